@@ -7,20 +7,29 @@ namespace s::thread {
 
 namespace {
 
+// Never destroyed, so a pool first used by a static destructor still finds it.
 class ClassPoolRegistry {
 public:
     void add(EasyPooler* pool)
     {
-        std::lock_guard guard(m_lock);
-        m_pools.push_back(pool);
+        bool closed = false;
+        {
+            std::lock_guard guard(m_lock);
+            m_pools.push_back(pool);
+            closed = m_closed;
+        }
+        // A pool made once process end has begun keeps nothing.
+        if (closed)
+            pool->close();
     }
 
-    ~ClassPoolRegistry()
+    void closeAll()
     {
         std::vector<EasyPooler*> pools;
         {
             std::lock_guard guard(m_lock);
-            pools.swap(m_pools);
+            m_closed = true;
+            pools = m_pools;
         }
         for (auto it = pools.rbegin(); it != pools.rend(); ++it)
             (*it)->close();
@@ -29,22 +38,29 @@ public:
 private:
     std::mutex m_lock;
     std::vector<EasyPooler*> m_pools;
+    bool m_closed = false;
 };
 
 ClassPoolRegistry& registry()
 {
-    static ClassPoolRegistry instance;
-    return instance;
+    static auto* instance = new ClassPoolRegistry();
+    return *instance;
 }
+
+// Constructed with the first class pool, so it is destroyed after every static object made
+// later, which may still give objects back to open pools while they end.
+struct ClosePoolsAtExit {
+    ~ClosePoolsAtExit() { registry().closeAll(); }
+};
 
 }  // namespace
 
 EasyPooler& makeClassPool(int capacity, EasyPooler::CreateFunction create, EasyPooler::DestroyFunction destroy,
                           EasyPooler::ResetFunction reset)
 {
-    ClassPoolRegistry& pools = registry();
+    static ClosePoolsAtExit closer;
     auto* pool = new EasyPooler(capacity, create, destroy, reset);
-    pools.add(pool);
+    registry().add(pool);
     return *pool;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -194,14 +196,20 @@ TEST(ClassPoolTest, ConcurrentTakersAndGiversShareOnePool)
 }
 
 // Objects given back after the pools were closed at process end must be destroyed, not kept in
-// a dead pool. The static below is constructed before the pool exists, so it is destroyed after
-// the pool was closed; ASan reports a use-after-free if the pool were really gone.
+// a dead pool. The statics below are constructed before their pools exist, so they are destroyed
+// after the pools were closed; ASan reports a use-after-free if a pool or the pool registry were
+// really gone, and an object kept by a closed pool makes the process fail.
 struct LateReturner {
     Counted* held = nullptr;
     ~LateReturner()
     {
-        if (held != nullptr)
-            s::thread::giveBack(held);
+        if (held == nullptr)
+            return;
+        s::thread::giveBack(held);
+        if (Counted::live != 0) {
+            std::fputs("a closed pool kept an object given back at process end\n", stderr);
+            std::_Exit(1);
+        }
     }
 };
 LateReturner g_lateReturner;
@@ -209,7 +217,39 @@ LateReturner g_lateReturner;
 TEST(ClassPoolTest, ObjectHeldPastProcessEndIsGivenBackSafely)
 {
     g_lateReturner.held = s::thread::take<Counted>();
-    SUCCEED();
+    EXPECT_EQ(Counted::live - static_cast<long>(s::thread::poolOf<Counted>().getKeptCount()), 1);
+}
+
+// A class whose pool is first used while the process ends.
+struct UsedOnlyAtExit {
+    static constexpr int kPoolCapacity = 1000;
+    static inline int live = 0;
+    UsedOnlyAtExit() { ++live; }
+    ~UsedOnlyAtExit() { --live; }
+    void reset() {}
+};
+
+struct FirstUseAtExit {
+    bool armed = false;
+    ~FirstUseAtExit()
+    {
+        if (!armed)
+            return;
+        s::thread::giveBack(s::thread::take<UsedOnlyAtExit>());
+        if (UsedOnlyAtExit::live != 0) {
+            std::fputs("a pool made at process end kept an object\n", stderr);
+            std::_Exit(1);
+        }
+    }
+};
+FirstUseAtExit g_firstUseAtExit;
+
+TEST(ClassPoolTest, PoolFirstUsedAtProcessEndKeepsNothing)
+{
+    // Some pool is in use while the program runs, so the pools are closed at its end before
+    // this test's static object ends.
+    s::thread::poolOf<Counted>();
+    g_firstUseAtExit.armed = true;
 }
 
 }  // namespace
