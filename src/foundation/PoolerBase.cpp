@@ -33,9 +33,9 @@ void PoolerBase::giveBack(void* object, int size)
             destroy = size > m_largestSize || m_currentTotal + size > m_sizeBudget;
         if (!destroy) {
             resetObject(object);
-            m_free.push_back(object);
-            if (m_sizeBudgetMode)
-                m_currentTotal += size;
+            const int counted = m_sizeBudgetMode ? size : 0;
+            m_free.push_back({object, counted});
+            m_currentTotal += counted;
         }
     }
     if (destroy)
@@ -47,11 +47,10 @@ void* PoolerBase::take()
     {
         std::lock_guard guard(m_lock);
         if (!m_free.empty()) {
-            void* object = m_free.back();
+            const Kept kept = m_free.back();
             m_free.pop_back();
-            if (m_sizeBudgetMode)
-                m_currentTotal -= sizeOf(object);
-            return object;
+            m_currentTotal -= kept.size;
+            return kept.object;
         }
     }
     return generate();
@@ -69,6 +68,12 @@ void PoolerBase::setSizeBudgetMode(bool on, int largestSize, int sizeBudget)
     m_sizeBudgetMode = on;
     m_largestSize = largestSize;
     m_sizeBudget = sizeBudget;
+    // Objects kept before the switch are counted from now on, and none after it is switched off.
+    m_currentTotal = 0;
+    for (Kept& kept : m_free) {
+        kept.size = on ? sizeOf(kept.object) : 0;
+        m_currentTotal += kept.size;
+    }
 }
 
 std::size_t PoolerBase::getKeptCount() const
@@ -85,14 +90,14 @@ int PoolerBase::getCurrentTotalSize() const
 
 void PoolerBase::destroyKept()
 {
-    std::vector<void*> kept;
+    std::vector<Kept> kept;
     {
         std::lock_guard guard(m_lock);
         kept.swap(m_free);
         m_currentTotal = 0;
     }
-    for (void* object : kept)
-        destroyObject(object);
+    for (Kept& entry : kept)
+        destroyObject(entry.object);
 }
 
 }  // namespace s::thread

@@ -14,7 +14,8 @@ namespace s::thread {
 // The capacity test is "more than capacity kept" before keeping, so up to capacity + 1 objects
 // are kept. An optional size-budget mode also bounds each object's size and the total.
 // A subclass's destructor must call destroyKept(): the base destructor cannot reach the
-// subclass's destroyObject any more.
+// subclass's destroyObject any more. The running total always equals the sizes of the objects
+// kept while the mode was on, so it can neither drift below zero nor fill up for good.
 class PoolerBase : public base::IObject, public base::IGenerator, public base::IDestructor {
 public:
     static constexpr int kDefaultCapacity = 1000;
@@ -45,8 +46,14 @@ protected:
     void destroyKept();
 
 private:
+    // A kept object with the size it was counted with, so taking it subtracts exactly that.
+    struct Kept {
+        void* object;
+        int size;
+    };
+
     mutable ObjLocker m_lock;
-    std::vector<void*> m_free;
+    std::vector<Kept> m_free;
     int m_capacity;
     int m_largestSize = kDefaultLargestSize;
     int m_sizeBudget = kDefaultSizeBudget;

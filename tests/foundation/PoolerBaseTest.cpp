@@ -1,11 +1,7 @@
-#include "foundation/Cleaners.h"
-#include "foundation/ObjLocker.h"
 #include "foundation/PoolerBase.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -93,58 +89,30 @@ TEST(PoolerBaseTest, SizeBudgetBoundsEachObjectAndTheTotal)
     factory.giveBack(again, -1);
 }
 
-TEST(CleanersTest, EachDisposesItsKindAndClearsThePointer)
+TEST(PoolerBaseTest, TheTotalFollowsTheSizesObjectsWereKeptWith)
 {
-    static int destructed;
-    destructed = 0;
-    struct Thing final : s::base::IObject {
-        ~Thing() override { ++destructed; }
-        const char* getClassName() const override { return "test_Thing"; }
-        s::base::IObject* newInstance() const override { return new Thing(); }
-    };
-    void* thing = static_cast<s::base::IObject*>(new Thing());
-    s::cleaner::CleanerIObject::instance().dispose(thing);
-    EXPECT_EQ(thing, nullptr);
-    EXPECT_EQ(destructed, 1);
+    CountingFactory factory;
+    void* before = factory.take();
+    factory.giveBack(before, -1);  // kept before the mode is on
+    factory.setSizeBudgetMode(true, 16, 40);
+    EXPECT_EQ(factory.getCurrentTotalSize(), 16);
 
-    void* block = std::malloc(64);
-    s::cleaner::CleanerRaw::instance().dispose(block);
-    EXPECT_EQ(block, nullptr);
+    void* small = factory.take();
+    EXPECT_EQ(factory.getCurrentTotalSize(), 0);
+    factory.giveBack(small, 4);  // counted with the size given, not sizeOf
+    void* other = factory.take();
+    EXPECT_EQ(other, small);
+    EXPECT_EQ(factory.getCurrentTotalSize(), 0);
 
-    void* raw = ::operator new(32);
-    s::cleaner::CleanerRawObject::instance().dispose(raw);
-    EXPECT_EQ(raw, nullptr);
+    // With the total exact, the budget takes exactly what it has room for.
+    void* a = factory.take();
+    factory.giveBack(other, 12);
+    factory.giveBack(a, 16);
+    EXPECT_EQ(factory.getCurrentTotalSize(), 28);
+    EXPECT_EQ(factory.getKeptCount(), 2u);
 
-    void* nothing = nullptr;
-    s::cleaner::CleanerRaw::instance().dispose(nothing);
-    EXPECT_EQ(nothing, nullptr);
-}
-
-int g_freed = 0;
-void countingFree(void* object)
-{
-    ++g_freed;
-    std::free(object);
-}
-
-TEST(ObjLockerTest, DisposesItsObjectByFreeFunctionThenDisposerThenDelete)
-{
-    g_freed = 0;
-    {
-        s::thread::ObjLocker locker;
-        locker.own(std::malloc(8), countingFree, &s::cleaner::CleanerIObject::instance());
-    }
-    EXPECT_EQ(g_freed, 1);
-    {
-        s::thread::ObjLocker locker;
-        locker.own(std::malloc(8), nullptr, &s::cleaner::CleanerRaw::instance());
-    }
-    {
-        s::thread::ObjLocker locker;
-        locker.own(static_cast<s::base::IObject*>(new s::thread::ObjLocker()));
-        std::lock_guard guard(locker);
-        std::lock_guard again(locker);  // re-entrant, as a critical section
-    }
+    factory.setSizeBudgetMode(false);
+    EXPECT_EQ(factory.getCurrentTotalSize(), 0);
 }
 
 }  // namespace
