@@ -33,7 +33,6 @@ struct Thread::Control {
     int runsLeft = 0;  // -1 = without end
     int pacing = kNoPause;
     int interval = 0;
-    std::atomic<bool> looping{false};
     std::atomic<bool> idle{true};
     std::atomic<bool> exited{false};
     bool exitRequested = false;
@@ -61,7 +60,6 @@ void workerMain(std::shared_ptr<Thread::Control> control)
     c.ownerWake.notify_all();
 
     c.workerWake.wait(lock, [&c] { return !c.held || c.stopping(); });
-    c.looping = true;
     while (!c.stopping()) {
         if (c.startDelay != 0) {
             const int delay = c.startDelay;
@@ -93,7 +91,6 @@ void workerMain(std::shared_ptr<Thread::Control> control)
         if (c.idle)
             c.held = true;
         c.workerWake.wait(lock, [&c] { return !c.held || c.stopping(); });
-        c.looping = true;
     }
     c.exited = true;
     c.ownerWake.notify_all();
@@ -150,7 +147,6 @@ void Thread::give(ITask* task, int runs, int pacing, int intervalMs)
         c.runsLeft = runs;
         c.pacing = pacing;
         c.interval = std::max(intervalMs, 0);
-        c.looping = false;
         c.idle = false;
         ++c.generation;
     }

@@ -8,6 +8,9 @@ unsigned currentThreadId();
 // The scheduling niceness of the process (its main thread), -20 .. 19.
 int processNiceness();
 
+// One thread's niceness, -20 .. 19; 0 when the thread cannot be asked.
+int threadNiceness(unsigned threadId);
+
 // Sets one thread's niceness. False when the system refuses (raising priority needs privilege).
 bool setThreadNiceness(unsigned threadId, int niceness);
 

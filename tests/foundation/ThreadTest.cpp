@@ -1,13 +1,17 @@
 #include "foundation/ClassPool.h"
 #include "foundation/Thread.h"
+#include "platform/ThreadControl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,20 +27,24 @@ long long msSince(Clock::time_point start)
 }
 
 // Records when each run started and ended; optionally takes a while or blocks until released.
+// Each run takes the next time of its plan; the last one repeats.
 class RecordingTask final : public ITask {
 public:
-    explicit RecordingTask(int workMs = 0) : m_workMs(workMs) {}
+    explicit RecordingTask(int workMs = 0) : m_plan{workMs} {}
+    explicit RecordingTask(std::vector<int> plan) : m_plan(std::move(plan)) {}
 
     void run() override
     {
+        int workMs = 0;
         {
             std::lock_guard lock(m_lock);
+            workMs = m_plan[std::min(m_starts.size(), m_plan.size() - 1)];
             m_starts.push_back(Clock::now());
             m_running = true;
             m_changed.notify_all();
         }
-        if (m_workMs > 0)
-            std::this_thread::sleep_for(milliseconds(m_workMs));
+        if (workMs > 0)
+            std::this_thread::sleep_for(milliseconds(workMs));
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return !m_blocked; });
         m_ends.push_back(Clock::now());
@@ -77,7 +85,7 @@ public:
     }
 
 private:
-    int m_workMs;
+    std::vector<int> m_plan;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Clock::time_point> m_starts;
@@ -147,28 +155,36 @@ TEST(ThreadTest, AtRateStartsRunsOnePeriodApartWithoutCatchingUp)
         EXPECT_LT(gapMs(starts[i - 1], starts[i]), 450);
     }
 
-    RecordingTask slow(300);
-    thread.runTimesAtRate(&slow, 2, 100);
+    // A run longer than the period is followed at once by the next; the runs after it keep one
+    // period between their starts again instead of catching up on the periods missed.
+    RecordingTask late({300, 0});
+    thread.runTimesAtRate(&late, 4, 100);
     thread.waitIdle();
-    auto slowStarts = slow.starts();
-    auto slowEnds = slow.ends();
-    ASSERT_EQ(slowStarts.size(), 2u);
-    // The run was longer than the period: the next one starts at once.
-    EXPECT_LT(gapMs(slowEnds[0], slowStarts[1]), 80);
+    const auto lateStarts = late.starts();
+    const auto lateEnds = late.ends();
+    ASSERT_EQ(lateStarts.size(), 4u);
+    EXPECT_LT(gapMs(lateEnds[0], lateStarts[1]), 80);
+    for (int i = 2; i < 4; ++i)
+        EXPECT_GE(gapMs(lateStarts[i - 1], lateStarts[i]), 90) << i;
 }
 
 TEST(ThreadTest, ForeverAtRateKeepsItsPeriodUntilStopped)
 {
     Thread thread;
     RecordingTask task(30);
+    const auto begin = Clock::now();
     thread.runForeverAtRate(&task, 150);
     std::this_thread::sleep_for(milliseconds(700));
     thread.stopAndWait();
+    const long long elapsed = msSince(begin);
     const auto starts = task.starts();
     ASSERT_GE(starts.size(), 3u);
-    ASSERT_LE(starts.size(), 6u);
+    // At most one start per period of the time it ran, and none after the stop.
+    EXPECT_LE(static_cast<long long>(starts.size()), elapsed / 150 + 1);
     for (std::size_t i = 1; i < starts.size(); ++i)
         EXPECT_GE(gapMs(starts[i - 1], starts[i]), 140);
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(task.starts().size(), starts.size());
 }
 
 TEST(ThreadTest, StopRepeatingLetsTheCurrentRunFinishAndStartsNoOther)
@@ -315,6 +331,25 @@ TEST(ThreadTest, WaitIdleOrRestartReplacesAStuckWorker)
     EXPECT_TRUE(thread.waitIdleOrRestart(100));
 }
 
+TEST(ThreadTest, AnAbandonedWorkerOutlivesItsThreadWithoutTouchingIt)
+{
+    auto stuck = std::make_shared<RecordingTask>();
+    stuck->block();
+    {
+        Thread thread;
+        thread.runOnce(stuck.get());
+        stuck->waitRunning();
+        EXPECT_FALSE(thread.waitIdleOrRestart(50));
+    }
+    // The Thread is gone while its old worker is still in the task. When the task returns, the
+    // worker must end on its own state alone (the sanitizers see any touch of the freed Thread).
+    stuck->release();
+    while (stuck->ends().empty())
+        std::this_thread::sleep_for(milliseconds(5));
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(stuck->runs(), 1);
+}
+
 TEST(ThreadTest, ExitAndJoinWaitsForTheRunningTaskThenEndsTheWorker)
 {
     Thread thread;
@@ -363,6 +398,9 @@ TEST(ThreadTest, PriorityIsRememberedAndMapsToNiceness)
     Thread thread;
     thread.setPriority(Thread::kPriorityBelowNormal);
     EXPECT_EQ(thread.getPriority(), Thread::kPriorityBelowNormal);
+    // Lowering priority needs no privilege, so the worker really runs that much nicer.
+    const int expected = std::min(s::platform::processNiceness() + 5, 19);
+    EXPECT_EQ(s::platform::threadNiceness(thread.getThreadId()), expected);
     struct Case {
         int priority;
         int niceness;

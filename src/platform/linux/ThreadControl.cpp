@@ -20,6 +20,13 @@ int processNiceness()
     return errno == 0 ? value : 0;
 }
 
+int threadNiceness(unsigned threadId)
+{
+    errno = 0;
+    int value = ::getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
+    return errno == 0 ? value : 0;
+}
+
 bool setThreadNiceness(unsigned threadId, int niceness)
 {
     // On Linux, PRIO_PROCESS with a thread id addresses that one thread.
