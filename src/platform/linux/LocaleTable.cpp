@@ -1,5 +1,7 @@
 #include "platform/Locale.h"
 
+#include "foundation/AsciiCase.h"
+
 #include <array>
 #include <cstddef>
 
@@ -157,23 +159,11 @@ constexpr std::array kRegional{
     RegionalRow{"ar", "QA", "", 0x4001},
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 const RegionalRow* findRegional(std::string_view language, std::string_view territory, std::string_view modifier)
 {
     for (const RegionalRow& row : kRegional) {
-        if (equalsIgnoringCase(row.language, language) && equalsIgnoringCase(row.territory, territory) &&
-            equalsIgnoringCase(row.modifier, modifier))
+        if (base::equalsIgnoringAsciiCase(row.language, language) && base::equalsIgnoringAsciiCase(row.territory, territory) &&
+            base::equalsIgnoringAsciiCase(row.modifier, modifier))
             return &row;
     }
     return nullptr;
@@ -203,7 +193,7 @@ std::uint16_t languageIdOfLocale(std::string_view locale)
             return row->id;
     }
     for (const LanguageRow& row : kLanguages) {
-        if (equalsIgnoringCase(row.language, language))
+        if (base::equalsIgnoringAsciiCase(row.language, language))
             return row.id;
     }
     return kUnspecifiedLanguage;

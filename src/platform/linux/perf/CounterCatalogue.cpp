@@ -1,5 +1,7 @@
 #include "CounterCatalogue.h"
 
+#include "foundation/AsciiCase.h"
+
 #include <array>
 
 namespace s::platform::perf::provider {
@@ -20,22 +22,6 @@ constexpr std::array<CatalogueEntry, 5> kCatalogue = {{
     {"Process", "% Processor Time", CounterKind::ProcessTime},
 }};
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Status lookUpCounter(const CounterPath& path, CounterKind& kind, bool& total)
@@ -43,10 +29,10 @@ Status lookUpCounter(const CounterPath& path, CounterKind& kind, bool& total)
     bool objectKnown = false;
     const CatalogueEntry* found = nullptr;
     for (const CatalogueEntry& entry : kCatalogue) {
-        if (!equalsIgnoringAsciiCase(entry.object, path.object))
+        if (!base::equalsIgnoringAsciiCase(entry.object, path.object))
             continue;
         objectKnown = true;
-        if (equalsIgnoringAsciiCase(entry.counter, path.counter)) {
+        if (base::equalsIgnoringAsciiCase(entry.counter, path.counter)) {
             found = &entry;
             break;
         }
@@ -58,7 +44,7 @@ Status lookUpCounter(const CounterPath& path, CounterKind& kind, bool& total)
     // Every object served here has instances; the processor objects only their total.
     if (!path.hasInstance)
         return kNoInstance;
-    total = equalsIgnoringAsciiCase(path.instance, kTotalInstance);
+    total = base::equalsIgnoringAsciiCase(path.instance, kTotalInstance);
     if (!total && !isDiskKind(found->kind))
         return kNoInstance;
     kind = found->kind;
