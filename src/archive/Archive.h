@@ -13,7 +13,7 @@ namespace s::archive::dll::win {
 // the records and their bytes must outlive the archive.
 class Archive final : public IArchive, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
 
     // Opens the resources embedded into the executable. False when the build embedded none.
     bool openExecutable();

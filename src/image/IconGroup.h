@@ -15,7 +15,7 @@ namespace s::image {
 // their alpha channel, or 24-bit images with the transparency mask). Owns its images.
 class IconGroup final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
 
     IconGroup() = default;
     ~IconGroup() override { clear(); }

@@ -13,7 +13,7 @@ namespace s::image {
 // no padding between rows (the layout cairo calls ARGB32, so the toolkit can paint it directly).
 class Image final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 16;
+    static constexpr int kPoolCapacity = 1000;
     // Larger images are refused rather than allocated (a damaged header can claim anything).
     static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 

@@ -17,7 +17,7 @@ namespace s::lang {
 // de-duplicated, and a lookup finds the first text stored under an identifier or key.
 class LangPack final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 40;
+    static constexpr int kPoolCapacity = 1000;
 
     LangPack() = default;
     ~LangPack() override { reset(); }

@@ -21,7 +21,7 @@ namespace s::lang {
 // ignoring ASCII case. Not locked: it is loaded, asked and switched on the user-interface thread.
 class Localizer final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
 
     Localizer() = default;
     ~Localizer() override { reset(); }

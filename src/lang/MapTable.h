@@ -14,7 +14,7 @@ namespace s::map {
 // A hash map from key text to text. Keys are compared exactly (case matters).
 class MapTable final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     // Adds the pair unless the key is present already; returns whether it was added. The first
     // text stored under a key is the one found.

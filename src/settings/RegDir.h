@@ -17,7 +17,7 @@ class RegistryStore;
 // the values are read from and written to the hive's store at each call.
 class RegDir final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 16;
+    static constexpr int kPoolCapacity = 1000;
 
     static RegistryStore& storeOf(Hive hive);
 

@@ -26,7 +26,7 @@ std::string saveDataKeyPath(std::string_view productId);
 // accepts a value of any type whose data has the size it expects.
 class MappedData final : public map::IMappedData, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
     // Expanded strings are cut to this many UTF-16 units.
     static constexpr std::size_t kExpandedLimit = 520;
 

@@ -15,7 +15,7 @@ namespace s::xml {
 // on, every change rewrites the whole file.
 class MappedData final : public map::IMappedData, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
     static constexpr const char* kRootName = "savedata";
 
     // The store kept in file. A file that exists but cannot be read or is not a whole document

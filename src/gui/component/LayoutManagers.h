@@ -10,7 +10,7 @@ namespace s::gui::layout {
 // Lines filled left to right and broken where the width ends (the Flow algorithm).
 class FlowH final : public ILayoutManager {
 public:
-    static constexpr int kPoolCapacity = 8;
+    static constexpr int kPoolCapacity = 1000;
     void layout(IComponent& container) override;
     static FlowH& shared();
     const char* getClassName() const override { return "s_gui_layout_FlowH"; }
@@ -22,7 +22,7 @@ public:
 // One column, top to bottom (the Vertical algorithm).
 class Vertical final : public ILayoutManager {
 public:
-    static constexpr int kPoolCapacity = 8;
+    static constexpr int kPoolCapacity = 1000;
     void layout(IComponent& container) override;
     static Vertical& shared();
     const char* getClassName() const override { return "s_gui_layout_Vertical"; }
@@ -34,7 +34,7 @@ public:
 // Every visible child over the same area (the Pile algorithm).
 class Pile final : public ILayoutManager {
 public:
-    static constexpr int kPoolCapacity = 8;
+    static constexpr int kPoolCapacity = 1000;
     void layout(IComponent& container) override;
     static Pile& shared();
     const char* getClassName() const override { return "s_gui_layout_Pile"; }

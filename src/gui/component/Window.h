@@ -35,7 +35,7 @@ namespace s::gui::win {
 // window's thread. Components attached to it are used on that thread (or through sendMessage).
 class Window final : public Container, public platform::IWindowProc, public IUiWindow {
 public:
-    static constexpr int kPoolCapacity = 8;
+    static constexpr int kPoolCapacity = 0;
     // The largest frame side: larger windows are cut to it (a back buffer this size already
     // takes 256 MiB).
     static constexpr int kMaxSide = 8192;

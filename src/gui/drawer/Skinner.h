@@ -18,7 +18,7 @@ namespace s::gui::drawer {
 // user-interface thread.
 class Skinner final : public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 4;
+    static constexpr int kPoolCapacity = 1000;
 
     Skinner() { reset(); }
     ~Skinner() override;

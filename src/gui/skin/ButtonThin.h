@@ -15,7 +15,7 @@ namespace s::gui::drawer::button::win {
 // captions in the state's font colour, moved a pixel by the press offset.
 class Thin final : public IButtonDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Thin() { reset(); }
 

@@ -12,7 +12,7 @@ namespace s::gui::drawer::checkbox::win {
 // when disabled) with a tick when checked, and the caption beside it.
 class Thin final : public ICheckBoxDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
     static constexpr int kBoxSide = 13;
 
     Thin() { reset(); }

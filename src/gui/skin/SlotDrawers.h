@@ -10,7 +10,7 @@ namespace s::gui::drawer::scrollbar::win {
 
 class Thin final : public IScrollBarDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     static constexpr int kThickness = 15;
     int getThickness() const override { return m_thickness; }
@@ -37,7 +37,7 @@ namespace s::gui::drawer::radiobutton::win {
 
 class Thin final : public IRadioButtonDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getColour() const override { return m_colour; }
     void setColour(Colour colour) { m_colour = colour; }
@@ -63,7 +63,7 @@ namespace s::gui::drawer::slider::win {
 
 class Thin final : public ISliderDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getColour() const override { return m_colour; }
     void setColour(Colour colour) { m_colour = colour; }
@@ -89,7 +89,7 @@ namespace s::gui::drawer::counter::win {
 
 class Basic final : public ICounterDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     bool isTransparent() const override { return m_transparent; }
     void setTransparent(bool on) { m_transparent = on; }
@@ -118,7 +118,7 @@ namespace s::gui::drawer::listheader::win {
 
 class Thin final : public IListHeaderDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getColour() const override { return m_colour; }
     void setColour(Colour colour) { m_colour = colour; }
@@ -144,7 +144,7 @@ namespace s::gui::drawer::listbox::win {
 
 class Thin final : public IListBoxDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getRowBackground() const override { return m_rowBackground; }
     void setRowBackground(Colour colour) { m_rowBackground = colour; }
@@ -176,7 +176,7 @@ namespace s::gui::drawer::statusbar::win {
 
 class Thin final : public IStatusBarDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     static constexpr int kPreferredHeight = 13;
     int getPreferredHeight() const override { return kPreferredHeight; }
@@ -200,7 +200,7 @@ namespace s::gui::drawer::menu::win {
 
 class Basic final : public IMenuDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getTextColour() const override { return m_textColour; }
     void setTextColour(Colour colour) { m_textColour = colour; }
@@ -226,7 +226,7 @@ namespace s::gui::drawer::combo::win {
 
 class Thin final : public IComboDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getTextColour() const override { return m_textColour; }
     void setTextColour(Colour colour) { m_textColour = colour; }
@@ -249,7 +249,7 @@ namespace s::gui::drawer::groupbox::win {
 
 class Thin final : public IGroupBoxDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getFrameColour() const override { return m_frameColour; }
     void setFrameColour(Colour colour) { m_frameColour = colour; }
@@ -272,7 +272,7 @@ namespace s::gui::drawer::tabbox::win {
 
 class Thin final : public ITabBoxDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Colour getColour() const override { return m_colour; }
     void setColour(Colour colour) { m_colour = colour; }

@@ -12,7 +12,7 @@ namespace s::gui::drawer::skin {
 // The program's skin family: one drawer per kind of widget, built from a colour set.
 class ThinWindow final : public ISkin {
 public:
-    static constexpr int kPoolCapacity = 32;
+    static constexpr int kPoolCapacity = 1000;
 
     ThinWindow() = default;
     ~ThinWindow() override { reset(); }

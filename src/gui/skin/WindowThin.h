@@ -9,7 +9,7 @@ namespace s::gui::drawer::window::win {
 // and square, small round or large round corners at top and bottom, with the matching shape.
 class Thin final : public IWindowDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
     enum Corner { kSquare = 0, kSmallRound = 1, kLargeRound = 2 };
 
     Thin() { reset(); }

@@ -13,7 +13,7 @@ class FontSetting;
 // the drawing thread (fontconfig picks the face and the fallbacks per script).
 class Font final : public FontBase, public base::IObject, public thread::IPoolable {
 public:
-    static constexpr int kPoolCapacity = 1000;
+    static constexpr int kPoolCapacity = 0;
 
     // The height of the text "test" in this font.
     int getLineHeight() const;

@@ -15,7 +15,7 @@ namespace s::gui::drawer::text::win {
 // the text in its rectangle. Skins build theirs with their own colours.
 class Basic final : public ITextDrawer {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Basic();
 

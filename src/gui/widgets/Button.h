@@ -18,7 +18,7 @@ namespace s::gui::win {
 // the skin's button drawer). The glyph "#Resizer" makes it the window's size grip.
 class Button final : public Captioned {
 public:
-    static constexpr int kPoolCapacity = 1000;
+    static constexpr int kPoolCapacity = 0;
     enum Event { kClicked = 1, kAfterClick = 2, kPressed = 3 };
     // Auto-repeat: the first repeat after 500 ms, then one every 100 ms.
     static constexpr std::uintptr_t kRepeatDelayTimer = 20001;

@@ -13,7 +13,7 @@ namespace s::gui::win {
 // through.
 class Image final : public Component {
 public:
-    static constexpr int kPoolCapacity = 64;
+    static constexpr int kPoolCapacity = 1000;
 
     Image() { reset(); }
     ~Image() override;
