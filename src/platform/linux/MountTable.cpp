@@ -86,11 +86,6 @@ bool parseLine(std::string_view line, Mount& mount)
     return !mount.mountPoint.empty() && mount.mountPoint.front() == '/';
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // File systems that never live on a disk of the machine, or that present other file systems.
 bool isExcludedFileSystem(std::string_view type)
 {
@@ -98,19 +93,20 @@ bool isExcludedFileSystem(std::string_view type)
         "tmpfs", "ramfs", "overlay",   "squashfs", "nfs",   "nfs4", "cifs",  "smb3",     "smbfs",
         "ceph",  "9p",    "glusterfs", "lustre",   "ncpfs", "coda", "davfs", "virtiofs", "afs",
     };
-    return startsWith(type, "fuse") || std::find(kExcluded.begin(), kExcluded.end(), type) != kExcluded.end();
+    return type.starts_with("fuse") || std::find(kExcluded.begin(), kExcluded.end(), type) != kExcluded.end();
 }
 
 // Devices backed by memory, by a file or by the network.
 bool isExcludedDeviceName(std::string_view name)
 {
     static constexpr std::array<std::string_view, 6> kPrefixes = {"loop", "ram", "zram", "nbd", "rbd", "drbd"};
-    return std::any_of(kPrefixes.begin(), kPrefixes.end(), [&](std::string_view prefix) { return startsWith(name, prefix); });
+    return std::any_of(kPrefixes.begin(), kPrefixes.end(),
+                       [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
 bool isNumberedName(std::string_view name, std::string_view prefix)
 {
-    return startsWith(name, prefix) && name.size() > prefix.size() && name[prefix.size()] >= '0' &&
+    return name.starts_with(prefix) && name.size() > prefix.size() && name[prefix.size()] >= '0' &&
            name[prefix.size()] <= '9';
 }
 
@@ -131,7 +127,7 @@ public:
         if (mount.major != 0)
             return existing(blockFolder(mount.major, mount.minor));
         // File systems that span devices (btrfs) name an anonymous device: their source names the disk.
-        if (!startsWith(mount.source, "/dev/"))
+        if (!mount.source.starts_with("/dev/"))
             return {};
         struct stat info {};
         const std::string node = m_root + mount.source;
@@ -190,7 +186,7 @@ private:
     bool onRemovableBus(const fs::path& folder) const
     {
         std::string_view path = folder.native();
-        if (!m_devices.empty() && startsWith(path, m_devices))
+        if (!m_devices.empty() && path.starts_with(m_devices))
             path.remove_prefix(m_devices.size());
         std::size_t position = 0;
         while (position < path.size()) {
