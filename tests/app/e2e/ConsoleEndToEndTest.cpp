@@ -125,6 +125,13 @@ public:
         return true;
     }
 
+    // The reader goes away.
+    void closeOutput()
+    {
+        ::close(m_out);
+        m_out = -1;
+    }
+
 private:
     enum class Streams { Both, ErrorOnly };
 
@@ -314,6 +321,20 @@ TEST_F(ConsoleEndToEnd, AStopEndsTheProgramWhileItsReaderTakesNothing)
     const std::size_t taken = linesOf(program.out()).size();
     EXPECT_GT(std::stoul(leftOut[1]), 0u);
     EXPECT_EQ(taken + std::stoul(leftOut[1]), std::stoul(counts[1])) << err;
+}
+
+TEST_F(ConsoleEndToEnd, AReaderThatGoesAwayEndsTheProgramWithAnError)
+{
+    const std::string dir = root();
+    Program program({"--console", "--watch", dir, "--period", "50"});
+    ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+    program.closeOutput();
+    s::testing::writeWhole(dir + "/after-the-reader", "x");
+    ASSERT_TRUE(program.endsWithin(60s)) << "still running without a reader:\n" << program.err();
+    EXPECT_EQ(program.waitForEnd(), 1) << program.err();
+    EXPECT_NE(program.err().find("ostrel: cannot write the output: Broken pipe\n"), std::string::npos) << program.err();
+    EXPECT_NE(program.err().find("ostrel: logged "), std::string::npos) << program.err();
+    EXPECT_EQ(program.err().find("stopped by"), std::string::npos) << program.err();
 }
 
 TEST_F(ConsoleEndToEnd, StatsLinePrintsTheStatusFigures)
