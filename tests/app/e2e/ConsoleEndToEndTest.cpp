@@ -344,6 +344,8 @@ TEST_F(ConsoleEndToEnd, StatsLinePrintsTheStatusFigures)
     ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
     EXPECT_TRUE(program.waitFor("\n Disk Busy: ")) << program.out();
     EXPECT_EQ(program.stop(), 0);
+    // The figures come from the provider module next to the executable, not from its stand-in.
+    EXPECT_EQ(program.err().find("Failed to Load Pdh.dll"), std::string::npos) << program.err();
     const std::regex statusLine(" Disk Busy: ( {0,2})([0-9]+)% \tRead: [0-9.]+ [KMGT]?B/s\tWrite: [0-9.]+ [KMGT]?B/s");
     int seen = 0;
     std::size_t start = 0;
