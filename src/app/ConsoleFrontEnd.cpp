@@ -75,7 +75,7 @@ std::string statusLine(const StatusCaptions& captions)
 void printSummary(const fa::ChangeLog::Counts& counts, std::uint64_t overflows, int signal)
 {
     if (signal != 0)
-        std::fprintf(stderr, "ostrel: stopped by %s\n", platform::stopSignalName(signal));
+        std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
     std::fprintf(stderr,
                  "ostrel: logged %llu, printed %llu, merged %llu, dropped as directory writes %llu, "
                  "lost by overflow %llu\n",
@@ -101,9 +101,9 @@ int reportWatches(const std::vector<fa::WatchOutcome>& outcomes)
     return watched;
 }
 
-// Refresh cycles until a stop signal (its number) or a failed write (0).
-int runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log, ConsolePrinter& printer,
-              const CDirectoryChangeWatcher& watcher)
+// Refresh cycles until a stop signal or a failed write.
+void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log,
+               ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher, platform::StopSignals& signals)
 {
     const int wait = line.period == 1 ? 100 : line.period;
     std::uint64_t lossesReported = 0;
@@ -111,15 +111,16 @@ int runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa:
         log.runCycle();
         if (line.stats)
             printer.addLine(statusLine(statusCaptions));
-        if (!printer.flush())
-            return 0;
+        printer.flush();
+        if (printer.getError() != 0)
+            return;
         const std::uint64_t losses = watcher.getLostCount();
         if (losses > lossesReported) {
             std::fputs("ostrel: the kernel could not report every change (queue overflow or watch limit)\n", stderr);
             lossesReported = losses;
         }
-        if (const int signal = platform::waitForStopSignal(wait); signal != 0)
-            return signal;
+        if (signals.wait(wait) != 0)
+            return;
     }
 }
 
@@ -128,7 +129,8 @@ int runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa:
 int runConsole(const CommandLine& line)
 {
     // Before any thread starts, so that every thread inherits the blocked set.
-    if (!platform::blockStopSignals()) {
+    platform::StopSignals signals;
+    if (!signals.isReady()) {
         std::fputs("ostrel: cannot take over the stop signals\n", stderr);
         return 1;
     }
@@ -156,7 +158,7 @@ int runConsole(const CommandLine& line)
     // Declared so that the watcher, whose handlers fill the queue, goes first.
     fa::PendingChanges pending;
     fa::ChangeFilters filters(roots, line.kinds);
-    ConsolePrinter printer(captions, stdout);
+    ConsolePrinter printer(captions, signals);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
 
@@ -166,18 +168,21 @@ int runConsole(const CommandLine& line)
     }
     if (line.stats)
         system::counter::setUserInterfaceLanguageSource([] { return platform::userInterfaceLanguageId(); });
-    const int signal = runCycles(line, statusCaptions, log, printer, watcher);
+    runCycles(line, statusCaptions, log, printer, watcher, signals);
 
     // Every notification the watches delivered reaches the queue before they end; the last cycle
-    // prints them.
+    // prints them, as far as the reader takes them at once after a stop.
     watcher.removeAllWatches();
     log.runCycle();
-    printer.flush();
-    const bool outputFailed = printer.getError() != 0;
-    if (outputFailed)
+    const bool printed = printer.flush();
+    if (printer.getError() != 0)
         std::fprintf(stderr, "ostrel: cannot write the output: %s\n", std::strerror(printer.getError()));
-    printSummary(log.getCounts(), watcher.getLostCount(), signal);
-    return outputFailed ? 1 : 0;
+    else if (!printed)
+        std::fprintf(stderr,
+                     "ostrel: the stop cut the output short: %llu lines the reader had not taken were left out\n",
+                     static_cast<unsigned long long>(printer.getLinesLeftOut()));
+    printSummary(log.getCounts(), watcher.getLostCount(), signals.getSignal());
+    return printed ? 0 : 1;
 }
 
 }  // namespace s::app

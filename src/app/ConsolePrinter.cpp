@@ -1,13 +1,15 @@
 #include "app/ConsolePrinter.h"
 
 #include "app/ConsoleText.h"
+#include "platform/StopSignals.h"
 
-#include <cerrno>
+#include <algorithm>
 
 namespace s::app {
 
-ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions, std::FILE* out)
-    : m_captions(captions), m_out(out)
+ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions,
+                               platform::StopSignals& output)
+    : m_captions(captions), m_output(output)
 {
     m_buffer.reserve(kWriteSize + 4096);
 }
@@ -27,18 +29,17 @@ void ConsolePrinter::addLine(std::string_view line)
 
 bool ConsolePrinter::flush()
 {
-    if (m_error != 0) {
-        m_buffer.clear();
-        return false;
+    std::string_view rest = m_buffer;
+    if (m_error == 0 && !m_cut && !rest.empty()) {
+        const platform::StopSignals::Written written = m_output.writeOutput(rest);
+        m_error = written.error;
+        m_cut = m_error == 0 && written.bytes < rest.size();
+        rest.remove_prefix(written.bytes);
     }
-    if (!m_buffer.empty()) {
-        errno = 0;
-        const std::size_t written = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        if (written != m_buffer.size() || std::fflush(m_out) != 0)
-            m_error = errno != 0 ? errno : EIO;
-        m_buffer.clear();
-    }
-    return m_error == 0;
+    if (m_cut)
+        m_linesLeftOut += static_cast<std::uint64_t>(std::count(rest.begin(), rest.end(), '\n'));
+    m_buffer.clear();
+    return m_error == 0 && !m_cut;
 }
 
 }  // namespace s::app

@@ -1,7 +1,5 @@
 #include "changelog/ChangeTexts.h"
 
-#include "platform/SystemClock.h"
-
 #include <array>
 #include <cstdio>
 
@@ -9,10 +7,15 @@ namespace s::file::gui::dialogs::fileaccess {
 
 std::string formatTime(std::int64_t milliseconds)
 {
-    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     platform::LocalTime time;
     platform::toLocalTime(milliseconds / 1000, time);
+    return formatTime(time);
+}
+
+std::string formatTime(const platform::LocalTime& time)
+{
+    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[48];
     const char* month = time.month >= 1 && time.month <= 12 ? kMonths[static_cast<std::size_t>(time.month - 1)] : nullptr;
     const int length = month != nullptr

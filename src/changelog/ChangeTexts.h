@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/SystemClock.h"
+
 #include <cstdint>
 #include <string>
 
 namespace s::file::gui::dialogs::fileaccess {
 
 // The Time cell: local time as "Mon D  HH:MM SS" (English month names, the day unpadded).
-// Without a valid month (the time cannot be converted) the month and its space are left out.
 std::string formatTime(std::int64_t milliseconds);
+// The same of a converted time. Without a valid month (a time the system could not convert has
+// every field 0) the month and its space are left out.
+std::string formatTime(const platform::LocalTime& time);
 
 // The Size cell: the largest non-zero 1024-unit up to TB with two decimals below 10, one below
 // 100 and none above ("1.50 KB", "15.5 KB", "150 KB"), or the bytes ("999 B"); "-" for an

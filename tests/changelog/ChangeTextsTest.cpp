@@ -93,11 +93,32 @@ TEST_F(FormatTime, MonthDayAndPaddedClock)
         // Three hours east of UTC: the local clock, not UTC's.
         {"XYZ-3", 1700000000123, "Nov 15  01:13 20"},
         {"XYZ+5", 0, "Dec 31  19:00 00"},
+        // The ends of the range still convert with a 64-bit time_t.
+        {"UTC0", std::numeric_limits<std::int64_t>::max(), "Aug 17  07:12 55"},
+        {"UTC0", std::numeric_limits<std::int64_t>::min(), "May 16  16:47 05"},
     };
     for (const auto& c : cases) {
         useZone(c.zone);
         EXPECT_EQ(fa::formatTime(c.milliseconds), c.text) << c.zone << ' ' << c.milliseconds;
     }
+}
+
+TEST(FormatLocalTime, WithoutAValidMonthTheMonthAndItsSpaceAreLeftOut)
+{
+    const struct {
+        s::platform::LocalTime time;
+        const char* text;
+    } cases[] = {
+        {{2024, 1, 2, 3, 4, 5}, "Jan 2  03:04 05"},
+        {{2024, 12, 31, 23, 59, 59}, "Dec 31  23:59 59"},
+        // What a time the system cannot convert gives.
+        {{}, "0  00:00 00"},
+        {{2024, 0, 9, 10, 11, 12}, "9  10:11 12"},
+        {{2024, 13, 9, 10, 11, 12}, "9  10:11 12"},
+        {{2024, -1, 9, 10, 11, 12}, "9  10:11 12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::formatTime(c.time), c.text) << c.time.month;
 }
 
 }  // namespace

@@ -8,10 +8,14 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace s::platform {
 
@@ -24,10 +28,11 @@ struct Mount {
     int parent = 0;
     unsigned major = 0;
     unsigned minor = 0;
+    // The folder of the file system that the mount shows ("/" for all of it).
+    std::string root;
     std::string mountPoint;
     std::string fileSystem;
     std::string source;
-    bool visible = true;
 };
 
 // Stacked devices point at the devices below them; deeper chains than this are not followed.
@@ -80,15 +85,11 @@ bool parseLine(std::string_view line, Mount& mount)
     if (colon == std::string_view::npos || !parseNumber(fields[0], mount.id) || !parseNumber(fields[1], mount.parent) ||
         !parseNumber(device.substr(0, colon), mount.major) || !parseNumber(device.substr(colon + 1), mount.minor))
         return false;
+    mount.root = unescapeField(fields[3]);
     mount.mountPoint = unescapeField(fields[4]);
     mount.fileSystem = unescapeField(separator[1]);
     mount.source = unescapeField(separator[2]);
     return !mount.mountPoint.empty() && mount.mountPoint.front() == '/';
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // File systems that never live on a disk of the machine, or that present other file systems.
@@ -98,19 +99,20 @@ bool isExcludedFileSystem(std::string_view type)
         "tmpfs", "ramfs", "overlay",   "squashfs", "nfs",   "nfs4", "cifs",  "smb3",     "smbfs",
         "ceph",  "9p",    "glusterfs", "lustre",   "ncpfs", "coda", "davfs", "virtiofs", "afs",
     };
-    return startsWith(type, "fuse") || std::find(kExcluded.begin(), kExcluded.end(), type) != kExcluded.end();
+    return type.starts_with("fuse") || std::find(kExcluded.begin(), kExcluded.end(), type) != kExcluded.end();
 }
 
 // Devices backed by memory, by a file or by the network.
 bool isExcludedDeviceName(std::string_view name)
 {
     static constexpr std::array<std::string_view, 6> kPrefixes = {"loop", "ram", "zram", "nbd", "rbd", "drbd"};
-    return std::any_of(kPrefixes.begin(), kPrefixes.end(), [&](std::string_view prefix) { return startsWith(name, prefix); });
+    return std::any_of(kPrefixes.begin(), kPrefixes.end(),
+                       [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
 bool isNumberedName(std::string_view name, std::string_view prefix)
 {
-    return startsWith(name, prefix) && name.size() > prefix.size() && name[prefix.size()] >= '0' &&
+    return name.starts_with(prefix) && name.size() > prefix.size() && name[prefix.size()] >= '0' &&
            name[prefix.size()] <= '9';
 }
 
@@ -131,7 +133,7 @@ public:
         if (mount.major != 0)
             return existing(blockFolder(mount.major, mount.minor));
         // File systems that span devices (btrfs) name an anonymous device: their source names the disk.
-        if (!startsWith(mount.source, "/dev/"))
+        if (!mount.source.starts_with("/dev/"))
             return {};
         struct stat info {};
         const std::string node = m_root + mount.source;
@@ -190,7 +192,7 @@ private:
     bool onRemovableBus(const fs::path& folder) const
     {
         std::string_view path = folder.native();
-        if (!m_devices.empty() && startsWith(path, m_devices))
+        if (!m_devices.empty() && path.starts_with(m_devices))
             path.remove_prefix(m_devices.size());
         std::size_t position = 0;
         while (position < path.size()) {
@@ -207,25 +209,76 @@ private:
     std::string m_devices;
 };
 
-// A mount is hidden when a later mount sits on the same place, or when the mount it sits on is hidden.
-void markHiddenMounts(std::vector<Mount>& mounts)
+// Whether the folder path lies strictly inside the other one.
+bool isInside(std::string_view path, std::string_view folder)
 {
+    if (path.size() <= folder.size() || !path.starts_with(folder))
+        return false;
+    return folder.ends_with('/') || path[folder.size()] == '/';
+}
+
+// Whether each mount's mount point shows the mount's own root. Every mount sits on a folder of its
+// parent mount (its place); a mount stacked on another one has that mount as its parent and the
+// same mount point. A mount is out of sight when:
+// - its place is out of sight: a later mount sits on the same place, a mount of the same parent
+//   sits on a folder above it, or the parent's own place is out of sight;
+// - a mount sits on its root (a child with the same mount point), which then shows instead.
+// Only mounts on one place are told apart by their order in the table: a moved mount keeps its
+// line where it was, so the order alone does not say what covers what.
+std::vector<bool> visibleMounts(const std::vector<Mount>& mounts)
+{
+    std::map<std::pair<int, std::string_view>, std::size_t> lastOnPlace;
+    std::unordered_map<int, std::size_t> byId;
     for (std::size_t i = 0; i < mounts.size(); ++i) {
-        for (std::size_t later = i + 1; later < mounts.size(); ++later) {
-            if (mounts[later].mountPoint == mounts[i].mountPoint) {
-                mounts[i].visible = false;
+        lastOnPlace[{mounts[i].parent, mounts[i].mountPoint}] = i;
+        byId.emplace(mounts[i].id, i);
+    }
+    const auto mountedOn = [&](int parent, std::string_view point, std::size_t other) {
+        const auto found = lastOnPlace.find({parent, point});
+        return found != lastOnPlace.end() && found->second != other;
+    };
+    const auto placeShownInParent = [&](std::size_t i) {
+        const std::string_view point = mounts[i].mountPoint;
+        const int parent = mounts[i].parent;
+        if (lastOnPlace.find({parent, point})->second != i || (point.size() > 1 && mountedOn(parent, "/", i)))
+            return false;
+        for (std::size_t slash = point.find('/', 1); slash != std::string_view::npos;
+             slash = point.find('/', slash + 1)) {
+            if (mountedOn(parent, point.substr(0, slash), i))
+                return false;
+        }
+        return true;
+    };
+
+    enum class Place : unsigned char { Unknown, Pending, Shown, Hidden };
+    std::vector<Place> places(mounts.size(), Place::Unknown);
+    std::vector<std::size_t> chain;
+    for (std::size_t start = 0; start < mounts.size(); ++start) {
+        // Up the parents to one already judged or to the top, then judged on the way back down.
+        Place above = Place::Shown;
+        for (std::size_t i = start;;) {
+            if (places[i] != Place::Unknown) {
+                // A chain of parents that loops (a damaged table) shows nothing.
+                above = places[i] == Place::Pending ? Place::Hidden : places[i];
                 break;
             }
+            places[i] = Place::Pending;
+            chain.push_back(i);
+            const auto parent = byId.find(mounts[i].parent);
+            if (parent == byId.end() || parent->second == i)
+                break;
+            i = parent->second;
+        }
+        for (; !chain.empty(); chain.pop_back()) {
+            const std::size_t i = chain.back();
+            above = above == Place::Shown && placeShownInParent(i) ? Place::Shown : Place::Hidden;
+            places[i] = above;
         }
     }
-    // Parents come before their children in the table, so one pass in order settles every chain.
-    for (Mount& mount : mounts) {
-        const auto parent = std::find_if(mounts.begin(), mounts.end(), [&](const Mount& m) {
-            return m.id == mount.parent && &m != &mount;
-        });
-        if (parent != mounts.end() && !parent->visible)
-            mount.visible = false;
-    }
+    std::vector<bool> visible(mounts.size());
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        visible[i] = places[i] == Place::Shown && !mountedOn(mounts[i].id, mounts[i].mountPoint, i);
+    return visible;
 }
 
 }  // namespace
@@ -242,37 +295,42 @@ int readFixedDrives(const MountTableSources& sources, std::vector<FixedDrive>& d
         if (parseLine(line, mount))
             mounts.push_back(std::move(mount));
     }
-    markHiddenMounts(mounts);
+    const std::vector<bool> visible = visibleMounts(mounts);
 
     const DeviceClassifier classifier(sources.root);
-    struct Kept {
-        std::size_t index;
-        unsigned major;
-        unsigned minor;
-    };
-    std::vector<Kept> kept;
+    std::vector<std::size_t> fixed;
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const Mount& mount = mounts[i];
-        if (!mount.visible || isExcludedFileSystem(mount.fileSystem))
+        if (!visible[i] || isExcludedFileSystem(mount.fileSystem))
             continue;
         const fs::path device = classifier.deviceFolder(mount);
         if (device.empty() || classifier.classify(device) != DeviceKind::Fixed)
             continue;
         std::error_code error;
-        if (!fs::is_directory(sources.root + mount.mountPoint, error))
-            continue;
-        const auto same = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-            return k.major == mount.major && k.minor == mount.minor;
-        });
-        if (same == kept.end())
-            kept.push_back({i, mount.major, mount.minor});
-        else if (mount.mountPoint.size() < mounts[same->index].mountPoint.size())
-            same->index = i;
+        if (fs::is_directory(sources.root + mount.mountPoint, error))
+            fixed.push_back(i);
     }
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.index < b.index; });
-    for (const Kept& k : kept) {
-        const Mount& mount = mounts[k.index];
-        drives.push_back({mount.mountPoint, mount.source, mount.fileSystem});
+
+    // A file system mounted more than once counts under the mount that shows most of it: of the
+    // mounts whose root lies inside no other one's, the shortest mount point, then the first.
+    // Roots side by side (btrfs subvolumes) show different parts, so the mount point decides.
+    const auto sameFileSystem = [&](std::size_t a, std::size_t b) {
+        return a != b && mounts[a].major == mounts[b].major && mounts[a].minor == mounts[b].minor;
+    };
+    std::vector<std::size_t> widest;
+    for (const std::size_t i : fixed) {
+        if (std::none_of(fixed.begin(), fixed.end(), [&](std::size_t other) {
+                return sameFileSystem(other, i) && isInside(mounts[i].root, mounts[other].root);
+            }))
+            widest.push_back(i);
+    }
+    for (const std::size_t i : widest) {
+        const auto order = [&](std::size_t mount) { return std::make_pair(mounts[mount].mountPoint.size(), mount); };
+        const bool chosen = std::none_of(widest.begin(), widest.end(), [&](std::size_t other) {
+            return sameFileSystem(other, i) && order(other) < order(i);
+        });
+        if (chosen)
+            drives.push_back({mounts[i].mountPoint, mounts[i].source, mounts[i].fileSystem});
     }
     return kErrorSuccess;
 }

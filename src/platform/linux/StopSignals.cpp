@@ -1,8 +1,12 @@
 #include "platform/StopSignals.h"
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
-#include <ctime>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace s::platform {
 
@@ -18,25 +22,90 @@ sigset_t stopSet()
     return set;
 }
 
+// A pipe that reports room takes a write of up to PIPE_BUF bytes whole, so such a piece never
+// blocks. Cut at the last newline inside it, so that a stop between pieces leaves whole lines.
+std::size_t pieceSize(std::string_view text)
+{
+    if (text.size() <= PIPE_BUF)
+        return text.size();
+    const std::size_t newline = text.substr(0, PIPE_BUF).rfind('\n');
+    return newline == std::string_view::npos ? PIPE_BUF : newline + 1;
+}
+
 }  // namespace
 
-bool blockStopSignals()
+StopSignals::StopSignals()
 {
     const sigset_t set = stopSet();
     std::signal(SIGPIPE, SIG_IGN);
-    return ::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0)
+        m_descriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-int waitForStopSignal(int milliseconds)
+StopSignals::~StopSignals()
 {
-    const sigset_t set = stopSet();
-    timespec timeout{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    const int signal = ::sigtimedwait(&set, nullptr, &timeout);
-    // Otherwise the time is up, or another signal's handler ran, which only ends this wait early.
-    return signal > 0 ? signal : 0;
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
-const char* stopSignalName(int signal)
+void StopSignals::take()
+{
+    signalfd_siginfo info{};
+    while (::read(m_descriptor, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (m_signal == 0)
+            m_signal = static_cast<int>(info.ssi_signo);
+    }
+}
+
+int StopSignals::wait(int milliseconds)
+{
+    if (m_descriptor >= 0) {
+        pollfd signals{m_descriptor, POLLIN, 0};
+        // A signal with a handler of its own only ends this wait early.
+        if (::poll(&signals, 1, m_signal != 0 ? 0 : milliseconds) > 0)
+            take();
+    }
+    return m_signal;
+}
+
+StopSignals::Written StopSignals::writeOutput(std::string_view text)
+{
+    Written written;
+    while (written.bytes < text.size()) {
+        pollfd ready[2] = {{STDOUT_FILENO, POLLOUT, 0}, {m_descriptor, POLLIN, 0}};
+        const bool stopped = m_signal != 0;
+        const int count = ::poll(ready, stopped ? 1 : 2, stopped ? 0 : -1);
+        if (count < 0 && errno != EINTR) {
+            written.error = errno;
+            break;
+        }
+        if (count <= 0) {
+            if (stopped)
+                break;
+            continue;
+        }
+        if (!stopped && (ready[1].revents & POLLIN) != 0)
+            take();
+        if ((ready[0].revents & POLLNVAL) != 0) {
+            written.error = EBADF;
+            break;
+        }
+        if (ready[0].revents == 0)
+            continue;
+        const std::string_view rest = text.substr(written.bytes);
+        const ssize_t sent = ::write(STDOUT_FILENO, rest.data(), pieceSize(rest));
+        if (sent > 0) {
+            written.bytes += static_cast<std::size_t>(sent);
+        } else if (sent == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // Nothing taken from a piece the output said it had room for would only repeat.
+            written.error = sent == 0 ? EIO : errno;
+            break;
+        }
+    }
+    return written;
+}
+
+const char* StopSignals::nameOf(int signal)
 {
     switch (signal) {
     case SIGINT:

@@ -20,6 +20,12 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+}
+
 // The real program, with its standard output and error read through pipes.
 class Program {
 public:
@@ -73,17 +79,19 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while ((onError ? m_errText : m_outText).find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count())))
+            const int left = millisecondsUntil(deadline);
+            if (left <= 0 || !readSome(left))
                 return false;
         }
         return true;
     }
 
+    void send(int signal) { ::kill(m_pid, signal); }
+
     // Sends the signal and reads everything until the program has ended; its exit status.
     int stop(int signal = SIGTERM)
     {
-        ::kill(m_pid, signal);
+        send(signal);
         return waitForEnd();
     }
 
@@ -97,20 +105,48 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-private:
-    // False at the end of both streams or when nothing came in time.
-    bool readSome(int milliseconds)
+    // Whether the program has written output that is still waiting in the pipe.
+    bool waitForUnreadOutput(std::chrono::milliseconds limit = 10s)
     {
-        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        const int count = (m_out >= 0 ? 1 : 0) + (m_err >= 0 ? 1 : 0);
-        if (count == 0)
+        pollfd out{m_out, POLLIN, 0};
+        return ::poll(&out, 1, static_cast<int>(limit.count())) > 0;
+    }
+
+    // Reads only the error stream, leaving the output unread, until the program has ended (its
+    // error stream closes) or the time is up; whether it ended.
+    bool endsWithin(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (m_err >= 0) {
+            const int left = millisecondsUntil(deadline);
+            if (left <= 0 || !readSome(left, Streams::ErrorOnly))
+                return false;
+        }
+        return true;
+    }
+
+    // The reader goes away.
+    void closeOutput()
+    {
+        ::close(m_out);
+        m_out = -1;
+    }
+
+private:
+    enum class Streams { Both, ErrorOnly };
+
+    // False at the end of the streams read or when nothing came in time.
+    bool readSome(int milliseconds, Streams streams = Streams::Both)
+    {
+        pollfd fds[2] = {{streams == Streams::Both ? m_out : -1, POLLIN, 0}, {m_err, POLLIN, 0}};
+        if (fds[0].fd < 0 && fds[1].fd < 0)
             return false;
         if (::poll(fds, 2, milliseconds) <= 0)
             return false;
         bool any = false;
         for (int i = 0; i < 2; ++i) {
             int& fd = i == 0 ? m_out : m_err;
-            if (fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0)
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0)
                 continue;
             char buffer[65536];
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -256,6 +292,51 @@ TEST_F(ConsoleEndToEnd, KindsListPrintsOnlyThoseKindsButLogsAll)
     EXPECT_NE(program.err().find("stopped by SIGINT"), std::string::npos);
 }
 
+TEST_F(ConsoleEndToEnd, AStopEndsTheProgramWhileItsReaderTakesNothing)
+{
+    const std::string dir = root();
+    Program program({"--console", "--watch", dir, "--period", "50"});
+    ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+    // Far more lines than the pipe and the program's own buffer hold, so its writes wait.
+    const std::string name(100, 'n');
+    for (int i = 0; i < 3000; ++i)
+        s::testing::writeWhole(dir + "/" + name + std::to_string(i), "x");
+    ASSERT_TRUE(program.waitForUnreadOutput()) << program.err();
+
+    program.send(SIGTERM);
+    // A bound against a hang only: a program stuck in a write never ends.
+    ASSERT_TRUE(program.endsWithin(60s)) << "still running after SIGTERM:\n" << program.err();
+    EXPECT_EQ(program.waitForEnd(), 1) << program.err();
+    const std::string& err = program.err();
+    EXPECT_NE(err.find("ostrel: stopped by SIGTERM\n"), std::string::npos) << err;
+    std::smatch leftOut;
+    ASSERT_TRUE(std::regex_search(err, leftOut, std::regex("ostrel: the stop cut the output short: ([0-9]+) lines the "
+                                                           "reader had not taken were left out\n")))
+        << err;
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(err, counts, std::regex("ostrel: logged [0-9]+, printed ([0-9]+), merged")));
+    // What the reader got are whole lines, and with those left out they are all that was printed.
+    ASSERT_FALSE(program.out().empty());
+    EXPECT_EQ(program.out().back(), '\n');
+    const std::size_t taken = linesOf(program.out()).size();
+    EXPECT_GT(std::stoul(leftOut[1]), 0u);
+    EXPECT_EQ(taken + std::stoul(leftOut[1]), std::stoul(counts[1])) << err;
+}
+
+TEST_F(ConsoleEndToEnd, AReaderThatGoesAwayEndsTheProgramWithAnError)
+{
+    const std::string dir = root();
+    Program program({"--console", "--watch", dir, "--period", "50"});
+    ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+    program.closeOutput();
+    s::testing::writeWhole(dir + "/after-the-reader", "x");
+    ASSERT_TRUE(program.endsWithin(60s)) << "still running without a reader:\n" << program.err();
+    EXPECT_EQ(program.waitForEnd(), 1) << program.err();
+    EXPECT_NE(program.err().find("ostrel: cannot write the output: Broken pipe\n"), std::string::npos) << program.err();
+    EXPECT_NE(program.err().find("ostrel: logged "), std::string::npos) << program.err();
+    EXPECT_EQ(program.err().find("stopped by"), std::string::npos) << program.err();
+}
+
 TEST_F(ConsoleEndToEnd, StatsLinePrintsTheStatusFigures)
 {
     const std::string dir = root();
@@ -263,6 +344,8 @@ TEST_F(ConsoleEndToEnd, StatsLinePrintsTheStatusFigures)
     ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
     EXPECT_TRUE(program.waitFor("\n Disk Busy: ")) << program.out();
     EXPECT_EQ(program.stop(), 0);
+    // The figures come from the provider module next to the executable, not from its stand-in.
+    EXPECT_EQ(program.err().find("Failed to Load Pdh.dll"), std::string::npos) << program.err();
     const std::regex statusLine(" Disk Busy: ( {0,2})([0-9]+)% \tRead: [0-9.]+ [KMGT]?B/s\tWrite: [0-9.]+ [KMGT]?B/s");
     int seen = 0;
     std::size_t start = 0;

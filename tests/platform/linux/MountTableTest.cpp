@@ -155,13 +155,165 @@ TEST(ReadFixedDrives, HiddenMountsAndMountsOfFilesAreLeftOut)
         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
         "22 21 8:2 / /mnt/over rw - ext4 /dev/sda2 rw\n"
         "23 22 8:3 / /mnt/over/inner rw - ext4 /dev/sda3 rw\n"
-        "24 21 8:4 / /mnt/over rw - ext4 /dev/sda4 rw\n"
+        "24 22 8:4 / /mnt/over rw - ext4 /dev/sda4 rw\n"
         "25 21 8:5 /containers/x/hostname /etc/hostname rw - ext4 /dev/sda5 rw\n");
     const std::vector<FixedDrive> drives = machine.read();
     ASSERT_EQ(drives.size(), 2u);
     EXPECT_EQ(drives[0].mountPoint, "/");
     EXPECT_EQ(drives[1].mountPoint, "/mnt/over");
     EXPECT_EQ(drives[1].source, "/dev/sda4") << "the later mount hides the earlier one and what is mounted on it";
+}
+
+// Each table as the kernel writes it: a mount made on a mount point that is already one has the
+// mount on top there as its parent.
+TEST(ReadFixedDrives, OnlyMountsInSightCount)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {"the upper of two mounts on one place",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/x rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda1", "/dev/sda3"}},
+        {"three on one place",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/x rw - ext4 /dev/sda3 rw\n"
+         "24 23 8:4 / /mnt/x rw - ext4 /dev/sda4 rw\n",
+         {"/dev/sda1", "/dev/sda4"}},
+        {"an automount point with its file system on it",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "30 21 0:40 / /boot/efi rw,relatime shared:16 - autofs systemd-1 rw,fd=29,pgrp=1,timeout=0,direct\n"
+         "31 30 8:2 / /boot/efi rw,relatime shared:17 - vfat /dev/sda2 rw,fmask=0077\n",
+         {"/dev/sda1", "/dev/sda2"}},
+        {"a mount inside the upper mount",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/x rw - ext4 /dev/sda3 rw\n"
+         "24 23 8:4 / /mnt/x/in rw - ext4 /dev/sda4 rw\n",
+         {"/dev/sda1", "/dev/sda3", "/dev/sda4"}},
+        {"a mount inside the covered mount",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/x/in rw - ext4 /dev/sda3 rw\n"
+         "24 22 8:4 / /mnt/x rw - ext4 /dev/sda4 rw\n",
+         {"/dev/sda1", "/dev/sda4"}},
+        {"a stack inside the covered mount",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/x/in rw - ext4 /dev/sda3 rw\n"
+         "24 23 8:4 / /mnt/x/in rw - ext4 /dev/sda4 rw\n"
+         "25 22 8:5 / /mnt/x rw - ext4 /dev/sda5 rw\n",
+         {"/dev/sda1", "/dev/sda5"}},
+        {"a later mount on a folder above",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/a/b rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:3 / /mnt/a rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda1", "/dev/sda3"}},
+        {"a later mount beside, on a longer name",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/a rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:3 / /mnt/ab rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda1", "/dev/sda2", "/dev/sda3"}},
+        {"a second mount on the root",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:3 / / rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda3"}},
+        {"two mounts of one parent on one place",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/x rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:3 / /mnt/x rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda1", "/dev/sda3"}},
+        {"a mount moved into a later one keeps its line",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 23 8:4 / /mnt/a/in rw - ext4 /dev/sda4 rw\n"
+         "23 21 8:2 / /mnt/a rw - ext4 /dev/sda2 rw\n",
+         {"/dev/sda1", "/dev/sda4", "/dev/sda2"}},
+        {"parents in a loop",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 23 8:2 / /mnt/a rw - ext4 /dev/sda2 rw\n"
+         "23 22 8:3 / /mnt/b rw - ext4 /dev/sda3 rw\n",
+         {"/dev/sda1"}},
+    };
+    for (const auto& c : cases) {
+        Machine machine;
+        const fs::path sda = machine.disk(kSata, "sda", 8, 0);
+        for (unsigned minor = 1; minor <= 5; ++minor)
+            machine.partition(sda, "sda" + std::to_string(minor), 8, minor);
+        for (const char* point : {"/home", "/boot/efi", "/mnt/x/in", "/mnt/a/b", "/mnt/a/in", "/mnt/ab", "/mnt/b"})
+            machine.directory(point);
+        machine.mountInfo(c.table);
+        std::vector<std::string> sources;
+        for (const FixedDrive& drive : machine.read())
+            sources.push_back(drive.source);
+        EXPECT_EQ(sources, c.sources) << c.what;
+    }
+}
+
+TEST(ReadFixedDrives, AFileSystemMountedAgainCountsUnderTheMountShowingMostOfIt)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        std::vector<std::string> points;
+    } cases[] = {
+        {"a folder bound to a shorter path",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/disk rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:2 /srv /srv rw - ext4 /dev/sda2 rw\n",
+         {"/", "/mnt/disk"}},
+        {"the bound folder first: the whole keeps its own place",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 /srv /srv rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:3 / /data rw - ext4 /dev/sda3 rw\n"
+         "24 21 8:2 / /mnt/disk rw - ext4 /dev/sda2 rw\n",
+         {"/", "/data", "/mnt/disk"}},
+        {"a folder inside a bound folder",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 /a/b /x rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:2 /a /mnt/long rw - ext4 /dev/sda2 rw\n",
+         {"/", "/mnt/long"}},
+        {"a root that only begins like another one",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 /ab /x rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:2 /a /mnt/long rw - ext4 /dev/sda2 rw\n",
+         {"/", "/x"}},
+        {"the same root twice: the shorter mount point",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/disk rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:2 / /d rw - ext4 /dev/sda2 rw\n",
+         {"/", "/d"}},
+        {"the same root and length: the first",
+         "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "22 21 8:2 / /mnt/aa rw - ext4 /dev/sda2 rw\n"
+         "23 21 8:2 / /mnt/bb rw - ext4 /dev/sda2 rw\n",
+         {"/", "/mnt/aa"}},
+        {"subvolumes side by side: the shorter mount point",
+         "21 1 0:35 /@/.snapshots/1/snapshot / rw - btrfs /dev/sda2 rw\n"
+         "22 21 0:35 /@/home /home rw - btrfs /dev/sda2 rw\n"
+         "23 21 0:35 /@/var /var rw - btrfs /dev/sda2 rw\n",
+         {"/"}},
+        {"the top of the subvolumes",
+         "21 1 0:35 /@ / rw - btrfs /dev/sda2 rw\n"
+         "22 21 0:35 /@home /home rw - btrfs /dev/sda2 rw\n"
+         "23 21 0:35 / /mnt/pool rw - btrfs /dev/sda2 rw\n",
+         {"/mnt/pool"}},
+    };
+    for (const auto& c : cases) {
+        Machine machine;
+        const fs::path sda = machine.disk(kSata, "sda", 8, 0);
+        for (unsigned minor = 1; minor <= 3; ++minor)
+            machine.partition(sda, "sda" + std::to_string(minor), 8, minor);
+        for (const char* point : {"/mnt/disk", "/srv", "/data", "/x", "/mnt/long", "/d", "/mnt/aa", "/mnt/bb", "/home",
+                                  "/var", "/mnt/pool"})
+            machine.directory(point);
+        machine.mountInfo(c.table);
+        EXPECT_EQ(machine.mountPoints(), c.points) << c.what;
+    }
 }
 
 TEST(ReadFixedDrives, DamagedLinesAreSkipped)

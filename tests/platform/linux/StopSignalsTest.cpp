@@ -1,0 +1,143 @@
+#include "platform/StopSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using s::platform::StopSignals;
+
+class Pipe {
+public:
+    Pipe()
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            m_read = ends[0];
+            m_write = ends[1];
+        }
+    }
+    ~Pipe()
+    {
+        closeReadEnd();
+        closeWriteEnd();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int readEnd() const { return m_read; }
+    int writeEnd() const { return m_write; }
+    void closeReadEnd() { closeEnd(m_read); }
+    void closeWriteEnd() { closeEnd(m_write); }
+
+private:
+    static void closeEnd(int& end)
+    {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+
+    int m_read = -1;
+    int m_write = -1;
+};
+
+// writeOutput with the standard output sent into the descriptor meanwhile.
+StopSignals::Written writeInto(int descriptor, StopSignals& signals, std::string_view text)
+{
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(descriptor, STDOUT_FILENO);
+    const StopSignals::Written written = signals.writeOutput(text);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    return written;
+}
+
+// Lines of 100 bytes, far more of them than a pipe holds.
+std::string manyLines()
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text.append(99, static_cast<char>('a' + i % 26));
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(StopSignals, TheFirstStopSignalIsKept)
+{
+    StopSignals signals;
+    ASSERT_TRUE(signals.isReady());
+    EXPECT_EQ(signals.wait(0), 0);
+    ::raise(SIGTERM);
+    EXPECT_EQ(signals.wait(0), SIGTERM);
+    ::raise(SIGINT);
+    EXPECT_EQ(signals.wait(0), SIGTERM);
+    EXPECT_EQ(signals.getSignal(), SIGTERM);
+    EXPECT_STREQ(StopSignals::nameOf(SIGHUP), "SIGHUP");
+}
+
+TEST(StopSignals, AStopEndsAWriteThatWaitsForAReaderTakingNothing)
+{
+    StopSignals signals;
+    ASSERT_TRUE(signals.isReady());
+    Pipe pipe;
+    // Once the writing has begun (the limit only keeps a broken write from hanging the test);
+    // whether the write waits already or is about to, it must end.
+    std::thread stopper([&] {
+        pollfd output{pipe.readEnd(), POLLIN, 0};
+        ::poll(&output, 1, 60000);
+        ::kill(::getpid(), SIGTERM);
+    });
+    const std::string text = manyLines();
+    const StopSignals::Written written = writeInto(pipe.writeEnd(), signals, text);
+    stopper.join();
+    EXPECT_EQ(written.error, 0);
+    EXPECT_EQ(signals.getSignal(), SIGTERM);
+    ASSERT_GT(written.bytes, 0u);
+    EXPECT_LT(written.bytes, text.size());
+    EXPECT_EQ(written.bytes % 100, 0u) << "the output ends after a whole line";
+}
+
+TEST(StopSignals, EverythingReachesAReaderThatKeepsReading)
+{
+    StopSignals signals;
+    Pipe pipe;
+    std::string received;
+    std::thread reader([&] {
+        char buffer[8192];
+        ssize_t got = 0;
+        while ((got = ::read(pipe.readEnd(), buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(got));
+    });
+    const std::string text = manyLines();
+    const StopSignals::Written written = writeInto(pipe.writeEnd(), signals, text);
+    pipe.closeWriteEnd();
+    reader.join();
+    EXPECT_EQ(written.error, 0);
+    EXPECT_EQ(written.bytes, text.size());
+    EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size() << " arrived";
+}
+
+TEST(StopSignals, AReaderThatWentAwayIsAFailedWrite)
+{
+    StopSignals signals;
+    Pipe pipe;
+    pipe.closeReadEnd();
+    const StopSignals::Written written = writeInto(pipe.writeEnd(), signals, "a line\n");
+    EXPECT_EQ(written.error, EPIPE);
+    EXPECT_EQ(written.bytes, 0u);
+    EXPECT_EQ(signals.getSignal(), 0);
+}
+
+}  // namespace
