@@ -208,16 +208,35 @@ TEST_F(RegistryStoreTest, ADamagedFileIsSetAsideReportedOnceAndReplaced)
     }
 }
 
-TEST_F(RegistryStoreTest, AnUnreadableFileIsSetAsideToo)
+// A FIFO must not keep the store waiting for a writer that never comes.
+TEST_F(RegistryStoreTest, AFolderOrAFifoAtTheFilesPlaceIsSetAsideToo)
 {
-    std::filesystem::create_directories(m_file);
-    auto store = newStore();
-    EXPECT_FALSE(store->keyExists("K"));
-    ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_NE(m_reports[0].find("cannot be read"), std::string::npos) << m_reports[0];
-    EXPECT_TRUE(std::filesystem::is_directory(m_file + ".broken"));
-    EXPECT_TRUE(store->createKey("K"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
+    struct Case {
+        std::filesystem::file_type type;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {std::filesystem::file_type::directory, "cannot be read"},
+        {std::filesystem::file_type::fifo, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        m_reports.clear();
+        std::filesystem::remove_all(m_dir.path() / "config");
+        std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+        if (c.type == std::filesystem::file_type::directory)
+            std::filesystem::create_directory(m_file);
+        else
+            ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0);
+        auto store = newStore();
+        EXPECT_FALSE(store->keyExists("K"));
+        ASSERT_EQ(m_reports.size(), 1u) << c.problem;
+        EXPECT_NE(m_reports[0].find(c.problem), std::string::npos) << m_reports[0];
+        EXPECT_EQ(std::filesystem::status(m_file + ".broken").type(), c.type) << c.problem;
+        ASSERT_TRUE(store->createKey("K"));
+        EXPECT_TRUE(store->setValue("K", "v", s::reg::win::kRegDword, dword(2)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
+        EXPECT_EQ(readDword(*newStore(), "K", "v"), 2u);
+    }
 }
 
 TEST_F(RegistryStoreTest, AFileThatCanBeNeitherReadNorMovedIsNeverOverwritten)
@@ -285,20 +304,6 @@ TEST_F(RegistryStoreTest, ASecondDamagedFileTakesTheNextBackupName)
     EXPECT_NE(m_reports[0].find(m_file + ".broken-1 "), std::string::npos) << m_reports[0];
     EXPECT_EQ(readWhole(m_file + ".broken"), "the first damage");
     EXPECT_EQ(readWhole(m_file + ".broken-1"), "the second damage");
-}
-
-TEST_F(RegistryStoreTest, AFifoAtTheFilesPlaceIsSetAsideWithoutWaitingForAWriter)
-{
-    std::filesystem::create_directories(m_dir.path() / "config/ostrel");
-    ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0);
-    auto store = newStore();
-    EXPECT_FALSE(store->keyExists("K"));
-    ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_NE(m_reports[0].find("is not a regular file"), std::string::npos) << m_reports[0];
-    EXPECT_TRUE(std::filesystem::is_fifo(m_file + ".broken"));
-    ASSERT_TRUE(store->createKey("K"));
-    EXPECT_TRUE(store->setValue("K", "v", s::reg::win::kRegDword, dword(2)));
-    EXPECT_EQ(readDword(*newStore(), "K", "v"), 2u);
 }
 
 TEST_F(RegistryStoreTest, AFileOfANewerFormatIsReadAndKeptBeforeTheFirstSave)

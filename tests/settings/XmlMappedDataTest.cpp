@@ -234,18 +234,6 @@ TEST_F(XmlMappedDataTest, ADamagedFileIsMovedAsideOnceAndTheStoreStartsEmpty)
     }
 }
 
-TEST_F(XmlMappedDataTest, ASecondDamagedFileTakesTheNextBackupName)
-{
-    std::filesystem::create_directories(m_dir.path() / "savedata");
-    writeWhole(m_file + ".broken", "the first damage");
-    writeWhole(m_file, "the second damage");
-    auto store = open();
-    ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_NE(m_reports[0].find(m_file + ".broken-1 "), std::string::npos) << m_reports[0];
-    EXPECT_EQ(readWhole(m_file + ".broken"), "the first damage");
-    EXPECT_EQ(readWhole(m_file + ".broken-1"), "the second damage");
-}
-
 TEST_F(XmlMappedDataTest, AFileThatCannotBeReadForNowIsKeptAndNothingIsSavedOverIt)
 {
     std::filesystem::create_directories(m_dir.path() / "savedata");
