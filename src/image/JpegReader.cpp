@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -45,8 +46,11 @@ bool decodeInto(std::span<const unsigned char> bytes, Image& image, jpeg_decompr
     }
     jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    // jpeg_start_decompress sizes its buffers from the header, for a progressive image the
+    // coefficients of the whole picture: a damaged header claiming a huge size goes no further.
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.jpeg_color_space == JCS_CMYK ||
-        info.jpeg_color_space == JCS_YCCK) {
+        info.jpeg_color_space == JCS_YCCK ||
+        std::int64_t{info.image_width} * info.image_height > Image::kMaxPixels) {
         jpeg_destroy_decompress(&info);
         return false;
     }

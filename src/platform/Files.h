@@ -30,21 +30,25 @@ bool fileExists(const std::string& path);
 
 FileStamp fileStamp(const std::string& path);
 
-// Reads the whole file; files larger than maxBytes are refused with EFBIG. The stamp is that of
-// the file that was read (taken from the open file, so it cannot describe a later version).
+// Reads the whole file; files larger than maxBytes are refused with EFBIG, a folder with EISDIR
+// and anything else that is not a regular file (a FIFO, a device, a socket) with EINVAL, without
+// waiting or reading from it. The stamp is that of the file that was read (taken from the open
+// file, so it cannot describe a later version).
 FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stamp = nullptr,
                     std::size_t maxBytes = std::size_t{64} << 20);
 
-// Replaces the file in one step: the bytes go to a temporary file in the same folder, which is
-// flushed to the disk and renamed over the old file; the folder is flushed too. Missing folders
-// are made first (mode 0700). On failure the old file is left as it was and no temporary file
-// remains. A symbolic link is followed: its target is replaced and the link stays.
-// The stamp, when asked for, is that of the new file.
+// Replaces the file in one step: the bytes go to a temporary file in the same folder
+// (".<name>.ostrel-tmp-" and six letters or digits), which is flushed to the disk and renamed
+// over the old file; the folder is flushed too. Missing folders are made first (mode 0700). On
+// failure the old file is left as it was and no temporary file remains. A symbolic link is
+// followed: its target is replaced and the link stays. The stamp, when asked for, is that of
+// the new file.
 FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr);
 
 // Removes the temporary files that writeFileDurably calls for path left behind when their
-// process was killed mid-write, if they are at least minAgeSeconds old. With no age, only safe
-// while no one else writes path (under its lock); no save takes a minute, so that age is safe.
+// process was killed mid-write (regular files of exactly that name pattern, nothing else), if
+// they are at least minAgeSeconds old. With no age, only safe while no one else writes path
+// (under its lock); no save takes a minute, so that age is safe.
 void removeLeftTemporaries(const std::string& path, int minAgeSeconds = 0);
 
 // Moves the file (or whatever is at the path) to a new name that starts with the given one and

@@ -18,6 +18,22 @@ std::string describe(xml::ParseStatus status)
     return "cannot be read";
 }
 
+// Whether a failed read means that the file can never be read as it stands. An I/O error does
+// not: it may be a network file system or a disk that answers again later, and setting the file
+// aside would make the next save drop every value in it.
+bool isLastingReadError(int error)
+{
+    switch (error) {
+    case EISDIR:
+    case EINVAL:  // a FIFO, a device or a socket
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+    case ELOOP: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 DocumentRead readDocument(const std::string& file, xml::Node& root)
@@ -28,9 +44,11 @@ DocumentRead readDocument(const std::string& file, xml::Node& root)
         read.bytes.clear();
         if (result.error == ENOENT)
             return read;
-        read.outcome = DocumentRead::Outcome::Damaged;
+        read.outcome = isLastingReadError(result.error) ? DocumentRead::Outcome::Damaged
+                                                        : DocumentRead::Outcome::Unavailable;
         read.stamp = platform::fileStamp(file);
-        read.problem = "cannot be read (" + errorText(result.error) + ")";
+        read.problem = result.error == EINVAL ? std::string("is not a regular file")
+                                              : "cannot be read (" + errorText(result.error) + ")";
         return read;
     }
 
@@ -68,6 +86,14 @@ bool setAsideDamaged(const std::string& file, const std::string& problem, const 
     say("the settings file " + file + " " + problem + " and could not be moved aside (" +
            errorText(moved.error) + "); the settings start from their defaults and changes will not be saved");
     return false;
+}
+
+void reportUnavailable(const std::string& file, const std::string& problem, const Reporter& report)
+{
+    if (report) {
+        report("the settings file " + file + " " + problem +
+               "; it is left as it is, the settings start from their defaults and changes will not be saved");
+    }
 }
 
 }  // namespace s::map

@@ -10,20 +10,7 @@
 
 namespace s::reg {
 
-namespace {
-
 using win::Bytes;
-
-template <std::size_t Size>
-std::array<std::uint8_t, Size> littleEndian(std::uint64_t bits)
-{
-    std::array<std::uint8_t, Size> data{};
-    for (std::size_t i = 0; i < Size; ++i)
-        data[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    return data;
-}
-
-}  // namespace
 
 std::string productKeyPath(std::string_view productId)
 {
@@ -146,9 +133,7 @@ bool MappedData::readSized(std::string_view path, std::string_view name, std::si
     Bytes data;
     if (!resolve(path, false) || !m_current.queryValue(name, type, data) || data.size() != size)
         return false;
-    bits = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        bits |= std::uint64_t{data[i]} << (8 * i);
+    bits = win::fromLittleEndian(data);
     return true;
 }
 
@@ -272,12 +257,12 @@ bool MappedData::write(std::string_view path, std::string_view name, std::uint32
 
 bool MappedData::writeDword(std::string_view path, std::string_view name, std::uint32_t value)
 {
-    return write(path, name, win::kRegDword, littleEndian<4>(value));
+    return write(path, name, win::kRegDword, win::littleEndianBytes<4>(value));
 }
 
 bool MappedData::writeBinary(std::string_view path, std::string_view name, std::uint64_t bits, std::size_t size)
 {
-    auto data = littleEndian<8>(bits);
+    auto data = win::littleEndianBytes<8>(bits);
     return write(path, name, win::kRegBinary, std::span<const std::uint8_t>(data.data(), size));
 }
 

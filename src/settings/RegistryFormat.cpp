@@ -51,17 +51,8 @@ std::string typeText(std::uint32_t type)
 template <class Number>
 void appendLittleEndian(Number number, Bytes& data)
 {
-    for (std::size_t i = 0; i < sizeof number; ++i)
-        data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
-}
-
-template <class Number>
-Number littleEndian(const Bytes& data)
-{
-    Number number = 0;
-    for (std::size_t i = 0; i < sizeof number; ++i)
-        number |= static_cast<Number>(data[i]) << (8 * i);
-    return number;
+    auto bytes = littleEndianBytes<sizeof number>(number);
+    data.insert(data.end(), bytes.begin(), bytes.end());
 }
 
 bool isStringType(std::uint32_t type)
@@ -134,9 +125,9 @@ void writeValue(const RegValue& value, xml::Node& element)
     element.addAttribute("type", typeText(value.type));
     std::string text;
     if (value.type == kRegDword && value.data.size() == 4) {
-        xml::number::appendUnsigned(littleEndian<std::uint32_t>(value.data), text);
+        xml::number::appendUnsigned(fromLittleEndian(value.data), text);
     } else if (value.type == kRegQword && value.data.size() == 8) {
-        xml::number::appendUnsigned(littleEndian<std::uint64_t>(value.data), text);
+        xml::number::appendUnsigned(fromLittleEndian(value.data), text);
     } else if (isStringType(value.type) && isPlainString(value.data)) {
         text = textOfUtf16(value.data);
     } else {

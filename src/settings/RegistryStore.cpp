@@ -167,6 +167,13 @@ void RegistryStore::load(bool lockHeld)
         }
     }
 
+    if (read.outcome == map::DocumentRead::Outcome::Unavailable) {
+        // The tree stays as it was; saving it would replace values that could not be read.
+        m_saveRefused = true;
+        m_stamp = read.stamp;
+        map::reportUnavailable(m_file, read.problem, m_reporter);
+        return;
+    }
     if (read.outcome == map::DocumentRead::Outcome::Damaged) {
         if (!lockHeld) {
             // Moving the file aside must not race with another process replacing it.

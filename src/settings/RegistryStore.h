@@ -18,9 +18,11 @@ namespace s::reg::win {
 // Every change is in the file when the call returns: the file is written to a temporary file,
 // flushed and renamed over the old one, under an advisory lock, after reading it again if
 // another process changed it since. A change that changes nothing touches no file. Reads see
-// what other processes wrote. A file that is damaged or cannot be read is moved aside and
-// reported, and the store starts empty; a change that cannot be saved (a full disk) is kept,
-// reported once, and saved with the next change or flush.
+// what other processes wrote. A file that is damaged or can never be read is moved aside and
+// reported, and the store starts empty; a file that cannot be read for now (an I/O error, no
+// descriptor left) is kept and reported, and nothing is saved over it until it changes. A change
+// that cannot be saved (a full disk) is kept, reported once, and saved with the next change or
+// flush.
 //
 // Paths are key names joined by '\'; the empty path is the root. Names ignore ASCII case.
 // The store is safe to use from several threads.
@@ -75,7 +77,7 @@ private:
     std::vector<RegChange> m_pending;  // made in m_root, not yet in the file
     platform::FileStamp m_stamp;       // of the file m_root was read from or written to
     std::string m_newerBytes;          // a file of a newer format, to keep a copy of before saving
-    bool m_saveRefused = false;        // the file could be neither read nor moved aside
+    bool m_saveRefused = false;        // the file could not be read, and was not moved aside
     bool m_saveReported = false;
     bool m_newerReported = false;
     bool m_skippedReported = false;

@@ -78,8 +78,12 @@ void MappedData::load()
     platform::removeLeftTemporaries(m_file, 60);
     m_root->clear();
     map::DocumentRead read = map::readDocument(m_file, *m_root);
-    if (read.outcome == map::DocumentRead::Outcome::Damaged)
+    if (read.outcome == map::DocumentRead::Outcome::Damaged) {
         m_saveRefused = !map::setAsideDamaged(m_file, read.problem, m_reporter);
+    } else if (read.outcome == map::DocumentRead::Outcome::Unavailable) {
+        m_saveRefused = true;
+        map::reportUnavailable(m_file, read.problem, m_reporter);
+    }
     if (m_root->getName() == nullptr)
         m_root->setName(kRootName);
     m_current = m_root;

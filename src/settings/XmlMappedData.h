@@ -18,8 +18,9 @@ public:
     static constexpr int kPoolCapacity = 1000;
     static constexpr const char* kRootName = "savedata";
 
-    // The store kept in file. A file that exists but cannot be read or is not a whole document
-    // is moved aside and reported, and the store starts empty.
+    // The store kept in file. A file that exists but can never be read or is not a whole
+    // document is moved aside and reported, and the store starts empty; one that cannot be read
+    // for now (an I/O error, no descriptor left) is kept and reported, and nothing is saved.
     static thread::PooledPtr<MappedData> open(const std::string& file, map::Reporter reporter = map::stderrReporter());
     // A store held only in memory; save does nothing.
     static thread::PooledPtr<MappedData> openWithoutFile();
@@ -96,7 +97,7 @@ private:
     Node* m_current = nullptr;
     std::string m_currentPath;
     bool m_autoSave = true;
-    bool m_saveRefused = false;   // the file could be neither read nor moved aside
+    bool m_saveRefused = false;   // the file could not be read, and was not moved aside
     bool m_saveReported = false;  // a failed save was reported and none has succeeded since
 };
 

@@ -48,11 +48,6 @@ std::string_view textEntity(char c)
     }
 }
 
-bool isLeadingSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 template <std::size_t N>
 const Entity* entityAt(std::string_view stored, std::size_t at, const std::array<Entity, N>& entities)
 {
@@ -68,8 +63,7 @@ std::size_t trailingSpaceLength(const std::string& text, std::size_t size)
 {
     if (size == 0)
         return 0;
-    char last = text[size - 1];
-    if (last == ' ' || last == '\n' || last == '\t' || last == '\r')
+    if (isWhiteSpace(text[size - 1]))
         return 1;
     // U+3000 IDEOGRAPHIC SPACE
     if (size >= 3 && text.compare(size - 3, 3, "\xE3\x80\x80") == 0)
@@ -99,7 +93,7 @@ void unescapeValue(std::string_view stored, ValueKind kind, std::string& out)
     const std::size_t start = out.size();
     std::size_t at = 0;
     if (kind == ValueKind::Text) {
-        while (at < stored.size() && isLeadingSpace(stored[at]))
+        while (at < stored.size() && isWhiteSpace(stored[at]))
             ++at;
     }
     std::size_t kept = start;  // output length after the last white space an entity produced

@@ -5,6 +5,13 @@
 
 namespace s::xml {
 
+// XML's white space: what separates names and attributes, what surrounds an element's text and
+// what the text trimming removes, and what a writable name may not hold.
+constexpr bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Values are kept escaped in the tree. The table depends on where the value goes: an attribute
 // (non-empty name) or the element's text (the empty name).
 enum class ValueKind { Attribute, Text };

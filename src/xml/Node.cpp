@@ -274,7 +274,7 @@ bool isWritableName(std::string_view name)
     if (!name.empty() && (name.front() == '!' || name.front() == '?'))
         return false;
     for (char c : name) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || std::strchr("<>/=\"&", c) != nullptr)
+        if (isWhiteSpace(c) || std::strchr("<>/=\"&", c) != nullptr)
             return false;
     }
     return true;

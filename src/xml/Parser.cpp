@@ -1,5 +1,6 @@
 // The reader: one forward pass over the text, bounded by its end at every step.
 
+#include "xml/Escaping.h"
 #include "xml/Node.h"
 
 #include <cstring>
@@ -7,11 +8,6 @@
 namespace s::xml {
 
 namespace {
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 class Reader {
 public:
@@ -47,7 +43,7 @@ private:
 
     const char* skipSpace(const char* p) const
     {
-        while (p < m_end && isSpace(*p))
+        while (p < m_end && isWhiteSpace(*p))
             ++p;
         return p;
     }
@@ -115,7 +111,7 @@ private:
         }
 
         const char* name = p;
-        while (p < m_end && !isSpace(*p) && *p != '/' && *p != '>')
+        while (p < m_end && !isWhiteSpace(*p) && *p != '/' && *p != '>')
             ++p;
         node.setName(name, static_cast<int>(p - name));
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -16,8 +17,11 @@ namespace {
 using s::image::Image;
 using s::image::JpegReader;
 
+enum class Scans { Baseline, Progressive };
+
 // Encodes a test image with libjpeg: components 1 (grey), 3 (RGB) or 4 (CMYK).
-std::vector<unsigned char> encode(int width, int height, int components, unsigned char (*sample)(int x, int y, int c))
+std::vector<unsigned char> encode(int width, int height, int components, unsigned char (*sample)(int x, int y, int c),
+                                  Scans scans = Scans::Baseline)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -32,6 +36,8 @@ std::vector<unsigned char> encode(int width, int height, int components, unsigne
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (scans == Scans::Progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width * components));
     while (info.next_scanline < info.image_height) {
@@ -121,15 +127,22 @@ TEST(JpegReader, DamagedDataDecodesToNothing)
     // Cut anywhere: in the headers, in the scan, just before the end marker.
     for (std::size_t length : {std::size_t{3}, std::size_t{20}, good.size() / 3, good.size() / 2, good.size() - 2})
         damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
-    // A frame header that claims 60000 x 60000 pixels.
-    std::vector<unsigned char> huge = good;
-    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
-        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
-            huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
-            break;
+    // Frame headers that claim 60000 x 60000 pixels. A progressive decoder sizes its buffers for
+    // the whole image from the header alone, so that one must be refused before decoding starts.
+    const std::pair<std::vector<unsigned char>, unsigned char> frames[] = {
+        {good, 0xC0}, {encode(64, 48, 3, orange, Scans::Progressive), 0xC2}};
+    for (const auto& [bytes, marker] : frames) {
+        std::vector<unsigned char> huge = bytes;
+        bool patched = false;
+        for (std::size_t i = 0; i + 8 < huge.size() && !patched; ++i) {
+            if (huge[i] == 0xFF && huge[i + 1] == marker) {
+                huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
+                patched = true;
+            }
         }
+        ASSERT_TRUE(patched) << std::hex << int{marker};
+        damaged.push_back(huge);
     }
-    damaged.push_back(huge);
 
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         Image image;
@@ -140,9 +153,10 @@ TEST(JpegReader, DamagedDataDecodesToNothing)
     }
 }
 
-// Bytes flipped inside the data may still decode (JPEG has no checksum); what must hold is that
-// every result is either nothing or a whole image, and nothing is read out of bounds (ASan runs).
-TEST(JpegReader, FlippedBytesNeverGiveAPartialImage)
+// Bytes flipped inside the data may still decode (JPEG has no checksum). Nothing may be read out
+// of bounds (the sanitizer builds run this), and an image that does decode is written whole:
+// its pixels start transparent, so a row the decoder skipped would show.
+TEST(JpegReader, FlippedBytesDecodeToNothingOrToAWholeOpaqueImage)
 {
     const std::vector<unsigned char> good = encode(64, 48, 3, orange);
     std::srand(7);
@@ -151,10 +165,11 @@ TEST(JpegReader, FlippedBytesNeverGiveAPartialImage)
         for (int flips = 0; flips < 1 + round % 4; ++flips)
             bytes[static_cast<std::size_t>(std::rand()) % bytes.size()] ^= static_cast<unsigned char>(1 + std::rand() % 255);
         Image image;
-        if (JpegReader::read(bytes, image))
-            EXPECT_GT(image.getWidth() * image.getHeight(), 0);
-        else
-            EXPECT_TRUE(image.isEmpty());
+        if (!JpegReader::read(bytes, image))
+            continue;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ(image.getPixel(x, y) >> 24, 255u) << "round " << round << " at " << x << "," << y;
     }
 }
 

@@ -163,6 +163,8 @@ TEST_F(PackTest, EnglishTextsAreTheProgramsOwn)
         {text::kProductAnchor, "Ostrel"},
         {text::kProductVersion, "1.11"},
         {text::kProductDate, "2013/08/13"},
+        // The systems this build runs on; a list of Windows versions would be false here.
+        {text::kProductSystems, "Linux (X11, Wayland)"},
         {text::kProductLicenseNote, ""},
         {text::kDonationQuestion, "Is this freeware useful?"},
         {text::kDonationRequest, "Please support us via donation."},
@@ -313,9 +315,39 @@ TEST_F(PackTest, TranslationsKeepMarkersPaddingNumbersAndNamesAndTranslateEveryP
                         caption[2] != ' ' && caption[caption.size() - 3] != ' ')
                 << language.getTag() << " " << id << " '" << caption << "'";
         }
-        // Numbers inside the refresh texts stay as in English.
-        EXPECT_NE(language.getText(text::kRefreshHalfSecond).find("0.5"), std::string::npos) << language.getTag();
-        EXPECT_NE(language.getText(text::kRefreshThirtySeconds).find("30"), std::string::npos) << language.getTag();
+    }
+}
+
+bool isDigit(const std::string& text, std::size_t at)
+{
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+}
+
+// The numbers in a text, in order, as written: digits with the points between them, so that
+// "0.5 Second" gives "0.5" and a translation writing "0,5" differs.
+std::vector<std::string> numbersIn(const std::string& text)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isDigit(text, i))
+            continue;
+        std::size_t end = i;
+        while (isDigit(text, end) || (end < text.size() && text[end] == '.' && isDigit(text, end + 1)))
+            ++end;
+        numbers.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return numbers;
+}
+
+TEST_F(PackTest, EveryTranslationKeepsTheNumbersOfItsEnglishText)
+{
+    for (std::size_t l = 1; l < localizer->getLanguageCount(); ++l) {
+        const LangPack& language = *localizer->getLanguage(l);
+        for (std::int32_t id : text::kAllTextIds) {
+            EXPECT_EQ(numbersIn(language.getText(id)), numbersIn(english().getText(id)))
+                << language.getTag() << " " << id << " '" << language.getText(id) << "'";
+        }
     }
 }
 

@@ -1,11 +1,10 @@
 #include "LocalizerFixture.h"
 #include "lang/LanguageSetting.h"
 #include "settings/XmlMappedData.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -55,22 +54,11 @@ TEST(LanguageSetting, StartSelectsTheStoredLanguageAndRewritesOnlyWhatDiffers)
     }
 }
 
-struct TempDir {
-    TempDir()
-    {
-        char pattern[] = "/tmp/ostrel-lang-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path;
-};
-
 TEST(LanguageSetting, VenetianChosenInTheMenuIsStoredAndCurrentAtTheNextStart)
 {
-    TempDir dir;
-    std::string file = dir.path + "/SaveData.xml";
+    s::testing::TempFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string file = dir.file("SaveData.xml");
     {
         auto settings = s::xml::MappedData::open(file);
         auto localizer = start(*settings, "German");

@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 #include "lang/PackLoader.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -184,8 +185,9 @@ TEST(PackLoaderDeathTest, LoadFromTheArchiveStartsInTheSystemLanguage)
         const char* locale;
         const char* language;
     };
+    s::testing::ScopedEnvironment saved({"LC_ALL"});
     for (Case c : {Case{"de_AT.UTF-8", "German"}, Case{"fr_CA", "French"}, Case{"ja_JP", "English"}}) {
-        ::setenv("LC_ALL", c.locale, 1);
+        s::testing::ScopedEnvironment::set("LC_ALL", c.locale);
         EXPECT_EXIT(
             {
                 s::archive::dll::win::Archive archive;
@@ -198,7 +200,6 @@ TEST(PackLoaderDeathTest, LoadFromTheArchiveStartsInTheSystemLanguage)
             testing::ExitedWithCode(0), "")
             << c.locale;
     }
-    ::unsetenv("LC_ALL");
 }
 
 TEST(PackLoader, MissingResourceGivesALocalizerWithoutLanguages)

@@ -1,11 +1,10 @@
 #include "LocalizerFixture.h"
 #include "lang/SystemLanguage.h"
 #include "platform/Locale.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -13,6 +12,7 @@ namespace {
 using s::lang::languageNameOfId;
 using s::lang::systemLanguageNameOf;
 using s::platform::languageIdOfLocale;
+using s::testing::ScopedEnvironment;
 
 TEST(SystemLanguage, IdentifierNamesWholeIdsFirstThenThePrimaryLanguage)
 {
@@ -150,40 +150,9 @@ TEST(SystemLanguage, UsersLocaleLeadsToTheirLanguageOfThePack)
         EXPECT_EQ(localizer->findLanguage(systemLanguageNameOf(languageIdOfLocale(locale))), nullptr) << locale;
 }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment()
-    {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            m_saved.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (std::size_t i = 0; i < std::size(kNames); ++i)
-            set(kNames[i], m_saved[i] ? m_saved[i]->c_str() : nullptr);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-    static void set(const char* name, const char* value)
-    {
-        if (value == nullptr)
-            ::unsetenv(name);
-        else
-            ::setenv(name, value, 1);
-    }
-
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-
-private:
-    std::vector<std::optional<std::string>> m_saved;
-};
-
 TEST(SystemLanguage, FirstSetAndNonEmptyOfLcAllLcMessagesAndLangDecides)
 {
-    ScopedEnvironment saved;
+    ScopedEnvironment saved({"LC_ALL", "LC_MESSAGES", "LANG"});
     struct Case {
         const char* all;
         const char* messages;

@@ -40,11 +40,39 @@ TEST(TextIds, EveryNamedIdentifierIsInTheList)
     EXPECT_EQ(checked, static_cast<int>(s::lang::text::kAllTextIds.size()));
 }
 
+// Every call that takes a text identifier: the lookups, the widgets' and windows' text setters
+// (setTextId, setTitleTextId, setVersionTextId, ...) and the makers that build a widget from one
+// (makeLabelById, makeButtonById, makeCheckBoxById, ...).
+const std::regex kLiteralTextId(R"(\b(getText|getEnglishText|\w*TextId|\w+ById)\s*\(\s*[0-9])");
+
+TEST(TextIds, TheLiteralSearchFindsEveryCallThatTakesATextId)
+{
+    struct Case {
+        const char* line;
+        bool literal;
+    };
+    const Case cases[] = {
+        {"localizer.getText(710000)", true},
+        {"getEnglishText( 2100000)", true},
+        {"label->setTextId(710000);", true},
+        {"window.setTitleTextId(500000);", true},
+        {"window.setVersionTextId (500010);", true},
+        {"makeLabelById(710000, false, 0)", true},
+        {"makeButtonById(2100000, 0, 24)", true},
+        {"makeCheckBoxById(1500000, true)", true},
+        {"label->setTextId(text::kMenuView);", false},
+        {"makeButtonById(text::kButtonStop, 0, 24)", false},
+        {"int id = label->getTextId();", false},
+        {"resize(710000)", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::regex_search(c.line, kLiteralTextId), c.literal) << c.line;
+}
+
 // Texts are asked for by name (lang/TextIds.h), so that every identifier the code uses is one the
 // pack is checked to have.
 TEST(TextIds, NoSourceAsksForATextByALiteralNumber)
 {
-    std::regex literalLookup(R"((getText|getEnglishText)\s*\(\s*[0-9])");
     std::filesystem::path sources = std::filesystem::path(OSTREL_SOURCE_DIR) / "src";
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
@@ -55,7 +83,7 @@ TEST(TextIds, NoSourceAsksForATextByALiteralNumber)
         std::istringstream lines(readFile(entry.path()));
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number)
-            EXPECT_FALSE(std::regex_search(line, literalLookup)) << entry.path().string() << ":" << number << ": " << line;
+            EXPECT_FALSE(std::regex_search(line, kLiteralTextId)) << entry.path().string() << ":" << number << ": " << line;
     }
     EXPECT_GT(files, 0);
 }

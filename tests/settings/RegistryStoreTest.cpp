@@ -3,7 +3,9 @@
 #include "platform/FileFaults.h"
 #include "platform/Files.h"
 #include "settings/RegDir.h"
+#include "settings/Reporter.h"
 #include "settings/Utf16.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 using s::platform::faults::FileStep;
 using s::reg::win::Bytes;
 using s::reg::win::RegistryStore;
+using s::testing::ScopedEnvironment;
 using s::testing::readWhole;
 using s::testing::TempFolder;
 using s::testing::writeWhole;
@@ -204,16 +208,35 @@ TEST_F(RegistryStoreTest, ADamagedFileIsSetAsideReportedOnceAndReplaced)
     }
 }
 
-TEST_F(RegistryStoreTest, AnUnreadableFileIsSetAsideToo)
+// A FIFO must not keep the store waiting for a writer that never comes.
+TEST_F(RegistryStoreTest, AFolderOrAFifoAtTheFilesPlaceIsSetAsideToo)
 {
-    std::filesystem::create_directories(m_file);
-    auto store = newStore();
-    EXPECT_FALSE(store->keyExists("K"));
-    ASSERT_EQ(m_reports.size(), 1u);
-    EXPECT_NE(m_reports[0].find("cannot be read"), std::string::npos) << m_reports[0];
-    EXPECT_TRUE(std::filesystem::is_directory(m_file + ".broken"));
-    EXPECT_TRUE(store->createKey("K"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
+    struct Case {
+        std::filesystem::file_type type;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {std::filesystem::file_type::directory, "cannot be read"},
+        {std::filesystem::file_type::fifo, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        m_reports.clear();
+        std::filesystem::remove_all(m_dir.path() / "config");
+        std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+        if (c.type == std::filesystem::file_type::directory)
+            std::filesystem::create_directory(m_file);
+        else
+            ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0);
+        auto store = newStore();
+        EXPECT_FALSE(store->keyExists("K"));
+        ASSERT_EQ(m_reports.size(), 1u) << c.problem;
+        EXPECT_NE(m_reports[0].find(c.problem), std::string::npos) << m_reports[0];
+        EXPECT_EQ(std::filesystem::status(m_file + ".broken").type(), c.type) << c.problem;
+        ASSERT_TRUE(store->createKey("K"));
+        EXPECT_TRUE(store->setValue("K", "v", s::reg::win::kRegDword, dword(2)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
+        EXPECT_EQ(readDword(*newStore(), "K", "v"), 2u);
+    }
 }
 
 TEST_F(RegistryStoreTest, AFileThatCanBeNeitherReadNorMovedIsNeverOverwritten)
@@ -221,7 +244,7 @@ TEST_F(RegistryStoreTest, AFileThatCanBeNeitherReadNorMovedIsNeverOverwritten)
     std::filesystem::create_directories(m_dir.path() / "config/ostrel");
     writeWhole(m_file, "<registry version=\"1\"><key name=\"K\"></key></registry>");
     // Read once to find the damage and once more under the lock before moving it aside.
-    s::platform::faults::failNext(FileStep::Read, EIO, 0, 2);
+    s::platform::faults::failNext(FileStep::Read, EACCES, 0, 2);
     s::platform::faults::failNext(FileStep::MoveAside, EACCES);
     auto store = newStore();
     EXPECT_FALSE(store->keyExists("K"));
@@ -230,6 +253,57 @@ TEST_F(RegistryStoreTest, AFileThatCanBeNeitherReadNorMovedIsNeverOverwritten)
     EXPECT_TRUE(store->createKey("Mine"));  // usable for this run
     EXPECT_EQ(readWhole(m_file), "<registry version=\"1\"><key name=\"K\"></key></registry>");
     EXPECT_EQ(m_reports.size(), 1u);
+}
+
+TEST_F(RegistryStoreTest, OnlyAFileThatCanNeverBeReadIsSetAside)
+{
+    const std::string content = "<registry version=\"1\"><key name=\"K\"></key></registry>";
+    struct Case {
+        int error;
+        bool setAside;
+    };
+    // Running out of descriptors or memory, or an I/O error, says nothing about the file.
+    const Case cases[] = {
+        {EMFILE, false}, {ENFILE, false}, {ENOMEM, false}, {EIO, false},
+        {EACCES, true},  {EPERM, true},   {EFBIG, true},   {EISDIR, true},
+    };
+    for (const Case& c : cases) {
+        m_reports.clear();
+        std::filesystem::remove_all(m_dir.path() / "config");
+        std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+        writeWhole(m_file, content);
+        // Once to find the fault and, for a file to set aside, once more under the lock.
+        s::platform::faults::failNext(FileStep::Read, c.error, 0, 2);
+        auto store = newStore();
+        const std::string label = s::map::errorText(c.error);
+        EXPECT_FALSE(store->keyExists("K")) << label;
+        ASSERT_EQ(m_reports.size(), 1u) << label;
+        EXPECT_EQ(std::filesystem::exists(m_file + ".broken"), c.setAside) << label << ": " << m_reports[0];
+        ASSERT_TRUE(store->createKey("Mine")) << label;
+        EXPECT_EQ(store->setValue("Mine", "v", s::reg::win::kRegDword, dword(1)), c.setAside) << label;
+        s::platform::faults::clearAll();
+        if (c.setAside) {
+            EXPECT_EQ(readWhole(m_file + ".broken"), content) << label;
+            EXPECT_EQ(readDword(*newStore(), "Mine", "v"), 1u) << label;
+        } else {
+            EXPECT_NE(m_reports[0].find("left as it is"), std::string::npos) << m_reports[0];
+            EXPECT_EQ(readWhole(m_file), content) << label;
+        }
+        EXPECT_EQ(m_reports.size(), 1u) << label;
+    }
+}
+
+TEST_F(RegistryStoreTest, ASecondDamagedFileTakesTheNextBackupName)
+{
+    std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+    writeWhole(m_file + ".broken", "the first damage");
+    writeWhole(m_file, "the second damage");
+    auto store = newStore();
+    EXPECT_FALSE(store->keyExists("K"));
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find(m_file + ".broken-1 "), std::string::npos) << m_reports[0];
+    EXPECT_EQ(readWhole(m_file + ".broken"), "the first damage");
+    EXPECT_EQ(readWhole(m_file + ".broken-1"), "the second damage");
 }
 
 TEST_F(RegistryStoreTest, AFileOfANewerFormatIsReadAndKeptBeforeTheFirstSave)
@@ -295,6 +369,45 @@ TEST_F(RegistryStoreTest, ReadsFollowWhatAnotherProcessWrote)
     EXPECT_EQ(readDword(*reader, "K", "v"), 2u);
     std::filesystem::remove(m_file);
     EXPECT_FALSE(reader->keyExists("K"));
+}
+
+TEST_F(RegistryStoreTest, TheUsersFileIsInTheConfigurationFolder)
+{
+    ScopedEnvironment saved({"XDG_CONFIG_HOME"});
+    ScopedEnvironment::set("XDG_CONFIG_HOME", "/srv/conf");
+    EXPECT_EQ(RegistryStore::currentUserFile(), "/srv/conf/ostrel/settings.xml");
+}
+
+TEST_F(RegistryStoreTest, WithoutAHomeFolderTheSettingsLastForTheRunAndThisIsSaidOnce)
+{
+    RegistryStore store("", [this](const std::string& message) { m_reports.push_back(message); });
+    ASSERT_TRUE(store.createKey("K"));
+    EXPECT_FALSE(store.setValue("K", "a", s::reg::win::kRegDword, dword(1)));
+    EXPECT_FALSE(store.setValue("K", "b", s::reg::win::kRegDword, dword(2)));
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(readDword(store, "K", "a"), 1u);
+    EXPECT_EQ(readDword(store, "K", "b"), 2u);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find("no home folder"), std::string::npos) << m_reports[0];
+    EXPECT_NE(m_reports[0].find("for this run only"), std::string::npos) << m_reports[0];
+}
+
+TEST_F(RegistryStoreTest, AKeyDeletesOnlyADirectSubkeyWithoutSubkeys)
+{
+    auto store = newStore();
+    ASSERT_TRUE(store->createKey("P\\Leaf"));
+    ASSERT_TRUE(store->createKey("P\\Branch\\Twig"));
+    s::reg::win::RegDir key;
+    EXPECT_FALSE(key.deleteSubkey("Leaf"));  // not open
+    ASSERT_TRUE(key.open(*store, "P"));
+    EXPECT_FALSE(key.deleteSubkey(""));
+    EXPECT_FALSE(key.deleteSubkey("Branch\\Twig"));  // below the subkey
+    EXPECT_FALSE(key.deleteSubkey("Branch"));         // has a subkey of its own
+    EXPECT_FALSE(key.deleteSubkey("Missing"));
+    EXPECT_TRUE(store->keyExists("P\\Branch\\Twig"));
+    EXPECT_TRUE(key.deleteSubkey("LEAF"));
+    EXPECT_FALSE(newStore()->keyExists("P\\Leaf"));
+    EXPECT_TRUE(newStore()->keyExists("P\\Branch\\Twig"));
 }
 
 TEST_F(RegistryStoreTest, TheMachineStoreHasNoKeysAndRefusesWrites)

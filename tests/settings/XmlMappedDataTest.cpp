@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -231,6 +232,39 @@ TEST_F(XmlMappedDataTest, ADamagedFileIsMovedAsideOnceAndTheStoreStartsEmpty)
         EXPECT_EQ(open()->getS32("View", "Width", 0), 640);
         EXPECT_EQ(m_reports.size(), 1u);
     }
+}
+
+TEST_F(XmlMappedDataTest, AFileThatCannotBeReadForNowIsKeptAndNothingIsSavedOverIt)
+{
+    std::filesystem::create_directories(m_dir.path() / "savedata");
+    writeWhole(m_file, "<savedata><View Width=\"1024\"></View></savedata>");
+    s::platform::faults::failNext(FileStep::Read, EIO);
+    auto store = open();
+    EXPECT_EQ(store->getS32("View", "Width", 800), 800);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find("left as it is"), std::string::npos) << m_reports[0];
+    EXPECT_FALSE(store->setS32("View", "Width", 640));
+    EXPECT_EQ(store->getS32("View", "Width", 0), 640);  // still usable for this run
+    EXPECT_EQ(readWhole(m_file), "<savedata><View Width=\"1024\"></View></savedata>");
+    EXPECT_FALSE(std::filesystem::exists(m_file + ".broken"));
+    EXPECT_EQ(m_reports.size(), 1u);
+}
+
+TEST_F(XmlMappedDataTest, OpeningRemovesOnlyTemporariesAMinuteOld)
+{
+    const std::string old = m_dir.file("savedata/.SaveData.xml.ostrel-tmp-Ab12Cd");
+    const std::string young = m_dir.file("savedata/.SaveData.xml.ostrel-tmp-Ef34Gh");
+    const std::string users = m_dir.file("savedata/.SaveData.xml.backup");
+    m_dir.write("savedata/SaveData.xml", "<savedata><V a=\"1\"/></savedata>");
+    for (const std::string& file : {old, young, users})
+        writeWhole(file, "<savedata>");
+    const auto twoMinutesAgo = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    std::filesystem::last_write_time(old, twoMinutesAgo);
+    std::filesystem::last_write_time(users, twoMinutesAgo);
+    EXPECT_EQ(open()->getS32("V", "a", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(young));  // may be another process's save under way
+    EXPECT_TRUE(std::filesystem::exists(users));
 }
 
 TEST_F(XmlMappedDataTest, ACommentBeforeTheRootIsSkipped)

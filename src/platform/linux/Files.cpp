@@ -23,6 +23,16 @@ namespace {
 
 using faults::FileStep;
 
+// A durable write's temporary file is ".<name>.ostrel-tmp-" and the six characters mkostemp
+// puts for its "XXXXXX"; the mark keeps the clean-up from taking a user's ".<name>.backup".
+constexpr std::string_view kTemporaryMark = "ostrel-tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+std::string temporaryPrefix(const std::string& baseName)
+{
+    return "." + baseName + "." + std::string(kTemporaryMark);
+}
+
 FileStamp stampOf(const struct stat& info)
 {
     FileStamp stamp;
@@ -137,7 +147,8 @@ FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stam
     bytes.clear();
     if (int error = faults::take(FileStep::Read))
         return {error};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {errno};
     struct stat info {};
@@ -146,9 +157,9 @@ FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stam
         ::close(fd);
         return {error};
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return {EISDIR};
+        return {S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
     }
     if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
@@ -189,7 +200,7 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
     if (int error = makeFolders(folder))
         return {error};
 
-    std::string temporary = folder + "/." + baseNameOf(target) + ".XXXXXX";
+    std::string temporary = folder + "/" + temporaryPrefix(baseNameOf(target)) + "XXXXXX";
     if (int error = faults::take(FileStep::CreateTemporary))
         return {error};
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -205,8 +216,10 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
 
     // Keep the permissions of the file being replaced; a new file is private (0600).
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        // A file system that keeps no modes (vfat, some FUSE mounts) refuses: the new file then
+        // stays 0600, never wider than the old one, and the save goes on rather than fail for it.
+    }
 
     if (int error = writeAll(fd, bytes))
         return fail(error);
@@ -232,14 +245,13 @@ void removeLeftTemporaries(const std::string& path, int minAgeSeconds)
 {
     const std::string target = replacedFile(path);
     const std::string folder = parentOf(target);
-    // The names mkostemp made from ".<name>.XXXXXX".
-    const std::string prefix = "." + baseNameOf(target) + ".";
+    const std::string prefix = temporaryPrefix(baseNameOf(target));
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr)
         return;
     while (const struct dirent* entry = ::readdir(listing)) {
         std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix))
             continue;
         bool generated = true;
         for (char c : name.substr(prefix.size()))
