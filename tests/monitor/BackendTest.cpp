@@ -124,8 +124,8 @@ protected:
         return full.rfind(prefix, 0) == 0 ? full.substr(prefix.size()) : full;
     }
 
-    TempDir m_dir;
-    TempDir m_elsewhere;
+    TempFolder m_dir;
+    TempFolder m_elsewhere;
     std::unique_ptr<s::platform::SystemChangeSources> m_sources;
     HandlerRef<> m_handler;
     CDirectoryChangeWatcher m_watcher;
@@ -170,7 +170,7 @@ TEST_P(BackendTest, RenamePairSplitAcrossTwoBuffersIsOneRename)
     const std::string oldName(100, 'o');
     const std::string newName(100, 'n');
     m_watcher.setBufferCapacity(256);
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     ASSERT_EQ(blocker.addResult(), 0);
     startWatch();
@@ -233,7 +233,7 @@ TEST_P(BackendTest, DirectoryDeletedWhileWatchedReportsItsContents)
     startWatch();
     settle("tree/sub");
     // Held still, the worker reads the events only after the directories are gone.
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     blocker.block();
     fs::remove_all(path("tree"));
@@ -265,7 +265,7 @@ TEST_P(BackendTest, FileGoneBeforeItWasReadIsAddedThenRemoved)
 {
     startWatch();
     settle();
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     blocker.block();
     touch(path("brief"));
@@ -321,7 +321,7 @@ TEST_P(BackendTest, AwkwardNamesArriveByteForByteAndWhole)
 TEST_P(BackendTest, WatchedDirectoryRemovedOrRenamedIsReportedAndTheWatchStays)
 {
     for (const bool rename : {false, true}) {
-        TempDir parent;
+        TempFolder parent;
         const fs::path watched = parent.path() / "watched";
         fs::create_directory(watched);
         HandlerRef<> handler;
@@ -352,8 +352,8 @@ TEST(OverflowTest, LostChangesAreReportedCountedAndTheWatchGoesOn)
         const bool fanotify = options.backend == ChangeBackend::Automatic;
         if (fanotify && !s::platform::hasChangeReportPrivileges())
             GTEST_SKIP() << "fanotify needs CAP_SYS_ADMIN and CAP_DAC_READ_SEARCH";
-        TempDir dir;
-        TempDir scratch;
+        TempFolder dir;
+        TempFolder scratch;
         s::platform::SystemChangeSources sources(options);
         HandlerRef<> handler;
         CDirectoryChangeWatcher watcher;

@@ -6,22 +6,19 @@
 #include "platform/ChangeSource.h"
 #include "platform/EventPort.h"
 #include "platform/ThreadControl.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -320,51 +317,8 @@ private:
     bool m_released = false;
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_path = std::filesystem::temp_directory_path() / ("ostrel-monitor-" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(m_path, error))
-                return;
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        // Unreadable directories left by a test would stop the removal.
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 m_path, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_directory(error) && !it->is_symlink(error))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, error);
-        }
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string string() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void touch(const std::filesystem::path& file)
-{
-    std::ofstream out(file, std::ios::app);
-}
-
-inline void append(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::app);
-    out << text;
-}
+using s::testing::append;
+using s::testing::TempFolder;
+using s::testing::touch;
 
 }  // namespace monitor_test

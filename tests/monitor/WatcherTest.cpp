@@ -49,7 +49,7 @@ protected:
         return result;
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     FakeSources m_sources;
     HandlerRef<> m_handler;
     CDirectoryChangeWatcher m_watcher;

@@ -2,6 +2,7 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
+#include "platform/linux/Descriptors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,12 +58,6 @@ void join(std::string& out, std::string_view directory, std::string_view name)
     if (out.empty() || out.back() != '/')
         out.push_back('/');
     out.append(name);
-}
-
-void closeQuietly(int descriptor)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ private:
 
     // Where an event's directory is.
     struct Place {
-        enum Kind { Known, Stale, Unknown } kind = Unknown;
+        enum Kind { Known, Stale } kind = Known;
         const DirectoryCache::Entry* entry = nullptr;
         bool inside() const { return kind == Known && entry->inside(); }
     };

@@ -2,6 +2,7 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
+#include "platform/linux/Descriptors.h"
 #include "platform/EventPort.h"
 
 #include <algorithm>
@@ -33,12 +34,6 @@ constexpr int kScanEntriesPerFill = 2048;
 constexpr int kScanRetries = 3;
 
 constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
-
-void closeQuietly(int descriptor)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
 
 }  // namespace
 
