@@ -110,6 +110,8 @@ public:
     }
 
     std::function<void(const std::string&)> stopHook;
+    // Runs on the delivering thread for every other call, once it is recorded.
+    std::function<void(const Call&)> callHook;
     std::function<bool(int, const std::string&, const std::string&)> accept;
     std::atomic<int> acceptCalls{0};
 
@@ -117,9 +119,13 @@ private:
     void add(Call call)
     {
         call.thread = s::platform::currentThreadId();
-        std::lock_guard lock(m_lock);
-        m_calls.push_back(std::move(call));
-        m_changed.notify_all();
+        {
+            std::lock_guard lock(m_lock);
+            m_calls.push_back(call);
+            m_changed.notify_all();
+        }
+        if (callHook && call.kind != "stopped")
+            callHook(call);
     }
 
     mutable std::mutex m_lock;
@@ -156,6 +162,8 @@ struct FakeControl {
     s::platform::EventPort* port = nullptr;
     void* key = nullptr;
     int attachError = 0;
+    // A descriptor the source registers with the port when it is attached, or -1.
+    int descriptor = -1;
     bool attached = false;
     bool destroyed = false;
 
@@ -182,6 +190,8 @@ public:
     ~FakeChangeSource() override
     {
         std::lock_guard guard(m_control->lock);
+        if (m_control->attached && m_control->descriptor >= 0)
+            m_control->port->removeDescriptor(m_control->descriptor);
         m_control->destroyed = true;
     }
     const char* backendName() const override { return "fake"; }
@@ -190,6 +200,10 @@ public:
         std::lock_guard guard(m_control->lock);
         if (m_control->attachError != 0)
             return m_control->attachError;
+        if (m_control->descriptor >= 0) {
+            if (const int error = port.addDescriptor(m_control->descriptor, key); error != 0)
+                return error;
+        }
         m_control->port = &port;
         m_control->key = key;
         m_control->attached = true;
@@ -241,6 +255,7 @@ public:
         auto& control = m_controls[directory];
         control = std::make_shared<FakeControl>();
         control->attachError = m_attachErrors.count(directory) != 0 ? m_attachErrors[directory] : 0;
+        control->descriptor = m_descriptors.count(directory) != 0 ? m_descriptors[directory] : -1;
         source = std::make_unique<FakeChangeSource>(control);
         return 0;
     }
@@ -259,12 +274,19 @@ public:
         std::lock_guard guard(m_lock);
         m_attachErrors[directory] = error;
     }
+    // The source of directory registers descriptor with the port, as kernel sources do.
+    void registerDescriptor(const std::string& directory, int descriptor)
+    {
+        std::lock_guard guard(m_lock);
+        m_descriptors[directory] = descriptor;
+    }
 
 private:
     std::mutex m_lock;
     std::map<std::string, std::shared_ptr<FakeControl>> m_controls;
     std::map<std::string, int> m_openErrors;
     std::map<std::string, int> m_attachErrors;
+    std::map<std::string, int> m_descriptors;
 };
 
 // Holds the watcher's worker still: a second watch is removed and its handler keeps the
