@@ -54,6 +54,9 @@ private:
         std::string name;
         bool isDirectory;
         std::chrono::steady_clock::time_point deadline;
+        // A directory known to have left the tree (its removal was given): its nodes, cut off
+        // from the tree, keep their watches until the deadline in case it comes back.
+        Node* detached;
     };
 
     struct StringHash {
@@ -72,7 +75,22 @@ private:
     void onDeleted(Node* node, std::string_view name, bool isDirectory);
     void onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory);
     void expireMoves();
+    // The removal of a name whose partner did not come, with its directory's nodes.
+    void leftTree(const PendingMove& move);
+    // Gives the removals of old names waiting in directory wd under name (but for the partner
+    // of a new name carrying partnerCookie).
+    void flushMovesOf(int wd, std::string_view name, std::uint32_t partnerCookie);
+    // Gives the removals of old names waiting in node's directory or below it.
+    void flushMovesUnder(const Node* node);
+    // A watched directory moved: when its old name waits for a partner, it left the tree.
+    void movedSelf(Node* node);
+    // Forgets that name in directory wd was reported but never opened; true when it was.
+    bool takeUnscanned(int wd, std::string_view name);
+    bool inTree(const Node* node) const;
+    static bool isBelow(const Node* node, const Node* ancestor);
     void watchNewDirectory(Node* parent, std::string_view name, ScanMode mode);
+    // Watches every ancestor of the open top directory (but the root) for its moves.
+    void watchAncestors(int top);
     void topGone();
 
     // A directory being read; new directories and the rest each have one.
@@ -131,6 +149,11 @@ private:
     std::vector<int> m_scannedBeforeRead;
 
     std::vector<PendingMove> m_moves;
+    // Directories reported as added whose creation was read after they had been renamed, by
+    // parent: when their rename is read, their new name is read as a new directory's.
+    std::unordered_map<int, NameSet> m_unscanned;
+    // Watches on the ancestors of the watched directory, for their moves.
+    std::vector<int> m_ancestors;
 
     std::unique_ptr<std::byte[]> m_events;
     std::size_t m_eventsPosition = 0;
