@@ -344,7 +344,7 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
     // Anything else the same thread does means the move it started has no second half here.
     const auto move = std::find_if(m_moves.begin(), m_moves.end(), [pid](const PendingMove& m) { return m.thread == pid; });
     const bool pairs = move != m_moves.end() && (mask & FAN_MOVED_TO) != 0;
-    if (move != m_moves.end() && !pairs)
+    if (move != m_moves.end() && !pairs && !move->merged)
         flushMove(move);
 
     if ((mask & FAN_RENAME) != 0) {
@@ -352,9 +352,7 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
             handleRename(oldEntry, newEntry, isDirectory);
         return;
     }
-    if ((mask & FAN_MOVED_FROM) != 0 && entry.present) {
-        startMove(entry, child, isDirectory, pid);
-    } else if ((mask & FAN_MOVED_TO) != 0 && entry.present) {
+    if ((mask & FAN_MOVED_TO) != 0 && entry.present) {
         const Place to = resolve(entry.key);
         const bool toKnown = to.kind == Place::Known;
         const std::string_view toPath = toKnown ? std::string_view(to.entry->path) : std::string_view();
@@ -366,6 +364,11 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
             renamed(false, {}, {}, toKnown, toPath, entry.name, isDirectory);
         }
     }
+    // Merged into the creation of the name, or into its arrival by an earlier move, the old
+    // name stands where that was: other events of the thread may come between it and its
+    // partner, so only the partner or an empty queue ends its wait.
+    if ((mask & FAN_MOVED_FROM) != 0 && entry.present)
+        startMove(entry, child, isDirectory, pid, (mask & (FAN_CREATE | FAN_MOVED_TO)) != 0);
     if ((mask & kEntryChanges) != 0)
         handleDirectoryEvent(mask, entry, child);
 }
@@ -531,7 +534,8 @@ void FanotifyReader::renamed(bool fromKnown, std::string_view fromPath, std::str
     }
 }
 
-void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread)
+void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread,
+                               bool merged)
 {
     const Place from = resolve(entry.key);
     PendingMove move;
@@ -541,6 +545,7 @@ void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child,
     move.childKey = child.present ? std::string(child.key) : std::string();
     move.isDirectory = isDirectory;
     move.thread = thread;
+    move.merged = merged;
     m_moves.push_back(std::move(move));
 }
 

@@ -81,6 +81,8 @@ private:
         std::string childKey;
         bool isDirectory = false;
         int thread = 0;
+        // Merged into an earlier event of the same name, whose place in the queue it took.
+        bool merged = false;
     };
 
     FanotifyReader(int fanotify, int root, std::string rootPath);
@@ -98,7 +100,7 @@ private:
     void handleRename(const HandleInfo& oldEntry, const HandleInfo& newEntry, bool isDirectory);
     void renamed(bool fromKnown, std::string_view fromPath, std::string_view oldName, bool toKnown,
                  std::string_view toPath, std::string_view newName, bool isDirectory);
-    void startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread);
+    void startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread, bool merged);
     void flushMove(std::vector<PendingMove>::iterator move);
     void flushMoves();
     // Now: the cache forgets the directory at once. Later: once the queue has been read empty.

@@ -56,7 +56,7 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
     if (top < 0)
         return errorFromErrno(errno);
     struct statx attributes {};
-    if (::statx(top, "", AT_EMPTY_PATH, STATX_MNT_ID, &attributes) == 0) {
+    if (::statx(top, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) == 0) {
         self->m_haveMountId = (attributes.stx_mask & STATX_MNT_ID) != 0;
         self->m_mountId = attributes.stx_mnt_id;
         self->m_device = makedev(attributes.stx_dev_major, attributes.stx_dev_minor);
@@ -72,7 +72,7 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
     ChangeNotice ignored;
     while (self->m_output.takeNotice(ignored)) {
     }
-    self->m_top = self->addNode(wd, nullptr, {});
+    self->m_top = self->addNode(wd, nullptr, {}, attributes.stx_ino);
     source = std::move(self);
     return kErrorSuccess;
 }
@@ -271,7 +271,7 @@ void InotifySource::onDeleted(Node* node, std::string_view name, bool isDirector
     // What left the directory before it went is removed before it.
     if (isDirectory) {
         const auto child = node->children.find(std::string(name));
-        if (child != node->children.end())
+        if (child != node->children.end() && !namesNode(node, name, *child->second))
             forgetSubtree(child->second, false);
     }
     m_output.emit(kChangeRemoved, relativePath(node, m_relative), name);
@@ -406,6 +406,23 @@ bool InotifySource::takeUnscanned(int wd, std::string_view name)
     return true;
 }
 
+bool InotifySource::namesNode(const Node* parent, std::string_view name, const Node& node)
+{
+    // A directory made, removed and made again before the events were read: the node was made
+    // for the one there now.
+    relativePath(parent, m_relative);
+    m_path = m_root;
+    for (std::string_view part : {std::string_view(m_relative), name}) {
+        if (part.empty())
+            continue;
+        if (m_path.empty() || m_path.back() != '/')
+            m_path.push_back('/');
+        m_path.append(part);
+    }
+    struct stat attributes {};
+    return ::lstat(m_path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
+}
+
 bool InotifySource::inTree(const Node* node) const
 {
     while (node->parent != nullptr)
@@ -437,7 +454,8 @@ void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanM
             m_unscanned[parent->wd].emplace(name);
         return;
     }
-    if (!onTopMount(descriptor)) {
+    std::uint64_t inode = 0;
+    if (!onTopMount(descriptor, inode)) {
         ::close(descriptor);
         return;
     }
@@ -447,7 +465,7 @@ void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanM
         return;
     const auto known = m_nodes.find(wd);
     if (known == m_nodes.end()) {
-        Node* child = addNode(wd, parent, name);
+        Node* child = addNode(wd, parent, name, inode);
         queueScan(child->wd, mode);
         return;
     }
@@ -627,7 +645,8 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
             m_output.notice(kErrorAccessDenied, false, scan.relative, name);
         return;
     }
-    if (!onTopMount(descriptor)) {
+    std::uint64_t inode = 0;
+    if (!onTopMount(descriptor, inode)) {
         ::close(descriptor);
         if (mode == ScanMode::ReportAll)
             reportScanned(scan, node, name);
@@ -648,7 +667,7 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
     }
     if (mode != ScanMode::Silent)
         reportScanned(scan, node, name);
-    Node* child = addNode(wd, node, name);
+    Node* child = addNode(wd, node, name, inode);
     queueScan(child->wd, mode == ScanMode::Silent ? ScanMode::Silent : ScanMode::ReportAll);
 }
 
@@ -665,10 +684,11 @@ void InotifySource::finishScan(Scan& scan)
     closeScan(scan);
 }
 
-InotifySource::Node* InotifySource::addNode(int wd, Node* parent, std::string_view name)
+InotifySource::Node* InotifySource::addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode)
 {
     auto node = std::make_unique<Node>();
     node->wd = wd;
+    node->inode = inode;
     node->parent = parent;
     node->name = name;
     Node* raw = node.get();
@@ -806,11 +826,12 @@ int InotifySource::watchDescriptor(int descriptor, std::string_view relative, st
     return -1;
 }
 
-bool InotifySource::onTopMount(int descriptor) const
+bool InotifySource::onTopMount(int descriptor, std::uint64_t& inode) const
 {
     struct statx attributes {};
-    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID, &attributes) != 0)
+    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) != 0)
         return false;
+    inode = attributes.stx_ino;
     if (m_haveMountId && (attributes.stx_mask & STATX_MNT_ID) != 0)
         return attributes.stx_mnt_id == m_mountId;
     return makedev(attributes.stx_dev_major, attributes.stx_dev_minor) == m_device;

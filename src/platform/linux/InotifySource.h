@@ -33,6 +33,7 @@ public:
 private:
     struct Node {
         int wd = -1;
+        std::uint64_t inode = 0;
         Node* parent = nullptr;
         std::string name;
         std::unordered_map<std::string, Node*> children;
@@ -86,6 +87,8 @@ private:
     void movedSelf(Node* node);
     // Forgets that name in directory wd was reported but never opened; true when it was.
     bool takeUnscanned(int wd, std::string_view name);
+    // The name in parent's directory is now the directory of node.
+    bool namesNode(const Node* parent, std::string_view name, const Node& node);
     bool inTree(const Node* node) const;
     static bool isBelow(const Node* node, const Node* ancestor);
     void watchNewDirectory(Node* parent, std::string_view name, ScanMode mode);
@@ -110,7 +113,7 @@ private:
     void queueScan(int wd, ScanMode mode);
     bool scanning() const;
 
-    Node* addNode(int wd, Node* parent, std::string_view name);
+    Node* addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode);
     void moveNode(Node* node, Node* newParent, std::string_view newName);
     void forgetSubtree(Node* node, bool removeWatches);
 
@@ -119,7 +122,8 @@ private:
     int openDirectory(std::string_view relative, bool followLast);
     // Watches the open directory; -1 (with notices given) when that fails.
     int watchDescriptor(int descriptor, std::string_view relative, std::string_view name);
-    bool onTopMount(int descriptor) const;
+    // Whether the open directory lies on the watched directory's mount; also gives its inode.
+    bool onTopMount(int descriptor, std::uint64_t& inode) const;
     void armTimer();
 
     std::string m_root;
