@@ -427,20 +427,6 @@ TEST_P(BackendTest, NamesMovedOutOfTheTreeAreRemovedInOrder)
               {}}});
 }
 
-TEST_P(BackendTest, AncestorOfTheWatchedDirectoryRenamedIsReported)
-{
-    const fs::path watched = m_elsewhere.path() / "ancestor/watched";
-    fs::create_directories(watched);
-    HandlerRef<> handler;
-    ASSERT_EQ(m_watcher.addWatch(watched.string(), handler.get()), 0);
-    ASSERT_TRUE(handler->waitFor(Call{"started", watched.string()}));
-    for (int i = 0; i < 100 && !handler->waitFor([](const Call& c) { return c.kind == "added"; }, 100ms); ++i)
-        touch(watched / ("probe" + std::to_string(i)));
-    fs::rename(m_elsewhere.path() / "ancestor", m_elsewhere.path() / "moved");
-    EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound}));
-    EXPECT_TRUE(m_watcher.hasWatch(watched.string()));
-}
-
 // Removes a directory tree below parent, however deep, one name at a time.
 void removeTree(int parent, const std::string& name)
 {
@@ -584,22 +570,23 @@ TEST_P(BackendTest, AwkwardNamesArriveByteForByteAndWhole)
 
 TEST_P(BackendTest, WatchedDirectoryRemovedOrRenamedIsReportedAndTheWatchStays)
 {
-    for (const bool rename : {false, true}) {
+    for (const char* fate : {"removed", "renamed", "ancestor renamed"}) {
         TempFolder parent;
-        const fs::path watched = parent.path() / "watched";
-        fs::create_directory(watched);
+        const fs::path watched = parent.path() / "ancestor/watched";
+        fs::create_directories(watched);
         HandlerRef<> handler;
         ASSERT_EQ(m_watcher.addWatch(watched.string(), handler.get()), 0);
         ASSERT_TRUE(handler->waitFor(Call{"started", watched.string()}));
         // Wait until the watch reports.
         for (int i = 0; i < 100 && !handler->waitFor([](const Call& c) { return c.kind == "added"; }, 100ms); ++i)
             touch(watched / ("probe" + std::to_string(i)));
-        if (rename)
-            fs::rename(watched, parent.path() / "moved");
-        else
+        if (fate == std::string("removed"))
             fs::remove_all(watched);
-        EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound}))
-            << (rename ? "renamed" : "removed");
+        else if (fate == std::string("renamed"))
+            fs::rename(watched, parent.path() / "ancestor/moved");
+        else
+            fs::rename(parent.path() / "ancestor", parent.path() / "moved");
+        EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound})) << fate;
         EXPECT_TRUE(m_watcher.hasWatch(watched.string()));
         EXPECT_TRUE(m_watcher.removeWatch(watched.string()));
         EXPECT_TRUE(handler->waitFor(Call{"stopped", watched.string()}));
