@@ -3,19 +3,25 @@
 #include "monitor/CDelayedNotificationThread.h"
 #include "monitor/DelayedNotification.h"
 #include "monitor/PatternMatch.h"
+#include "platform/ErrorCodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 CDelayedDirectoryChangeHandler::CDelayedDirectoryChangeHandler(CDirectoryChangeHandler* client, bool /*appHasGui*/,
                                                                std::uint32_t filterFlags)
     : m_client(client), m_filterFlags(filterFlags)
 {
     try {
-        m_carrier = std::make_unique<CDelayedNotificationThread>();
+        auto carrier = std::make_unique<CDelayedNotificationThread>();
+        m_carrierError = carrier->getStartError();
+        if (m_carrierError == s::platform::kErrorSuccess)
+            m_carrier = std::move(carrier);
     } catch (const std::bad_alloc&) {
-        // Without a carrier every notification is dropped, as for a record that cannot be made.
+        m_carrierError = s::platform::kErrorOutOfMemory;
     }
 }
 
@@ -77,9 +83,14 @@ bool CDelayedDirectoryChangeHandler::waitForStopDispatched()
 
 void CDelayedDirectoryChangeHandler::waitUntilDispatched()
 {
+    if (!m_carrier)
+        return;
     m_flushed.reset();
-    if (post(DelayedNotification::kFlush, std::string(), nullptr, 0))
-        m_flushed.waitServing();
+    // Given up, the wait would end while queued records still name this handler: a post that
+    // found no memory is tried again.
+    while (!post(DelayedNotification::kFlush, std::string(), nullptr, 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_flushed.waitServing();
 }
 
 void CDelayedDirectoryChangeHandler::holdWakeUps()
@@ -161,6 +172,14 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     if ((flags & HandlerFilterFirst) == 0 && (flags & SkipHandlerFilter) == 0)
         return client->acceptChange(record.type, record.path, record.newPath);
     return true;
+}
+
+void CDelayedDirectoryChangeHandler::dropNotification(CDelayedDirectoryChangeHandler* handler, int type)
+{
+    if (type == DelayedNotification::kFlush)
+        handler->m_flushed.set();
+    else if (type == DelayedNotification::kWatchStopped)
+        handler->m_stopDispatched.set();
 }
 
 void CDelayedDirectoryChangeHandler::dispatchNotification(CDelayedDirectoryChangeHandler* handler,

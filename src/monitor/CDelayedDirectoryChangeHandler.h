@@ -36,6 +36,10 @@ public:
     CDelayedDirectoryChangeHandler(CDirectoryChangeHandler* client, bool appHasGui, std::uint32_t filterFlags);
     ~CDelayedDirectoryChangeHandler() override;
 
+    // 0, or why notifications cannot be carried (the notification thread could not be started:
+    // 164, or 14 when memory ran out). Such a handler delivers nothing.
+    int getCarrierError() const { return m_carrierError; }
+
     void onCreated(const std::string& path) override;
     void onDeleted(const std::string& path) override;
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
@@ -71,12 +75,16 @@ public:
     // On the carrier's thread: delivers the record to the client if it passes. The carrier
     // takes the record back afterwards.
     static void dispatchNotification(CDelayedDirectoryChangeHandler* handler, DelayedNotification* record);
+    // On the carrier's thread, for a record that cannot be delivered: a thread waiting for its
+    // dispatch is let go all the same.
+    static void dropNotification(CDelayedDirectoryChangeHandler* handler, int type);
 
 private:
     bool post(int type, const std::string& path, const std::string* newPath, int errorCode);
     bool patternsAccept(const std::string& path, std::size_t offset) const;
 
     std::unique_ptr<CDelayedNotifier> m_carrier;
+    int m_carrierError = 0;
     std::atomic<CDirectoryChangeHandler*> m_client;
     std::uint32_t m_filterFlags;
     std::size_t m_relativePathOffset = 0;

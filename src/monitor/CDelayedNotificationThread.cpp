@@ -1,10 +1,13 @@
 #include "monitor/CDelayedNotificationThread.h"
 
+#include "foundation/IWaitPump.h"
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/DelayedNotification.h"
+#include "platform/ErrorCodes.h"
 #include "platform/ThreadControl.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -29,24 +32,30 @@ struct EntryHeader {
     std::uint32_t newPathLength;
 };
 
-// Asks the notification thread to end; not a notification type.
-constexpr std::int32_t kQuit = -1;
 constexpr std::size_t kSpareBuffers = 16;
 
 using Buffer = std::vector<char>;
 
-void appendEntry(Buffer& buffer, const DelayedNotification& record, std::int32_t type)
+// Appends the whole entry or, when memory runs out, nothing: a header without its text would
+// make the reader take the following bytes for it.
+void appendEntry(Buffer& buffer, const DelayedNotification& record)
 {
     const EntryHeader header{record.handler,
-                             type,
+                             record.type,
                              record.errorCode,
                              record.relativePathOffset,
                              static_cast<std::uint32_t>(record.path.size()),
                              static_cast<std::uint32_t>(record.newPath.size())};
     const char* bytes = reinterpret_cast<const char*>(&header);
-    buffer.insert(buffer.end(), bytes, bytes + sizeof header);
-    buffer.insert(buffer.end(), record.path.begin(), record.path.end());
-    buffer.insert(buffer.end(), record.newPath.begin(), record.newPath.end());
+    const std::size_t before = buffer.size();
+    try {
+        buffer.insert(buffer.end(), bytes, bytes + sizeof header);
+        buffer.insert(buffer.end(), record.path.begin(), record.path.end());
+        buffer.insert(buffer.end(), record.newPath.begin(), record.newPath.end());
+    } catch (const std::bad_alloc&) {
+        buffer.resize(before);
+        throw;
+    }
 }
 
 }  // namespace
@@ -58,6 +67,11 @@ struct CDelayedNotificationThread::Queue {
     std::vector<Buffer> buffers;
     std::vector<Buffer> spare;
     bool consumerWaiting = false;
+    // Set by the last carrier: the thread ends once it has delivered what was queued before.
+    // A flag rather than an entry, so that ending needs no memory.
+    bool quit = false;
+    // Ends a wait of the thread's pump.
+    bool woken = false;
 
     // Queues the filled buffer and gives an empty one back in its place.
     bool hand(Buffer& buffer)
@@ -81,6 +95,15 @@ struct CDelayedNotificationThread::Queue {
         if (wakeConsumer)
             wake.notify_one();
         return true;
+    }
+
+    void requestQuit()
+    {
+        {
+            std::lock_guard guard(lock);
+            quit = true;
+        }
+        wake.notify_all();
     }
 };
 
@@ -118,55 +141,125 @@ struct Producer {
 
 thread_local Producer t_producer;
 
-void deliver(const Buffer& buffer, DelayedNotification& record, bool& ending)
-{
-    std::size_t at = 0;
-    while (buffer.size() - at >= sizeof(EntryHeader)) {
-        EntryHeader header{};
-        std::memcpy(&header, buffer.data() + at, sizeof header);
-        const char* text = buffer.data() + at + sizeof header;
-        at += sizeof header + header.pathLength + header.newPathLength;
-        if (header.type == kQuit) {
-            ending = true;
-            continue;
+// The notification thread's loop, and the pump of that thread: a wait there (a handler that
+// removes its own watch waits for the worker, which waits for this thread to deliver the stop
+// notice) goes on delivering the queue, in order, from where the interrupted delivery stood.
+class NotificationPump final : public s::thread::IWaitPump {
+public:
+    explicit NotificationPump(std::shared_ptr<CDelayedNotificationThread::Queue> queue) : m_queue(std::move(queue)) {}
+
+    void run()
+    {
+        while (!m_quitTaken) {
+            take(-1);
+            deliver();
         }
-        // Records still queued when the thread ends are not delivered.
-        if (ending || header.handler == nullptr)
-            continue;
-        record.handler = header.handler;
-        record.type = header.type;
-        record.errorCode = header.errorCode;
-        record.relativePathOffset = header.relativePathOffset;
-        record.path.assign(text, header.pathLength);
-        record.newPath.assign(text + header.pathLength, header.newPathLength);
-        CDelayedDirectoryChangeHandler::dispatchNotification(header.handler, &record);
     }
-}
+
+    void serveOnce(int timeoutMs) override
+    {
+        if (m_buffer < m_taken.size()) {
+            deliver();
+            return;
+        }
+        take(timeoutMs);
+        deliver();
+    }
+
+    void wake() override
+    {
+        {
+            std::lock_guard guard(m_queue->lock);
+            m_queue->woken = true;
+        }
+        m_queue->wake.notify_all();
+    }
+
+private:
+    // Waits for buffers (or the quit, a wake(), the timeout) and takes them. Everything taken
+    // before has been delivered by then, so those buffers go back as spares.
+    void take(int timeoutMs)
+    {
+        CDelayedNotificationThread::Queue& queue = *m_queue;
+        std::unique_lock lock(queue.lock);
+        for (Buffer& buffer : m_taken) {
+            if (queue.spare.size() >= kSpareBuffers)
+                break;
+            buffer.clear();
+            try {
+                queue.spare.push_back(std::move(buffer));
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        m_taken.clear();
+        m_buffer = 0;
+        m_at = 0;
+        const auto ready = [&] { return !queue.buffers.empty() || queue.woken || (queue.quit && !m_quitTaken); };
+        queue.consumerWaiting = true;
+        if (timeoutMs < 0)
+            queue.wake.wait(lock, ready);
+        else
+            queue.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+        queue.consumerWaiting = false;
+        queue.woken = false;
+        m_quitTaken = queue.quit;
+        m_taken.swap(queue.buffers);
+    }
+
+    // Delivers the taken entries from the cursor on. The cursor moves past an entry before it is
+    // dispatched, so that a wait inside the dispatch continues after it.
+    void deliver()
+    {
+        // One per level: a nested delivery must not change the strings an outer handler is given.
+        DelayedNotification record;
+        while (m_buffer < m_taken.size()) {
+            const Buffer& buffer = m_taken[m_buffer];
+            if (buffer.size() - m_at < sizeof(EntryHeader)) {
+                ++m_buffer;
+                m_at = 0;
+                continue;
+            }
+            EntryHeader header{};
+            std::memcpy(&header, buffer.data() + m_at, sizeof header);
+            const std::size_t text = m_at + sizeof header;
+            if (std::size_t{header.pathLength} + header.newPathLength > buffer.size() - text) {
+                m_at = buffer.size();
+                continue;
+            }
+            m_at = text + header.pathLength + header.newPathLength;
+            if (header.handler == nullptr)
+                continue;
+            try {
+                record.path.assign(buffer.data() + text, header.pathLength);
+                record.newPath.assign(buffer.data() + text + header.pathLength, header.newPathLength);
+            } catch (const std::bad_alloc&) {
+                CDelayedDirectoryChangeHandler::dropNotification(header.handler, header.type);
+                continue;
+            }
+            record.handler = header.handler;
+            record.type = header.type;
+            record.errorCode = header.errorCode;
+            record.relativePathOffset = header.relativePathOffset;
+            CDelayedDirectoryChangeHandler::dispatchNotification(header.handler, &record);
+        }
+    }
+
+    std::shared_ptr<CDelayedNotificationThread::Queue> m_queue;
+    std::vector<Buffer> m_taken;
+    std::size_t m_buffer = 0;
+    std::size_t m_at = 0;
+    bool m_quitTaken = false;
+};
 
 void notificationLoop(std::shared_ptr<CDelayedNotificationThread::Queue> queue, s::thread::Event* started)
 {
+    NotificationPump pump(std::move(queue));
+    s::thread::IWaitPump::setCurrent(&pump);
     shared().threadId = s::platform::currentThreadId();
     started->set();
-    std::vector<Buffer> taken;
-    DelayedNotification record;
-    for (bool ending = false; !ending;) {
-        {
-            std::unique_lock lock(queue->lock);
-            for (Buffer& buffer : taken) {
-                if (queue->spare.size() >= kSpareBuffers)
-                    break;
-                buffer.clear();
-                queue->spare.push_back(std::move(buffer));
-            }
-            taken.clear();
-            queue->consumerWaiting = true;
-            queue->wake.wait(lock, [&queue] { return !queue->buffers.empty(); });
-            queue->consumerWaiting = false;
-            taken.swap(queue->buffers);
-        }
-        for (const Buffer& buffer : taken)
-            deliver(buffer, record, ending);
-    }
+    pump.run();
+    s::thread::IWaitPump::setCurrent(nullptr);
 }
 
 }  // namespace
@@ -181,8 +274,10 @@ CDelayedNotificationThread::CDelayedNotificationThread()
             queue = std::make_shared<Queue>();
             state.thread = std::thread(notificationLoop, queue, &m_started);
         } catch (const std::system_error&) {
+            m_startError = s::platform::kErrorNoMoreThreads;
             return;
         } catch (const std::bad_alloc&) {
+            m_startError = s::platform::kErrorOutOfMemory;
             return;
         }
         m_started.wait();
@@ -204,12 +299,7 @@ CDelayedNotificationThread::~CDelayedNotificationThread()
         std::lock_guard lock(state.lock);
         if (--state.carriers <= 0) {
             state.carriers = 0;
-            Buffer quit;
-            try {
-                appendEntry(quit, DelayedNotification(), kQuit);
-            } catch (const std::bad_alloc&) {
-            }
-            m_queue->hand(quit);
+            m_queue->requestQuit();
             ending = std::move(state.thread);
             state.queue.reset();
         }
@@ -237,11 +327,11 @@ bool CDelayedNotificationThread::post(const DelayedNotification& record)
         if (producer.holdDepth > 0) {
             if (producer.heldQueue != m_queue.get())
                 producer.flush();
-            appendEntry(producer.held, record, record.type);
+            appendEntry(producer.held, record);
             producer.heldQueue = m_queue.get();
             return true;
         }
-        appendEntry(producer.single, record, record.type);
+        appendEntry(producer.single, record);
     } catch (const std::bad_alloc&) {
         return false;
     }

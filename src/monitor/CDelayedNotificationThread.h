@@ -14,6 +14,10 @@ public:
     CDelayedNotificationThread(const CDelayedNotificationThread&) = delete;
     CDelayedNotificationThread& operator=(const CDelayedNotificationThread&) = delete;
 
+    // 0 when the notification thread runs; else why it could not be started (164, or 14 when
+    // memory ran out). Such a carrier carries nothing.
+    int getStartError() const { return m_startError; }
+
     bool post(const DelayedNotification& record) override;
     void holdWakeUps() override;
     void releaseWakeUps() override;
@@ -28,4 +32,5 @@ public:
 private:
     std::shared_ptr<Queue> m_queue;
     s::thread::Event m_started;
+    int m_startError = 0;
 };

@@ -26,11 +26,6 @@ public:
         kStateListening = 5,
     };
 
-    // File name, directory name, attributes, size, last write, creation and security changes:
-    // what both backends report (last access is not asked for).
-    static constexpr std::uint32_t kNotifyFilter = 0x15F;
-    static constexpr bool kWatchSubtree = true;
-
     // Takes a reference on client and makes the dispatcher around it. May throw std::bad_alloc.
     CDirWatchInfo(const std::string& directory, std::unique_ptr<s::platform::IChangeSource> source,
                   CDirectoryChangeHandler* client, bool appHasGui, std::uint32_t filterFlags, std::size_t bufferCapacity);

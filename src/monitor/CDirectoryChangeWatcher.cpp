@@ -1,5 +1,6 @@
 #include "monitor/CDirectoryChangeWatcher.h"
 
+#include "foundation/IWaitPump.h"
 #include "foundation/Thread.h"
 #include "monitor/CDirWatchInfo.h"
 #include "monitor/CDirectoryChangeHandler.h"
@@ -9,8 +10,10 @@
 #include "platform/ThreadControl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -82,12 +85,17 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
     s::platform::IChangeSourceFactory* factory = nullptr;
     std::size_t capacity = 0;
     {
-        std::lock_guard lock(m_lock);
+        const auto lock = lockTable();
         factory = m_factory != nullptr ? m_factory : &systemChangeSources();
         capacity = m_bufferCapacity;
     }
     std::unique_ptr<s::platform::IChangeSource> source;
-    int error = factory->openSource(directory, source);
+    int error = s::platform::kErrorSuccess;
+    try {
+        error = factory->openSource(directory, source);
+    } catch (const std::bad_alloc&) {
+        return finish(s::platform::kErrorOutOfMemory);
+    }
     if (error != s::platform::kErrorSuccess)
         return finish(error);
     if (!source)
@@ -99,8 +107,14 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
     } catch (const std::bad_alloc&) {
         return finish(s::platform::kErrorOutOfMemory);
     }
+    // A watch whose notifications cannot reach the client is no watch.
+    error = record->m_dispatcher->getCarrierError();
+    if (error != s::platform::kErrorSuccess) {
+        destroyRecord(record);
+        return finish(error);
+    }
 
-    std::unique_lock lock(m_lock);
+    auto lock = lockTable();
     if (!m_port) {
         m_port = EventPort::create(error);
         if (!m_port) {
@@ -117,6 +131,22 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
             destroyRecord(record);
             error = s::platform::errorFromErrno(failure.code().value());
             return finish(error != s::platform::kErrorSuccess ? error : s::platform::kErrorNoMoreThreads);
+        } catch (const std::bad_alloc&) {
+            lock.unlock();
+            destroyRecord(record);
+            return finish(s::platform::kErrorOutOfMemory);
+        }
+    }
+
+    // Room in the table is made before the watch starts: a watch that runs but cannot be found
+    // could never be stopped.
+    if (std::find(m_watches.begin(), m_watches.end(), nullptr) == m_watches.end()) {
+        try {
+            m_watches.reserve(m_watches.size() + 1);
+        } catch (const std::bad_alloc&) {
+            lock.unlock();
+            destroyRecord(record);
+            return finish(s::platform::kErrorOutOfMemory);
         }
     }
 
@@ -128,7 +158,9 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
         destroyRecord(record);
         return finish(s::platform::kErrorGeneralFailure);
     }
-    while (!record->m_handshake.wait(10000)) {
+    // Served meanwhile: on the notification thread (a handler adding a watch) the worker may first
+    // have to wait for that thread.
+    while (!record->m_handshake.waitServing(10000)) {
     }
     record->m_handshake.reset();
     error = record->m_lastError;
@@ -144,7 +176,7 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
 
 bool CDirectoryChangeWatcher::removeWatch(const std::string& directory)
 {
-    std::lock_guard lock(m_lock);
+    const auto lock = lockTable();
     CDirWatchInfo* record = findWatch(directory);
     if (record == nullptr)
         return false;
@@ -154,7 +186,7 @@ bool CDirectoryChangeWatcher::removeWatch(const std::string& directory)
 
 bool CDirectoryChangeWatcher::removeWatchesOf(CDirectoryChangeHandler* handler)
 {
-    std::lock_guard lock(m_lock);
+    const auto lock = lockTable();
     bool removed = false;
     for (std::size_t i = 0; i < m_watches.size(); ++i) {
         CDirWatchInfo* record = m_watches[i];
@@ -168,7 +200,7 @@ bool CDirectoryChangeWatcher::removeWatchesOf(CDirectoryChangeHandler* handler)
 
 bool CDirectoryChangeWatcher::removeAllWatches()
 {
-    std::lock_guard lock(m_lock);
+    const auto lock = lockTable();
     if (!m_worker.joinable())
         return false;
     for (std::size_t i = 0; i < m_watches.size(); ++i) {
@@ -176,7 +208,7 @@ bool CDirectoryChangeWatcher::removeAllWatches()
             removeOne(m_watches[i]);
     }
     m_watches.clear();
-    m_port->post(nullptr);
+    postSurely(nullptr);
     m_worker.join();
     m_workerId = 0;
     m_port.reset();
@@ -185,15 +217,38 @@ bool CDirectoryChangeWatcher::removeAllWatches()
 
 bool CDirectoryChangeWatcher::hasWatch(const std::string& directory) const
 {
-    std::lock_guard lock(m_lock);
+    const auto lock = lockTable();
     return findWatch(directory) != nullptr;
 }
 
 std::string CDirectoryChangeWatcher::getWatchBackend(const std::string& directory) const
 {
-    std::lock_guard lock(m_lock);
+    const auto lock = lockTable();
     const CDirWatchInfo* record = findWatch(directory);
     return record != nullptr ? record->getBackendName() : std::string();
+}
+
+std::unique_lock<std::recursive_mutex> CDirectoryChangeWatcher::lockTable() const
+{
+    std::unique_lock lock(m_lock, std::try_to_lock);
+    if (lock.owns_lock())
+        return lock;
+    s::thread::IWaitPump* pump = s::thread::IWaitPump::current();
+    if (pump == nullptr) {
+        lock.lock();
+        return lock;
+    }
+    // The holder may be a remover waiting for the worker, and the worker may wait for this
+    // thread (the notification thread, or a thread the client's stop handler sends to).
+    while (!lock.try_lock())
+        pump->serveOnce(kLockServeSliceMs);
+    return lock;
+}
+
+void CDirectoryChangeWatcher::postSurely(void* key)
+{
+    while (!m_port->post(key))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 CDirWatchInfo* CDirectoryChangeWatcher::findWatch(const std::string& directory) const
@@ -210,7 +265,9 @@ void CDirectoryChangeWatcher::removeOne(CDirWatchInfo* record)
     // Stop handshake. The wait keeps this thread's pump serving: the worker's onWatchStopped
     // waits for the client, whose handler may need this thread.
     record->setRunState(CDirWatchInfo::kStateStopRequested);
-    if (m_port && m_port->post(record)) {
+    if (m_port) {
+        // Never given up: the worker may be using the record, so it must see the stop first.
+        postSurely(record);
         record->m_handshake.waitServing();
         record->m_handshake.reset();
     }
@@ -230,15 +287,10 @@ void CDirectoryChangeWatcher::destroyRecord(CDirWatchInfo* record)
 void CDirectoryChangeWatcher::storeInTable(CDirWatchInfo* record)
 {
     const auto slot = std::find(m_watches.begin(), m_watches.end(), nullptr);
-    if (slot != m_watches.end()) {
+    if (slot != m_watches.end())
         *slot = record;
-        return;
-    }
-    try {
-        m_watches.push_back(record);
-    } catch (const std::bad_alloc&) {
-        // The watch runs on but cannot be found by directory; removeAllWatches cannot stop it.
-    }
+    else
+        m_watches.push_back(record);  // addWatch made room for it
 }
 
 void CDirectoryChangeWatcher::monitorLoop()
@@ -271,6 +323,9 @@ void CDirectoryChangeWatcher::monitorLoop()
             onReady(record);
         // Failed watches go only now: packets of this round may still have named them.
         removeFailedWatches();
+        for (CDirWatchInfo* record : m_stopsToComplete)
+            record->m_handshake.set();
+        m_stopsToComplete.clear();
     }
     onThreadEnd();
 }
@@ -324,8 +379,10 @@ void CDirectoryChangeWatcher::onRequest(CDirWatchInfo* record)
         m_port->forgetSignals(record);
         record->setRunState(CDirWatchInfo::kStateStopping);
         dispatcher->onWatchStopped(record->m_directoryName);
-        // Stands for the read that closing the source aborted; it completes the stop.
-        m_port->post(record);
+        // Stands for the read that closing the source aborted; it completes the stop. Without
+        // it the stop completes at the end of this round, when no packet names the record any more.
+        if (!m_port->post(record))
+            m_stopsToComplete.push_back(record);
         break;
     case CDirWatchInfo::kStateStopping:
         if (!record->m_source)
@@ -385,7 +442,9 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
     // left to the port until the kernel has something for it.
     const int delay = m_batchDelay;
     if (delay == 0 || (result.bytes == 0 && !noticed)) {
-        m_port->rearm(record);
+        // A descriptor that cannot be rearmed would leave the watch silent for good.
+        if (const int error = m_port->rearm(record); error != s::platform::kErrorSuccess)
+            failed(record, error);
     } else if (std::none_of(m_resting.begin(), m_resting.end(), [record](const Resting& r) { return r.record == record; })) {
         m_resting.push_back(Resting{record, Clock::now() + std::chrono::milliseconds(delay)});
     }
@@ -412,19 +471,25 @@ void CDirectoryChangeWatcher::removeFailedWatches()
 {
     if (m_failedWatches.empty())
         return;
-    // A remover may hold the table lock while it waits for this thread: never block on it.
-    std::unique_lock lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
-    for (CDirWatchInfo* record : m_failedWatches) {
-        const auto slot = std::find(m_watches.begin(), m_watches.end(), record);
-        if (slot != m_watches.end())
-            *slot = nullptr;
-        if (CDirectoryChangeHandler* client = record->getClientHandler())
-            client->detachWatch();
-        destroyRecord(record);
+    std::vector<CDirWatchInfo*> failed;
+    {
+        // A remover may hold the table lock while it waits for this thread: never block on it.
+        std::unique_lock lock(m_lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        for (CDirWatchInfo* record : m_failedWatches) {
+            const auto slot = std::find(m_watches.begin(), m_watches.end(), record);
+            if (slot != m_watches.end())
+                *slot = nullptr;
+            if (CDirectoryChangeHandler* client = record->getClientHandler())
+                client->detachWatch();
+        }
+        failed.swap(m_failedWatches);
     }
-    m_failedWatches.clear();
+    // Destroying waits until the notification thread has delivered the record's notices; a
+    // client that asks the watcher something from them needs the table lock meanwhile.
+    for (CDirWatchInfo* record : failed)
+        destroyRecord(record);
 }
 
 void CDirectoryChangeWatcher::forgetScheduling(CDirWatchInfo* record)

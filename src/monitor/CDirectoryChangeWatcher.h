@@ -72,6 +72,13 @@ private:
         Clock::time_point until;
     };
 
+    // How long a thread with a pump serves it between two tries of a busy table lock.
+    static constexpr int kLockServeSliceMs = 5;
+
+    // The table lock; a thread with a pump serves it while it waits.
+    std::unique_lock<std::recursive_mutex> lockTable() const;
+    // Posts a packet that a thread will wait for, trying again while memory is short.
+    void postSurely(void* key);
     CDirWatchInfo* findWatch(const std::string& directory) const;
     void removeOne(CDirWatchInfo* record);
     void destroyRecord(CDirWatchInfo* record);
@@ -103,4 +110,6 @@ private:
     std::vector<CDirWatchInfo*> m_ready;
     std::vector<Resting> m_resting;
     std::vector<CDirWatchInfo*> m_failedWatches;
+    // Stops whose completing packet could not be posted; completed at the end of the round.
+    std::vector<CDirWatchInfo*> m_stopsToComplete;
 };

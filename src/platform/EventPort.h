@@ -24,7 +24,8 @@ public:
     EventPort(const EventPort&) = delete;
     EventPort& operator=(const EventPort&) = delete;
 
-    // Queues a Posted packet; never blocks. False when the worker cannot be woken.
+    // Queues a Posted packet; never blocks. False when it could not be queued (no memory, the
+    // worker cannot be woken): then nothing was queued.
     bool post(void* key);
     // Queues a Ready packet for key, as if one of its descriptors had become readable.
     bool signal(void* key);
@@ -39,8 +40,9 @@ public:
     // For platform code: reports readability of `descriptor` under key. Returns 0 or an error.
     int addDescriptor(int descriptor, void* key);
     void removeDescriptor(int descriptor);
-    // Lets every descriptor of key report again.
-    void rearm(void* key);
+    // Lets every descriptor of key report again. Returns 0 or the error of a descriptor that
+    // could not be rearmed (it would never report again).
+    int rearm(void* key);
 
     struct Impl;
 

@@ -1,14 +1,26 @@
 // The watcher on real directories, with each change-report backend.
 #include "MonitorTestSupport.h"
 
+#include "monitor/CDelayedNotificationThread.h"
 #include "platform/ChangeSource.h"
 #include "platform/ErrorCodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +71,18 @@ bool isFanotify(const Backend& backend)
 {
     return std::string(backend.expected) == "fanotify";
 }
+
+// Changes made while the worker is held, and what they must give once it reads them all.
+struct HeldCase {
+    const char* what;
+    // Made (and reported) before the worker is held; may be empty.
+    std::function<void(const fs::path& top, const fs::path& elsewhere)> before;
+    std::function<void(const fs::path& top, const fs::path& elsewhere)> act;
+    // Names relative to the watched directory.
+    std::vector<monitor_test::Call> expected;
+    // By backend, where it cannot do better: what it gives instead.
+    std::map<std::string, std::vector<monitor_test::Call>> otherwise;
+};
 
 class BackendTest : public testing::TestWithParam<Backend> {
 protected:
@@ -118,14 +142,37 @@ protected:
         return result;
     }
 
+    // Runs each case on the watch, holding the worker while the case acts.
+    void runHeld(const std::vector<HeldCase>& cases)
+    {
+        startWatch();
+        settle();
+        TempFolder scratch;
+        for (const HeldCase& c : cases) {
+            if (c.before) {
+                c.before(m_dir.path(), m_elsewhere.path());
+                // Reports of the set-up are left out, and new directories are watched by then.
+                settle();
+                callsUntilSentinel();
+            }
+            WorkerBlocker blocker(m_watcher, scratch.string());
+            blocker.block();
+            c.act(m_dir.path(), m_elsewhere.path());
+            blocker.release();
+            const auto other = c.otherwise.find(GetParam().name);
+            EXPECT_THAT(callsUntilSentinel(), ElementsAreArray(other != c.otherwise.end() ? other->second : c.expected))
+                << c.what;
+        }
+    }
+
     std::string relative(const std::string& full) const
     {
         const std::string prefix = m_dir.string() + "/";
         return full.rfind(prefix, 0) == 0 ? full.substr(prefix.size()) : full;
     }
 
-    TempDir m_dir;
-    TempDir m_elsewhere;
+    TempFolder m_dir;
+    TempFolder m_elsewhere;
     std::unique_ptr<s::platform::SystemChangeSources> m_sources;
     HandlerRef<> m_handler;
     CDirectoryChangeWatcher m_watcher;
@@ -170,7 +217,7 @@ TEST_P(BackendTest, RenamePairSplitAcrossTwoBuffersIsOneRename)
     const std::string oldName(100, 'o');
     const std::string newName(100, 'n');
     m_watcher.setBufferCapacity(256);
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     ASSERT_EQ(blocker.addResult(), 0);
     startWatch();
@@ -186,19 +233,33 @@ TEST_P(BackendTest, FilesMadeRightAfterTheirDirectoryAreReportedOnce)
 {
     startWatch();
     settle();
-    std::vector<Call> expected{added("sub")};
-    fs::create_directory(path("sub"));
-    for (int i = 0; i < 50; ++i) {
-        touch(path("sub/f" + std::to_string(i)));
-        expected.push_back(added("sub/f" + std::to_string(i)));
+    TempFolder scratch;
+    // Free, the worker may see a directory before or after the files in it are made; held, it
+    // sees them all made before it reads the directory's creation.
+    for (const std::string round : {"free-", "held-"}) {
+        std::optional<WorkerBlocker> blocker;
+        if (round == "held-") {
+            blocker.emplace(m_watcher, scratch.string());
+            blocker->block();
+        }
+        std::vector<Call> expected{added(round + "sub")};
+        fs::create_directory(path(round + "sub"));
+        for (int i = 0; i < 50; ++i) {
+            touch(path(round + "sub/f" + std::to_string(i)));
+            expected.push_back(added(round + "sub/f" + std::to_string(i)));
+        }
+        fs::create_directories(path(round + "x/y/z"));
+        touch(path(round + "x/y/z/deep"));
+        for (const char* name : {"x", "x/y", "x/y/z", "x/y/z/deep"})
+            expected.push_back(added(round + name));
+        if (blocker)
+            blocker->release();
+        // Scans and events may interleave; each name must come exactly once.
+        EXPECT_THAT(callsUntilSentinel(), UnorderedElementsAreArray(expected)) << round;
     }
-    fs::create_directories(path("x/y/z"));
-    touch(path("x/y/z/deep"));
-    for (const char* name : {"x", "x/y", "x/y/z", "x/y/z/deep"})
-        expected.push_back(added(name));
-    // Scans and events may interleave; each name must come exactly once.
-    EXPECT_THAT(callsUntilSentinel(), UnorderedElementsAreArray(expected));
 }
+
+
 
 TEST_P(BackendTest, ChangesAfterNestedDirectoryRenamesCarryTheNewPaths)
 {
@@ -233,7 +294,7 @@ TEST_P(BackendTest, DirectoryDeletedWhileWatchedReportsItsContents)
     startWatch();
     settle("tree/sub");
     // Held still, the worker reads the events only after the directories are gone.
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     blocker.block();
     fs::remove_all(path("tree"));
@@ -265,7 +326,7 @@ TEST_P(BackendTest, FileGoneBeforeItWasReadIsAddedThenRemoved)
 {
     startWatch();
     settle();
-    TempDir scratch;
+    TempFolder scratch;
     WorkerBlocker blocker(m_watcher, scratch.string());
     blocker.block();
     touch(path("brief"));
@@ -273,6 +334,195 @@ TEST_P(BackendTest, FileGoneBeforeItWasReadIsAddedThenRemoved)
     fs::remove(path("brief"));
     blocker.release();
     EXPECT_THAT(callsUntilSentinel(), ElementsAreArray({added("brief"), modified("brief"), removed("brief")}));
+}
+
+TEST_P(BackendTest, DirectoryMadeAndRemovedBeforeItWasReadGivesWhatWasMadeInside)
+{
+    // One thread: fanotify merges the directory's creation and removal into one event that
+    // stands before the events of what was made inside.
+    runHeld({{"made, filled, emptied, removed",
+              {},
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "d");
+                  touch(top / "d/f");
+                  fs::remove(top / "d/f");
+                  fs::remove(top / "d");
+              },
+              {added("d"), added("d/f"), removed("d/f"), removed("d")},
+              // inotify cannot look into a directory gone before its creation was read, nor can
+              // fanotify place events inside it without the handle of the removed entry.
+              {{"inotify", {added("d"), removed("d")}}, {"fanotify_without_targets", {added("d"), removed("d")}}}},
+             {"made, removed, made again",
+              {},
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "e");
+                  fs::remove(top / "e");
+                  fs::create_directory(top / "e");
+                  touch(top / "e/g");
+              },
+              {added("e"), removed("e"), added("e"), added("e/g")},
+              // inotify reads the directory there now when it reads the first creation; without
+              // target handles the kernel merges both creations and the removal into one event.
+              {{"inotify", {added("e"), added("e/g"), removed("e"), added("e")}},
+               {"fanotify_without_targets", {added("e"), removed("e"), added("e/g")}}}}});
+}
+
+TEST_P(BackendTest, DirectoryMadeFilledAndRenamedBeforeItWasReadGivesItsContents)
+{
+    runHeld({{"made, filled, renamed",
+              {},
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "d");
+                  touch(top / "d/f");
+                  fs::rename(top / "d", top / "e");
+              },
+              {added("d"), added("d/f"), renamed("d", "e")},
+              // inotify reads the directory only under its new name, after the rename; without
+              // target handles fanotify names the directory of an event by its path now.
+              {{"inotify", {added("d"), renamed("d", "e"), added("e/f")}},
+               {"fanotify_without_targets", {added("d"), added("e/f"), renamed("d", "e")}}}}});
+}
+
+TEST_P(BackendTest, NamesMovedOutOfTheTreeAreRemovedInOrder)
+{
+    runHeld({{"a file moved out and its name made again",
+              [](const fs::path& top, const fs::path&) { touch(top / "a"); },
+              [](const fs::path& top, const fs::path& elsewhere) {
+                  fs::rename(top / "a", elsewhere / "a");
+                  touch(top / "a");
+              },
+              {removed("a"), added("a")},
+              {}},
+             {"a file moved out of a directory that is removed then",
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "b");
+                  touch(top / "b/f");
+              },
+              [](const fs::path& top, const fs::path& elsewhere) {
+                  fs::rename(top / "b/f", elsewhere / "f");
+                  fs::remove(top / "b");
+              },
+              {removed("b/f"), removed("b")},
+              {}},
+             {"a directory moved out and changed there",
+              [](const fs::path& top, const fs::path&) { fs::create_directory(top / "c"); },
+              [](const fs::path& top, const fs::path& elsewhere) {
+                  fs::rename(top / "c", elsewhere / "c");
+                  touch(elsewhere / "c/x");
+              },
+              {removed("c")},
+              {}},
+             {"a directory moved out and back in under another name",
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directories(top / "dd/sub");
+                  fs::create_directory(top / "in");
+              },
+              [](const fs::path& top, const fs::path& elsewhere) {
+                  fs::rename(top / "dd", elsewhere / "dd");
+                  fs::rename(elsewhere / "dd", top / "in/dd2");
+                  // Made before the worker read any of it: only a watch kept all along sees it.
+                  touch(top / "in/dd2/sub/x");
+              },
+              {removed("dd"), added("in/dd2"), added("in/dd2/sub/x")},
+              {}}});
+}
+
+// Removes a directory tree below parent, however deep, one name at a time.
+void removeTree(int parent, const std::string& name)
+{
+    const int directory = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (directory >= 0) {
+        std::vector<std::pair<std::string, bool>> entries;
+        if (DIR* listing = ::fdopendir(::dup(directory))) {
+            while (const dirent* entry = ::readdir(listing)) {
+                const std::string entryName(entry->d_name);
+                if (entryName != "." && entryName != "..")
+                    entries.emplace_back(entryName, entry->d_type == DT_DIR);
+            }
+            ::closedir(listing);
+        }
+        for (const auto& [entryName, isDirectory] : entries) {
+            if (isDirectory)
+                removeTree(directory, entryName);
+            else
+                ::unlinkat(directory, entryName.c_str(), 0);
+        }
+        ::close(directory);
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+TEST_P(BackendTest, DirectoriesDeeperThanAKernelPathAreWatched)
+{
+    // Made before the watch, so that the backend has to find their paths itself.
+    const std::string component(200, 'd');
+    std::string deep;
+    int directory = ::open(m_dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    while (full(deep).size() <= PATH_MAX + 200) {
+        ASSERT_EQ(::mkdirat(directory, component.c_str(), 0755), 0);
+        const int next = ::openat(directory, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(directory);
+        directory = next;
+        ASSERT_GE(directory, 0);
+        deep += (deep.empty() ? "" : "/") + component;
+    }
+    startWatch();
+    settle();
+    bool reported = false;
+    for (int i = 0; i < 100 && !reported; ++i) {
+        const std::string name = "probe" + std::to_string(i);
+        ::close(::openat(directory, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        reported = m_handler->waitFor(added(full(deep + "/" + name)), 200ms);
+    }
+    ::close(directory);
+    EXPECT_TRUE(reported);
+    m_watcher.removeAllWatches();
+    const int top = ::open(m_dir.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeTree(top, component);
+    ::close(top);
+}
+
+TEST_P(BackendTest, WatchesComeAndGoWithTheirNoticesOnOneNotificationThread)
+{
+    ASSERT_EQ(CDelayedNotificationThread::getCarrierCount(), 0);
+    HandlerRef<> other;
+    startWatch();
+    ASSERT_EQ(m_watcher.addWatch(m_elsewhere.string(), other.get()), 0);
+    settle();
+    touch(m_elsewhere.path() / "there");
+    ASSERT_TRUE(other->waitFor(Call{"added", (m_elsewhere.path() / "there").string()}));
+    EXPECT_EQ(CDelayedNotificationThread::getCarrierCount(), 2);
+    const unsigned thread = CDelayedNotificationThread::getThreadId();
+    EXPECT_NE(thread, 0U);
+    for (const Call& call : other->calls())
+        EXPECT_EQ(call.thread, thread) << call;
+
+    // Removing returns only once the client has had the stop notice.
+    std::atomic<bool> delivered{false};
+    m_handler->stopHook = [&delivered](const std::string&) {
+        std::this_thread::sleep_for(100ms);
+        delivered = true;
+    };
+    EXPECT_TRUE(m_watcher.removeWatch(m_dir.string()));
+    EXPECT_TRUE(delivered);
+    m_handler->stopHook = nullptr;
+    touch(m_elsewhere.path() / "still");
+    EXPECT_TRUE(other->waitFor(Call{"added", (m_elsewhere.path() / "still").string()}));
+
+    // Added again, the watch reports again.
+    m_handler->clear();
+    startWatch();
+    settle();
+
+    // The notification thread ends with the last watch and comes back with the next.
+    EXPECT_TRUE(m_watcher.removeAllWatches());
+    EXPECT_EQ(CDelayedNotificationThread::getCarrierCount(), 0);
+    EXPECT_EQ(CDelayedNotificationThread::getThreadId(), 0U);
+    m_handler->clear();
+    startWatch();
+    settle();
+    EXPECT_NE(CDelayedNotificationThread::getThreadId(), 0U);
 }
 
 TEST_P(BackendTest, MovesIntoAndOutOfTheTree)
@@ -320,22 +570,23 @@ TEST_P(BackendTest, AwkwardNamesArriveByteForByteAndWhole)
 
 TEST_P(BackendTest, WatchedDirectoryRemovedOrRenamedIsReportedAndTheWatchStays)
 {
-    for (const bool rename : {false, true}) {
-        TempDir parent;
-        const fs::path watched = parent.path() / "watched";
-        fs::create_directory(watched);
+    for (const char* fate : {"removed", "renamed", "ancestor renamed"}) {
+        TempFolder parent;
+        const fs::path watched = parent.path() / "ancestor/watched";
+        fs::create_directories(watched);
         HandlerRef<> handler;
         ASSERT_EQ(m_watcher.addWatch(watched.string(), handler.get()), 0);
         ASSERT_TRUE(handler->waitFor(Call{"started", watched.string()}));
         // Wait until the watch reports.
         for (int i = 0; i < 100 && !handler->waitFor([](const Call& c) { return c.kind == "added"; }, 100ms); ++i)
             touch(watched / ("probe" + std::to_string(i)));
-        if (rename)
-            fs::rename(watched, parent.path() / "moved");
-        else
+        if (fate == std::string("removed"))
             fs::remove_all(watched);
-        EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound}))
-            << (rename ? "renamed" : "removed");
+        else if (fate == std::string("renamed"))
+            fs::rename(watched, parent.path() / "ancestor/moved");
+        else
+            fs::rename(parent.path() / "ancestor", parent.path() / "moved");
+        EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound})) << fate;
         EXPECT_TRUE(m_watcher.hasWatch(watched.string()));
         EXPECT_TRUE(m_watcher.removeWatch(watched.string()));
         EXPECT_TRUE(handler->waitFor(Call{"stopped", watched.string()}));
@@ -352,8 +603,8 @@ TEST(OverflowTest, LostChangesAreReportedCountedAndTheWatchGoesOn)
         const bool fanotify = options.backend == ChangeBackend::Automatic;
         if (fanotify && !s::platform::hasChangeReportPrivileges())
             GTEST_SKIP() << "fanotify needs CAP_SYS_ADMIN and CAP_DAC_READ_SEARCH";
-        TempDir dir;
-        TempDir scratch;
+        TempFolder dir;
+        TempFolder scratch;
         s::platform::SystemChangeSources sources(options);
         HandlerRef<> handler;
         CDirectoryChangeWatcher watcher;
@@ -386,6 +637,63 @@ TEST(OverflowTest, LostChangesAreReportedCountedAndTheWatchGoesOn)
         EXPECT_TRUE(handler->waitFor([&](const Call& c) { return c.path.find("/late/after") != std::string::npos; }))
             << backend;
     }
+}
+
+// The inotify watch limit, lowered for a user namespace of the test's own (the machine's
+// setting is never touched): the limit is reported once and counted, and the watch goes on.
+// The checks run in a child process, since only a single-threaded process can enter a new user
+// namespace; its exit status tells the parent which failed.
+TEST(WatchLimitTest, ReachedLimitIsReportedOnceCountedAndTheWatchGoesOn)
+{
+    TempFolder dir;
+    for (int i = 0; i < 8; ++i)
+        fs::create_directory(dir.path() / ("sub" + std::to_string(i)));
+    const auto isLimitReached = [](const Call& c) {
+        return c.kind == "read-error" && c.error == s::platform::kErrorWatchLimit;
+    };
+    const auto reportsOfLimit = [&](const std::vector<Call>& calls) {
+        return std::count_if(calls.begin(), calls.end(), isLimitReached);
+    };
+    enum Outcome { kPassed = 0, kNoNamespace = 10, kNotWatched, kNotReported, kReportedTwice, kNotCounted, kStopped };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The watched directory, its ancestors and two of its subdirectories fit.
+        int depth = 0;
+        for (const char c : dir.string())
+            depth += c == '/' ? 1 : 0;
+        const std::string limit = std::to_string(depth + 2);
+        if (::unshare(CLONE_NEWUSER) != 0 || !(std::ofstream("/proc/sys/user/max_inotify_watches") << limit))
+            ::_exit(kNoNamespace);
+        Outcome outcome = kPassed;
+        {
+            s::platform::SystemChangeSources sources(inotifyOnly());
+            HandlerRef<> handler;
+            CDirectoryChangeWatcher watcher;
+            watcher.setChangeSourceFactory(&sources);
+            if (watcher.addWatch(dir.string(), handler.get()) != 0) {
+                outcome = kNotWatched;
+            } else if (!handler->waitFor(isLimitReached)) {
+                outcome = kNotReported;
+            } else {
+                touch(dir.path() / "after");
+                if (!handler->waitFor(Call{"added", (dir.path() / "after").string()}))
+                    outcome = kStopped;
+                else if (watcher.getLostCount() < 1)
+                    outcome = kNotCounted;
+                else if (reportsOfLimit(handler->calls()) != 1)
+                    outcome = kReportedTwice;
+            }
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "a user namespace with its own inotify limit cannot be made here";
+    EXPECT_EQ(WEXITSTATUS(status), kPassed) << "10 no namespace, 11 not watched, 12 limit not reported, 13 reported "
+                                               "more than once, 14 not counted, 15 the watch stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, testing::ValuesIn(kBackends),

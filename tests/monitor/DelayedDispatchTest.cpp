@@ -3,6 +3,7 @@
 #include "monitor/DelayedNotification.h"
 
 #include "MonitorTestSupport.h"
+#include "support/AllocationFaults.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -217,6 +218,40 @@ TEST(DelayedDispatchTest, HeldWakeUpsStillDeliverEverything)
     const std::vector<Call> calls = client->calls();
     ASSERT_EQ(calls.size(), 1000U);
     EXPECT_EQ(calls.back().path, "/w/999");
+}
+
+TEST(DelayedDispatchTest, NotificationThatCannotBePackedLeavesNothingBehind)
+{
+    // Each allocation of a post is made to fail in turn, on a fresh thread whose buffers start
+    // empty: that notification may be lost, but the next one arrives whole and nothing else does.
+    const std::string failing = "/w/" + std::string(1000, 'f');
+    for (const bool held : {false, true}) {
+        HandlerRef<> client;
+        Dispatcher dispatcher(client.get(), Flags::MatchFileNameOnly);
+        std::vector<Call> after;
+        bool swept = false;
+        for (int nth = 1; nth < 100 && !swept; ++nth) {
+            const std::string next = "/w/after-" + std::to_string(nth);
+            std::thread poster([&] {
+                if (held)
+                    dispatcher->holdWakeUps();
+                test_support::failAllocation(nth);
+                dispatcher->onCreated(failing);
+                swept = !test_support::allocationFailed();
+                test_support::failAllocation(0);
+                dispatcher->onCreated(next);
+                if (held)
+                    dispatcher->releaseWakeUps();
+            });
+            poster.join();
+            after.push_back(Call{"added", next});
+        }
+        dispatcher->waitUntilDispatched();
+        std::vector<Call> calls = client->calls();
+        calls.erase(std::remove(calls.begin(), calls.end(), Call{"added", failing}), calls.end());
+        EXPECT_TRUE(swept) << held;
+        EXPECT_THAT(calls, testing::ElementsAreArray(after)) << held;
+    }
 }
 
 }  // namespace

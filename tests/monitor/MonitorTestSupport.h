@@ -6,22 +6,19 @@
 #include "platform/ChangeSource.h"
 #include "platform/EventPort.h"
 #include "platform/ThreadControl.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -113,6 +110,8 @@ public:
     }
 
     std::function<void(const std::string&)> stopHook;
+    // Runs on the delivering thread for every other call, once it is recorded.
+    std::function<void(const Call&)> callHook;
     std::function<bool(int, const std::string&, const std::string&)> accept;
     std::atomic<int> acceptCalls{0};
 
@@ -120,9 +119,13 @@ private:
     void add(Call call)
     {
         call.thread = s::platform::currentThreadId();
-        std::lock_guard lock(m_lock);
-        m_calls.push_back(std::move(call));
-        m_changed.notify_all();
+        {
+            std::lock_guard lock(m_lock);
+            m_calls.push_back(call);
+            m_changed.notify_all();
+        }
+        if (callHook && call.kind != "stopped")
+            callHook(call);
     }
 
     mutable std::mutex m_lock;
@@ -159,6 +162,8 @@ struct FakeControl {
     s::platform::EventPort* port = nullptr;
     void* key = nullptr;
     int attachError = 0;
+    // A descriptor the source registers with the port when it is attached, or -1.
+    int descriptor = -1;
     bool attached = false;
     bool destroyed = false;
 
@@ -185,6 +190,8 @@ public:
     ~FakeChangeSource() override
     {
         std::lock_guard guard(m_control->lock);
+        if (m_control->attached && m_control->descriptor >= 0)
+            m_control->port->removeDescriptor(m_control->descriptor);
         m_control->destroyed = true;
     }
     const char* backendName() const override { return "fake"; }
@@ -193,6 +200,10 @@ public:
         std::lock_guard guard(m_control->lock);
         if (m_control->attachError != 0)
             return m_control->attachError;
+        if (m_control->descriptor >= 0) {
+            if (const int error = port.addDescriptor(m_control->descriptor, key); error != 0)
+                return error;
+        }
         m_control->port = &port;
         m_control->key = key;
         m_control->attached = true;
@@ -244,6 +255,7 @@ public:
         auto& control = m_controls[directory];
         control = std::make_shared<FakeControl>();
         control->attachError = m_attachErrors.count(directory) != 0 ? m_attachErrors[directory] : 0;
+        control->descriptor = m_descriptors.count(directory) != 0 ? m_descriptors[directory] : -1;
         source = std::make_unique<FakeChangeSource>(control);
         return 0;
     }
@@ -262,12 +274,19 @@ public:
         std::lock_guard guard(m_lock);
         m_attachErrors[directory] = error;
     }
+    // The source of directory registers descriptor with the port, as kernel sources do.
+    void registerDescriptor(const std::string& directory, int descriptor)
+    {
+        std::lock_guard guard(m_lock);
+        m_descriptors[directory] = descriptor;
+    }
 
 private:
     std::mutex m_lock;
     std::map<std::string, std::shared_ptr<FakeControl>> m_controls;
     std::map<std::string, int> m_openErrors;
     std::map<std::string, int> m_attachErrors;
+    std::map<std::string, int> m_descriptors;
 };
 
 // Holds the watcher's worker still: a second watch is removed and its handler keeps the
@@ -320,51 +339,8 @@ private:
     bool m_released = false;
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_path = std::filesystem::temp_directory_path() / ("ostrel-monitor-" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(m_path, error))
-                return;
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        // Unreadable directories left by a test would stop the removal.
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 m_path, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_directory(error) && !it->is_symlink(error))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, error);
-        }
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string string() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void touch(const std::filesystem::path& file)
-{
-    std::ofstream out(file, std::ios::app);
-}
-
-inline void append(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::app);
-    out << text;
-}
+using s::testing::append;
+using s::testing::TempFolder;
+using s::testing::touch;
 
 }  // namespace monitor_test

@@ -3,9 +3,13 @@
 
 #include "MonitorTestSupport.h"
 #include "foundation/IWaitPump.h"
-#include "support/ClosurePump.h"
 #include "monitor/CDelayedNotificationThread.h"
 #include "platform/ErrorCodes.h"
+#include "support/AllocationFaults.h"
+#include "support/ClosurePump.h"
+
+#include <future>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,7 +53,7 @@ protected:
         return result;
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     FakeSources m_sources;
     HandlerRef<> m_handler;
     CDirectoryChangeWatcher m_watcher;
@@ -135,7 +139,8 @@ TEST_F(WatcherTest, FailedLaterReadRemovesTheWatchOnTheWorker)
     fill.failure = kErrorDeviceIo;
     m_sources.control(dir("a"))->push(fill);
     ASSERT_TRUE(m_handler->waitFor(Call{"read-error", dir("a"), {}, kErrorDeviceIo}));
-    for (int i = 0; i < 500 && m_watcher.hasWatch(dir("a")); ++i)
+    // The record leaves the table first and is destroyed (releasing the handler) after.
+    for (int i = 0; i < 500 && (m_watcher.hasWatch(dir("a")) || m_handler->getRefCount() != 1); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(m_watcher.hasWatch(dir("a")));
     EXPECT_EQ(m_handler->getWatchCount(), 0);
@@ -242,6 +247,142 @@ TEST_F(WatcherTest, OneNotificationThreadServesAllWatchesAndComesBackAfterTheLas
     ASSERT_TRUE(m_handler->waitFor(Call{"added", dir("d") + "/y"}));
     EXPECT_NE(CDelayedNotificationThread::getThreadId(), 0U);
     EXPECT_EQ(m_handler->calls().back().thread, CDelayedNotificationThread::getThreadId());
+}
+
+TEST_F(WatcherTest, AddWatchThatRunsOutOfMemoryFailsOrGivesAWorkingWatch)
+{
+    // Every allocation addWatch makes on the calling thread is made to fail in turn, the
+    // notification thread's and the worker's start included (each round starts without them).
+    const std::string directory = dir("a");
+    bool swept = false;
+    for (int nth = 1; nth < 1000 && !swept; ++nth) {
+        test_support::failAllocation(nth);
+        const int result = m_watcher.addWatch(directory, m_handler.get());
+        swept = !test_support::allocationFailed();
+        test_support::failAllocation(0);
+        if (result == 0) {
+            EXPECT_TRUE(m_handler->waitFor(Call{"started", dir("a")})) << nth;
+            m_sources.control(dir("a"))->pushRecords({{kChangeAdded, "x"}});
+            EXPECT_TRUE(m_handler->waitFor(Call{"added", dir("a") + "/x"})) << nth;
+            EXPECT_TRUE(m_watcher.removeWatch(dir("a"))) << nth;
+        } else {
+            EXPECT_EQ(result, kErrorOutOfMemory) << nth;
+            EXPECT_FALSE(m_watcher.hasWatch(dir("a"))) << nth;
+        }
+        EXPECT_EQ(m_handler->getRefCount(), 1) << nth;
+        EXPECT_EQ(m_handler->getWatchCount(), 0) << nth;
+        m_watcher.removeAllWatches();
+        m_handler->clear();
+    }
+    EXPECT_TRUE(swept);
+}
+
+TEST_F(WatcherTest, HandlerMayRemoveItsOwnWatchFromItsNotification)
+{
+    // With the stop notice the worker waits for the notification thread to deliver it; without
+    // it, destroying the watch waits for that thread to deliver what is queued.
+    for (const std::uint32_t flags : {std::uint32_t{CDelayedDirectoryChangeHandler::MatchFileNameOnly},
+                                      std::uint32_t{CDelayedDirectoryChangeHandler::NoWatchStoppedNotice}}) {
+        CDirectoryChangeWatcher watcher(false, flags);
+        watcher.setChangeSourceFactory(&m_sources);
+        HandlerRef<> handler;
+        std::promise<bool> removed;
+        handler->callHook = [&](const Call& call) {
+            if (call.kind == "added" && call.path == dir("a") + "/x")
+                removed.set_value(watcher.removeWatch(dir("a")));
+        };
+        ASSERT_EQ(watcher.addWatch(dir("a"), handler.get()), 0);
+        m_sources.control(dir("a"))->pushRecords({{kChangeAdded, "x"}, {kChangeAdded, "y"}});
+        std::future<bool> done = removed.get_future();
+        ASSERT_EQ(done.wait_for(10s), std::future_status::ready) << flags;
+        EXPECT_TRUE(done.get());
+        EXPECT_FALSE(watcher.hasWatch(dir("a")));
+        EXPECT_EQ(handler->getRefCount(), 1);
+        std::vector<Call> expected{{"started", dir("a")}, {"added", dir("a") + "/x"}, {"added", dir("a") + "/y"}};
+        if (flags == CDelayedDirectoryChangeHandler::MatchFileNameOnly)
+            expected.push_back(Call{"stopped", dir("a")});
+        EXPECT_THAT(handler->calls(), testing::ElementsAreArray(expected)) << flags;
+
+        // That was the last watch: the notification thread ended itself, and a new watch has one.
+        handler->callHook = nullptr;
+        handler->clear();
+        ASSERT_EQ(watcher.addWatch(dir("a"), handler.get()), 0);
+        m_sources.control(dir("a"))->pushRecords({{kChangeAdded, "z"}});
+        EXPECT_TRUE(handler->waitFor(Call{"added", dir("a") + "/z"}));
+    }
+}
+
+TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileItsFailedWatchIsTakenDown)
+{
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    std::promise<void> asked;
+    m_handler->callHook = [&](const Call& call) {
+        if (call.kind != "read-error")
+            return;
+        // The worker takes the failed watch out of the table meanwhile, and then waits for this
+        // notice to have been delivered.
+        while (m_watcher.hasWatch(dir("a")) || !m_watcher.getWatchBackend(dir("a")).empty())
+            std::this_thread::sleep_for(1ms);
+        asked.set_value();
+    };
+    FakeFill fill;
+    fill.failure = kErrorDeviceIo;
+    m_sources.control(dir("a"))->push(fill);
+    EXPECT_EQ(asked.get_future().wait_for(10s), std::future_status::ready);
+    for (int i = 0; i < 500 && m_handler->getRefCount() != 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(m_handler->getRefCount(), 1);
+}
+
+TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileAnotherWatchIsRemoved)
+{
+    HandlerRef<> other;
+    ASSERT_EQ(add("a", other.get()), 0);
+    ASSERT_EQ(add("b", m_handler.get()), 0);
+    std::promise<void> entered;
+    std::promise<void> removerStarted;
+    std::shared_future<void> removing = removerStarted.get_future().share();
+    std::promise<bool> asked;
+    m_handler->callHook = [&](const Call& call) {
+        if (call.kind != "added")
+            return;
+        entered.set_value();
+        removing.wait();
+        // The remover holds the table lock by now and waits for the worker, which waits for this
+        // thread to deliver the other watch's stop notice.
+        std::this_thread::sleep_for(50ms);
+        asked.set_value(m_watcher.hasWatch(dir("b")));
+    };
+    m_sources.control(dir("b"))->pushRecords({{kChangeAdded, "x"}});
+    entered.get_future().wait();
+    std::thread remover([&] {
+        removerStarted.set_value();
+        m_watcher.removeWatch(dir("a"));
+    });
+    std::future<bool> done = asked.get_future();
+    const bool answered = done.wait_for(10s) == std::future_status::ready;
+    EXPECT_TRUE(answered);
+    remover.join();
+    if (answered) {
+        EXPECT_TRUE(done.get());
+    }
+    EXPECT_TRUE(other->waitFor(Call{"stopped", dir("a")}));
+}
+
+TEST_F(WatcherTest, DescriptorThatCannotBeRearmedFailsTheWatch)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    m_sources.registerDescriptor(dir("a"), pipe[0]);
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    // A descriptor closed behind the port's back can no longer be rearmed.
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    m_sources.control(dir("a"))->pushRecords({{kChangeAdded, "x"}});
+    EXPECT_TRUE(m_handler->waitFor([&](const Call& c) { return c.kind == "read-error" && c.path == dir("a"); }));
+    for (int i = 0; i < 500 && m_watcher.hasWatch(dir("a")); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(m_watcher.hasWatch(dir("a")));
 }
 
 TEST_F(WatcherTest, RemoveAllWatchesWithoutAWorkerReturnsFalse)

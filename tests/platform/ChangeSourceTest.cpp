@@ -3,15 +3,14 @@
 #include "platform/ChangeSource.h"
 #include "platform/ErrorCodes.h"
 #include "platform/EventPort.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -21,6 +20,8 @@ namespace {
 
 using namespace s::platform;
 using namespace std::chrono_literals;
+using s::testing::TempFolder;
+using s::testing::touch;
 namespace fs = std::filesystem;
 
 struct Record {
@@ -109,33 +110,6 @@ private:
     std::vector<ChangeNotice> m_notices;
 };
 
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("ostrel-source-" + std::to_string(random()));
-        fs::create_directory(m_path);
-    }
-    ~ScratchDir()
-    {
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(m_path, fs::directory_options::skip_permission_denied, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(m_path, error);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-void touch(const fs::path& file)
-{
-    std::ofstream out(file);
-}
-
 ChangeSourceOptions inotifyOnly()
 {
     ChangeSourceOptions options;
@@ -164,7 +138,7 @@ private:
 
 TEST(ChangeSourceTest, UnreadableDirectoryIsNamedAndTheRestIsStillWatched)
 {
-    ScratchDir dir;
+    TempFolder dir;
     fs::create_directories(dir.path() / "open");
     fs::create_directories(dir.path() / "locked/inner");
     fs::permissions(dir.path(), fs::perms::all);
@@ -200,7 +174,7 @@ TEST(ChangeSourceTest, UnreadableDirectoryIsNamedAndTheRestIsStillWatched)
 TEST(ChangeSourceTest, MountPointsBelowTheWatchedDirectoryAreNotEntered)
 {
     for (const ChangeSourceOptions& options : {inotifyOnly(), ChangeSourceOptions{}}) {
-        ScratchDir dir;
+        TempFolder dir;
         fs::create_directories(dir.path() / "tree/mnt");
         Mount mount(dir.path() / "tree/mnt", "tmpfs");
         if (!mount.mounted())
@@ -226,7 +200,7 @@ TEST(ChangeSourceTest, FileSystemThatRefusesTheMarkIsWatchedWithInotify)
 {
     if (!hasChangeReportPrivileges())
         GTEST_SKIP() << "the fallback from fanotify is only taken by a privileged process";
-    ScratchDir dir;
+    TempFolder dir;
     Mount mount(dir.path(), "ramfs");
     if (!mount.mounted())
         GTEST_SKIP() << "mounting a ramfs needs root";

@@ -84,4 +84,19 @@ TEST(EventPortTest, ReadyDescriptorReportsOnceUntilRearmed)
     ::close(fds[1]);
 }
 
+TEST(EventPortTest, DescriptorThatCannotBeRearmedIsAnError)
+{
+    auto port = makePort();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int key = 0;
+    ASSERT_EQ(port->addDescriptor(fds[0], &key), 0);
+    EXPECT_EQ(port->rearm(&key), 0);
+    // Closing it took it out of the epoll set behind the port's back.
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_NE(port->rearm(&key), 0);
+    port->removeDescriptor(fds[0]);
+}
+
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace s::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it (folders a
+// test made unreadable included).
 class TempFolder {
 public:
     TempFolder()
@@ -20,9 +21,17 @@ public:
     }
     ~TempFolder()
     {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
+        if (m_path.empty())
+            return;
+        namespace fs = std::filesystem;
+        std::error_code error;
+        // Folders without permissions would stop the removal.
+        for (auto it = fs::recursive_directory_iterator(m_path, fs::directory_options::skip_permission_denied, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        fs::remove_all(m_path, error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -43,6 +52,19 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Makes the file if it is missing; its folder must exist.
+inline void touch(const std::filesystem::path& file)
+{
+    std::ofstream out(file, std::ios::app);
+}
+
+// Adds text at the end of a file, making it if it is missing.
+inline void append(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::app);
+    out << text;
+}
 
 // The bytes of a file, empty when it cannot be read.
 inline std::string readWhole(const std::string& path)

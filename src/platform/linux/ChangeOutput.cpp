@@ -41,10 +41,19 @@ void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::s
 void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
                               std::string_view newName)
 {
-    // Either both go into this fill or both are kept: the pair may still be split across two
-    // fills when the old name is the last record that fits, which the watcher's walk handles.
-    emit(kChangeRenamedOldName, oldDirectory, oldName);
-    emit(kChangeRenamedNewName, newDirectory, newName);
+    // The pair may be split across two fills when the old name is the last record that fits,
+    // which the watcher's walk handles. A half that could never fit is dropped with a notice, and
+    // the other half must not be left to pair with an unrelated record: it becomes a removal or
+    // an addition.
+    const bool oldFits = fitsEver(oldDirectory, oldName);
+    const bool newFits = fitsEver(newDirectory, newName);
+    if (oldFits && newFits) {
+        emit(kChangeRenamedOldName, oldDirectory, oldName);
+        emit(kChangeRenamedNewName, newDirectory, newName);
+        return;
+    }
+    emit(kChangeRemoved, oldDirectory, oldName);
+    emit(kChangeAdded, newDirectory, newName);
 }
 
 void ChangeOutput::notice(int error, bool lost, std::string_view directory, std::string_view name)
@@ -56,11 +65,16 @@ void ChangeOutput::notice(int error, bool lost, std::string_view directory, std:
 void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::string_view name)
 {
     // A record that could never fit into an empty buffer would block every later one.
-    if (changeRecordSize(joinedNameLength(directory, name)) > m_writer.capacity()) {
+    if (!fitsEver(directory, name)) {
         notice(kErrorNameTooLong, true, directory, name);
         return;
     }
     m_kept.push_back(Kept{action, joinedName(directory, name)});
+}
+
+bool ChangeOutput::fitsEver(std::string_view directory, std::string_view name) const
+{
+    return changeRecordSize(joinedNameLength(directory, name)) <= m_writer.capacity();
 }
 
 bool ChangeOutput::takeNotice(ChangeNotice& notice)

@@ -20,7 +20,8 @@ public:
     void begin(std::byte* buffer, std::size_t capacity);
 
     void emit(std::uint32_t action, std::string_view directory, std::string_view name);
-    // An old name and its new name, kept together.
+    // An old name and its new name, kept together; when one of them can never fit, the other
+    // is given as a removal or an addition.
     void emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
                     std::string_view newName);
     void notice(int error, bool lost, std::string_view directory, std::string_view name);
@@ -38,6 +39,8 @@ private:
     };
 
     void keep(std::uint32_t action, std::string_view directory, std::string_view name);
+    // The record fits into an empty buffer of this fill's capacity.
+    bool fitsEver(std::string_view directory, std::string_view name) const;
 
     ChangeRecordWriter m_writer{nullptr, 0};
     std::deque<Kept> m_kept;

@@ -2,19 +2,14 @@
 
 namespace s::platform::linux_impl {
 
-namespace {
+DirectoryCache::DirectoryCache(std::string root) : m_root(std::move(root)) {}
 
-// path is `prefix` itself or lies below it.
-bool isAtOrBelow(std::string_view path, std::string_view prefix)
+bool DirectoryCache::isAtOrBelow(std::string_view path, std::string_view prefix)
 {
     if (path.size() < prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
         return false;
     return path.size() == prefix.size() || prefix.back() == '/' || path[prefix.size()] == '/';
 }
-
-}  // namespace
-
-DirectoryCache::DirectoryCache(std::string root) : m_root(std::move(root)) {}
 
 int DirectoryCache::relativeStartOf(std::string_view path) const
 {

@@ -30,6 +30,9 @@ public:
     // root: the watched directory's absolute path as the kernel names it.
     explicit DirectoryCache(std::string root);
 
+    // path is `prefix` itself or lies below it.
+    static bool isAtOrBelow(std::string_view path, std::string_view prefix);
+
     // -1 when path is not the root or below it, else where its relative part starts.
     int relativeStartOf(std::string_view path) const;
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -37,13 +38,17 @@ struct EventPort::Impl {
             ::close(epoll);
     }
 
+    // False when the packet could not be queued; then nothing was queued.
     bool queuePacket(void* key, PacketKind kind)
     {
-        bool wasEmpty = false;
-        {
-            std::lock_guard lock(queueLock);
-            wasEmpty = queue.empty();
+        // The wake-up is written under the lock, so that a packet is only ever left queued with
+        // its wake-up written.
+        std::lock_guard lock(queueLock);
+        const bool wasEmpty = queue.empty();
+        try {
             queue.push_back(Packet{key, kind});
+        } catch (const std::bad_alloc&) {
+            return false;
         }
         if (!wasEmpty)
             return true;
@@ -54,15 +59,23 @@ struct EventPort::Impl {
             // EAGAIN means the counter is already non-zero: the worker will wake anyway.
             if (errno == EAGAIN)
                 return true;
-            if (errno != EINTR)
+            if (errno != EINTR) {
+                queue.pop_back();
                 return false;
+            }
         }
     }
 };
 
 std::unique_ptr<EventPort> EventPort::create(int& error)
 {
-    auto impl = std::make_unique<Impl>();
+    std::unique_ptr<Impl> impl;
+    try {
+        impl = std::make_unique<Impl>();
+    } catch (const std::bad_alloc&) {
+        error = kErrorOutOfMemory;
+        return nullptr;
+    }
     impl->epoll = ::epoll_create1(EPOLL_CLOEXEC);
     if (impl->epoll < 0) {
         error = errorFromErrno(errno);
@@ -80,8 +93,9 @@ std::unique_ptr<EventPort> EventPort::create(int& error)
         error = errorFromErrno(errno);
         return nullptr;
     }
-    error = kErrorSuccess;
-    return std::unique_ptr<EventPort>(new EventPort(std::move(impl)));
+    std::unique_ptr<EventPort> port(new (std::nothrow) EventPort(std::move(impl)));
+    error = port ? kErrorSuccess : kErrorOutOfMemory;
+    return port;
 }
 
 EventPort::EventPort(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -162,8 +176,17 @@ int EventPort::addDescriptor(int descriptor, void* key)
     event.data.fd = descriptor;
     if (::epoll_ctl(m_impl->epoll, EPOLL_CTL_ADD, descriptor, &event) != 0)
         return errorFromErrno(errno);
-    m_impl->byKey.emplace(key, descriptor);
-    m_impl->keyOf[descriptor] = key;
+    try {
+        m_impl->byKey.emplace(key, descriptor);
+        m_impl->keyOf[descriptor] = key;
+    } catch (const std::bad_alloc&) {
+        auto [first, last] = m_impl->byKey.equal_range(key);
+        const auto mapped = std::find_if(first, last, [descriptor](const auto& entry) { return entry.second == descriptor; });
+        if (mapped != last)
+            m_impl->byKey.erase(mapped);
+        ::epoll_ctl(m_impl->epoll, EPOLL_CTL_DEL, descriptor, nullptr);
+        return kErrorOutOfMemory;
+    }
     return kErrorSuccess;
 }
 
@@ -184,16 +207,19 @@ void EventPort::removeDescriptor(int descriptor)
     m_impl->keyOf.erase(found);
 }
 
-void EventPort::rearm(void* key)
+int EventPort::rearm(void* key)
 {
     std::lock_guard lock(m_impl->descriptorLock);
+    int error = kErrorSuccess;
     auto [first, last] = m_impl->byKey.equal_range(key);
     for (auto it = first; it != last; ++it) {
         epoll_event event{};
         event.events = EPOLLIN | EPOLLONESHOT;
         event.data.fd = it->second;
-        ::epoll_ctl(m_impl->epoll, EPOLL_CTL_MOD, it->second, &event);
+        if (::epoll_ctl(m_impl->epoll, EPOLL_CTL_MOD, it->second, &event) != 0 && error == kErrorSuccess)
+            error = errorFromErrno(errno);
     }
+    return error;
 }
 
 }  // namespace s::platform

@@ -2,12 +2,14 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
+#include "platform/linux/Descriptors.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
@@ -35,7 +37,8 @@ std::uint64_t markMask(bool renameEvents)
     return kEntryChanges | FAN_ONDIR | (renameEvents ? FAN_RENAME : FAN_MOVED_FROM | FAN_MOVED_TO);
 }
 
-// The path the kernel gives an open descriptor; false when it has none we can use.
+// The path the kernel gives an open descriptor; false when it has none we can use, with errno
+// ENAMETOOLONG when the path is longer than the kernel names.
 bool pathOf(int descriptor, std::string& path)
 {
     char link[32];
@@ -43,12 +46,81 @@ bool pathOf(int descriptor, std::string& path)
     path.resize(PATH_MAX);
     const ssize_t length = ::readlink(link, path.data(), path.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
+        if (length > 0)
+            errno = ENAMETOOLONG;
         path.clear();
         return false;
     }
     path.resize(static_cast<std::size_t>(length));
     // Paths that cannot be reached from here start with "(unreachable)" or are pseudo names.
-    return path.front() == '/';
+    if (path.front() != '/') {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
+// The name under which the directory `parent` holds the directory with these attributes.
+bool nameIn(int parent, const struct stat& child, std::string& name)
+{
+    const int listing = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return false;
+    DIR* directory = ::fdopendir(listing);
+    if (directory == nullptr) {
+        ::close(listing);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view entryName(entry->d_name);
+        if (entry->d_ino != child.st_ino || entryName == "." || entryName == "..")
+            continue;
+        struct stat attributes {};
+        if (::fstatat(parent, entry->d_name, &attributes, AT_SYMLINK_NOFOLLOW) == 0 &&
+            attributes.st_dev == child.st_dev && attributes.st_ino == child.st_ino) {
+            name.assign(entryName);
+            found = true;
+            break;
+        }
+    }
+    ::closedir(directory);
+    return found;
+}
+
+// The path of a directory deeper than the kernel names: the path of its nearest ancestor that
+// it can name, then the names down from there, each looked up in its parent.
+bool pathByParents(int descriptor, std::string& path)
+{
+    constexpr int kDeepest = 4096;
+    std::vector<std::string> names;
+    int current = ::openat(descriptor, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; current >= 0 && depth < kDeepest; ++depth) {
+        struct stat self {};
+        const int parent = ::fstat(current, &self) == 0
+                               ? ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                               : -1;
+        ::close(current);
+        current = parent;
+        std::string name;
+        if (current < 0 || !nameIn(current, self, name))
+            break;
+        names.push_back(std::move(name));
+        if (pathOf(current, path)) {
+            ::close(current);
+            for (auto it = names.rbegin(); it != names.rend(); ++it) {
+                if (path.back() != '/')
+                    path.push_back('/');
+                path.append(*it);
+            }
+            return true;
+        }
+        if (errno != ENAMETOOLONG)
+            break;
+    }
+    closeQuietly(current);
+    path.clear();
+    return false;
 }
 
 void join(std::string& out, std::string_view directory, std::string_view name)
@@ -57,12 +129,6 @@ void join(std::string& out, std::string_view directory, std::string_view name)
     if (out.empty() || out.back() != '/')
         out.push_back('/');
     out.append(name);
-}
-
-void closeQuietly(int descriptor)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
 }
 
 }  // namespace
@@ -122,13 +188,12 @@ int FanotifyReader::open(const std::string& directory, const Options& options, s
 }
 
 FanotifyReader::FanotifyReader(int fanotify, int root, std::string rootPath)
-    : m_fanotify(fanotify), m_root(root), m_cache(rootPath), m_events(new (std::nothrow) std::byte[kEventBufferSize])
+    : m_fanotify(fanotify),
+      m_root(root),
+      m_cache(rootPath),
+      m_rootPath(std::move(rootPath)),
+      m_events(new (std::nothrow) std::byte[kEventBufferSize])
 {
-    const std::size_t slash = rootPath.rfind('/');
-    if (rootPath.size() > 1 && slash != std::string::npos) {
-        m_rootParent = slash == 0 ? std::string("/") : rootPath.substr(0, slash);
-        m_rootName = rootPath.substr(slash + 1);
-    }
 }
 
 FanotifyReader::~FanotifyReader()
@@ -160,8 +225,10 @@ FillResult FanotifyReader::fill(std::byte* buffer, std::size_t capacity)
             processEvents();
             // Everything queued before the read was taken: a move whose partner is not among it
             // has none.
-            if (!filledUp && m_eventsPosition == m_eventsEnd)
+            if (!filledUp && m_eventsPosition == m_eventsEnd) {
                 flushMoves();
+                flushGoneDirectories();
+            }
             break;
         }
     }
@@ -249,6 +316,7 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
 {
     if ((mask & FAN_Q_OVERFLOW) != 0) {
         flushMoves();
+        flushGoneDirectories();
         m_output.notice(kErrorChangesLost, true, {}, {});
         // Renames may have been among the lost events: cached paths can no longer be trusted.
         m_cache.clear();
@@ -263,11 +331,20 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
     HandleInfo entry, oldEntry, newEntry, child;
     if (!parseInfo(info, length, entry, oldEntry, newEntry, child))
         return;
+    if (!m_goneLater.empty()) {
+        for (const HandleInfo* directory : {&entry, &oldEntry, &newEntry}) {
+            if (!directory->present)
+                continue;
+            const Place place = resolve(directory->key);
+            if (place.kind == Place::Known && !place.entry->path.empty())
+                giveGoneRemovalsOutside(place.entry->path);
+        }
+    }
     const bool isDirectory = (mask & FAN_ONDIR) != 0;
     // Anything else the same thread does means the move it started has no second half here.
     const auto move = std::find_if(m_moves.begin(), m_moves.end(), [pid](const PendingMove& m) { return m.thread == pid; });
     const bool pairs = move != m_moves.end() && (mask & FAN_MOVED_TO) != 0;
-    if (move != m_moves.end() && !pairs)
+    if (move != m_moves.end() && !pairs && !move->merged)
         flushMove(move);
 
     if ((mask & FAN_RENAME) != 0) {
@@ -275,9 +352,7 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
             handleRename(oldEntry, newEntry, isDirectory);
         return;
     }
-    if ((mask & FAN_MOVED_FROM) != 0 && entry.present) {
-        startMove(entry, child, isDirectory, pid);
-    } else if ((mask & FAN_MOVED_TO) != 0 && entry.present) {
+    if ((mask & FAN_MOVED_TO) != 0 && entry.present) {
         const Place to = resolve(entry.key);
         const bool toKnown = to.kind == Place::Known;
         const std::string_view toPath = toKnown ? std::string_view(to.entry->path) : std::string_view();
@@ -289,6 +364,11 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
             renamed(false, {}, {}, toKnown, toPath, entry.name, isDirectory);
         }
     }
+    // Merged into the creation of the name, or into its arrival by an earlier move, the old
+    // name stands where that was: other events of the thread may come between it and its
+    // partner, so only the partner or an empty queue ends its wait.
+    if ((mask & FAN_MOVED_FROM) != 0 && entry.present)
+        startMove(entry, child, isDirectory, pid, (mask & (FAN_CREATE | FAN_MOVED_TO)) != 0);
     if ((mask & kEntryChanges) != 0)
         handleDirectoryEvent(mask, entry, child);
 }
@@ -336,7 +416,7 @@ bool FanotifyReader::openHandle(std::string_view key, std::string& path, bool& s
     struct stat attributes {};
     // A removed directory still opens while its inode lives on; it has no links left.
     const bool removed = ::fstat(descriptor, &attributes) == 0 && attributes.st_nlink == 0;
-    const bool named = !removed && pathOf(descriptor, path);
+    const bool named = !removed && (pathOf(descriptor, path) || (errno == ENAMETOOLONG && pathByParents(descriptor, path)));
     ::close(descriptor);
     stale = removed;
     return named;
@@ -376,6 +456,14 @@ void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const HandleInfo& 
     }
     if ((mask & FAN_DELETE) == 0)
         return;
+    if ((mask & FAN_CREATE) != 0 && isDirectory && child.present) {
+        // One event for a directory made and removed by one thread: it stands where the mkdir
+        // was, before the events of what was made inside. The directory stays known until the
+        // queue has been read empty, and its removal comes then.
+        join(m_joined, directory.path, entry.name);
+        m_goneLater.push_back(GoneDirectory{std::string(child.key), m_joined, directory.path, std::string(entry.name)});
+        return;
+    }
     if (!isDirectory || !child.present) {
         if (isDirectory)
             checkTop(directory.path, entry.name, true);
@@ -387,7 +475,7 @@ void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const HandleInfo& 
     const int parentStart = directory.relativeStart;
     checkTop(parentPath, entry.name, true);
     join(m_joined, parentPath, entry.name);
-    directoryGone(child.key, m_joined);
+    directoryGone(child.key, m_joined, Forget::Now);
     emitDirectoryEvent(FAN_DELETE, parentPath, parentStart, entry.name);
 }
 
@@ -446,7 +534,8 @@ void FanotifyReader::renamed(bool fromKnown, std::string_view fromPath, std::str
     }
 }
 
-void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread)
+void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread,
+                               bool merged)
 {
     const Place from = resolve(entry.key);
     PendingMove move;
@@ -456,6 +545,7 @@ void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child,
     move.childKey = child.present ? std::string(child.key) : std::string();
     move.isDirectory = isDirectory;
     move.thread = thread;
+    move.merged = merged;
     m_moves.push_back(std::move(move));
 }
 
@@ -473,7 +563,7 @@ void FanotifyReader::flushMoves()
         flushMove(m_moves.begin());
 }
 
-void FanotifyReader::directoryGone(std::string_view key, std::string_view path)
+void FanotifyReader::directoryGone(std::string_view key, std::string_view path, Forget forget)
 {
     std::vector<std::pair<std::string, std::string>> gone{{std::string(key), std::string(path)}};
     if (m_targetIds && !m_stale.empty()) {
@@ -505,7 +595,11 @@ void FanotifyReader::directoryGone(std::string_view key, std::string_view path)
             it = m_stale.erase(it);
         }
     }
-    for (const auto& [goneKey, gonePath] : gone) {
+    for (auto& [goneKey, gonePath] : gone) {
+        if (forget == Forget::Later) {
+            m_forgetLater.push_back(std::move(goneKey));
+            continue;
+        }
         if (m_lastEntry != nullptr && m_lastKey == goneKey)
             m_lastEntry = nullptr;
         m_cache.erase(goneKey);
@@ -514,11 +608,53 @@ void FanotifyReader::directoryGone(std::string_view key, std::string_view path)
 
 void FanotifyReader::checkTop(std::string_view directoryPath, std::string_view name, bool gone)
 {
-    if (m_rootName.empty() || directoryPath != m_rootParent || name != m_rootName)
+    if (directoryPath.empty())
+        return;
+    // The watched directory itself, or one of its ancestors: either way the watched path no
+    // longer names (or names again) the watched directory.
+    join(m_topCheck, directoryPath, name);
+    if (!DirectoryCache::isAtOrBelow(m_rootPath, m_topCheck))
         return;
     if (gone && !m_topGone)
         m_output.notice(kErrorPathNotFound, false, {}, {});
     m_topGone = gone;
+}
+
+void FanotifyReader::giveGoneRemovalsOutside(std::string_view directoryPath)
+{
+    // An event elsewhere happened after the directory was made, maybe after it was removed; what
+    // happens inside it can only have come before its removal. Latest first: a directory made
+    // inside another one goes before it.
+    for (std::size_t i = m_goneLater.size(); i-- > 0;) {
+        if (DirectoryCache::isAtOrBelow(directoryPath, m_goneLater[i].path))
+            continue;
+        const GoneDirectory gone = std::move(m_goneLater[i]);
+        m_goneLater.erase(m_goneLater.begin() + static_cast<std::ptrdiff_t>(i));
+        directoryRemoved(gone);
+    }
+}
+
+void FanotifyReader::flushGoneDirectories()
+{
+    while (!m_goneLater.empty()) {
+        const GoneDirectory gone = std::move(m_goneLater.back());
+        m_goneLater.pop_back();
+        directoryRemoved(gone);
+    }
+    // Kept until now for events of their contents read after their removal was given.
+    for (const std::string& key : m_forgetLater) {
+        if (m_lastEntry != nullptr && m_lastKey == key)
+            m_lastEntry = nullptr;
+        m_cache.erase(key);
+    }
+    m_forgetLater.clear();
+}
+
+void FanotifyReader::directoryRemoved(const GoneDirectory& gone)
+{
+    checkTop(gone.parentPath, gone.name, true);
+    directoryGone(gone.key, gone.path, Forget::Later);
+    emitDirectoryEvent(FAN_DELETE, gone.parentPath, m_cache.relativeStartOf(gone.parentPath), gone.name);
 }
 
 void FanotifyReader::dropOldStaleEvents()

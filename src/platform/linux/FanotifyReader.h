@@ -47,7 +47,7 @@ private:
 
     // Where an event's directory is.
     struct Place {
-        enum Kind { Known, Stale, Unknown } kind = Unknown;
+        enum Kind { Known, Stale } kind = Known;
         const DirectoryCache::Entry* entry = nullptr;
         bool inside() const { return kind == Known && entry->inside(); }
     };
@@ -64,6 +64,15 @@ private:
         bool resolved = false;
     };
 
+    // A directory made and removed again before its events were read, whose removal waits
+    // until the events of what was made inside it were read.
+    struct GoneDirectory {
+        std::string key;
+        std::string path;
+        std::string parentPath;
+        std::string name;
+    };
+
     // A move's first half, waiting for its second from the same thread.
     struct PendingMove {
         bool known = false;
@@ -72,6 +81,8 @@ private:
         std::string childKey;
         bool isDirectory = false;
         int thread = 0;
+        // Merged into an earlier event of the same name, whose place in the queue it took.
+        bool merged = false;
     };
 
     FanotifyReader(int fanotify, int root, std::string rootPath);
@@ -89,18 +100,26 @@ private:
     void handleRename(const HandleInfo& oldEntry, const HandleInfo& newEntry, bool isDirectory);
     void renamed(bool fromKnown, std::string_view fromPath, std::string_view oldName, bool toKnown,
                  std::string_view toPath, std::string_view newName, bool isDirectory);
-    void startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread);
+    void startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread, bool merged);
     void flushMove(std::vector<PendingMove>::iterator move);
     void flushMoves();
-    void directoryGone(std::string_view key, std::string_view path);
+    // Now: the cache forgets the directory at once. Later: once the queue has been read empty.
+    enum class Forget { Now, Later };
+    void directoryGone(std::string_view key, std::string_view path, Forget forget);
+    // Gives notice 3 when directoryPath/name is the watched directory or an ancestor of it and
+    // went (and notes that it is back otherwise).
     void checkTop(std::string_view directoryPath, std::string_view name, bool gone);
+    // Gives the removals of the directories waiting for it that directoryPath is not in.
+    void giveGoneRemovalsOutside(std::string_view directoryPath);
+    // Gives every removal still waiting and lets the cache forget those directories.
+    void flushGoneDirectories();
+    void directoryRemoved(const GoneDirectory& gone);
     void dropOldStaleEvents();
 
     int m_fanotify;
     int m_root;
     DirectoryCache m_cache;
-    std::string m_rootParent;
-    std::string m_rootName;
+    std::string m_rootPath;
     bool m_targetIds = true;
     bool m_topGone = false;
 
@@ -114,9 +133,12 @@ private:
 
     std::deque<StaleEvent> m_stale;
     std::vector<PendingMove> m_moves;
+    std::vector<GoneDirectory> m_goneLater;
+    std::vector<std::string> m_forgetLater;
     ChangeOutput m_output;
     std::string m_joined;
     std::string m_otherJoined;
+    std::string m_topCheck;
     std::string m_path;
 };
 

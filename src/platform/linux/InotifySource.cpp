@@ -2,6 +2,7 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
+#include "platform/linux/Descriptors.h"
 #include "platform/EventPort.h"
 
 #include <algorithm>
@@ -34,12 +35,6 @@ constexpr int kScanRetries = 3;
 
 constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
-void closeQuietly(int descriptor)
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
-
 }  // namespace
 
 int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSource>& source)
@@ -61,13 +56,15 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
     if (top < 0)
         return errorFromErrno(errno);
     struct statx attributes {};
-    if (::statx(top, "", AT_EMPTY_PATH, STATX_MNT_ID, &attributes) == 0) {
+    if (::statx(top, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) == 0) {
         self->m_haveMountId = (attributes.stx_mask & STATX_MNT_ID) != 0;
         self->m_mountId = attributes.stx_mnt_id;
         self->m_device = makedev(attributes.stx_dev_major, attributes.stx_dev_minor);
     }
     const int wd = self->watchDescriptor(top, {}, {});
     const int watchError = errno;
+    if (wd >= 0)
+        self->watchAncestors(top);
     ::close(top);
     if (wd < 0)
         return errorFromErrno(watchError);
@@ -75,7 +72,7 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
     ChangeNotice ignored;
     while (self->m_output.takeNotice(ignored)) {
     }
-    self->m_top = self->addNode(wd, nullptr, {});
+    self->m_top = self->addNode(wd, nullptr, {}, attributes.stx_ino);
     source = std::move(self);
     return kErrorSuccess;
 }
@@ -211,24 +208,33 @@ void InotifySource::handleEvent(int wd, std::uint32_t mask, std::uint32_t cookie
         return;
     }
     const auto found = m_nodes.find(wd);
-    if (found == m_nodes.end())
+    if (found == m_nodes.end()) {
+        // An ancestor of the watched directory moved: the watched path names it no more.
+        if ((mask & IN_MOVE_SELF) != 0 && std::find(m_ancestors.begin(), m_ancestors.end(), wd) != m_ancestors.end())
+            topGone();
         return;
+    }
     Node* node = found->second.get();
     if ((mask & (IN_IGNORED | IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
         if (node == m_top)
             topGone();
         else if ((mask & IN_IGNORED) != 0)
             forgetSubtree(node, false);
+        else if ((mask & IN_MOVE_SELF) != 0 && inTree(node))
+            movedSelf(node);
         return;
     }
-    // Changes of a watched directory itself come again, with its name, from its parent.
-    if (name.empty())
+    // Changes of a watched directory itself come again, with its name, from its parent; a
+    // directory that left the tree reports nothing.
+    if (name.empty() || !inTree(node))
         return;
     const bool isDirectory = (mask & IN_ISDIR) != 0;
+    // An old name still waiting for its partner left the tree before this: its removal comes first.
+    flushMovesOf(wd, name, (mask & IN_MOVED_TO) != 0 ? cookie : 0);
     if ((mask & IN_CREATE) != 0)
         onCreated(node, name, isDirectory);
     if ((mask & IN_MOVED_FROM) != 0)
-        m_moves.push_back(PendingMove{cookie, wd, std::string(name), isDirectory, Clock::now() + kRenamePartnerWait});
+        m_moves.push_back(PendingMove{cookie, wd, std::string(name), isDirectory, Clock::now() + kRenamePartnerWait, nullptr});
     if ((mask & IN_MOVED_TO) != 0)
         onMovedTo(node, name, cookie, isDirectory);
     if ((mask & (IN_MODIFY | IN_ATTRIB)) != 0)
@@ -247,6 +253,7 @@ void InotifySource::onCreated(Node* node, std::string_view name, bool isDirector
             return;
         }
     }
+    takeUnscanned(node->wd, name);
     m_output.emit(kChangeAdded, relativePath(node, m_relative), name);
     if (isDirectory)
         watchNewDirectory(node, name, ScanMode::ReportAll);
@@ -260,12 +267,14 @@ void InotifySource::onDeleted(Node* node, std::string_view name, bool isDirector
         if (seen != scanned->second.end())
             scanned->second.erase(seen);
     }
-    m_output.emit(kChangeRemoved, relativePath(node, m_relative), name);
+    takeUnscanned(node->wd, name);
+    // What left the directory before it went is removed before it.
     if (isDirectory) {
         const auto child = node->children.find(std::string(name));
-        if (child != node->children.end())
+        if (child != node->children.end() && !namesNode(node, name, *child->second))
             forgetSubtree(child->second, false);
     }
+    m_output.emit(kChangeRemoved, relativePath(node, m_relative), name);
 }
 
 void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory)
@@ -281,6 +290,7 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
         oldName = std::move(move->name);
         m_moves.erase(move);
     }
+    takeUnscanned(node->wd, name);
     if (from == nullptr) {
         // Moved in from outside the tree: an addition; what came with a directory is not new.
         m_output.emit(kChangeAdded, relativePath(node, m_relative), name);
@@ -289,36 +299,144 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
         return;
     }
     m_output.emitRename(relativePath(from, m_relative), oldName, relativePath(node, m_otherRelative), name);
+    // A directory whose creation was reported but which was renamed before it could be opened:
+    // what was made in it has not been reported yet.
+    const bool unscanned = takeUnscanned(from->wd, oldName);
     if (!isDirectory)
         return;
     const auto child = from->children.find(oldName);
     if (child != from->children.end())
         moveNode(child->second, node, name);
     else
-        watchNewDirectory(node, name, ScanMode::Silent);
+        watchNewDirectory(node, name, unscanned ? ScanMode::ReportAll : ScanMode::Silent);
 }
 
 void InotifySource::expireMoves()
 {
     const auto now = Clock::now();
-    for (auto it = m_moves.begin(); it != m_moves.end();) {
-        if (it->deadline > now) {
-            ++it;
+    for (std::size_t i = 0; i < m_moves.size();) {
+        if (m_moves[i].deadline > now) {
+            ++i;
             continue;
         }
         // The partner never came: the name left the tree.
-        const auto found = m_nodes.find(it->wd);
-        if (found != m_nodes.end()) {
-            Node* from = found->second.get();
-            m_output.emit(kChangeRemoved, relativePath(from, m_relative), it->name);
-            if (it->isDirectory) {
-                const auto child = from->children.find(it->name);
-                if (child != from->children.end())
-                    forgetSubtree(child->second, true);
-            }
-        }
-        it = m_moves.erase(it);
+        PendingMove move = std::move(m_moves[i]);
+        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
+        if (move.detached != nullptr)
+            forgetSubtree(move.detached, true);
+        else
+            leftTree(move);
     }
+}
+
+void InotifySource::leftTree(const PendingMove& move)
+{
+    const auto found = m_nodes.find(move.wd);
+    if (found == m_nodes.end())
+        return;
+    Node* from = found->second.get();
+    takeUnscanned(move.wd, move.name);
+    if (move.isDirectory) {
+        const auto child = from->children.find(move.name);
+        if (child != from->children.end())
+            forgetSubtree(child->second, true);
+    }
+    m_output.emit(kChangeRemoved, relativePath(from, m_relative), move.name);
+}
+
+void InotifySource::flushMovesOf(int wd, std::string_view name, std::uint32_t partnerCookie)
+{
+    for (std::size_t i = 0; i < m_moves.size();) {
+        const PendingMove& move = m_moves[i];
+        if (move.detached != nullptr || move.wd != wd || move.name != name ||
+            (partnerCookie != 0 && move.cookie == partnerCookie)) {
+            ++i;
+            continue;
+        }
+        const PendingMove flushed = std::move(m_moves[i]);
+        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
+        leftTree(flushed);
+    }
+}
+
+void InotifySource::movedSelf(Node* node)
+{
+    // Its old name was read without a partner: it moved out of the tree. Its watches are kept a
+    // while (the rename partner wait), in case it comes back in under some name.
+    const auto isItsMove = [node](const PendingMove& m) {
+        return m.detached == nullptr && m.isDirectory && m.wd == node->parent->wd && m.name == node->name;
+    };
+    if (std::none_of(m_moves.begin(), m_moves.end(), isItsMove))
+        return;
+    // Names that left it before it did go first.
+    flushMovesUnder(node);
+    const auto detached = std::find_if(m_moves.begin(), m_moves.end(), isItsMove);
+    m_output.emit(kChangeRemoved, relativePath(node->parent, m_relative), node->name);
+    node->parent->children.erase(node->name);
+    node->parent = nullptr;
+    detached->detached = node;
+}
+
+void InotifySource::flushMovesUnder(const Node* node)
+{
+    for (std::size_t i = 0; i < m_moves.size();) {
+        const PendingMove& move = m_moves[i];
+        const auto from = m_nodes.find(move.wd);
+        if (move.detached != nullptr || from == m_nodes.end() || !isBelow(from->second.get(), node)) {
+            ++i;
+            continue;
+        }
+        const PendingMove flushed = std::move(m_moves[i]);
+        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
+        m_output.emit(kChangeRemoved, relativePath(from->second.get(), m_relative), flushed.name);
+    }
+}
+
+bool InotifySource::takeUnscanned(int wd, std::string_view name)
+{
+    const auto names = m_unscanned.find(wd);
+    if (names == m_unscanned.end())
+        return false;
+    const auto found = names->second.find(name);
+    if (found == names->second.end())
+        return false;
+    names->second.erase(found);
+    if (names->second.empty())
+        m_unscanned.erase(names);
+    return true;
+}
+
+bool InotifySource::namesNode(const Node* parent, std::string_view name, const Node& node)
+{
+    // A directory made, removed and made again before the events were read: the node was made
+    // for the one there now.
+    relativePath(parent, m_relative);
+    m_path = m_root;
+    for (std::string_view part : {std::string_view(m_relative), name}) {
+        if (part.empty())
+            continue;
+        if (m_path.empty() || m_path.back() != '/')
+            m_path.push_back('/');
+        m_path.append(part);
+    }
+    struct stat attributes {};
+    return ::lstat(m_path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
+}
+
+bool InotifySource::inTree(const Node* node) const
+{
+    while (node->parent != nullptr)
+        node = node->parent;
+    return node == m_top;
+}
+
+bool InotifySource::isBelow(const Node* node, const Node* ancestor)
+{
+    for (; node != nullptr; node = node->parent) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
 }
 
 void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanMode mode)
@@ -332,18 +450,56 @@ void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanM
     if (descriptor < 0) {
         if (errno == EACCES || errno == EPERM)
             m_output.notice(kErrorAccessDenied, false, m_relative, name);
+        else if (errno == ENOENT && mode == ScanMode::ReportAll)
+            m_unscanned[parent->wd].emplace(name);
         return;
     }
-    if (!onTopMount(descriptor)) {
+    std::uint64_t inode = 0;
+    if (!onTopMount(descriptor, inode)) {
         ::close(descriptor);
         return;
     }
     const int wd = watchDescriptor(descriptor, m_relative, name);
     ::close(descriptor);
-    if (wd < 0 || m_nodes.count(wd) != 0)
+    if (wd < 0)
         return;
-    Node* child = addNode(wd, parent, name);
-    queueScan(child->wd, mode);
+    const auto known = m_nodes.find(wd);
+    if (known == m_nodes.end()) {
+        Node* child = addNode(wd, parent, name, inode);
+        queueScan(child->wd, mode);
+        return;
+    }
+    // A directory that moved out of the tree and came back before its watches were dropped.
+    Node* node = known->second.get();
+    const auto left = std::find_if(m_moves.begin(), m_moves.end(), [node](const PendingMove& m) { return m.detached == node; });
+    if (left == m_moves.end())
+        return;
+    m_moves.erase(left);
+    const auto replaced = parent->children.find(std::string(name));
+    if (replaced != parent->children.end())
+        forgetSubtree(replaced->second, true);
+    node->parent = parent;
+    node->name = name;
+    parent->children[node->name] = node;
+    queueScan(node->wd, ScanMode::Silent);
+}
+
+void InotifySource::watchAncestors(int top)
+{
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", top);
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link, path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path.front() != '/')
+        return;
+    path.resize(static_cast<std::size_t>(length));
+    // The root directory cannot be moved; an ancestor that cannot be watched is left out.
+    for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/')) {
+        path.resize(slash);
+        const int wd = ::inotify_add_watch(m_inotify, path.c_str(), IN_MOVE_SELF | IN_ONLYDIR);
+        if (wd >= 0)
+            m_ancestors.push_back(wd);
+    }
 }
 
 void InotifySource::topGone()
@@ -354,8 +510,12 @@ void InotifySource::topGone()
     m_output.notice(kErrorPathNotFound, false, {}, {});
     for (const auto& [wd, node] : m_nodes)
         ::inotify_rm_watch(m_inotify, wd);
+    for (int wd : m_ancestors)
+        ::inotify_rm_watch(m_inotify, wd);
+    m_ancestors.clear();
     m_dormant = true;
     m_moves.clear();
+    m_unscanned.clear();
     for (Scan* scan : {&m_newDirectories, &m_tree}) {
         closeScan(*scan);
         scan->queue.clear();
@@ -394,18 +554,21 @@ bool InotifySource::startScan(Scan& scan)
         const auto node = m_nodes.find(task.wd);
         if (node == m_nodes.end())
             continue;
+        if (!inTree(node->second.get()))
+            continue;
         relativePath(node->second.get(), scan.relative);
         const int descriptor = openDirectory(scan.relative, node->second.get() == m_top);
-        if (descriptor < 0) {
+        if (descriptor < 0 && errno != ENOENT) {
             if (errno == EACCES || errno == EPERM)
                 m_output.notice(kErrorAccessDenied, false, scan.relative, {});
             continue;
         }
         // The path leads to the watched directory only if watching it again gives the same
-        // watch; after a rename not read yet it may not, and the scan waits for the events.
-        const int wd = watchDescriptor(descriptor, scan.relative, {});
+        // watch; after a rename not read yet it may not (or lead nowhere), and the scan waits for
+        // the events.
+        const int wd = descriptor >= 0 ? watchDescriptor(descriptor, scan.relative, {}) : -1;
         if (wd != task.wd) {
-            ::close(descriptor);
+            closeQuietly(descriptor);
             if (task.retries < kScanRetries) {
                 ScanTask again = task;
                 ++again.retries;
@@ -438,8 +601,8 @@ void InotifySource::runScans(Scan& scan, int budget)
         if (scan.directory == nullptr && !startScan(scan))
             return;
         const auto found = m_nodes.find(scan.task.wd);
-        if (found == m_nodes.end()) {
-            // The directory went away while it was read.
+        if (found == m_nodes.end() || !inTree(found->second.get())) {
+            // The directory went away, or out of the tree, while it was read.
             closeScan(scan);
             continue;
         }
@@ -482,7 +645,8 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
             m_output.notice(kErrorAccessDenied, false, scan.relative, name);
         return;
     }
-    if (!onTopMount(descriptor)) {
+    std::uint64_t inode = 0;
+    if (!onTopMount(descriptor, inode)) {
         ::close(descriptor);
         if (mode == ScanMode::ReportAll)
             reportScanned(scan, node, name);
@@ -503,7 +667,7 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
     }
     if (mode != ScanMode::Silent)
         reportScanned(scan, node, name);
-    Node* child = addNode(wd, node, name);
+    Node* child = addNode(wd, node, name, inode);
     queueScan(child->wd, mode == ScanMode::Silent ? ScanMode::Silent : ScanMode::ReportAll);
 }
 
@@ -520,10 +684,11 @@ void InotifySource::finishScan(Scan& scan)
     closeScan(scan);
 }
 
-InotifySource::Node* InotifySource::addNode(int wd, Node* parent, std::string_view name)
+InotifySource::Node* InotifySource::addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode)
 {
     auto node = std::make_unique<Node>();
     node->wd = wd;
+    node->inode = inode;
     node->parent = parent;
     node->name = name;
     Node* raw = node.get();
@@ -551,6 +716,8 @@ void InotifySource::moveNode(Node* node, Node* newParent, std::string_view newNa
 
 void InotifySource::forgetSubtree(Node* node, bool removeWatches)
 {
+    // Names that left these directories before them are removed first.
+    flushMovesUnder(node);
     if (node->parent != nullptr)
         node->parent->children.erase(node->name);
     std::vector<Node*> pending{node};
@@ -566,7 +733,15 @@ void InotifySource::forgetSubtree(Node* node, bool removeWatches)
         if (removeWatches)
             ::inotify_rm_watch(m_inotify, wd);
         m_scanned.erase(wd);
-        m_nodes.erase(wd);
+        m_unscanned.erase(wd);
+        const auto forgotten = m_nodes.find(wd);
+        if (forgotten == m_nodes.end())
+            continue;
+        // A directory out of the tree whose removal was given already.
+        const Node* gone = forgotten->second.get();
+        m_moves.erase(std::remove_if(m_moves.begin(), m_moves.end(), [gone](const PendingMove& m) { return m.detached == gone; }),
+                      m_moves.end());
+        m_nodes.erase(forgotten);
     }
 }
 
@@ -651,11 +826,12 @@ int InotifySource::watchDescriptor(int descriptor, std::string_view relative, st
     return -1;
 }
 
-bool InotifySource::onTopMount(int descriptor) const
+bool InotifySource::onTopMount(int descriptor, std::uint64_t& inode) const
 {
     struct statx attributes {};
-    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID, &attributes) != 0)
+    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) != 0)
         return false;
+    inode = attributes.stx_ino;
     if (m_haveMountId && (attributes.stx_mask & STATX_MNT_ID) != 0)
         return attributes.stx_mnt_id == m_mountId;
     return makedev(attributes.stx_dev_major, attributes.stx_dev_minor) == m_device;

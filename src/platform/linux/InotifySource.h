@@ -33,6 +33,7 @@ public:
 private:
     struct Node {
         int wd = -1;
+        std::uint64_t inode = 0;
         Node* parent = nullptr;
         std::string name;
         std::unordered_map<std::string, Node*> children;
@@ -54,6 +55,9 @@ private:
         std::string name;
         bool isDirectory;
         std::chrono::steady_clock::time_point deadline;
+        // A directory known to have left the tree (its removal was given): its nodes, cut off
+        // from the tree, keep their watches until the deadline in case it comes back.
+        Node* detached;
     };
 
     struct StringHash {
@@ -72,7 +76,24 @@ private:
     void onDeleted(Node* node, std::string_view name, bool isDirectory);
     void onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory);
     void expireMoves();
+    // The removal of a name whose partner did not come, with its directory's nodes.
+    void leftTree(const PendingMove& move);
+    // Gives the removals of old names waiting in directory wd under name (but for the partner
+    // of a new name carrying partnerCookie).
+    void flushMovesOf(int wd, std::string_view name, std::uint32_t partnerCookie);
+    // Gives the removals of old names waiting in node's directory or below it.
+    void flushMovesUnder(const Node* node);
+    // A watched directory moved: when its old name waits for a partner, it left the tree.
+    void movedSelf(Node* node);
+    // Forgets that name in directory wd was reported but never opened; true when it was.
+    bool takeUnscanned(int wd, std::string_view name);
+    // The name in parent's directory is now the directory of node.
+    bool namesNode(const Node* parent, std::string_view name, const Node& node);
+    bool inTree(const Node* node) const;
+    static bool isBelow(const Node* node, const Node* ancestor);
     void watchNewDirectory(Node* parent, std::string_view name, ScanMode mode);
+    // Watches every ancestor of the open top directory (but the root) for its moves.
+    void watchAncestors(int top);
     void topGone();
 
     // A directory being read; new directories and the rest each have one.
@@ -92,7 +113,7 @@ private:
     void queueScan(int wd, ScanMode mode);
     bool scanning() const;
 
-    Node* addNode(int wd, Node* parent, std::string_view name);
+    Node* addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode);
     void moveNode(Node* node, Node* newParent, std::string_view newName);
     void forgetSubtree(Node* node, bool removeWatches);
 
@@ -101,7 +122,8 @@ private:
     int openDirectory(std::string_view relative, bool followLast);
     // Watches the open directory; -1 (with notices given) when that fails.
     int watchDescriptor(int descriptor, std::string_view relative, std::string_view name);
-    bool onTopMount(int descriptor) const;
+    // Whether the open directory lies on the watched directory's mount; also gives its inode.
+    bool onTopMount(int descriptor, std::uint64_t& inode) const;
     void armTimer();
 
     std::string m_root;
@@ -131,6 +153,11 @@ private:
     std::vector<int> m_scannedBeforeRead;
 
     std::vector<PendingMove> m_moves;
+    // Directories reported as added whose creation was read after they had been renamed, by
+    // parent: when their rename is read, their new name is read as a new directory's.
+    std::unordered_map<int, NameSet> m_unscanned;
+    // Watches on the ancestors of the watched directory, for their moves.
+    std::vector<int> m_ancestors;
 
     std::unique_ptr<std::byte[]> m_events;
     std::size_t m_eventsPosition = 0;
