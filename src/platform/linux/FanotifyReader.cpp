@@ -335,8 +335,10 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
         for (const HandleInfo* directory : {&entry, &oldEntry, &newEntry}) {
             if (!directory->present)
                 continue;
+            // Only events in the watched tree place the removal: the file system's other
+            // events (another program's, elsewhere) say nothing about when it happened.
             const Place place = resolve(directory->key);
-            if (place.kind == Place::Known && !place.entry->path.empty())
+            if (place.inside())
                 giveGoneRemovalsOutside(place.entry->path);
         }
     }
