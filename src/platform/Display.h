@@ -38,11 +38,14 @@ public:
     // A nested (modal) loop that runs until done() answers true after a dispatch. A WM_QUIT
     // seen meanwhile ends it with false and stays pending for the outer loop.
     virtual bool runUntil(const std::function<bool()>& done) = 0;
-    // Serves everything pending; when nothing is, waits up to timeoutMs for something.
+    // Serves everything pending; when nothing is, waits up to timeoutMs for something or a
+    // wake(). While a WM_QUIT is pending it leaves the quit, input, painting and timers to the
+    // loop that will take it and serves only sends (and the posts made before the quit).
     virtual void serveOnce(int timeoutMs) = 0;
     // Ends a wait of this display's thread; callable from any thread.
     virtual void wake() = 0;
-    // Asks the loop to end (WM_QUIT) once the posted messages before it are served.
+    // Asks the loop to end (WM_QUIT) once the posted messages before it are served; those
+    // posted after it are left to a later loop.
     virtual void postQuit(int exitCode) = 0;
     virtual ThreadQueueRef threadQueue() const = 0;
 

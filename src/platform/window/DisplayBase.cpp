@@ -10,7 +10,9 @@ namespace s::platform {
 
 namespace {
 
-thread_local DisplayBase* t_display = nullptr;
+// The displays open on this thread, the current one last: closing one (a probe made on a
+// user-interface thread) gives the registration back to the one opened before it.
+thread_local std::vector<DisplayBase*> t_displays;
 
 int band(const WindowBase* w)
 {
@@ -24,14 +26,13 @@ int band(const WindowBase* w)
 DisplayBase::DisplayBase(std::unique_ptr<IWaker> waker)
     : m_queue(std::make_shared<ThreadQueue>(std::move(waker))), m_input(*this)
 {
-    t_display = this;
+    t_displays.push_back(this);
 }
 
 DisplayBase::~DisplayBase()
 {
     closeAll();
-    if (t_display == this)
-        t_display = nullptr;
+    t_displays.erase(std::remove(t_displays.begin(), t_displays.end(), this), t_displays.end());
 }
 
 void DisplayBase::closeAll()
@@ -46,7 +47,7 @@ void DisplayBase::closeAll()
 
 DisplayBase* DisplayBase::current()
 {
-    return t_display;
+    return t_displays.empty() ? nullptr : t_displays.back();
 }
 
 Display* currentDisplay()
@@ -335,16 +336,25 @@ bool DisplayBase::runUntil(const std::function<bool()>& done)
 
 void DisplayBase::serveOnce(int timeoutMs)
 {
+    Step s = Step::Dispatched;
     bool any = false;
-    for (;;) {
-        const Step s = step();
-        if (s != Step::Dispatched)
-            break;
+    while ((s = step()) == Step::Dispatched)
         any = true;
-    }
-    if (any || m_queue->quitPending(nullptr))
+    if (any)
         return;
-    stepOrWait(timeoutMs);
+    // The wake-up is cleared after the wait, not before: a wake given for the caller's own
+    // condition (an event set just before this call) must end the wait at once.
+    if (s == Step::Quit) {
+        // The quit is for the loop beneath this wait: until that loop takes it, only sends (and
+        // posts made before the quit) are served, so only the waker may end the sleep.
+        m_queue->waker().waitAlone(timeoutMs);
+    } else {
+        int wait = timerWaitMs();
+        if (timeoutMs >= 0 && (wait < 0 || wait > timeoutMs))
+            wait = timeoutMs;
+        waitForEvents(wait);
+    }
+    m_queue->waker().clear();
     while (step() == Step::Dispatched) {
     }
 }
