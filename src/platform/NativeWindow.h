@@ -133,9 +133,11 @@ public:
     virtual bool hasCapture() const = 0;
 
     // Painting. The back buffer is a cairo image surface of the window's size (it is replaced
-    // when the size changes, so ask for it each time). invalidate adds to the damaged region
-    // (null = everything); the loop sends WM_PAINT when nothing else is pending. update paints
-    // at once when something is damaged.
+    // when the size changes). backBuffer() and beginPaint() first wait until the window system
+    // has finished reading an earlier present, so ask for the surface each time before drawing
+    // into it, never draw into one kept from before a present. invalidate adds to the damaged
+    // region (null = everything); the loop sends WM_PAINT when nothing else is pending. update
+    // paints at once when something is damaged.
     virtual void invalidate(const Rect* rect = nullptr, bool erase = false) = 0;
     virtual void update() = 0;
     virtual cairo_surface_t* backBuffer() = 0;

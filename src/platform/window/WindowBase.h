@@ -120,6 +120,8 @@ private:
     void fill(const std::vector<Rect>& rects);
     void sendWindowPosChanged(unsigned flags);
     void resizeBuffer();
+    // The back buffer of the current size, without waiting for a present in progress.
+    cairo_surface_t* currentBuffer();
     bool moveByDrag(Point screen);
     LResult systemCommand(unsigned command);
 
