@@ -4,6 +4,7 @@
 #include "platform/window/Monitors.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Keys.h"
+#include "platform/x11/Properties.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/XSettings.h"
 
@@ -69,27 +70,6 @@ struct XFreeDeleter {
             XFree(p);
     }
 };
-
-// A 32-bit property of a window as longs, empty when absent.
-std::vector<long> cardinals(::Display* x, ::Window window, Atom property, Atom type)
-{
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(x, window, property, 0, 1024, False, type, &actualType, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        if (format == 32) {
-            const long* longs = reinterpret_cast<const long*>(data);
-            values.assign(longs, longs + count);
-        }
-        XFree(data);
-    }
-    return values;
-}
 
 unsigned int cursorGlyph(Cursor shape)
 {
@@ -163,7 +143,7 @@ bool X11Display::init(::Display* x, std::string* error)
     m_gc = XCreateGC(x, m_root, 0, nullptr);
 
     static const char* const kNames[] = {
-        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_PING", "_NET_WM_NAME",
+        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_PING", "_NET_WM_NAME",
         "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
         "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Properties.h"
 #include "platform/x11/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -261,30 +262,14 @@ X11Window::State X11Window::stateFromProperties()
     bool hidden = false;
     bool vertical = false;
     bool horizontal = false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_x11.x(), m_handle, a.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; format == 32 && i < count; ++i) {
-            hidden = hidden || atoms[i] == a.netWmStateHidden;
-            vertical = vertical || atoms[i] == a.netWmStateMaximizedVert;
-            horizontal = horizontal || atoms[i] == a.netWmStateMaximizedHorz;
-        }
-        XFree(data);
+    for (long atom : cardinals(m_x11.x(), m_handle, a.netWmState, XA_ATOM)) {
+        hidden = hidden || static_cast<Atom>(atom) == a.netWmStateHidden;
+        vertical = vertical || static_cast<Atom>(atom) == a.netWmStateMaximizedVert;
+        horizontal = horizontal || static_cast<Atom>(atom) == a.netWmStateMaximizedHorz;
     }
-    data = nullptr;
-    if (XGetWindowProperty(m_x11.x(), m_handle, a.wmState, 0, 2, False, a.wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState)
-            hidden = true;
-        XFree(data);
-    }
+    const std::vector<long> wmState = cardinals(m_x11.x(), m_handle, a.wmState, a.wmState);
+    if (!wmState.empty() && wmState[0] == IconicState)
+        hidden = true;
     if (hidden)
         return State::Minimized;
     return vertical && horizontal ? State::Maximized : State::Normal;

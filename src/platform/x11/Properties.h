@@ -1,0 +1,13 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace s::platform::x11 {
+
+// A 32-bit property of a window (cardinals, atoms, windows) as longs, as Xlib hands them out;
+// empty when the property is absent, of another type or not 32-bit.
+std::vector<long> cardinals(::Display* x, ::Window window, Atom property, Atom type);
+
+}  // namespace s::platform::x11
