@@ -5,6 +5,7 @@
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Keys.h"
 #include "platform/x11/Properties.h"
+#include "platform/x11/TopBand.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/XSettings.h"
 
@@ -342,13 +343,8 @@ X11Window* X11Display::windowOf(::Window handle) const
 
 void X11Display::restack()
 {
-    if (m_wm)
-        return;
-    std::vector<WindowBase*> order = windowsFromTop();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if ((*it)->isKeepOnTop() || (*it)->kind() == WindowKind::Popup)
-            XRaiseWindow(m_x, static_cast<X11Window*>(*it)->handle());
-    }
+    if (!m_wm)
+        top_band::restack(m_x);
 }
 
 void X11Display::waitForCompletion(::Window window, int* pending)

@@ -59,7 +59,8 @@ public:
     Time lastEventTime() const { return m_lastTime; }
 
     void forget(::Window window) { m_byHandle.erase(window); }
-    // Without a window manager nobody keeps windows above others: raise them again.
+    // Without a window manager nobody keeps windows above others: raise those of the whole
+    // process that must stay on top again (see TopBand.h).
     void restack();
     // Waits until the server has finished reading a shared-memory image of this window.
     void waitForCompletion(::Window window, int* pending);

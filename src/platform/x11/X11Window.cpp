@@ -2,6 +2,7 @@
 
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Properties.h"
+#include "platform/x11/TopBand.h"
 #include "platform/x11/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -182,9 +183,11 @@ void X11Window::nativeMap(bool mapped)
         // Without a window manager a minimised window is simply not shown.
         if (!isMinimized() || m_x11.hasWindowManager()) {
             XMapRaised(x, m_handle);
+            noteTopBand();
             m_x11.restack();
         }
     } else {
+        top_band::remove(m_handle);
         if (hasCapture() || m_grabbed)
             nativeGrab(false);
         if (kind() == WindowKind::TopLevel)
@@ -327,12 +330,21 @@ void X11Window::nativeSetIcons()
 void X11Window::nativeSetKeepOnTop()
 {
     sendNetState(isKeepOnTop(), m_x11.atoms().netWmStateAbove);
-    if (!m_x11.hasWindowManager() && isVisible()) {
-        if (isKeepOnTop())
-            XRaiseWindow(m_x11.x(), m_handle);
+    noteTopBand();
+    if (!m_x11.hasWindowManager() && isVisible())
         m_x11.restack();
-        XFlush(m_x11.x());
-    }
+}
+
+void X11Window::noteTopBand()
+{
+    if (!isVisible() || isMinimized() || isDestroyed())
+        top_band::remove(m_handle);
+    else if (kind() == WindowKind::Popup)
+        top_band::raised(m_handle, top_band::Band::Popup);
+    else if (isKeepOnTop())
+        top_band::raised(m_handle, top_band::Band::KeptOnTop);
+    else
+        top_band::remove(m_handle);
 }
 
 void X11Window::nativeSetShowInTaskbar()
@@ -386,6 +398,7 @@ bool X11Window::nativeActivate()
     if (isMinimized())
         return false;
     XRaiseWindow(x, m_handle);
+    noteTopBand();
     m_x11.restack();
     // Requests are served in order, so the window is viewable by now even if its map is new.
     ErrorTrap trap(x);
@@ -400,8 +413,10 @@ bool X11Window::nativeRequestState(State next)
     if (!m_x11.hasWindowManager()) {
         if (next == State::Minimized) {
             XUnmapWindow(x, m_handle);
+            top_band::remove(m_handle);
         } else {
             XMapRaised(x, m_handle);
+            noteTopBand();
             m_x11.restack();
         }
         writeNetState();
@@ -498,6 +513,7 @@ bool X11Window::nativeBeginMove(Point screen)
 
 void X11Window::nativeDestroy()
 {
+    top_band::remove(m_handle);
     if (m_grabbed)
         nativeGrab(false);
     nativeBeforeDraw();

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <deque>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -100,6 +102,19 @@ std::optional<LResult> paintPattern(NativeWindow& w, unsigned code, WParam, LPar
     return 0;
 }
 
+std::optional<LResult> paintWhite(NativeWindow& w, unsigned code, WParam, LParam)
+{
+    if (code != WM_PAINT)
+        return std::nullopt;
+    PaintInfo paint = w.beginPaint();
+    cairo_t* cr = cairo_create(paint.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    w.endPaint(paint);
+    return 0;
+}
+
 class PresentTest : public X11BackendTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PresentTest, AFramelessWindowShowsWhatItPainted)
@@ -188,17 +203,7 @@ TEST_F(X11BackendTest, KeepOnTopMinimiseAndRestoreChangeTheWindowsState)
     RecordingProc& topProc = proc({WM_SIZE});
     RecordingProc& otherProc = proc();
     topProc.handler = paintPattern;
-    otherProc.handler = [](NativeWindow& w, unsigned code, WParam, LParam) -> std::optional<LResult> {
-        if (code != WM_PAINT)
-            return std::nullopt;
-        PaintInfo paint = w.beginPaint();
-        cairo_t* cr = cairo_create(paint.surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        w.endPaint(paint);
-        return 0;
-    };
+    otherProc.handler = paintWhite;
     NativeWindow* top = open(topProc, Rect::fromSize(50, 50, 200, 200));
     top->setKeepOnTop(true);
     EXPECT_NE(windowProperty(*top, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
@@ -236,6 +241,40 @@ TEST_F(X11BackendTest, KeepOnTopMinimiseAndRestoreChangeTheWindowsState)
     for (const auto& r : topProc.of(WM_SIZE))
         kinds.push_back(static_cast<int>(r.wParam));
     EXPECT_EQ(kinds, (std::vector<int>{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MAXIMIZED}));
+}
+
+TEST_F(X11BackendTest, AWindowKeptOnTopStaysAboveTheWindowsOfOtherThreads)
+{
+    RecordingProc& topProc = proc();
+    topProc.handler = paintPattern;
+    NativeWindow* top = open(topProc, Rect::fromSize(50, 50, 200, 200));
+    top->setKeepOnTop(true);
+
+    // Another user-interface thread shows its window over it afterwards and activates it.
+    RecordingProc otherProc({WM_PAINT});
+    otherProc.handler = paintWhite;
+    std::promise<ThreadQueueRef> started;
+    std::thread other([&] {
+        std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
+        WindowParams params;
+        params.bounds = Rect::fromSize(100, 100, 200, 200);
+        NativeWindow* w = d->createWindow(params, &otherProc);
+        w->show(SW_SHOW);
+        w->activate();
+        started.set_value(d->threadQueue());
+        d->run();
+    });
+    const ThreadQueueRef otherQueue = started.get_future().get();
+    ASSERT_TRUE(waitFor([&] { return !otherProc.of(WM_PAINT).empty(); }));
+    settle();
+    Image screen;
+    std::string error;
+    const bool captured = s::testing::captureWindow(0, &screen, &error);
+    postQuit(otherQueue, 0);
+    other.join();
+    ASSERT_TRUE(captured) << error;
+    EXPECT_EQ(screen.at(200, 200), 0x00FF00u) << "the kept-on-top window is not on top";
+    EXPECT_EQ(screen.at(280, 280), 0xFFFFFFu);
 }
 
 TEST_F(X11BackendTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)
