@@ -153,6 +153,14 @@ public:
     virtual bool setTimer(std::uintptr_t id, int periodMs) = 0;
     virtual bool killTimer(std::uintptr_t id) = 0;
 
+    // Global hot keys: the key with these MOD_* modifiers, pressed wherever the keyboard is on
+    // the desktop, posts WM_HOTKEY with id to this window; MOD_NOREPEAT leaves out the repeats
+    // of a held key. Returns 0, or the system error: kErrorHotKeyAlreadyRegistered when this
+    // program or another holds the key or the id is in use on this window. A window's hot keys
+    // end with it.
+    virtual int registerHotKey(int id, unsigned modifiers, int virtualKey) = 0;
+    virtual bool unregisterHotKey(int id) = 0;
+
 protected:
     ~NativeWindow() = default;
 };

@@ -1,5 +1,6 @@
 #include "platform/window/WindowBase.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/window/DisplayBase.h"
 
 #include <cairo.h>
@@ -624,6 +625,16 @@ bool WindowBase::setTimer(std::uintptr_t id, int periodMs)
 bool WindowBase::killTimer(std::uintptr_t id)
 {
     return m_display.killTimer(m_id, id);
+}
+
+int WindowBase::registerHotKey(int id, unsigned modifiers, int virtualKey)
+{
+    return m_destroyed ? kErrorInvalidParameter : m_display.registerHotKey(m_id, id, modifiers, virtualKey);
+}
+
+bool WindowBase::unregisterHotKey(int id)
+{
+    return m_display.unregisterHotKey(m_id, id);
 }
 
 }  // namespace s::platform

@@ -57,6 +57,8 @@ public:
     void present(const Rect& rect) override;
     bool setTimer(std::uintptr_t id, int periodMs) override;
     bool killTimer(std::uintptr_t id) override;
+    int registerHotKey(int id, unsigned modifiers, int virtualKey) override;
+    bool unregisterHotKey(int id) override;
 
     // For the display and the backend.
     DisplayBase& owner() { return m_display; }

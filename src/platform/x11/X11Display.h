@@ -19,7 +19,8 @@ struct Atoms {
         netWmIcon, netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateMaximizedVert,
         netWmStateMaximizedHorz, netWmStateHidden, netWmStateModal, netWmWindowType, netWmWindowTypeNormal,
         netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
-        netSupportingWmCheck, netWorkArea, netCurrentDesktop, motifWmHints, xsettingsSettings, xsettingsSelection;
+        netSupportingWmCheck, netWorkArea, netCurrentDesktop, netClientList, motifWmHints, ostrelMessage, ostrelReply,
+        xsettingsSettings, xsettingsSelection;
 };
 
 // One X connection: the user-interface thread's loop waits on it, on an eventfd for sends and
@@ -41,6 +42,8 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
+    ForeignWindow findProcessWindow(int pid, const std::string& titlePrefix) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
 
     ::Display* x() const { return m_x; }
     ::Window root() const { return m_root; }
@@ -70,6 +73,8 @@ protected:
     void waitForEvents(int timeoutMs) override;
     void timersChanged() override;
     int timerWaitMs() const override { return -1; }
+    int nativeGrabHotKey(unsigned modifiers, int virtualKey) override;
+    void nativeReleaseHotKey(unsigned modifiers, int virtualKey) override;
 
 private:
     X11Display() : DisplayBase(makeWaker()) {}
@@ -82,6 +87,10 @@ private:
     X11Window* windowOf(::Window handle) const;
     std::int64_t eventTime(Time time);
     void syncModifiers(unsigned state);
+    void readLockMasks();
+    void hotKeyEvent(const XKeyEvent& event);
+    // A message from another process of this program, answered to the sender.
+    void remoteMessage(X11Window& window, const XClientMessageEvent& event);
 
     ::Display* m_x = nullptr;
     int m_screen = 0;
@@ -106,6 +115,17 @@ private:
     int m_dragThreshold = 4;
     std::unordered_map<int, ::Cursor> m_cursors;
     std::unordered_map<::Window, X11Window*> m_byHandle;
+    // Hot keys: one passive grab on the root per combination of the lock modifiers, so that
+    // Caps Lock and Num Lock do not change the key.
+    struct KeyGrab {
+        unsigned keycode;
+        unsigned mask;  // X modifier mask
+        unsigned modifiers;
+        int virtualKey;
+        bool down;
+    };
+    std::vector<KeyGrab> m_keyGrabs;
+    std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
     std::int64_t m_timeBase = 0;
 
