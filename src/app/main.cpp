@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleFrontEnd.h"
 #include "app/Usage.h"
+#include "gui/win/DisplayCheck.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <cstdio>
 #include <string>
@@ -26,6 +28,9 @@ int main(int argc, char** argv)
     case s::app::CommandLine::Mode::Window:
         break;
     }
+    // The window front-end needs a display before anything else; the console one does not.
+    if (const int status = s::gui::win::checkDisplay(s::platform::x11::windowSystem(), stderr); status != 0)
+        return status;
     std::fputs("ostrel: the window front-end is not built yet; run 'ostrel --console' to print the changes "
                "(see --help)\n",
                stderr);

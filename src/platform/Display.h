@@ -14,6 +14,9 @@ namespace s::platform {
 class ThreadQueue;
 using ThreadQueueRef = std::shared_ptr<ThreadQueue>;
 
+// A top-level window of another process of this program, by its window system's handle; 0 = none.
+using ForeignWindow = std::uint64_t;
+
 // One user-interface thread's connection to the window system: its windows, its message loop,
 // and what it can ask about the desktop. Made on that thread by IWindowSystem::openDisplay and
 // used only there, except wake(). Closing it destroys the windows still open.
@@ -38,11 +41,14 @@ public:
     // A nested (modal) loop that runs until done() answers true after a dispatch. A WM_QUIT
     // seen meanwhile ends it with false and stays pending for the outer loop.
     virtual bool runUntil(const std::function<bool()>& done) = 0;
-    // Serves everything pending; when nothing is, waits up to timeoutMs for something.
+    // Serves everything pending; when nothing is, waits up to timeoutMs for something or a
+    // wake(). While a WM_QUIT is pending it leaves the quit, input, painting and timers to the
+    // loop that will take it and serves only sends (and the posts made before the quit).
     virtual void serveOnce(int timeoutMs) = 0;
     // Ends a wait of this display's thread; callable from any thread.
     virtual void wake() = 0;
-    // Asks the loop to end (WM_QUIT) once the posted messages before it are served.
+    // Asks the loop to end (WM_QUIT) once the posted messages before it are served; those
+    // posted after it are left to a later loop.
     virtual void postQuit(int exitCode) = 0;
     virtual ThreadQueueRef threadQueue() const = 0;
 
@@ -68,6 +74,15 @@ public:
     virtual int doubleClickDistance() const = 0;  // pixels either way from the first press
     virtual int dragThreshold() const = 0;        // pixels before a press becomes a drag
     virtual int wheelScrollLines() const = 0;
+
+    // Another process of this program (a second copy handing over to the first): its first
+    // top-level window, shown or hidden, whose title begins with titlePrefix (ASCII case
+    // ignored); 0 when there is none.
+    virtual ForeignWindow findProcessWindow(int pid, const std::string& titlePrefix) = 0;
+    // Has that window's procedure handle code as a send with wParam and lParam 0, and waits up
+    // to timeoutMs for it. False when the window is gone, refuses the code (see
+    // acceptFromOtherProcesses) or has not handled it in time.
+    virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) = 0;
 };
 
 // The window system of the process: opens one Display per user-interface thread.
@@ -100,5 +115,11 @@ bool invoke(WindowId window, const std::function<void()>& work);
 // Ends the loop of another user-interface thread (a thread message WM_QUIT). False when that
 // thread's loop has already closed its queue.
 bool postQuit(const ThreadQueueRef& queue, int exitCode);
+
+// The message codes other processes of this program may have this process's windows handle
+// (Display::sendToProcessWindow); any other is refused, since parameters from another process
+// can never be addresses here. Callable from any thread.
+void acceptFromOtherProcesses(unsigned code);
+bool acceptsFromOtherProcesses(unsigned code);
 
 }  // namespace s::platform

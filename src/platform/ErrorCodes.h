@@ -23,6 +23,8 @@ inline constexpr int kErrorChangesLost = 1022;
 // A file handle no longer names a file (the file system changed under it).
 inline constexpr int kErrorStaleHandle = 1006;
 inline constexpr int kErrorDeviceIo = 1117;
+// A global hot key is already taken, by this program or another.
+inline constexpr int kErrorHotKeyAlreadyRegistered = 1409;
 // The per-user limit of kernel watches was reached: part of the tree is not watched.
 inline constexpr int kErrorWatchLimit = 1816;
 inline constexpr int kErrorTooManySymbolicLinks = 1921;

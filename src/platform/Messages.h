@@ -44,6 +44,8 @@ constexpr unsigned WM_NCRBUTTONDBLCLK = 0x00A6;
 constexpr unsigned WM_NCMBUTTONDOWN = 0x00A7;
 constexpr unsigned WM_NCMBUTTONUP = 0x00A8;
 constexpr unsigned WM_NCMBUTTONDBLCLK = 0x00A9;
+// The system's caption redraw.
+constexpr unsigned WM_CAPTIONREDRAW = 0x00AE;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
@@ -71,6 +73,12 @@ constexpr unsigned WM_SIZING = 0x0214;
 constexpr unsigned WM_CAPTURECHANGED = 0x0215;
 constexpr unsigned WM_ENTERSIZEMOVE = 0x0231;
 constexpr unsigned WM_EXITSIZEMOVE = 0x0232;
+constexpr unsigned WM_DROPFILES = 0x0233;
+constexpr unsigned WM_DRAWCLIPBOARD = 0x0308;
+constexpr unsigned WM_CHANGECBCHAIN = 0x030D;
+// A global hot key was pressed: wParam its id, lParam its MOD_* modifiers (low word) and
+// virtual key (high word).
+constexpr unsigned WM_HOTKEY = 0x0312;
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_APP = 0x8000;
 
@@ -93,6 +101,17 @@ constexpr int HTBOTTOMLEFT = 16;
 constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
 constexpr int HTCLOSE = 20;
+
+// WM_GETDLGCODE answers.
+constexpr LResult DLGC_WANTALLKEYS = 0x0004;
+
+// Hot-key modifiers (NativeWindow::registerHotKey, WM_HOTKEY).
+constexpr unsigned MOD_ALT = 0x0001;
+constexpr unsigned MOD_CONTROL = 0x0002;
+constexpr unsigned MOD_SHIFT = 0x0004;
+constexpr unsigned MOD_WIN = 0x0008;
+// Leaves out the repeats of a held key.
+constexpr unsigned MOD_NOREPEAT = 0x4000;
 
 // Show commands.
 constexpr int SW_HIDE = 0;

@@ -133,9 +133,11 @@ public:
     virtual bool hasCapture() const = 0;
 
     // Painting. The back buffer is a cairo image surface of the window's size (it is replaced
-    // when the size changes, so ask for it each time). invalidate adds to the damaged region
-    // (null = everything); the loop sends WM_PAINT when nothing else is pending. update paints
-    // at once when something is damaged.
+    // when the size changes). backBuffer() and beginPaint() first wait until the window system
+    // has finished reading an earlier present, so ask for the surface each time before drawing
+    // into it, never draw into one kept from before a present. invalidate adds to the damaged
+    // region (null = everything); the loop sends WM_PAINT when nothing else is pending. update
+    // paints at once when something is damaged.
     virtual void invalidate(const Rect* rect = nullptr, bool erase = false) = 0;
     virtual void update() = 0;
     virtual cairo_surface_t* backBuffer() = 0;
@@ -150,6 +152,14 @@ public:
     // id that runs already restarts it with the new period.
     virtual bool setTimer(std::uintptr_t id, int periodMs) = 0;
     virtual bool killTimer(std::uintptr_t id) = 0;
+
+    // Global hot keys: the key with these MOD_* modifiers, pressed wherever the keyboard is on
+    // the desktop, posts WM_HOTKEY with id to this window; MOD_NOREPEAT leaves out the repeats
+    // of a held key. Returns 0, or the system error: kErrorHotKeyAlreadyRegistered when this
+    // program or another holds the key or the id is in use on this window. A window's hot keys
+    // end with it.
+    virtual int registerHotKey(int id, unsigned modifiers, int virtualKey) = 0;
+    virtual bool unregisterHotKey(int id) = 0;
 
 protected:
     ~NativeWindow() = default;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -162,7 +163,7 @@ TEST(MessagesTest, InvokeRunsOnTheWindowsThreadAndWaitsForIt)
     EXPECT_EQ(value, 42);
 }
 
-TEST(MessagesTest, QuitEndsTheLoopOncePostedMessagesAreServed)
+TEST(MessagesTest, QuitEndsTheLoopAfterThePostsMadeBeforeItAndBeforeThoseMadeAfter)
 {
     headless::HeadlessWindowSystem system;
     RecordingProc proc({kPosted1, kPosted2});
@@ -172,12 +173,99 @@ TEST(MessagesTest, QuitEndsTheLoopOncePostedMessagesAreServed)
     display->postQuit(3);
     postMessage(window->id(), kPosted2);
     EXPECT_EQ(display->run(), 3);
-    EXPECT_EQ(proc.codes(), (std::vector<unsigned>{kPosted1, kPosted2}));
+    EXPECT_EQ(proc.codes(), (std::vector<unsigned>{kPosted1}));
 
-    // A nested loop stops at a quit and leaves it for the outer loop.
+    // The post left behind is the next loop's; a nested loop stops at a quit and leaves it for
+    // the outer loop.
     display->postQuit(4);
     EXPECT_FALSE(display->runUntil([] { return false; }));
+    EXPECT_EQ(proc.codes(), (std::vector<unsigned>{kPosted1, kPosted2}));
     EXPECT_EQ(display->run(), 4);
+}
+
+TEST(MessagesTest, AStreamOfPostsDoesNotHoldTheQuitBack)
+{
+    headless::HeadlessWindowSystem system;
+    RecordingProc proc({kPosted1});
+    std::unique_ptr<Display> display = system.openDisplay(nullptr);
+    NativeWindow* window = display->createWindow({}, &proc);
+    // Every served post makes the next one (a worker's steady stream); the third asks to quit.
+    int served = 0;
+    proc.handler = [&](NativeWindow& w, unsigned code, WParam, LParam) -> std::optional<LResult> {
+        if (code != kPosted1)
+            return std::nullopt;
+        if (++served == 3)
+            display->postQuit(9);
+        if (served < 1000)
+            postMessage(w.id(), kPosted1);
+        return 0;
+    };
+    postMessage(window->id(), kPosted1);
+    EXPECT_EQ(display->run(), 9);
+    EXPECT_EQ(served, 3);
+}
+
+TEST(MessagesTest, AWaitWithAQuitPendingSleepsAndStillServesSends)
+{
+    using Clock = std::chrono::steady_clock;
+    headless::HeadlessWindowSystem system;
+    RecordingProc proc({kSent, kPosted1});
+    proc.handler = [](NativeWindow&, unsigned code, WParam, LParam) -> std::optional<LResult> {
+        if (code == kSent)
+            return 7;
+        return std::nullopt;
+    };
+    std::unique_ptr<Display> display = system.openDisplay(nullptr);
+    const WindowId id = display->createWindow({}, &proc)->id();
+    display->postQuit(5);
+    postMessage(id, kPosted1);
+
+    // A blocking handshake waits 200 ms on the thread while another thread sends to it.
+    std::atomic<LResult> answer{-1};
+    std::thread sender([&] { answer = sendMessage(id, kSent); });
+    int passes = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(200);
+    for (Clock::time_point at = Clock::now(); at < deadline; at = Clock::now()) {
+        display->serveOnce(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - at).count()));
+        ++passes;
+    }
+    while (answer.load() == -1)
+        display->serveOnce(10);
+    sender.join();
+
+    EXPECT_EQ(answer.load(), 7);
+    EXPECT_LT(passes, 20) << "the wait spun instead of sleeping";
+    // The quit and what was posted after it stay for the loop.
+    EXPECT_TRUE(proc.of(kPosted1).empty());
+    EXPECT_EQ(display->run(), 5);
+    EXPECT_TRUE(proc.of(kPosted1).empty());
+}
+
+TEST(MessagesTest, ClosingAnotherDisplayOnAThreadGivesTheRegistrationBack)
+{
+    headless::HeadlessWindowSystem system;
+    RecordingProc proc({kSent});
+    proc.handler = [](NativeWindow&, unsigned code, WParam, LParam) -> std::optional<LResult> {
+        if (code == kSent)
+            return 3;
+        return std::nullopt;
+    };
+    std::unique_ptr<Display> first = system.openDisplay(nullptr);
+    NativeWindow* window = first->createWindow({}, &proc);
+    {
+        std::unique_ptr<Display> probe = system.openDisplay(nullptr);
+        EXPECT_EQ(currentDisplay(), probe.get());
+    }
+    ASSERT_EQ(currentDisplay(), first.get());
+    // A send to the thread's own window still goes straight to its procedure.
+    EXPECT_EQ(sendMessage(window->id(), kSent), 3);
+
+    // Closed out of order: the one still open stays registered.
+    std::unique_ptr<Display> second = system.openDisplay(nullptr);
+    first.reset();
+    EXPECT_EQ(currentDisplay(), second.get());
+    second.reset();
+    EXPECT_EQ(currentDisplay(), nullptr);
 }
 
 }  // namespace

@@ -117,6 +117,39 @@ TEST_F(WindowStateTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)
     EXPECT_TRUE(window->isMaximized());
 }
 
+TEST_F(WindowStateTest, DestroyingAnotherWindowDuringADragLeavesTheDragGoing)
+{
+    constexpr unsigned kCloseOther = WM_USER + 1;
+    RecordingProc otherProc;
+    WindowParams params;
+    params.kind = WindowKind::Popup;
+    params.bounds = Rect::fromSize(700, 600, 50, 50);
+    const WindowId other = display->createWindow(params, &otherProc)->id();
+    display->findWindow(other)->show(SW_SHOWNA);
+    // Once the drag has begun, a message served inside the move loop destroys the other window.
+    proc.handler = [&](NativeWindow& w, unsigned code, WParam, LParam) -> std::optional<LResult> {
+        if (code == WM_NCHITTEST)
+            return HTCAPTION;
+        if (code == WM_ENTERSIZEMOVE)
+            postMessage(w.id(), kCloseOther);
+        if (code == kCloseOther) {
+            display->findWindow(other)->destroy();
+            return 0;
+        }
+        return std::nullopt;
+    };
+    window->show(SW_SHOW);
+    hl::pressButton(*display, 1, {150, 110});
+    hl::movePointer(*display, {200, 150});
+    hl::movePointer(*display, {250, 170});
+    hl::releaseButton(*display, 1, {250, 170});
+    hl::pump(*display);
+
+    EXPECT_EQ(display->findWindow(other), nullptr);
+    EXPECT_EQ(window->bounds(), Rect::fromSize(200, 160, 300, 200));
+    EXPECT_EQ(proc.of(WM_EXITSIZEMOVE).size(), 1u);
+}
+
 TEST_F(WindowStateTest, PaintingPresentsOnlyTheDamagedRectangles)
 {
     window->show(SW_SHOW);

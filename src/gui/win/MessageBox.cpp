@@ -23,16 +23,6 @@ constexpr int kButtonMinWidth = 80;
 constexpr int kGap = 8;
 constexpr int kTextWidth = 420;
 
-void setColour(cairo_t* cr, std::uint32_t rgb)
-{
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
-std::uint32_t toBgr(std::uint32_t rgb)
-{
-    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 class MessageBoxWindow final : public IWindowProc {
 public:
     MessageBoxWindow(Display& display, WindowId owner, const std::string& text, MessageBoxKind kind, const MessageBoxStyle& style)
@@ -56,7 +46,7 @@ public:
         params.showInTaskbar = ownerWindow == nullptr;
         params.keepOnTop = ownerWindow != nullptr && ownerWindow->isKeepOnTop();
         params.resizable = false;
-        params.background = toBgr(m_style.background);
+        params.background = m_style.background;
         params.bounds = place(ownerWindow);
         m_window = m_display.createWindow(params, this);
         if (m_window == nullptr)
@@ -246,7 +236,7 @@ private:
     void drawIcon(cairo_t* cr, double x, double y)
     {
         const double r = kIcon / 2.0;
-        setColour(cr, m_kind == MessageBoxKind::Error ? 0xD93025 : 0x1E6FD9);
+        setSourceColour(cr, fromRgbHex(m_kind == MessageBoxKind::Error ? 0xD93025 : 0x1E6FD9));
         cairo_arc(cr, x + r, y + r, r, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -279,17 +269,17 @@ private:
         if (info.surface == nullptr)
             return;
         cairo_t* cr = cairo_create(info.surface);
-        setColour(cr, m_style.background);
+        setSourceColour(cr, m_style.background);
         cairo_paint(cr);
-        setColour(cr, m_style.caption);
+        setSourceColour(cr, m_style.caption);
         cairo_rectangle(cr, 0, 0, m_width, kCaption);
         cairo_fill(cr);
-        setColour(cr, m_style.border);
+        setSourceColour(cr, m_style.border);
         cairo_set_line_width(cr, 1);
         cairo_rectangle(cr, 0.5, 0.5, m_width - 1, m_height - 1);
         cairo_stroke(cr);
 
-        setColour(cr, m_style.text);
+        setSourceColour(cr, m_style.text);
         PangoLayout* title = layout(cr, m_style.title, true, m_width - 2 * kGap);
         pango_layout_set_ellipsize(title, PANGO_ELLIPSIZE_END);
         int tw = 0;
@@ -301,7 +291,7 @@ private:
 
         const int top = kCaption + kPadding;
         drawIcon(cr, kPadding, top);
-        setColour(cr, m_style.text);
+        setSourceColour(cr, m_style.text);
         PangoLayout* body = layout(cr, m_text, false, kTextWidth);
         cairo_move_to(cr, kPadding + kIcon + 12, top + std::max(0, (kIcon - m_textHeight) / 2));
         pango_cairo_show_layout(cr, body);
@@ -311,13 +301,13 @@ private:
             const Button& b = m_buttons[i];
             const bool hot = static_cast<int>(i) == m_hot;
             const bool pressed = static_cast<int>(i) == m_pressed && hot;
-            setColour(cr, hot ? m_style.buttonHot : m_style.button);
+            setSourceColour(cr, hot ? m_style.buttonHot : m_style.button);
             cairo_rectangle(cr, b.rect.left, b.rect.top, b.rect.width(), b.rect.height());
             cairo_fill(cr);
-            setColour(cr, m_style.buttonBorder);
+            setSourceColour(cr, m_style.buttonBorder);
             cairo_rectangle(cr, b.rect.left + 0.5, b.rect.top + 0.5, b.rect.width() - 1, b.rect.height() - 1);
             cairo_stroke(cr);
-            setColour(cr, m_style.text);
+            setSourceColour(cr, m_style.text);
             PangoLayout* label = layout(cr, b.label, false, 0);
             int lw = 0;
             int lh = 0;

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "gui/base/Colour.h"
 #include "platform/Display.h"
 
-#include <cstdint>
 #include <string>
 
 namespace s::gui::win {
 
 enum class MessageBoxKind { Information, Error, Question };
 
-// Colours (0xRRGGBB) and texts of a message box; the toolkit passes its skin's.
+// Colours (the toolkit's 0x00BBGGRR) and texts of a message box; the toolkit passes its skin's.
 struct MessageBoxStyle {
-    std::uint32_t background = 0xF0F0F0;
-    std::uint32_t caption = 0xDCDCDC;
-    std::uint32_t text = 0x000000;
-    std::uint32_t border = 0x8C8C8C;
-    std::uint32_t button = 0xE1E1E1;
-    std::uint32_t buttonHot = 0xE5F1FB;
-    std::uint32_t buttonBorder = 0xADADAD;
+    Colour background = fromRgbHex(0xF0F0F0);
+    Colour caption = fromRgbHex(0xDCDCDC);
+    Colour text = fromRgbHex(0x000000);
+    Colour border = fromRgbHex(0x8C8C8C);
+    Colour button = fromRgbHex(0xE1E1E1);
+    Colour buttonHot = fromRgbHex(0xE5F1FB);
+    Colour buttonBorder = fromRgbHex(0xADADAD);
     std::string title = "Ostrel";
     std::string ok = "OK";
     std::string yes = "Yes";

@@ -1,11 +1,11 @@
 #include "gui/win/UIThread.h"
 
+#include "foundation/Event.h"
 #include "gui/win/LoopPump.h"
 #include "platform/ThreadControl.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 
@@ -13,12 +13,30 @@ namespace s::gui::win {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kPollMs = 10;
-constexpr int kShutdownLimitMs = 5000;
+constexpr std::chrono::milliseconds kShutdownLimit{5000};
 
 void sleepPoll()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+}
+
+// One poll of a wait for another user-interface thread. A caller that is itself one keeps
+// serving through its pump, so that a send from the thread it waits for cannot deadlock them.
+void pollServing()
+{
+    if (thread::IWaitPump* pump = thread::IWaitPump::current())
+        pump->serveOnce(kPollMs);
+    else
+        sleepPoll();
+}
+
+int millisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace
@@ -27,10 +45,9 @@ void sleepPoll()
 // never reaches into a deleted UIThread.
 struct UIThread::State {
     std::mutex lock;
-    std::condition_variable ended;
     std::string error;
     platform::ThreadQueueRef queue;
-    bool finished = false;
+    thread::Event ended;
 
     std::atomic<IUiWindow*> window{nullptr};
     std::atomic<platform::Display*> display{nullptr};
@@ -46,12 +63,7 @@ struct UIThread::State {
         error = reason;
         failed = true;
     }
-    void finish()
-    {
-        std::lock_guard guard(lock);
-        finished = true;
-        ended.notify_all();
-    }
+    void finish() { ended.set(); }
 };
 
 namespace {
@@ -84,7 +96,10 @@ void threadMain(const std::shared_ptr<UIThread::State>& state, platform::IWindow
         } else {
             state->display = display.get();
             state->running = true;
-            state->exitCode = display->run();
+            // A shutdown that came while the windows were being made posted no quit; it is
+            // seen here (shutdown requests the stop before it looks at running).
+            if (!state->stopRequested)
+                state->exitCode = display->run();
             state->running = false;
             state->display = nullptr;
         }
@@ -132,19 +147,19 @@ bool UIThread::hasFailed() const
     return m_state->failed;
 }
 
+bool UIThread::hasEnded() const
+{
+    return m_state->ended.isSet();
+}
+
 bool UIThread::waitUntilRunning()
 {
     for (;;) {
         if (m_state->running)
             return true;
-        if (m_state->failed)
+        if (m_state->failed || m_state->ended.isSet())
             return false;
-        {
-            std::lock_guard guard(m_state->lock);
-            if (m_state->finished)
-                return false;
-        }
-        sleepPoll();
+        pollServing();
     }
 }
 
@@ -154,32 +169,31 @@ std::string UIThread::startError() const
     return m_state->error;
 }
 
-void UIThread::shutdown()
+bool UIThread::shutdown()
 {
     if (!m_thread.joinable())
-        return;
-    int elapsed = 0;
+        return true;
+    const Clock::time_point deadline = Clock::now() + kShutdownLimit;
+    // Requested before running is looked at: a thread still starting gives up instead of waiting
+    // for a window that will not come, and one that sets running after this look does not start
+    // its loop.
+    m_state->stopRequested = true;
     while (m_state->running) {
         platform::ThreadQueueRef queue;
         {
             std::lock_guard guard(m_state->lock);
             queue = m_state->queue;
         }
-        if (platform::postQuit(queue, 0) || elapsed >= kShutdownLimitMs)
+        if (platform::postQuit(queue, 0) || Clock::now() >= deadline)
             break;
-        sleepPoll();
-        elapsed += kPollMs;
+        pollServing();
     }
-    // A thread still starting gives up instead of waiting for a window that will not come.
-    m_state->stopRequested = true;
-    std::unique_lock lock(m_state->lock);
-    const int left = kShutdownLimitMs - elapsed > 0 ? kShutdownLimitMs - elapsed : 0;
-    const bool ended = m_state->ended.wait_for(lock, std::chrono::milliseconds(left), [this] { return m_state->finished; });
-    lock.unlock();
+    const bool ended = m_state->ended.waitServing(millisecondsLeft(deadline));
     if (ended)
         m_thread.join();
     else
         m_thread.detach();
+    return ended;
 }
 
 platform::Display* UIThread::display() const

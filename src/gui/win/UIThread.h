@@ -40,14 +40,19 @@ public:
     // Set from the end of a successful start-up until the loop has ended.
     bool isRunning() const;
     // Polls the running flag every 10 ms until it is set; false when the start-up failed
-    // (no display, or the window could not make its native windows).
+    // (no display, or the window could not make its native windows). A caller that is itself a
+    // user-interface thread keeps serving its own messages meanwhile.
     bool waitUntilRunning();
     bool hasFailed() const;
+    // Whether the thread has finished (its loop ended, or it never got that far).
+    bool hasEnded() const;
     // Why the start-up failed, as one line; empty otherwise.
     std::string startError() const;
-    // Ends the loop with WM_QUIT and waits for the thread, 5000 ms at most in all. A thread
-    // that does not end in time is left to itself, detached: it touches only its own state.
-    void shutdown();
+    // Ends the loop with WM_QUIT and waits for the thread, 5000 ms at most in all, serving the
+    // caller's own messages meanwhile when it is a user-interface thread. True when the thread
+    // has ended and was joined (or there was none). A thread that does not end in time is left
+    // to itself, detached: it touches only its own state.
+    bool shutdown();
 
     // Valid while the thread runs; the display belongs to the thread (only its thread-safe
     // operations may be used from elsewhere).

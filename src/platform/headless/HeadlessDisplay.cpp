@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessDisplay.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/window/Monitors.h"
 
@@ -109,9 +110,23 @@ void HeadlessDisplay::inject(const KeyInput& input)
     wake();
 }
 
+void HeadlessDisplay::inject(const HotKeyInput& input)
+{
+    {
+        std::lock_guard lock(m_inputLock);
+        m_input.emplace_back(input);
+    }
+    wake();
+}
+
+int HeadlessDisplay::nativeGrabHotKey(unsigned modifiers, int virtualKey)
+{
+    return m_system.isHotKeyHeldElsewhere(modifiers, virtualKey) ? kErrorHotKeyAlreadyRegistered : 0;
+}
+
 bool HeadlessDisplay::dispatchInput()
 {
-    std::variant<PointerInput, KeyInput> next;
+    std::variant<PointerInput, KeyInput, HotKeyInput> next;
     {
         std::lock_guard lock(m_inputLock);
         if (m_input.empty())
@@ -129,8 +144,11 @@ bool HeadlessDisplay::dispatchInput()
             }
         }
         input().pointer(*pointer);
+    } else if (auto* key = std::get_if<KeyInput>(&next)) {
+        input().key(*key);
     } else {
-        input().key(std::get<KeyInput>(next));
+        const HotKeyInput& hotKey = std::get<HotKeyInput>(next);
+        hotKeyPressed(hotKey.modifiers, hotKey.virtualKey, hotKey.repeat);
     }
     return true;
 }

@@ -9,6 +9,12 @@
 
 namespace s::platform::headless {
 
+struct HotKeyInput {
+    unsigned modifiers = 0;
+    int virtualKey = 0;
+    bool repeat = false;
+};
+
 class HeadlessDisplay final : public DisplayBase {
 public:
     explicit HeadlessDisplay(HeadlessWindowSystem& system);
@@ -25,22 +31,28 @@ public:
     int doubleClickDistance() const override { return m_system.desktop().doubleClickDistance; }
     int dragThreshold() const override { return m_system.desktop().dragThreshold; }
     int wheelScrollLines() const override { return m_system.desktop().wheelScrollLines; }
+    // No other process shares a headless desktop.
+    ForeignWindow findProcessWindow(int, const std::string&) override { return 0; }
+    bool sendToProcessWindow(ForeignWindow, unsigned, int) override { return false; }
 
     void inject(const PointerInput& input);
     void inject(const KeyInput& input);
+    void inject(const HotKeyInput& input);
     HeadlessWindowSystem& system() { return m_system; }
 
 protected:
     bool dispatchInput() override;
     void waitForEvents(int timeoutMs) override;
     int timerWaitMs() const override { return -1; }
+    int nativeGrabHotKey(unsigned modifiers, int virtualKey) override;
+    void nativeReleaseHotKey(unsigned, int) override {}
 
 private:
     const Monitor& monitorFor(const Rect& rect) const;
 
     HeadlessWindowSystem& m_system;
     std::mutex m_inputLock;
-    std::deque<std::variant<PointerInput, KeyInput>> m_input;
+    std::deque<std::variant<PointerInput, KeyInput, HotKeyInput>> m_input;
 };
 
 }  // namespace s::platform::headless

@@ -11,6 +11,7 @@ namespace s::platform::headless {
 struct HeadlessWindowSystem::Shared {
     std::mutex lock;
     std::vector<std::weak_ptr<ThreadQueue>> queues;
+    std::vector<std::pair<unsigned, int>> hotKeysElsewhere;
 };
 
 HeadlessWindowSystem::HeadlessWindowSystem() : m_shared(std::make_shared<Shared>()) {}
@@ -28,6 +29,20 @@ std::unique_ptr<Display> HeadlessWindowSystem::openDisplay(std::string* error)
     std::lock_guard lock(m_shared->lock);
     m_shared->queues.push_back(display->threadQueue());
     return display;
+}
+
+void HeadlessWindowSystem::holdHotKeyElsewhere(unsigned modifiers, int virtualKey)
+{
+    std::lock_guard lock(m_shared->lock);
+    m_shared->hotKeysElsewhere.emplace_back(modifiers & ~MOD_NOREPEAT, virtualKey);
+}
+
+bool HeadlessWindowSystem::isHotKeyHeldElsewhere(unsigned modifiers, int virtualKey) const
+{
+    std::lock_guard lock(m_shared->lock);
+    const std::pair<unsigned, int> key{modifiers & ~MOD_NOREPEAT, virtualKey};
+    return std::find(m_shared->hotKeysElsewhere.begin(), m_shared->hotKeysElsewhere.end(), key) !=
+           m_shared->hotKeysElsewhere.end();
 }
 
 void HeadlessWindowSystem::advanceClock(int ms)
@@ -115,6 +130,11 @@ void releaseKey(Display& display, int virtualKey)
     input.virtualKey = virtualKey;
     input.down = false;
     headless(display).inject(input);
+}
+
+void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repeat)
+{
+    headless(display).inject(HotKeyInput{modifiers, virtualKey, repeat});
 }
 
 void pump(Display& display)

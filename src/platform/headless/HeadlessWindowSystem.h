@@ -39,6 +39,10 @@ public:
     Desktop& desktop() { return m_desktop; }
     const Desktop& desktop() const { return m_desktop; }
 
+    // Another program takes a global hot key: registering it here then fails as taken.
+    void holdHotKeyElsewhere(unsigned modifiers, int virtualKey);
+    bool isHotKeyHeldElsewhere(unsigned modifiers, int virtualKey) const;
+
     std::int64_t now() const { return m_clock.load(); }
     // Moves the clock forward and wakes every display (for displays on other threads).
     void advanceClock(int ms);
@@ -63,6 +67,9 @@ void click(Display& display, int button, Point screen);
 void turnWheel(Display& display, int notches, Point screen, bool horizontal = false);
 void pressKey(Display& display, int virtualKey);
 void releaseKey(Display& display, int virtualKey);
+// A key pressed with these MOD_* modifiers while another program has the keyboard: a hot key of
+// the display's windows posts WM_HOTKEY. repeat: the key was held down already.
+void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repeat = false);
 
 // On the display's thread: serves everything pending without waiting.
 void pump(Display& display);

@@ -1,16 +1,34 @@
 #include "platform/window/DisplayBase.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/Messages.h"
 #include "platform/window/WindowBase.h"
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace s::platform {
 
 namespace {
 
-thread_local DisplayBase* t_display = nullptr;
+// The displays open on this thread, the current one last: closing one (a probe made on a
+// user-interface thread) gives the registration back to the one opened before it.
+thread_local std::vector<DisplayBase*> t_displays;
+
+// The hot keys held by the whole process (modifiers without MOD_NOREPEAT, virtual key): a key
+// is held once, whichever of its threads registered it.
+struct HeldHotKeys {
+    std::mutex lock;
+    std::vector<std::pair<unsigned, int>> keys;
+};
+
+HeldHotKeys& heldHotKeys()
+{
+    static HeldHotKeys* held = new HeldHotKeys();
+    return *held;
+}
 
 int band(const WindowBase* w)
 {
@@ -24,14 +42,13 @@ int band(const WindowBase* w)
 DisplayBase::DisplayBase(std::unique_ptr<IWaker> waker)
     : m_queue(std::make_shared<ThreadQueue>(std::move(waker))), m_input(*this)
 {
-    t_display = this;
+    t_displays.push_back(this);
 }
 
 DisplayBase::~DisplayBase()
 {
     closeAll();
-    if (t_display == this)
-        t_display = nullptr;
+    t_displays.erase(std::remove(t_displays.begin(), t_displays.end(), this), t_displays.end());
 }
 
 void DisplayBase::closeAll()
@@ -46,7 +63,7 @@ void DisplayBase::closeAll()
 
 DisplayBase* DisplayBase::current()
 {
-    return t_display;
+    return t_displays.empty() ? nullptr : t_displays.back();
 }
 
 Display* currentDisplay()
@@ -134,6 +151,12 @@ void DisplayBase::retire(WindowBase* window)
                                   [&](const Timer& t) { return t.window == window->id(); }),
                    m_timers.end());
     m_input.forget(window->id());
+    for (std::size_t i = m_hotKeys.size(); i-- > 0;) {
+        if (m_hotKeys[i].window == window->id()) {
+            releaseHotKey(m_hotKeys[i]);
+            m_hotKeys.erase(m_hotKeys.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     if (m_active == window->id())
         m_active = 0;
     auto found = std::find_if(m_windows.begin(), m_windows.end(), [&](const auto& w) { return w.get() == window; });
@@ -142,6 +165,59 @@ void DisplayBase::retire(WindowBase* window)
         m_windows.erase(found);
     }
     timersChanged();
+}
+
+int DisplayBase::registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey)
+{
+    if (this->window(window) == nullptr || virtualKey <= 0 || virtualKey > 0xFE)
+        return kErrorInvalidParameter;
+    for (const HotKey& k : m_hotKeys) {
+        if (k.window == window && k.id == id)
+            return kErrorHotKeyAlreadyRegistered;
+    }
+    const std::pair<unsigned, int> key{modifiers & ~MOD_NOREPEAT, virtualKey};
+    {
+        HeldHotKeys& held = heldHotKeys();
+        std::lock_guard guard(held.lock);
+        if (std::find(held.keys.begin(), held.keys.end(), key) != held.keys.end())
+            return kErrorHotKeyAlreadyRegistered;
+        if (const int error = nativeGrabHotKey(key.first, virtualKey); error != 0)
+            return error;
+        held.keys.push_back(key);
+    }
+    m_hotKeys.push_back({window, id, modifiers, virtualKey});
+    return 0;
+}
+
+bool DisplayBase::unregisterHotKey(WindowId window, int id)
+{
+    auto found = std::find_if(m_hotKeys.begin(), m_hotKeys.end(),
+                              [&](const HotKey& k) { return k.window == window && k.id == id; });
+    if (found == m_hotKeys.end())
+        return false;
+    releaseHotKey(*found);
+    m_hotKeys.erase(found);
+    return true;
+}
+
+void DisplayBase::releaseHotKey(const HotKey& hotKey)
+{
+    const std::pair<unsigned, int> key{hotKey.modifiers & ~MOD_NOREPEAT, hotKey.virtualKey};
+    nativeReleaseHotKey(key.first, key.second);
+    HeldHotKeys& held = heldHotKeys();
+    std::lock_guard guard(held.lock);
+    held.keys.erase(std::remove(held.keys.begin(), held.keys.end(), key), held.keys.end());
+}
+
+void DisplayBase::hotKeyPressed(unsigned modifiers, int virtualKey, bool repeat)
+{
+    for (const HotKey& k : m_hotKeys) {
+        if ((k.modifiers & ~MOD_NOREPEAT) != modifiers || k.virtualKey != virtualKey)
+            continue;
+        if (!repeat || !(k.modifiers & MOD_NOREPEAT))
+            postMessage(k.window, WM_HOTKEY, static_cast<WParam>(k.id), makeLParam(static_cast<int>(modifiers), virtualKey));
+        return;
+    }
 }
 
 void DisplayBase::collectRetired()
@@ -335,16 +411,25 @@ bool DisplayBase::runUntil(const std::function<bool()>& done)
 
 void DisplayBase::serveOnce(int timeoutMs)
 {
+    Step s = Step::Dispatched;
     bool any = false;
-    for (;;) {
-        const Step s = step();
-        if (s != Step::Dispatched)
-            break;
+    while ((s = step()) == Step::Dispatched)
         any = true;
-    }
-    if (any || m_queue->quitPending(nullptr))
+    if (any)
         return;
-    stepOrWait(timeoutMs);
+    // The wake-up is cleared after the wait, not before: a wake given for the caller's own
+    // condition (an event set just before this call) must end the wait at once.
+    if (s == Step::Quit) {
+        // The quit is for the loop beneath this wait: until that loop takes it, only sends (and
+        // posts made before the quit) are served, so only the waker may end the sleep.
+        m_queue->waker().waitAlone(timeoutMs);
+    } else {
+        int wait = timerWaitMs();
+        if (timeoutMs >= 0 && (wait < 0 || wait > timeoutMs))
+            wait = timeoutMs;
+        waitForEvents(wait);
+    }
+    m_queue->waker().clear();
     while (step() == Step::Dispatched) {
     }
 }

@@ -52,6 +52,10 @@ public:
     // The due time of the earliest timer, or -1.
     std::int64_t nextTimerDue() const;
 
+    // Global hot keys (NativeWindow::registerHotKey): 0 or the system error.
+    int registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey);
+    bool unregisterHotKey(WindowId window, int id);
+
     // Waits for a send's reply while serving sends addressed to this thread.
     void waitForReply(SentMessage& message);
     // Serves every send waiting for this thread; true when there was one.
@@ -70,6 +74,13 @@ protected:
     virtual void timersChanged() {}
     // How long waitForEvents may sleep given the next timer (the headless clock never runs by itself).
     virtual int timerWaitMs() const;
+
+    // Takes the key with these modifiers (MOD_NOREPEAT left out) for this program wherever the
+    // keyboard is: 0, or the system error when another program holds it.
+    virtual int nativeGrabHotKey(unsigned modifiers, int virtualKey) = 0;
+    virtual void nativeReleaseHotKey(unsigned modifiers, int virtualKey) = 0;
+    // A grabbed key went down; repeat when it was down already (a held key).
+    void hotKeyPressed(unsigned modifiers, int virtualKey, bool repeat);
 
     // Destroys every window; backends call it first in their destructor.
     void closeAll();
@@ -100,6 +111,15 @@ private:
         std::int64_t due;
     };
     std::vector<Timer> m_timers;
+
+    struct HotKey {
+        WindowId window;
+        int id;
+        unsigned modifiers;  // MOD_NOREPEAT included
+        int virtualKey;
+    };
+    std::vector<HotKey> m_hotKeys;
+    void releaseHotKey(const HotKey& hotKey);
 };
 
 }  // namespace s::platform

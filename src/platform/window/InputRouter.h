@@ -35,6 +35,8 @@ class IPointerTracker {
 public:
     virtual void track(const PointerInput& input) = 0;
     virtual void cancel() = 0;
+    // The window the loop runs for.
+    virtual WindowId window() const = 0;
 
 protected:
     ~IPointerTracker() = default;

@@ -3,13 +3,27 @@
 #include "platform/window/DisplayBase.h"
 #include "platform/window/ThreadQueue.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace s::platform {
 
 namespace {
 
 std::atomic<IWindowSystem*> g_windowSystem{nullptr};
+
+struct AcceptedCodes {
+    std::mutex lock;
+    std::vector<unsigned> codes;
+};
+
+AcceptedCodes& acceptedCodes()
+{
+    static AcceptedCodes* accepted = new AcceptedCodes();
+    return *accepted;
+}
 
 // Delivers a send and waits for its reply: a user-interface thread keeps serving sends
 // addressed to itself meanwhile; any other thread simply blocks.
@@ -94,6 +108,21 @@ bool invoke(WindowId window, const std::function<void()>& work)
 bool postQuit(const ThreadQueueRef& queue, int exitCode)
 {
     return queue && queue->postQuit(exitCode);
+}
+
+void acceptFromOtherProcesses(unsigned code)
+{
+    AcceptedCodes& accepted = acceptedCodes();
+    std::lock_guard guard(accepted.lock);
+    if (std::find(accepted.codes.begin(), accepted.codes.end(), code) == accepted.codes.end())
+        accepted.codes.push_back(code);
+}
+
+bool acceptsFromOtherProcesses(unsigned code)
+{
+    AcceptedCodes& accepted = acceptedCodes();
+    std::lock_guard guard(accepted.lock);
+    return std::find(accepted.codes.begin(), accepted.codes.end(), code) != accepted.codes.end();
 }
 
 }  // namespace s::platform

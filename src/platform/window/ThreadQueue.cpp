@@ -1,5 +1,7 @@
 #include "platform/window/ThreadQueue.h"
 
+#include "platform/Messages.h"
+
 #include <atomic>
 #include <unordered_map>
 
@@ -63,8 +65,7 @@ bool ThreadQueue::postQuit(int exitCode)
         std::lock_guard guard(m_lock);
         if (m_closed)
             return false;
-        m_quit = true;
-        m_quitCode = exitCode;
+        m_posted.push_back({0, WM_QUIT, static_cast<WParam>(exitCode), 0});
     }
     m_waker->wake();
     return true;
@@ -80,34 +81,40 @@ std::shared_ptr<SentMessage> ThreadQueue::popSend()
     return message;
 }
 
+namespace {
+
+bool isQuit(const PostedMessage& message)
+{
+    return message.target == 0 && message.code == WM_QUIT;
+}
+
+}  // namespace
+
 std::optional<PostedMessage> ThreadQueue::popPosted()
 {
     std::lock_guard guard(m_lock);
-    if (m_posted.empty())
+    if (m_posted.empty() || isQuit(m_posted.front()))
         return std::nullopt;
     PostedMessage message = m_posted.front();
     m_posted.pop_front();
     return message;
 }
 
-bool ThreadQueue::hasPosted() const
-{
-    std::lock_guard guard(m_lock);
-    return !m_posted.empty();
-}
-
 bool ThreadQueue::quitPending(int* exitCode) const
 {
     std::lock_guard guard(m_lock);
-    if (m_quit && exitCode != nullptr)
-        *exitCode = m_quitCode;
-    return m_quit;
+    if (m_posted.empty() || !isQuit(m_posted.front()))
+        return false;
+    if (exitCode != nullptr)
+        *exitCode = static_cast<int>(static_cast<LResult>(m_posted.front().wParam));
+    return true;
 }
 
 void ThreadQueue::takeQuit()
 {
     std::lock_guard guard(m_lock);
-    m_quit = false;
+    if (!m_posted.empty() && isQuit(m_posted.front()))
+        m_posted.pop_front();
 }
 
 void ThreadQueue::close()

@@ -44,6 +44,7 @@ struct SentMessage {
     bool isDone();
 };
 
+// A posted message; target 0 with WM_QUIT is the thread's quit request (wParam the exit code).
 struct PostedMessage {
     WindowId target = 0;
     unsigned code = 0;
@@ -51,8 +52,9 @@ struct PostedMessage {
     LParam lParam = 0;
 };
 
-// The cross-thread side of one user-interface thread: sent and posted messages and the quit
-// request, under one lock.
+// The cross-thread side of one user-interface thread: sent and posted messages under one lock.
+// A quit request is a posted message, so it ends the loop after the posts made before it and
+// before those made after it.
 class ThreadQueue {
 public:
     explicit ThreadQueue(std::unique_ptr<IWaker> waker);
@@ -66,8 +68,9 @@ public:
     bool postQuit(int exitCode);
 
     std::shared_ptr<SentMessage> popSend();
+    // The next posted message; none when the queue is empty or a quit request comes next.
     std::optional<PostedMessage> popPosted();
-    bool hasPosted() const;
+    // Whether a quit request comes next among the posted messages.
     bool quitPending(int* exitCode) const;
     void takeQuit();
 
@@ -80,8 +83,6 @@ private:
     mutable std::mutex m_lock;
     std::deque<std::shared_ptr<SentMessage>> m_sent;
     std::deque<PostedMessage> m_posted;
-    bool m_quit = false;
-    int m_quitCode = 0;
     bool m_closed = false;
     std::unique_ptr<IWaker> m_waker;
 };

@@ -1,5 +1,6 @@
 #include "platform/window/WindowBase.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/window/DisplayBase.h"
 
 #include <cairo.h>
@@ -71,6 +72,8 @@ public:
         m_done = true;
     }
 
+    WindowId window() const override { return m_id; }
+
 private:
     void follow(Point p)
     {
@@ -140,8 +143,9 @@ void WindowBase::destroy()
         owned->destroy();
     if (hasCapture())
         m_display.releaseCapture();
-    if (m_display.input().tracker() != nullptr)
-        m_display.input().tracker()->cancel();
+    // Only a loop of this window ends with it: a drag of another window goes on.
+    if (IPointerTracker* tracker = m_display.input().tracker(); tracker != nullptr && tracker->window() == m_id)
+        tracker->cancel();
     send(WM_DESTROY);
     if (m_active)
         noteActivation(false, false);
@@ -543,7 +547,7 @@ void WindowBase::resizeBuffer()
         fill({Rect{0, 0, m_bufferWidth, m_bufferHeight}});
 }
 
-cairo_surface_t* WindowBase::backBuffer()
+cairo_surface_t* WindowBase::currentBuffer()
 {
     if (m_destroyed)
         return nullptr;
@@ -554,12 +558,20 @@ cairo_surface_t* WindowBase::backBuffer()
     return m_buffer;
 }
 
+cairo_surface_t* WindowBase::backBuffer()
+{
+    cairo_surface_t* surface = currentBuffer();
+    // Whoever asks is about to draw: the server must be done reading the last present.
+    if (surface != nullptr)
+        nativeBeforeDraw();
+    return surface;
+}
+
 void WindowBase::fill(const std::vector<Rect>& rects)
 {
     cairo_surface_t* surface = backBuffer();
     if (surface == nullptr)
         return;
-    nativeBeforeDraw();
     cairo_t* cr = cairo_create(surface);
     const std::uint32_t bgr = m_params.background;
     cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
@@ -574,7 +586,6 @@ PaintInfo WindowBase::beginPaint()
 {
     PaintInfo info;
     info.surface = backBuffer();
-    nativeBeforeDraw();
     info.rects = m_damage.rects();
     info.bounds = m_damage.bounds();
     m_damage.clear();
@@ -599,7 +610,8 @@ void WindowBase::endPaint(const PaintInfo& paint)
 void WindowBase::present(const Rect& rect)
 {
     const Rect r = rect.intersect(clientRect());
-    if (!r.isEmpty() && !m_destroyed && m_visible && m_state != State::Minimized && backBuffer() != nullptr) {
+    // Presenting only reads the buffer, so it does not wait for an earlier present.
+    if (!r.isEmpty() && !m_destroyed && m_visible && m_state != State::Minimized && currentBuffer() != nullptr) {
         cairo_surface_flush(m_buffer);
         nativePresent({r});
     }
@@ -613,6 +625,16 @@ bool WindowBase::setTimer(std::uintptr_t id, int periodMs)
 bool WindowBase::killTimer(std::uintptr_t id)
 {
     return m_display.killTimer(m_id, id);
+}
+
+int WindowBase::registerHotKey(int id, unsigned modifiers, int virtualKey)
+{
+    return m_destroyed ? kErrorInvalidParameter : m_display.registerHotKey(m_id, id, modifiers, virtualKey);
+}
+
+bool WindowBase::unregisterHotKey(int id)
+{
+    return m_display.unregisterHotKey(m_id, id);
 }
 
 }  // namespace s::platform

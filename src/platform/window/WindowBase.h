@@ -57,6 +57,8 @@ public:
     void present(const Rect& rect) override;
     bool setTimer(std::uintptr_t id, int periodMs) override;
     bool killTimer(std::uintptr_t id) override;
+    int registerHotKey(int id, unsigned modifiers, int virtualKey) override;
+    bool unregisterHotKey(int id) override;
 
     // For the display and the backend.
     DisplayBase& owner() { return m_display; }
@@ -120,6 +122,8 @@ private:
     void fill(const std::vector<Rect>& rects);
     void sendWindowPosChanged(unsigned flags);
     void resizeBuffer();
+    // The back buffer of the current size, without waiting for a present in progress.
+    cairo_surface_t* currentBuffer();
     bool moveByDrag(Point screen);
     LResult systemCommand(unsigned command);
 

@@ -1,9 +1,12 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/Messages.h"
 #include "platform/window/Monitors.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Keys.h"
+#include "platform/x11/Properties.h"
+#include "platform/x11/TopBand.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/XSettings.h"
 
@@ -12,6 +15,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
@@ -20,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -70,25 +75,33 @@ struct XFreeDeleter {
     }
 };
 
-// A 32-bit property of a window as longs, empty when absent.
-std::vector<long> cardinals(::Display* x, ::Window window, Atom property, Atom type)
+// The X modifier mask of MOD_* hot-key modifiers.
+unsigned modifierMask(unsigned modifiers)
 {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(x, window, property, 0, 1024, False, type, &actualType, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        if (format == 32) {
-            const long* longs = reinterpret_cast<const long*>(data);
-            values.assign(longs, longs + count);
-        }
-        XFree(data);
+    unsigned mask = 0;
+    if (modifiers & MOD_ALT)
+        mask |= Mod1Mask;
+    if (modifiers & MOD_CONTROL)
+        mask |= ControlMask;
+    if (modifiers & MOD_SHIFT)
+        mask |= ShiftMask;
+    if (modifiers & MOD_WIN)
+        mask |= Mod4Mask;
+    return mask;
+}
+
+constexpr unsigned kHotKeyModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& prefix)
+{
+    if (prefix.size() > text.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
     }
-    return values;
+    return true;
 }
 
 unsigned int cursorGlyph(Cursor shape)
@@ -163,13 +176,14 @@ bool X11Display::init(::Display* x, std::string* error)
     m_gc = XCreateGC(x, m_root, 0, nullptr);
 
     static const char* const kNames[] = {
-        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_PING", "_NET_WM_NAME",
+        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_PING", "_NET_WM_NAME",
         "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
         "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_PID", "_NET_ACTIVE_WINDOW",
         "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
-        "_NET_CURRENT_DESKTOP", "_MOTIF_WM_HINTS", "_XSETTINGS_SETTINGS", "_XSETTINGS_S0"};
+        "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_MOTIF_WM_HINTS", "_OSTREL_MESSAGE", "_OSTREL_REPLY",
+        "_XSETTINGS_SETTINGS", "_XSETTINGS_S0"};
     static_assert(sizeof kNames / sizeof kNames[0] == sizeof(Atoms) / sizeof(Atom));
     std::string selection = "_XSETTINGS_S" + std::to_string(m_screen);
     std::array<char*, sizeof kNames / sizeof kNames[0]> names{};
@@ -194,6 +208,7 @@ bool X11Display::init(::Display* x, std::string* error)
     readWindowManager();
     readMonitors();
     readDesktop();
+    readLockMasks();
     return true;
 }
 
@@ -362,13 +377,8 @@ X11Window* X11Display::windowOf(::Window handle) const
 
 void X11Display::restack()
 {
-    if (m_wm)
-        return;
-    std::vector<WindowBase*> order = windowsFromTop();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if ((*it)->isKeepOnTop() || (*it)->kind() == WindowKind::Popup)
-            XRaiseWindow(m_x, static_cast<X11Window*>(*it)->handle());
-    }
+    if (!m_wm)
+        top_band::restack(m_x);
 }
 
 void X11Display::waitForCompletion(::Window window, int* pending)
@@ -388,6 +398,173 @@ void X11Display::waitForCompletion(::Window window, int* pending)
             reinterpret_cast<XPointer>(&match));
         --*pending;
     }
+}
+
+void X11Display::readLockMasks()
+{
+    // Num Lock sits on whichever modifier the keyboard map gives it (usually Mod2).
+    unsigned numLock = 0;
+    const ::KeyCode numLockKey = XKeysymToKeycode(m_x, XK_Num_Lock);
+    if (XModifierKeymap* map = XGetModifierMapping(m_x)) {
+        for (int modifier = 0; numLockKey != 0 && modifier < 8; ++modifier) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                if (map->modifiermap[modifier * map->max_keypermod + k] == numLockKey)
+                    numLock = 1u << modifier;
+            }
+        }
+        XFreeModifiermap(map);
+    }
+    m_lockMasks = {0, LockMask, numLock, LockMask | numLock};
+}
+
+int X11Display::nativeGrabHotKey(unsigned modifiers, int virtualKey)
+{
+    const unsigned long symbol = keysymOf(virtualKey);
+    const ::KeyCode keycode = symbol != 0 ? XKeysymToKeycode(m_x, symbol) : 0;
+    if (keycode == 0)
+        return kErrorInvalidParameter;
+    const unsigned mask = modifierMask(modifiers);
+    ErrorTrap trap(m_x);
+    for (unsigned lock : m_lockMasks)
+        XGrabKey(m_x, keycode, mask | lock, m_root, False, GrabModeAsync, GrabModeAsync);
+    if (!trap.passed()) {
+        // Another client holds the key (BadAccess): give back the variants that were taken.
+        for (unsigned lock : m_lockMasks)
+            XUngrabKey(m_x, keycode, mask | lock, m_root);
+        XFlush(m_x);
+        return kErrorHotKeyAlreadyRegistered;
+    }
+    m_keyGrabs.push_back({keycode, mask, modifiers, virtualKey, false});
+    return 0;
+}
+
+void X11Display::nativeReleaseHotKey(unsigned modifiers, int virtualKey)
+{
+    auto found = std::find_if(m_keyGrabs.begin(), m_keyGrabs.end(),
+                              [&](const KeyGrab& g) { return g.modifiers == modifiers && g.virtualKey == virtualKey; });
+    if (found == m_keyGrabs.end())
+        return;
+    for (unsigned lock : m_lockMasks)
+        XUngrabKey(m_x, found->keycode, found->mask | lock, m_root);
+    XFlush(m_x);
+    m_keyGrabs.erase(found);
+}
+
+void X11Display::hotKeyEvent(const XKeyEvent& event)
+{
+    if (event.type == KeyRelease) {
+        // Matched by key alone: the modifiers may have been let go first.
+        for (KeyGrab& g : m_keyGrabs) {
+            if (g.keycode == event.keycode)
+                g.down = false;
+        }
+        return;
+    }
+    const unsigned mask = event.state & kHotKeyModifiers;
+    for (KeyGrab& g : m_keyGrabs) {
+        if (g.keycode == event.keycode && g.mask == mask) {
+            // With detectable auto-repeat a held key repeats its presses without releases.
+            const bool repeat = g.down;
+            g.down = true;
+            hotKeyPressed(g.modifiers, g.virtualKey, repeat);
+            return;
+        }
+    }
+}
+
+ForeignWindow X11Display::findProcessWindow(int pid, const std::string& titlePrefix)
+{
+    std::vector<::Window> candidates;
+    for (long window : cardinals(m_x, m_root, m_atoms.netClientList, XA_WINDOW))
+        candidates.push_back(static_cast<::Window>(window));
+    // Hidden (withdrawn) windows are in no client list, but they are the root's children.
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_x, m_root, &rootReturn, &parent, &children, &count) && children != nullptr) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (std::find(candidates.begin(), candidates.end(), children[i]) == candidates.end())
+                candidates.push_back(children[i]);
+        }
+        XFree(children);
+    }
+    ErrorTrap trap(m_x);  // windows of other clients may go away meanwhile
+    for (::Window window : candidates) {
+        const std::vector<long> owner = cardinals(m_x, window, m_atoms.netWmPid, XA_CARDINAL);
+        if (owner.empty() || owner[0] != pid)
+            continue;
+        if (startsWithIgnoringAsciiCase(windowTitle(m_x, window, m_atoms.netWmName, m_atoms.utf8String), titlePrefix))
+            return window;
+    }
+    return 0;
+}
+
+bool X11Display::sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs)
+{
+    if (window == 0)
+        return false;
+    // The answer comes to a window of this connection; the sender may have none of its own yet.
+    XSetWindowAttributes attributes{};
+    const ::Window replyTo = XCreateWindow(m_x, m_root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+    static std::atomic<long> serial{0};
+    const long mine = ++serial;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = static_cast<::Window>(window);
+    request.xclient.message_type = m_atoms.ostrelMessage;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(code);
+    request.xclient.data.l[1] = static_cast<long>(replyTo);
+    request.xclient.data.l[2] = mine;
+    bool sent = false;
+    {
+        ErrorTrap trap(m_x);
+        // No event mask: the event goes to the client that made the window.
+        sent = XSendEvent(m_x, static_cast<::Window>(window), False, NoEventMask, &request) != 0 && trap.passed();
+    }
+    bool handled = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (bool answered = !sent; !answered;) {
+        XEvent reply;
+        if (XCheckTypedWindowEvent(m_x, replyTo, ClientMessage, &reply)) {
+            if (reply.xclient.message_type == m_atoms.ostrelReply && reply.xclient.data.l[0] == mine) {
+                handled = reply.xclient.data.l[1] != 0;
+                answered = true;
+            }
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd connection{ConnectionNumber(m_x), POLLIN, 0};
+        while (poll(&connection, 1, static_cast<int>(left)) < 0 && errno == EINTR) {
+        }
+    }
+    XDestroyWindow(m_x, replyTo);
+    XFlush(m_x);
+    return handled;
+}
+
+void X11Display::remoteMessage(X11Window& window, const XClientMessageEvent& event)
+{
+    const auto code = static_cast<unsigned>(event.data.l[0]);
+    const bool accepted = acceptsFromOtherProcesses(code);
+    if (accepted)
+        window.send(code, 0, 0);
+    const auto replyTo = static_cast<::Window>(event.data.l[1]);
+    if (replyTo == 0)
+        return;
+    XEvent reply{};
+    reply.xclient.type = ClientMessage;
+    reply.xclient.window = replyTo;
+    reply.xclient.message_type = m_atoms.ostrelReply;
+    reply.xclient.format = 32;
+    reply.xclient.data.l[0] = event.data.l[2];
+    reply.xclient.data.l[1] = accepted ? 1 : 0;
+    // A sender that has given up has destroyed the window: the error is ignored.
+    XSendEvent(m_x, replyTo, False, NoEventMask, &reply);
+    XFlush(m_x);
 }
 
 void X11Display::timersChanged()
@@ -466,6 +643,8 @@ void X11Display::translate(XEvent& event)
         return;
     }
     if (event.xany.window == m_root) {
+        if (event.type == KeyPress || event.type == KeyRelease)
+            hotKeyEvent(event.xkey);
         if (event.type == PropertyNotify) {
             if (event.xproperty.atom == m_atoms.netWorkArea || event.xproperty.atom == m_atoms.netCurrentDesktop)
                 readMonitors();
@@ -516,6 +695,8 @@ void X11Display::translate(XEvent& event)
                 reply.xclient.window = m_root;
                 XSendEvent(m_x, m_root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
             }
+        } else if (event.xclient.message_type == m_atoms.ostrelMessage && event.xclient.format == 32) {
+            remoteMessage(*w, event.xclient);
         }
         break;
     case EnterNotify:

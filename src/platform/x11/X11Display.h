@@ -15,11 +15,12 @@ class X11Window;
 
 // The atoms the layer uses, interned in one round trip.
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmState, wmChangeState, netWmPing, netWmName, netWmIconName, utf8String,
+    Atom wmProtocols, wmDeleteWindow, wmState, netWmPing, netWmName, netWmIconName, utf8String,
         netWmIcon, netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateMaximizedVert,
         netWmStateMaximizedHorz, netWmStateHidden, netWmStateModal, netWmWindowType, netWmWindowTypeNormal,
         netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
-        netSupportingWmCheck, netWorkArea, netCurrentDesktop, motifWmHints, xsettingsSettings, xsettingsSelection;
+        netSupportingWmCheck, netWorkArea, netCurrentDesktop, netClientList, motifWmHints, ostrelMessage, ostrelReply,
+        xsettingsSettings, xsettingsSelection;
 };
 
 // One X connection: the user-interface thread's loop waits on it, on an eventfd for sends and
@@ -41,6 +42,8 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
+    ForeignWindow findProcessWindow(int pid, const std::string& titlePrefix) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
 
     ::Display* x() const { return m_x; }
     ::Window root() const { return m_root; }
@@ -59,7 +62,8 @@ public:
     Time lastEventTime() const { return m_lastTime; }
 
     void forget(::Window window) { m_byHandle.erase(window); }
-    // Without a window manager nobody keeps windows above others: raise them again.
+    // Without a window manager nobody keeps windows above others: raise those of the whole
+    // process that must stay on top again (see TopBand.h).
     void restack();
     // Waits until the server has finished reading a shared-memory image of this window.
     void waitForCompletion(::Window window, int* pending);
@@ -69,6 +73,8 @@ protected:
     void waitForEvents(int timeoutMs) override;
     void timersChanged() override;
     int timerWaitMs() const override { return -1; }
+    int nativeGrabHotKey(unsigned modifiers, int virtualKey) override;
+    void nativeReleaseHotKey(unsigned modifiers, int virtualKey) override;
 
 private:
     X11Display() : DisplayBase(makeWaker()) {}
@@ -81,6 +87,10 @@ private:
     X11Window* windowOf(::Window handle) const;
     std::int64_t eventTime(Time time);
     void syncModifiers(unsigned state);
+    void readLockMasks();
+    void hotKeyEvent(const XKeyEvent& event);
+    // A message from another process of this program, answered to the sender.
+    void remoteMessage(X11Window& window, const XClientMessageEvent& event);
 
     ::Display* m_x = nullptr;
     int m_screen = 0;
@@ -105,6 +115,17 @@ private:
     int m_dragThreshold = 4;
     std::unordered_map<int, ::Cursor> m_cursors;
     std::unordered_map<::Window, X11Window*> m_byHandle;
+    // Hot keys: one passive grab on the root per combination of the lock modifiers, so that
+    // Caps Lock and Num Lock do not change the key.
+    struct KeyGrab {
+        unsigned keycode;
+        unsigned mask;  // X modifier mask
+        unsigned modifiers;
+        int virtualKey;
+        bool down;
+    };
+    std::vector<KeyGrab> m_keyGrabs;
+    std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
     std::int64_t m_timeBase = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Properties.h"
+#include "platform/x11/TopBand.h"
 #include "platform/x11/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -181,9 +183,11 @@ void X11Window::nativeMap(bool mapped)
         // Without a window manager a minimised window is simply not shown.
         if (!isMinimized() || m_x11.hasWindowManager()) {
             XMapRaised(x, m_handle);
+            noteTopBand();
             m_x11.restack();
         }
     } else {
+        top_band::remove(m_handle);
         if (hasCapture() || m_grabbed)
             nativeGrab(false);
         if (kind() == WindowKind::TopLevel)
@@ -261,30 +265,14 @@ X11Window::State X11Window::stateFromProperties()
     bool hidden = false;
     bool vertical = false;
     bool horizontal = false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_x11.x(), m_handle, a.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; format == 32 && i < count; ++i) {
-            hidden = hidden || atoms[i] == a.netWmStateHidden;
-            vertical = vertical || atoms[i] == a.netWmStateMaximizedVert;
-            horizontal = horizontal || atoms[i] == a.netWmStateMaximizedHorz;
-        }
-        XFree(data);
+    for (long atom : cardinals(m_x11.x(), m_handle, a.netWmState, XA_ATOM)) {
+        hidden = hidden || static_cast<Atom>(atom) == a.netWmStateHidden;
+        vertical = vertical || static_cast<Atom>(atom) == a.netWmStateMaximizedVert;
+        horizontal = horizontal || static_cast<Atom>(atom) == a.netWmStateMaximizedHorz;
     }
-    data = nullptr;
-    if (XGetWindowProperty(m_x11.x(), m_handle, a.wmState, 0, 2, False, a.wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState)
-            hidden = true;
-        XFree(data);
-    }
+    const std::vector<long> wmState = cardinals(m_x11.x(), m_handle, a.wmState, a.wmState);
+    if (!wmState.empty() && wmState[0] == IconicState)
+        hidden = true;
     if (hidden)
         return State::Minimized;
     return vertical && horizontal ? State::Maximized : State::Normal;
@@ -342,12 +330,21 @@ void X11Window::nativeSetIcons()
 void X11Window::nativeSetKeepOnTop()
 {
     sendNetState(isKeepOnTop(), m_x11.atoms().netWmStateAbove);
-    if (!m_x11.hasWindowManager() && isVisible()) {
-        if (isKeepOnTop())
-            XRaiseWindow(m_x11.x(), m_handle);
+    noteTopBand();
+    if (!m_x11.hasWindowManager() && isVisible())
         m_x11.restack();
-        XFlush(m_x11.x());
-    }
+}
+
+void X11Window::noteTopBand()
+{
+    if (!isVisible() || isMinimized() || isDestroyed())
+        top_band::remove(m_handle);
+    else if (kind() == WindowKind::Popup)
+        top_band::raised(m_handle, top_band::Band::Popup);
+    else if (isKeepOnTop())
+        top_band::raised(m_handle, top_band::Band::KeptOnTop);
+    else
+        top_band::remove(m_handle);
 }
 
 void X11Window::nativeSetShowInTaskbar()
@@ -401,6 +398,7 @@ bool X11Window::nativeActivate()
     if (isMinimized())
         return false;
     XRaiseWindow(x, m_handle);
+    noteTopBand();
     m_x11.restack();
     // Requests are served in order, so the window is viewable by now even if its map is new.
     ErrorTrap trap(x);
@@ -415,8 +413,10 @@ bool X11Window::nativeRequestState(State next)
     if (!m_x11.hasWindowManager()) {
         if (next == State::Minimized) {
             XUnmapWindow(x, m_handle);
+            top_band::remove(m_handle);
         } else {
             XMapRaised(x, m_handle);
+            noteTopBand();
             m_x11.restack();
         }
         writeNetState();
@@ -513,6 +513,7 @@ bool X11Window::nativeBeginMove(Point screen)
 
 void X11Window::nativeDestroy()
 {
+    top_band::remove(m_handle);
     if (m_grabbed)
         nativeGrab(false);
     nativeBeforeDraw();

@@ -54,6 +54,9 @@ private:
     void sendNetState(bool add, Atom first, Atom second = 0);
     void writeSizeHints();
     State stateFromProperties();
+    // Enters the window into the process's top band (as its newest) or takes it out, as its
+    // state says.
+    void noteTopBand();
 
     X11Display& m_x11;
     ::Window m_handle = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -26,10 +27,16 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
 }
 
+// A variable of the program's environment: set to value, or removed when there is none.
+struct Variable {
+    std::string name;
+    std::optional<std::string> value;
+};
+
 // The real program, with its standard output and error read through pipes.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& arguments)
+    explicit Program(const std::vector<std::string>& arguments, const std::vector<Variable>& environment = {})
     {
         int out[2];
         int err[2];
@@ -41,6 +48,12 @@ public:
             ::dup2(err[1], 2);
             ::setenv("LC_ALL", "C.UTF-8", 1);
             ::setenv("TZ", "UTC0", 1);
+            for (const Variable& v : environment) {
+                if (v.value)
+                    ::setenv(v.name.c_str(), v.value->c_str(), 1);
+                else
+                    ::unsetenv(v.name.c_str());
+            }
             std::vector<char*> argv;
             std::string program = OSTREL_EXECUTABLE;
             argv.push_back(program.data());
@@ -387,9 +400,30 @@ TEST(ConsoleCommandLine, HelpDocumentsEveryOptionAndBadOptionsAreRefused)
     EXPECT_EQ(bad.waitForEnd(), 2);
     EXPECT_NE(bad.err().find("--period"), std::string::npos) << bad.err();
 
-    Program window({});
-    EXPECT_EQ(window.waitForEnd(), 1);
-    EXPECT_NE(window.err().find("window front-end is not built yet"), std::string::npos) << window.err();
+}
+
+TEST(WindowCommandLine, WithoutADisplayTheWindowFrontEndSaysSoInOneLineAndFails)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, "ostrel: cannot open the X display: DISPLAY is not set\n"},
+        {"empty", "", "ostrel: cannot open the X display: DISPLAY is not set\n"},
+        {"no server there", ":987", "ostrel: cannot open the X display ':987' named by DISPLAY\n"},
+    };
+    for (const Case& c : cases) {
+        Program window({}, {{"DISPLAY", c.display}});
+        EXPECT_EQ(window.waitForEnd(), 1) << c.what;
+        EXPECT_EQ(window.err(), c.line) << c.what;
+        EXPECT_EQ(window.out(), "") << c.what;
+    }
+    // The console front-end needs no display.
+    Program console({"--console", "--watch", "/nonexistent-ostrel-folder"}, {{"DISPLAY", std::nullopt}});
+    EXPECT_EQ(console.waitForEnd(), 1);
+    EXPECT_NE(console.err().find("no directory could be watched"), std::string::npos) << console.err();
 }
 
 }  // namespace

@@ -150,6 +150,25 @@ TEST_F(MessageBoxTest, DrawsItsTextAndButtons)
     (void)box;
 }
 
+TEST_F(MessageBoxTest, TakesColoursAsTheToolkitHoldsThem)
+{
+    MessageBoxStyle style;
+    style.background = s::gui::rgb(0x10, 0x20, 0x30);
+    auto shown = std::async(std::launch::async, [&] {
+        return showMessageBox(owner.id, "Colours", MessageBoxKind::Information, style);
+    });
+    waitForBox();
+    std::uint32_t background = 0;
+    for (int attempt = 0; attempt < 500 && background != 0x102030u; ++attempt) {
+        invoke(owner.id, [&] { background = hl::presentedPixel(*currentDisplay()->activeWindow(), 2, 30); });
+        if (background != 0x102030u)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(background, 0x102030u) << "red and blue swapped?";
+    hl::pressKey(*thread.display(), VK_RETURN);
+    EXPECT_TRUE(shown.get());
+}
+
 TEST_F(MessageBoxTest, AnOwnerThatIsGoneAnswersAtOnce)
 {
     EXPECT_FALSE(showMessageBox(WindowId{987654}, "nobody", MessageBoxKind::Information));

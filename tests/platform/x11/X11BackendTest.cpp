@@ -1,12 +1,18 @@
 #include "RecordingProc.h"
 #include "ScreenCapture.h"
+#include "platform/ErrorCodes.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -100,6 +106,19 @@ std::optional<LResult> paintPattern(NativeWindow& w, unsigned code, WParam, LPar
     return 0;
 }
 
+std::optional<LResult> paintWhite(NativeWindow& w, unsigned code, WParam, LParam)
+{
+    if (code != WM_PAINT)
+        return std::nullopt;
+    PaintInfo paint = w.beginPaint();
+    cairo_t* cr = cairo_create(paint.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    w.endPaint(paint);
+    return 0;
+}
+
 class PresentTest : public X11BackendTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PresentTest, AFramelessWindowShowsWhatItPainted)
@@ -188,17 +207,7 @@ TEST_F(X11BackendTest, KeepOnTopMinimiseAndRestoreChangeTheWindowsState)
     RecordingProc& topProc = proc({WM_SIZE});
     RecordingProc& otherProc = proc();
     topProc.handler = paintPattern;
-    otherProc.handler = [](NativeWindow& w, unsigned code, WParam, LParam) -> std::optional<LResult> {
-        if (code != WM_PAINT)
-            return std::nullopt;
-        PaintInfo paint = w.beginPaint();
-        cairo_t* cr = cairo_create(paint.surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        w.endPaint(paint);
-        return 0;
-    };
+    otherProc.handler = paintWhite;
     NativeWindow* top = open(topProc, Rect::fromSize(50, 50, 200, 200));
     top->setKeepOnTop(true);
     EXPECT_NE(windowProperty(*top, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
@@ -236,6 +245,128 @@ TEST_F(X11BackendTest, KeepOnTopMinimiseAndRestoreChangeTheWindowsState)
     for (const auto& r : topProc.of(WM_SIZE))
         kinds.push_back(static_cast<int>(r.wParam));
     EXPECT_EQ(kinds, (std::vector<int>{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MAXIMIZED}));
+}
+
+TEST_F(X11BackendTest, AWindowKeptOnTopStaysAboveTheWindowsOfOtherThreads)
+{
+    RecordingProc& topProc = proc();
+    topProc.handler = paintPattern;
+    NativeWindow* top = open(topProc, Rect::fromSize(50, 50, 200, 200));
+    top->setKeepOnTop(true);
+
+    // Another user-interface thread shows its window over it afterwards and activates it.
+    RecordingProc otherProc({WM_PAINT});
+    otherProc.handler = paintWhite;
+    std::promise<ThreadQueueRef> started;
+    std::thread other([&] {
+        std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
+        WindowParams params;
+        params.bounds = Rect::fromSize(100, 100, 200, 200);
+        NativeWindow* w = d->createWindow(params, &otherProc);
+        w->show(SW_SHOW);
+        w->activate();
+        started.set_value(d->threadQueue());
+        d->run();
+    });
+    const ThreadQueueRef otherQueue = started.get_future().get();
+    ASSERT_TRUE(waitFor([&] { return !otherProc.of(WM_PAINT).empty(); }));
+    settle();
+    Image screen;
+    std::string error;
+    const bool captured = s::testing::captureWindow(0, &screen, &error);
+    postQuit(otherQueue, 0);
+    other.join();
+    ASSERT_TRUE(captured) << error;
+    EXPECT_EQ(screen.at(200, 200), 0x00FF00u) << "the kept-on-top window is not on top";
+    EXPECT_EQ(screen.at(280, 280), 0xFFFFFFu);
+}
+
+TEST_F(X11BackendTest, AHotKeyPressedAnywhereArrivesAsWmHotkeyAndATakenOneIsRefused)
+{
+    constexpr unsigned kCtrlAlt = MOD_CONTROL | MOD_ALT;
+    // Another program holds Ctrl+Alt+J: a child process with a connection of its own.
+    int answer[2];
+    int release[2];
+    ASSERT_EQ(pipe(answer), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingProc childProc;
+        std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
+        const int result = d ? d->createWindow({}, &childProc)->registerHotKey(1, kCtrlAlt, 'J') : -1;
+        char done = 0;
+        if (write(answer[1], &result, sizeof result) != sizeof result || read(release[0], &done, 1) < 0)
+            _exit(2);
+        _exit(0);
+    }
+    int childResult = -1;
+    ASSERT_EQ(read(answer[0], &childResult, sizeof childResult), static_cast<ssize_t>(sizeof childResult));
+    ASSERT_EQ(childResult, 0);
+
+    RecordingProc& p = proc({WM_HOTKEY});
+    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
+    EXPECT_EQ(window->registerHotKey(2, kCtrlAlt, 'J'), kErrorHotKeyAlreadyRegistered);
+    const char done = 1;
+    ASSERT_EQ(write(release[1], &done, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(answer[0]);
+    close(answer[1]);
+    close(release[0]);
+    close(release[1]);
+    // Let go by the other program, the key can be had.
+    EXPECT_EQ(window->registerHotKey(2, kCtrlAlt, 'J'), 0);
+
+    ASSERT_EQ(window->registerHotKey(7, kCtrlAlt | MOD_NOREPEAT, 'H'), 0);
+    // Wherever the keyboard is, and with Num Lock on as well as off.
+    xdotool("key ctrl+alt+h Num_Lock ctrl+alt+h Num_Lock");
+    ASSERT_TRUE(waitFor([&] { return p.of(WM_HOTKEY).size() == 2; }));
+    for (const auto& r : p.of(WM_HOTKEY)) {
+        EXPECT_EQ(r.wParam, 7u);
+        EXPECT_EQ(r.lParam, makeLParam(static_cast<int>(kCtrlAlt), 'H'));
+    }
+    // The same key again, from this program, is refused as the system refuses it.
+    EXPECT_EQ(window->registerHotKey(8, kCtrlAlt, 'H'), kErrorHotKeyAlreadyRegistered);
+}
+
+TEST_F(X11BackendTest, AnotherProcessFindsAWindowByProcessAndTitleAndHandsItAMessage)
+{
+    constexpr unsigned kHandOver = WM_USER + 3;
+    constexpr unsigned kNotAccepted = WM_USER + 1;
+    acceptFromOtherProcesses(kHandOver);
+    RecordingProc& p = proc({kHandOver, kNotAccepted});
+    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
+    window->show(SW_HIDE);  // a window hidden to the tray is found too
+
+    // A second connection stands in for the other copy of the program.
+    struct Outcome {
+        ForeignWindow found = 0;
+        ForeignWindow otherTitle = 0;
+        ForeignWindow otherProcess = 0;
+        bool handed = false;
+        bool refused = true;
+    } outcome;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
+        outcome.found = d->findProcessWindow(getpid(), "OSTREL TEST");
+        outcome.otherTitle = d->findProcessWindow(getpid(), "Ostrel test – Ωμέγα and more");
+        outcome.otherProcess = d->findProcessWindow(getpid() + 1, "Ostrel");
+        outcome.handed = d->sendToProcessWindow(outcome.found, kHandOver, 3000);
+        outcome.refused = !d->sendToProcessWindow(outcome.found, kNotAccepted, 3000);
+        done = true;
+    });
+    const bool finished = waitFor([&] { return done.load(); }, 15000);
+    other.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(outcome.found, x11::nativeHandle(*window));
+    EXPECT_EQ(outcome.otherTitle, 0u);
+    EXPECT_EQ(outcome.otherProcess, 0u);
+    EXPECT_TRUE(outcome.handed);
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(p.of(kHandOver).size(), 1u);
+    EXPECT_TRUE(p.of(kNotAccepted).empty());
 }
 
 TEST_F(X11BackendTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)
