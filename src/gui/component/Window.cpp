@@ -109,7 +109,7 @@ bool Window::createNativeWindows(platform::Display& display)
     if (native == nullptr) {
         MessageBoxStyle style;
         style.title = "Error!";
-        showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Error, style);
+        showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Warning, style);
         return false;
     }
     m_native = native;
