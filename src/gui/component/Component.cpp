@@ -373,7 +373,9 @@ LResult Component::handleMessage(unsigned code, WParam wParam, LParam)
 {
     switch (code) {
     case msg::kDestroyView:
-        setParent(nullptr);
+        // Only the component's place in the window goes; its parent keeps it, and attaching it
+        // to that parent again gives the place back.
+        detachView();
         return 0;
     case msg::kAttachChild:
         if (IComponent* child = reinterpret_cast<IComponent*>(wParam); child != nullptr && isContainer())
