@@ -1,3 +1,4 @@
+#include "RecordingProc.h"
 #include "ToolkitTesting.h"
 #include "gui/component/Box.h"
 #include "gui/component/LayoutManagers.h"
@@ -18,11 +19,11 @@ using s::gui::testing::EventLog;
 using s::gui::testing::HeadlessDesk;
 using s::gui::testing::RecordedBox;
 using s::gui::testing::Sized;
-using s::platform::LParam;
 using s::platform::LResult;
 using s::platform::Point;
 using s::platform::Rect;
 using s::platform::WParam;
+using s::platform::testing::RecordingProc;
 namespace hl = s::platform::headless;
 
 class WindowTest : public HeadlessDesk {
@@ -32,6 +33,18 @@ protected:
     {
         return window.getNativeWindow()->send(s::platform::WM_NCHITTEST, 0,
                                               s::platform::makeLParam(window.getX() + x, window.getY() + y));
+    }
+
+    // A 200 × 100 window at (0, 0) without client edge, in the colour 0A141E, holding a full-size
+    // row; the row is returned.
+    Box* openRow()
+    {
+        Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
+        window->setClientEdge(false);
+        window->setBackgroundColor(10, 20, 30, false);
+        Box* row = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+        window->add(row);
+        return row;
     }
 
     // Outlives the windows, which the fixture gives back after the test.
@@ -174,10 +187,8 @@ TEST_F(WindowTest, TheWheelGoesToTheContainerUnderThePointer)
 
 TEST_F(WindowTest, BoxesPaintFillDrawerAndHoverInOrder)
 {
-    Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
-    window->setClientEdge(false);
-    window->setBackgroundColor(10, 20, 30, false);
-    Box* root = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+    Box* root = openRow();
+    Window* window = root->getWindow();
     Box* transparent = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
     transparent->setFixedWidth(50, false);
     Box* coloured = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
@@ -194,7 +205,6 @@ TEST_F(WindowTest, BoxesPaintFillDrawerAndHoverInOrder)
     coloured->add(child);
     root->add(transparent);
     root->add(coloured);
-    window->add(root);
     pump();
     EXPECT_EQ(pixel(*window, 25, 50), 0x0A141Eu) << "a transparent box shows its parent";
     EXPECT_EQ(pixel(*window, 75, 50), 0xC80000u);
@@ -287,10 +297,8 @@ TEST_F(WindowTest, ASkinChosenOnAnotherThreadIsTakenOnTheWindowsThread)
 
 TEST_F(WindowTest, TheDestroyMessageTakesOnlyTheComponentsPlaceInTheWindow)
 {
-    Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
-    window->setClientEdge(false);
-    window->setBackgroundColor(10, 20, 30, false);
-    Box* root = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+    Box* root = openRow();
+    Window* window = root->getWindow();
     Box* leaving = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
     leaving->setFixedWidth(50, false);
     leaving->setBackgroundColor(200, 0, 0, false);
@@ -298,7 +306,6 @@ TEST_F(WindowTest, TheDestroyMessageTakesOnlyTheComponentsPlaceInTheWindow)
     auto* inner = new Sized(10, 10, 10, 10);
     leaving->add(inner);
     root->add(leaving);
-    window->add(root);
     pump();
     ASSERT_EQ(pixel(*window, 25, 50), 0xC80000u);
     hitAt(*window, 25, 50);
@@ -398,18 +405,6 @@ TEST_F(WindowTest, EachLayoutReportsTheWindowsContentAfresh)
     EXPECT_EQ(window->getMinWidth(), 4) << "the edges";
 }
 
-// Records the messages a stand-in frame receives.
-class RecordingProc final : public s::platform::IWindowProc {
-public:
-    LResult windowProc(s::platform::NativeWindow& window, unsigned code, WParam wParam, LParam lParam) override
-    {
-        if (code == s::platform::WM_ACTIVATE)
-            activations.push_back(wParam);
-        return window.defaultProc(code, wParam, lParam);
-    }
-    std::vector<WParam> activations;
-};
-
 struct ActivationCase {
     const char* name;
     unsigned code;
@@ -433,12 +428,15 @@ TEST_P(WindowActivationTest, APressOnTheWindowItselfOrAMenuActivatesItByClick)
     hitAt(*window, c.point.x, c.point.y);
 
     // The window's procedure runs for a stand-in frame, which records what it is sent.
-    RecordingProc recorder;
+    RecordingProc recorder({s::platform::WM_ACTIVATE});
     s::platform::WindowParams params;
     s::platform::NativeWindow* standIn = display->createWindow(params, &recorder);
     ASSERT_NE(standIn, nullptr);
     window->windowProc(*standIn, c.code, 0, s::platform::makeLParam(c.point.x, c.point.y));
-    EXPECT_EQ(recorder.activations,
+    std::vector<WParam> activations;
+    for (const s::platform::testing::Recorded& r : recorder.log())
+        activations.push_back(r.wParam);
+    EXPECT_EQ(activations,
               c.activates ? std::vector<WParam>{static_cast<WParam>(s::platform::WA_CLICKACTIVE)} : std::vector<WParam>{});
     standIn->destroy();
 }
