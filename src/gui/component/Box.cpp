@@ -26,11 +26,6 @@ int roundedShare(int parentInner, int percent)
 
 }  // namespace
 
-Box::~Box()
-{
-    releaseBackgroundDrawer();
-}
-
 int Box::getInnerWidth() const
 {
     return std::max(0, getWidth() - horizontalMargins());
@@ -197,22 +192,12 @@ void Box::setFixedHeight(int pixels, bool relayoutParent)
 
 void Box::setMargins(int left, int right, int top, int bottom)
 {
-    const bool wereZero = m_marginLeft == 0 && m_marginTop == 0;
     m_marginLeft = std::max(0, left);
     m_marginRight = std::max(0, right);
     m_marginTop = std::max(0, top);
     m_marginBottom = std::max(0, bottom);
-    // Margins going back to 0 must take the children back with them.
-    if (m_window != nullptr && !(wereZero && m_marginLeft == 0 && m_marginTop == 0)) {
-        for (IComponent* child : m_children)
-            child->setOrigin(m_marginLeft, m_marginTop);
-    }
-}
-
-void Box::giveOrigin(IComponent& child)
-{
-    if (m_marginLeft != 0 || m_marginTop != 0)
-        child.setOrigin(m_marginLeft, m_marginTop);
+    for (IComponent* child : m_children)
+        giveOrigin(*child);
 }
 
 void Box::childAdded(IComponent&)
@@ -235,20 +220,8 @@ void Box::geometryApplied(const platform::Rect& before)
 
 void Box::setBackgroundDrawer(drawer::IBackgroundDrawer* drawer, bool owned)
 {
-    releaseBackgroundDrawer();
-    m_backgroundDrawer = drawer;
-    m_ownsBackgroundDrawer = owned && drawer != nullptr;
-    redraw();
-}
-
-void Box::releaseBackgroundDrawer()
-{
-    if (m_ownsBackgroundDrawer) {
-        if (auto* poolable = dynamic_cast<thread::IPoolable*>(m_backgroundDrawer))
-            poolable->recycle();
-    }
-    m_backgroundDrawer = nullptr;
-    m_ownsBackgroundDrawer = false;
+    if (m_backgroundDrawer.choose(drawer, owned))
+        redraw();
 }
 
 void Box::showOnlyChild(int index)
@@ -362,15 +335,15 @@ void Box::paint(cairo_t* cr)
     } else {
         paintBackground(cr);
     }
-    if (m_backgroundDrawer != nullptr)
-        m_backgroundDrawer->paintBackground(cr, platform::Rect::fromSize(0, 0, getWidth(), getHeight()));
+    if (drawer::IBackgroundDrawer* drawer = m_backgroundDrawer.get())
+        drawer->paintBackground(cr, platform::Rect::fromSize(0, 0, getWidth(), getHeight()));
 }
 
 void Box::reset()
 {
     removeAll(true);
     resetComponent();
-    releaseBackgroundDrawer();
+    m_backgroundDrawer.reset();
     m_layoutManager = nullptr;
     m_layoutKind = layout::kVertical;
     m_hAlign = layout::kLeft;

@@ -4,6 +4,7 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Container.h"
+#include "gui/component/DrawerSlot.h"
 #include "gui/component/PointerTracker.h"
 #include "gui/drawer/IBackgroundDrawer.h"
 
@@ -20,7 +21,6 @@ public:
     enum Event { kWheelTurned = 2, kLaidOut = 3, kGeometryChanged = 4, kPainting = 5, kClicked = 6 };
 
     Box() = default;
-    ~Box() override;
 
     // Sizes: margins, the minimum floor and the no-minimum flags.
     int getInnerWidth() const override;
@@ -92,8 +92,10 @@ public:
     void addWheelListener(events::IEventListener* l) { m_wheelListeners.add(l); }
     // Signed lines of the last wheel turn taken by the box's wheel listeners.
     int getWheelLines() const { return m_wheelLines; }
-    // Paints after the fill; owned ones are given back with the box.
+    // Paints after the fill; an owned one goes back to its pool when it is replaced or the box is
+    // reset. Setting the drawer in use again changes nothing.
     void setBackgroundDrawer(drawer::IBackgroundDrawer* drawer, bool owned);
+    drawer::IBackgroundDrawer* getBackgroundDrawer() const { return m_backgroundDrawer.get(); }
     void addLaidOutListener(events::IEventListener* l) { m_laidOutListeners.add(l); }
     void addGeometryListener(events::IEventListener* l) { m_geometryListeners.add(l); }
     // Painting listeners draw on getPaintDC() (the box's own coordinates) and may call
@@ -127,13 +129,12 @@ public:
 protected:
     void childAdded(IComponent& child) override;
     void childrenAttached() override;
-    void giveOrigin(IComponent& child) override;
+    platform::Point childOrigin() const override { return {m_marginLeft, m_marginTop}; }
     void geometryApplied(const platform::Rect& before) override;
     void layOutIfAttached();
 
 private:
     void setMargins(int left, int right, int top, int bottom);
-    void releaseBackgroundDrawer();
     int horizontalMargins() const { return m_marginLeft + m_marginRight; }
     int verticalMargins() const { return m_marginTop + m_marginBottom; }
 
@@ -157,8 +158,7 @@ private:
     bool m_noShowHide = false;
     bool m_suppressDefault = false;
     cairo_t* m_paintContext = nullptr;
-    drawer::IBackgroundDrawer* m_backgroundDrawer = nullptr;
-    bool m_ownsBackgroundDrawer = false;
+    DrawerSlot<drawer::IBackgroundDrawer> m_backgroundDrawer;
     int m_wheelLines = 0;
     int m_layoutDepth = 0;
     events::ListenerList m_wheelListeners;

@@ -11,13 +11,8 @@ namespace s::gui::layout {
 namespace {
 
 using win::alignOffset;
+using win::clampCoordinate;
 using win::clampExtent;
-
-// A position from a running 64-bit sum, within what components keep.
-int coordinate(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, -win::Component::kMaxExtent, win::Component::kMaxExtent));
-}
 
 // One axis of the row and column algorithms, so that Vertical is Horizontal with the
 // directions exchanged.
@@ -167,9 +162,9 @@ ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis
     for (IComponent* c : children) {
         const int across = alignOffset(crossAlign, crossExtent - axis.crossSize(*c));
         if (axis.horizontal)
-            c->setPosition(coordinate(along), across);
+            c->setPosition(clampCoordinate(along), across);
         else
-            c->setPosition(across, coordinate(along));
+            c->setPosition(across, clampCoordinate(along));
         const int extent = axis.size(*c);
         along += extent + (extent > 0 ? spacing : 0);
     }
@@ -265,13 +260,13 @@ ContentSizes arrangeFlow(IComponent& container, const Arrangement& a)
     lines = breakLines();
     std::int64_t y = alignOffset(a.vAlign, extra);
     for (const Line& line : lines) {
-        std::int64_t x = alignOffset(a.hAlign, coordinate(lineWidth - line.used));
+        std::int64_t x = alignOffset(a.hAlign, clampCoordinate(lineWidth - line.used));
         bool earlierVisible = false;
         for (IComponent* c : line.items) {
             const bool counts = c->isShown() && c->getWidth() > 0;
             if (counts && earlierVisible)
                 x += a.hSpacing;
-            c->setPosition(coordinate(x), coordinate(y));
+            c->setPosition(clampCoordinate(x), clampCoordinate(y));
             x += c->getWidth();
             earlierVisible = earlierVisible || counts;
         }

@@ -24,6 +24,11 @@ int clampExtent(std::int64_t value)
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, Component::kMaxExtent));
 }
 
+int clampCoordinate(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, -Component::kMaxExtent, Component::kMaxExtent));
+}
+
 int alignOffset(int align, int leftover)
 {
     if (leftover <= 0)
@@ -34,15 +39,6 @@ int alignOffset(int align, int leftover)
         return leftover;
     return 0;
 }
-
-namespace {
-
-int clampCoordinate(int value)
-{
-    return std::clamp(value, -Component::kMaxExtent, Component::kMaxExtent);
-}
-
-}  // namespace
 
 Component::~Component()
 {
@@ -102,10 +98,11 @@ void Component::setOrigin(int originX, int originY)
 
 void Component::moveOrigin(int dx, int dy)
 {
-    applyGeometry(m_x, m_y, m_width, m_height, m_originX + dx, m_originY + dy);
+    applyGeometry(m_x, m_y, m_width, m_height, std::int64_t{m_originX} + dx, std::int64_t{m_originY} + dy);
 }
 
-void Component::applyGeometry(int x, int y, int width, int height, int originX, int originY)
+void Component::applyGeometry(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                              std::int64_t originX, std::int64_t originY)
 {
     m_x = clampCoordinate(x);
     m_y = clampCoordinate(y);
@@ -376,7 +373,9 @@ LResult Component::handleMessage(unsigned code, WParam wParam, LParam)
 {
     switch (code) {
     case msg::kDestroyView:
-        setParent(nullptr);
+        // Only the component's place in the window goes; its parent keeps it, and attaching it
+        // to that parent again gives the place back.
+        detachView();
         return 0;
     case msg::kAttachChild:
         if (IComponent* child = reinterpret_cast<IComponent*>(wParam); child != nullptr && isContainer())

@@ -187,7 +187,9 @@ protected:
     Window* m_window = nullptr;
 
 private:
-    void applyGeometry(int x, int y, int width, int height, int originX, int originY);
+    // Stores geometry cut to what components keep (moveOrigin's sums may leave the int range).
+    void applyGeometry(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, std::int64_t originX,
+                       std::int64_t originY);
 
     int m_x = 0;
     int m_y = 0;
@@ -216,8 +218,10 @@ private:
     std::atomic<platform::WindowId> m_windowId{0};
 };
 
-// Integer helpers of the size rules.
+// Integer helpers of the size rules: a size within [0, kMaxExtent], a coordinate within
+// [-kMaxExtent, kMaxExtent].
 int clampExtent(std::int64_t value);
+int clampCoordinate(std::int64_t value);
 int alignOffset(int align, int leftover);
 
 }  // namespace s::gui::win

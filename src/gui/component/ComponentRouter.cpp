@@ -15,7 +15,7 @@ using platform::WParam;
 
 IComponent* hitComponent(IComponent& component, Point point, Point* local)
 {
-    if (!component.isShown() || !component.isEnabled())
+    if (!component.isVisible() || !component.isEnabled())
         return nullptr;
     const Rect r = Rect::fromSize(component.getX() + component.getOriginX(), component.getY() + component.getOriginY(),
                                   component.getWidth(), component.getHeight());

@@ -77,9 +77,9 @@ private:
     std::uintptr_t m_nextTimer = kTimerBase;
 };
 
-// The deepest shown, enabled component of container's tree at point (container coordinates)
-// that does not answer HTTRANSPARENT: later children lie above earlier ones, and a component's
-// children above itself. Null when all of them let the point through. Every component derives
+// The deepest visible (shown and in the window), enabled component of container's tree at point
+// (container coordinates) that does not answer HTTRANSPARENT: later children lie above earlier
+// ones, and a component's children above itself. Null when all of them let the point through. Every component derives
 // from Component.
 IComponent* findHit(const IComponent& container, platform::Point point, platform::Point* local);
 // The same for one component at point (its parent's client coordinates): its children first,

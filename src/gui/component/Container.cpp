@@ -26,10 +26,9 @@ void Container::add(IComponent* child)
         previous->remove(child, false);
     m_children.push_back(child);
     child->setParent(this);
-    if (m_window != nullptr) {
-        giveOrigin(*child);
+    giveOrigin(*child);
+    if (m_window != nullptr)
         childAdded(*child);
-    }
 }
 
 void Container::remove(IComponent* child, bool destroy)
@@ -49,6 +48,13 @@ void Container::removeAll(bool destroy)
 {
     while (!m_children.empty())
         remove(m_children.back(), destroy);
+}
+
+void Container::giveOrigin(IComponent& child) const
+{
+    const platform::Point origin = childOrigin();
+    if (child.getOriginX() != origin.x || child.getOriginY() != origin.y)
+        child.setOrigin(origin.x, origin.y);
 }
 
 void Container::attachView(Window* window)

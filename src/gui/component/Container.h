@@ -28,8 +28,11 @@ protected:
     virtual void childAdded(IComponent& child) = 0;
     // After the container and its children became part of a window.
     virtual void childrenAttached() = 0;
-    // The origin a child is given as it is attached.
-    virtual void giveOrigin(IComponent& child) = 0;
+    // The origin the children are given (the margins of a box, the edge of a window).
+    virtual platform::Point childOrigin() const = 0;
+    // Gives a child the current origin, (0, 0) too: on adding, attaching and origin changes, so
+    // that no child keeps the origin of margins gone or of a former parent.
+    void giveOrigin(IComponent& child) const;
 
     std::vector<IComponent*> m_children;
 };

@@ -6,7 +6,7 @@ namespace s::gui::win {
 
 void paintComponent(cairo_t* cr, IComponent& component)
 {
-    if (!component.isShown() || component.getWidth() <= 0 || component.getHeight() <= 0)
+    if (!component.isVisible() || component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
     const double left = component.getX() + component.getOriginX();
     const double top = component.getY() + component.getOriginY();

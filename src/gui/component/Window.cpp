@@ -109,7 +109,7 @@ bool Window::createNativeWindows(platform::Display& display)
     if (native == nullptr) {
         MessageBoxStyle style;
         style.title = "Error!";
-        showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Error, style);
+        showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Warning, style);
         return false;
     }
     m_native = native;
@@ -139,10 +139,10 @@ bool Window::isOnOwnThread() const
 
 void Window::runOnThread(const std::function<void()>& work)
 {
-    if (isOnOwnThread())
+    // A frame that ended after the check has detached the window before it went (the window
+    // procedure's WM_DESTROY comes first), so the work is then done here, as without a frame.
+    if (isOnOwnThread() || !platform::invoke(getWindowId(), work))
         work();
-    else
-        platform::invoke(getWindowId(), work);
 }
 
 void Window::waitUntilFrameDestroyed()
@@ -225,12 +225,7 @@ void Window::remove(IComponent* child, bool destroy)
 {
     runOnThread([&] {
         if (child != nullptr && child == m_statusBar) {
-            m_statusBar = nullptr;
-            child->setParent(nullptr);
-            if (destroy) {
-                child->removeAll(true);
-                child->recycle();
-            }
+            dropStatusBar(destroy);
             doLayout();
             return;
         }
@@ -238,14 +233,22 @@ void Window::remove(IComponent* child, bool destroy)
     });
 }
 
+void Window::dropStatusBar(bool destroy)
+{
+    IComponent* bar = m_statusBar;
+    if (bar == nullptr)
+        return;
+    m_statusBar = nullptr;
+    bar->setParent(nullptr);
+    if (destroy) {
+        bar->removeAll(true);
+        bar->recycle();
+    }
+}
+
 void Window::childAdded(IComponent&)
 {
     doLayout();
-}
-
-void Window::giveOrigin(IComponent& child)
-{
-    child.setOrigin(edge(), edge());
 }
 
 void Window::doLayout()
@@ -253,6 +256,7 @@ void Window::doLayout()
     if (isAttaching() || m_layoutDepth > 1)
         return;
     ++m_layoutDepth;
+    setContentSizes(0, 0, 0, 0);
     if (m_layoutManager != nullptr) {
         m_layoutManager->layout(*this);
     } else if (!m_children.empty()) {
@@ -261,7 +265,7 @@ void Window::doLayout()
     }
     if (m_statusBar != nullptr && m_statusBar->isShown()) {
         const int height = m_statusBar->getPreferredHeight();
-        m_statusBar->setOrigin(edge(), edge());
+        giveOrigin(*m_statusBar);
         m_statusBar->setPosition(0, getInnerHeight() - height);
         m_statusBar->resizeWithin(getInnerWidth(), height);
     }
@@ -286,19 +290,13 @@ void Window::setStatusBar(IComponent* bar)
     runOnThread([&] {
         if (bar == m_statusBar)
             return;
-        if (m_statusBar != nullptr) {
-            IComponent* old = m_statusBar;
-            m_statusBar = nullptr;
-            old->setParent(nullptr);
-            old->removeAll(true);
-            old->recycle();
-        }
+        dropStatusBar(true);
+        // Out of its parent's children first, this window's included: docked, it is no child.
+        if (bar != nullptr && bar->getParent() != nullptr)
+            bar->getParent()->remove(bar, false);
         m_statusBar = bar;
-        if (bar != nullptr) {
-            if (IComponent* parent = bar->getParent(); parent != nullptr && parent != this)
-                parent->remove(bar, false);
+        if (bar != nullptr)
             bar->setParent(this);
-        }
         doLayout();
         invalidateRect(Rect::fromSize(0, 0, getWidth(), getHeight()));
     });
@@ -537,6 +535,13 @@ void Window::frameBoundsChanged()
     invalidateRect(Rect::fromSize(0, 0, b.width(), b.height()));
 }
 
+void Window::detachView()
+{
+    if (m_statusBar != nullptr)
+        m_statusBar->detachView();
+    Container::detachView();
+}
+
 void Window::frameDestroyed()
 {
     detachView();
@@ -606,8 +611,17 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
             window.setCursor(Cursor::Arrow);
         return 1;
     }
-    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+        if (m_router.dispatchPointer(code, wParam, lParam))
+            return 0;
+        // A press on the window itself (none of its components took it) activates it by click,
+        // also when it is active already.
+        window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
+        break;
+    case WM_INITMENU:
+        window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
+        break;
+    case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -660,13 +674,7 @@ void Window::reset()
 {
     destroyFrame();
     removeAll(true);
-    if (m_statusBar != nullptr) {
-        IComponent* bar = m_statusBar;
-        m_statusBar = nullptr;
-        bar->setParent(nullptr);
-        bar->removeAll(true);
-        bar->recycle();
-    }
+    dropStatusBar(true);
     if (m_localizer != nullptr)
         m_localizer->removeListener(this);
     if (m_skinner != nullptr)

@@ -53,8 +53,8 @@ public:
     platform::NativeWindow* getNativeWindow() const { return m_native; }
     platform::WindowId getWindowId() const { return m_windowId.load(); }
     bool isOnOwnThread() const;
-    // Runs work on the window's thread and returns when it is done (at once there, or without
-    // a frame).
+    // Runs work on the window's thread and returns when it is done (at once there, and here
+    // without a frame, also when the frame ends meanwhile).
     void runOnThread(const std::function<void()>& work);
     // Blocks until the frame is destroyed (the desktop's close, or the default close).
     void waitUntilFrameDestroyed();
@@ -76,12 +76,15 @@ public:
 
     void add(IComponent* child) override;
     void remove(IComponent* child, bool destroy) override;
+    // The children and the docked status bar leave the window.
+    void detachView() override;
     void doLayout() override;
     ILayoutManager* getLayoutManager() const override;
     // Not owned; null for the window's own column.
     void setLayoutManager(ILayoutManager* manager);
 
-    // Docked at the bottom, over the children; owned by the window.
+    // Docked at the bottom, over the children; owned by the window. A bar that was a child (of
+    // this window too) is taken out of its parent's children first. The former bar is given back.
     void setStatusBar(IComponent* bar);
     IComponent* getStatusBar() const { return m_statusBar; }
 
@@ -134,7 +137,7 @@ public:
 protected:
     void childAdded(IComponent& child) override;
     void childrenAttached() override {}
-    void giveOrigin(IComponent& child) override;
+    platform::Point childOrigin() const override { return {edge(), edge()}; }
     void geometryApplied(const platform::Rect& before) override;
 
 private:
@@ -143,6 +146,8 @@ private:
     void applyDrawer();
     void frameBoundsChanged();
     void frameDestroyed();
+    // Undocks the status bar; with destroy, empties it and gives it back to its pool.
+    void dropStatusBar(bool destroy);
     void destroyFrame();
     void limitSizing(int edge, platform::Rect* rect) const;
     platform::LResult hitTestFrame(platform::Point client) const;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/base/Colour.h"
-#include "gui/base/IDrawer.h"
 #include "gui/drawer/IBackgroundDrawer.h"
 
 #include <vector>
@@ -10,7 +9,7 @@ namespace s::gui::drawer {
 
 // The frame of a skinned top-level window: its background, its one-pixel frame and corners, and
 // the window's shape.
-class IWindowDrawer : public IDrawer, public IBackgroundDrawer {
+class IWindowDrawer : public IBackgroundDrawer {
 public:
     // Paints a window of width × height: the background when opaque, then the frame.
     virtual void paintFrame(cairo_t* cr, int width, int height) = 0;

@@ -30,13 +30,13 @@ void BorderDrawer::draw(cairo_t* cr, const platform::Rect& rect, Colour base, St
         return;
     }
     const platform::Rect inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-    if (style == Style::Raised) {
-        ring(cr, rect, scaled(base, kTones[0]), scaled(base, kTones[6]));
-        ring(cr, inner, scaled(base, kTones[1]), scaled(base, kTones[4]));
-    } else {
-        ring(cr, rect, scaled(base, kTones[7]), scaled(base, kTones[3]));
-        ring(cr, inner, scaled(base, kTones[5]), scaled(base, kTones[2]));
-    }
+    const bool raised = style == Style::Raised;
+    const Colour outerLight = scaled(base, kOuterLight);
+    const Colour outerDark = scaled(base, kOuterDark);
+    const Colour innerLight = scaled(base, kInnerLight);
+    const Colour innerDark = scaled(base, kInnerDark);
+    ring(cr, rect, raised ? outerLight : outerDark, raised ? outerDark : outerLight);
+    ring(cr, inner, raised ? innerLight : innerDark, raised ? innerDark : innerLight);
 }
 
 }  // namespace s::gui::drawer

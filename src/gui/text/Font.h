@@ -30,6 +30,7 @@ protected:
 
 private:
     mutable int m_lineHeight = -1;
+    mutable int m_lineHeightPixels = 0;
 };
 
 }  // namespace s::gui::win

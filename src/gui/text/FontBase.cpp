@@ -1,5 +1,6 @@
 #include "gui/text/FontBase.h"
 
+#include "foundation/Utf8.h"
 #include "gui/text/TextEngine.h"
 
 #include <algorithm>
@@ -10,18 +11,16 @@ namespace s::gui::win {
 
 namespace {
 
-// The first max characters of a UTF-8 text, never cutting one in half.
+// The first max characters of a UTF-8 text, never cutting one in half (a malformed byte counts
+// as a character of its own).
 std::string firstCharacters(std::string_view text, std::size_t max)
 {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size() && count < max) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-        ++count;
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < max; ++count) {
+        char32_t code = 0;
+        end += std::max<std::size_t>(1, base::decodeUtf8(text, end, code));
     }
-    return std::string(text.substr(0, i));
+    return std::string(text.substr(0, end));
 }
 
 int heightForPoints(int points)
@@ -34,12 +33,12 @@ int heightForPoints(int points)
 
 void FontBase::setSizeCode(int code)
 {
-    const int magnitude = std::abs(code);
+    // The magnitude is compared without taking it: |INT_MIN| does not exist.
     int points = 0;
     int weight = kNormalWeight;
-    if (magnitude < 100) {
+    if (code > -100 && code < 100) {
         points = code + 10;
-    } else if (magnitude < 1000) {
+    } else if (code > -1000 && code < 1000) {
         points = code % 100 + 14;
         weight = kBoldWeight;
     } else if (code == 100001) {
@@ -59,7 +58,7 @@ void FontBase::applyPointSize(int points)
 {
     if (isExplicit(kHeight))
         return;
-    m_height = heightForPoints(std::max(points, 1));
+    m_points = std::max(points, 1);
     m_width = 0;
 }
 
@@ -93,7 +92,7 @@ void FontBase::setEffectColour2(Colour colour)
 
 void FontBase::setPointSize(int points)
 {
-    m_height = heightForPoints(std::max(points, 1));
+    m_points = std::max(points, 1);
     m_width = 0;
     mark(kHeight);
     propertiesChanged();
@@ -101,14 +100,22 @@ void FontBase::setPointSize(int points)
 
 int FontBase::getPointSize() const
 {
+    if (m_points > 0)
+        return m_points;
     return static_cast<int>(std::lround(pixelSize() * 72.0 / text::resolution()));
 }
 
 void FontBase::setHeight(int height)
 {
     m_height = std::clamp(height, -kMaxPixelHeight, kMaxPixelHeight);
+    m_points = 0;
     mark(kHeight);
     propertiesChanged();
+}
+
+int FontBase::getHeight() const
+{
+    return m_points > 0 ? heightForPoints(m_points) : m_height;
 }
 
 void FontBase::setWidth(int width)
@@ -181,6 +188,7 @@ void FontBase::inheritFrom(const FontBase& source)
     if (!isExplicit(kSizeCode))
         m_sizeCode = source.m_sizeCode;
     if (!isExplicit(kHeight) && !isExplicit(kWidth) && !isExplicit(kSizeCode)) {
+        m_points = source.m_points;
         m_height = source.m_height;
         m_width = source.m_width;
     }
@@ -231,7 +239,7 @@ void FontBase::resetProperties()
 
 int FontBase::pixelSize() const
 {
-    return std::max(1, std::abs(m_height));
+    return std::max(1, std::abs(getHeight()));
 }
 
 }  // namespace s::gui::win

@@ -42,6 +42,8 @@ public:
     // Heights beyond this many pixels are cut down to it (glyphs that large are never useful and
     // cost their size in memory when rasterised).
     static constexpr int kMaxPixelHeight = 1024;
+    // The size of a fresh font: 10 points, a height of -13 at 96 pixels per inch.
+    static constexpr int kDefaultPoints = 10;
     static constexpr int kBoldWeight = 700;
     static constexpr int kNormalWeight = 400;
     // Quality values: ClearType on, off (no antialiasing), and plain antialiasing.
@@ -72,12 +74,14 @@ public:
     Colour getEffectColour1() const { return m_effectColour1; }
     void setEffectColour2(Colour colour);
     Colour getEffectColour2() const { return m_effectColour2; }
-    // Points at the current text resolution; sets the height.
+    // Sets the height in points: it follows the text resolution, turned into pixels whenever it
+    // is read, so a font made before the display's resolution was known still fits the display.
     void setPointSize(int points);
     int getPointSize() const;
     // Logical-font height: negative is the character height in pixels, positive the cell height.
+    // Set so, it is fixed in pixels.
     void setHeight(int height);
-    int getHeight() const { return m_height; }
+    int getHeight() const;
     void setWidth(int width);
     int getWidth() const { return m_width; }
     void setBold(bool bold) { setWeight(bold ? kBoldWeight : kNormalWeight); }
@@ -127,7 +131,9 @@ private:
     void applyPointSize(int points);
 
     std::string m_face{kDefaultFace};
-    int m_height = -13;
+    // The height in points when above 0 (then m_height is unused), else m_height in pixels.
+    int m_points = kDefaultPoints;
+    int m_height = 0;
     int m_width = 0;
     int m_weight = kNormalWeight;
     bool m_italic = false;

@@ -38,12 +38,7 @@ constexpr Colour kResizerGrey = rgb(0xB8, 0xB5, 0xA1);
 const FontSetting& plainSetting(Button::FontRole role)
 {
     static const FontSetting normal;
-    static const FontSetting disabled = [] {
-        FontSetting s;
-        s.setTextColour(system_colour::kGrayText);
-        return s;
-    }();
-    return role == Button::FontRole::Disabled ? disabled : normal;
+    return role == Button::FontRole::Disabled ? plainDisabledSetting() : normal;
 }
 
 drawer::text::win::Basic& centredText()
@@ -304,8 +299,17 @@ LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)
         followPointer(m_pointer);
         return 0;
     }
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK: {
+    case platform::WM_LBUTTONDBLCLK:
+        // The second press of a double click is reported as a double click, as a native button
+        // notifies it: a press and a click at once, and the release that follows clicks nothing.
+        // The size grip has no clicks: its second press starts a drag like the first.
+        if (!isResizer()) {
+            if (contains(local))
+                handleMessage(msg::kReflectedDoubleClick, 0, 0);
+            return 0;
+        }
+        [[fallthrough]];
+    case platform::WM_LBUTTONDOWN: {
         const PointerTracker::Outcome outcome = m_pointer.press(contains(local));
         if (outcome.pressed) {
             if (isResizer() && m_window != nullptr) {

@@ -30,18 +30,26 @@ public:
     Button();
     ~Button() override;
 
-
-    // Each applies to the fonts of all three states.
+    // Each setter applies to the fonts of all three states; the getters read the normal one.
     void setFontSizeCode(int code);
+    int getFontSizeCode() const { return getFont().getSizeCode(); }
     void setFace(std::string_view face);
+    const std::string& getFace() const { return getFont().getFace(); }
     void setTextColour(Colour colour);
+    Colour getTextColour() const { return getFont().getTextColour(); }
     void setColorText(int r, int g, int b) { setTextColour(rgb(r, g, b)); }
     void setBold(bool on);
+    bool isBold() const { return getFont().isBold(); }
     void setItalic(bool on);
+    bool isItalic() const { return getFont().isItalic(); }
     void setUnderline(bool on);
+    bool isUnderline() const { return getFont().isUnderline(); }
     void setStrikeOut(bool on);
+    bool isStrikeOut() const { return getFont().isStrikeOut(); }
     void setWeight(int weight);
+    int getWeight() const { return getFont().getWeight(); }
     void setQuality(int quality);
+    int getQuality() const { return getFont().getQuality(); }
     enum class FontRole { Normal, Disabled, Pushed };
     const Font& getFont(FontRole role = FontRole::Normal) const { return m_fonts[static_cast<std::size_t>(role)]; }
 

@@ -27,16 +27,6 @@ constexpr Colour kPlainHotBorder = rgb(0, 120, 215);
 constexpr Colour kPlainDisabled = rgb(188, 188, 188);
 constexpr Colour kPlainMark = rgb(0, 0, 0);
 
-const FontSetting& plainDisabledSetting()
-{
-    static const FontSetting setting = [] {
-        FontSetting s;
-        s.setTextColour(system_colour::kGrayText);
-        return s;
-    }();
-    return setting;
-}
-
 // The check box's look without a skin: a white box with a dark frame and a tick.
 void paintPlain(cairo_t* cr, const Rect& rect, std::string_view text, const FontBase& font, bool checked,
                 bool enabled, int mouseState)
@@ -113,25 +103,9 @@ void CheckBox::captionChanged()
     redraw();
 }
 
-void CheckBox::setFontSizeCode(int code)
-{
-    m_font.setSizeCode(code);
-    m_disabledFont.setSizeCode(code);
-    measure();
-    redraw();
-}
-
 void CheckBox::setTextColour(Colour colour)
 {
     m_font.setTextColour(colour);
-    redraw();
-}
-
-void CheckBox::setBold(bool on)
-{
-    m_font.setBold(on);
-    m_disabledFont.setBold(on);
-    measure();
     redraw();
 }
 

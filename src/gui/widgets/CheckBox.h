@@ -26,10 +26,28 @@ public:
     ~CheckBox() override;
 
     void setWordWrap(bool on);
-    void setFontSizeCode(int code);
+    // Each setter applies to the normal and the disabled font, but the text colour only to the
+    // normal one (a disabled check box stays grey); the getters read the normal font.
+    void setFontSizeCode(int code) { changeFonts([code](Font& f) { f.setSizeCode(code); }); }
+    int getFontSizeCode() const { return m_font.getSizeCode(); }
+    void setFace(std::string_view face) { changeFonts([face](Font& f) { f.setFace(face); }); }
+    const std::string& getFace() const { return m_font.getFace(); }
     void setTextColour(Colour colour);
-    void setBold(bool on);
+    Colour getTextColour() const { return m_font.getTextColour(); }
+    void setBold(bool on) { changeFonts([on](Font& f) { f.setBold(on); }); }
+    bool isBold() const { return m_font.isBold(); }
+    void setItalic(bool on) { changeFonts([on](Font& f) { f.setItalic(on); }); }
+    bool isItalic() const { return m_font.isItalic(); }
+    void setUnderline(bool on) { changeFonts([on](Font& f) { f.setUnderline(on); }); }
+    bool isUnderline() const { return m_font.isUnderline(); }
+    void setStrikeOut(bool on) { changeFonts([on](Font& f) { f.setStrikeOut(on); }); }
+    bool isStrikeOut() const { return m_font.isStrikeOut(); }
+    void setWeight(int weight) { changeFonts([weight](Font& f) { f.setWeight(weight); }); }
+    int getWeight() const { return m_font.getWeight(); }
+    void setQuality(int quality) { changeFonts([quality](Font& f) { f.setQuality(quality); }); }
+    int getQuality() const { return m_font.getQuality(); }
     const Font& getFont() const { return m_font; }
+    const Font& getDisabledFont() const { return m_disabledFont; }
 
     void addCheckedListener(events::IEventListener* l) { m_checkedListeners.add(l); }
     void addUncheckedListener(events::IEventListener* l) { m_uncheckedListeners.add(l); }
@@ -70,6 +88,14 @@ protected:
     void captionChanged() override;
 
 private:
+    template <class F>
+    void changeFonts(F&& apply)
+    {
+        apply(m_font);
+        apply(m_disabledFont);
+        measure();
+        redraw();
+    }
     void measure();
     void userToggled();
     void takeSkinDrawer();

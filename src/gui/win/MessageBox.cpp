@@ -23,6 +23,16 @@ constexpr int kButtonMinWidth = 80;
 constexpr int kGap = 8;
 constexpr int kTextWidth = 420;
 
+// The mark's colour (0xRRGGBB): red for an error, amber for a warning, blue otherwise.
+std::uint32_t markColour(MessageBoxKind kind)
+{
+    switch (kind) {
+    case MessageBoxKind::Error: return 0xD93025;
+    case MessageBoxKind::Warning: return 0xF2A900;
+    default: return 0x1E6FD9;
+    }
+}
+
 class MessageBoxWindow final : public IWindowProc {
 public:
     MessageBoxWindow(Display& display, WindowId owner, const std::string& text, MessageBoxKind kind, const MessageBoxStyle& style)
@@ -236,12 +246,27 @@ private:
     void drawIcon(cairo_t* cr, double x, double y)
     {
         const double r = kIcon / 2.0;
-        setSourceColour(cr, fromRgbHex(m_kind == MessageBoxKind::Error ? 0xD93025 : 0x1E6FD9));
+        setSourceColour(cr, fromRgbHex(markColour(m_kind)));
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        if (m_kind == MessageBoxKind::Warning) {
+            // A triangle on its base with a black exclamation mark, as warning signs are.
+            cairo_move_to(cr, x + r, y + 1);
+            cairo_line_to(cr, x + kIcon, y + kIcon - 2);
+            cairo_line_to(cr, x, y + kIcon - 2);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, x + r, y + 11);
+            cairo_line_to(cr, x + r, y + 20);
+            cairo_stroke(cr);
+            cairo_arc(cr, x + r, y + 25, 2, 0, 2 * M_PI);
+            cairo_fill(cr);
+            return;
+        }
         cairo_arc(cr, x + r, y + r, r, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 3);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         if (m_kind == MessageBoxKind::Error) {
             cairo_move_to(cr, x + r - 7, y + r - 7);
             cairo_line_to(cr, x + r + 7, y + r + 7);

@@ -7,7 +7,8 @@
 
 namespace s::gui::win {
 
-enum class MessageBoxKind { Information, Error, Question };
+// The mark beside the text: an information, error or warning mark, or a question mark.
+enum class MessageBoxKind { Information, Error, Warning, Question };
 
 // Colours (the toolkit's 0x00BBGGRR) and texts of a message box; the toolkit passes its skin's.
 struct MessageBoxStyle {

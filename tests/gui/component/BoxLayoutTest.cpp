@@ -110,6 +110,10 @@ const LayoutCase kCases[] = {
      {{20, 10, 20, 10}, {20, 10, 20, 10, true}, {20, 10, 20, 10}},
      {Rect::fromSize(0, 0, 20, 10), Rect::fromSize(20, 0, 20, 10), Rect::fromSize(50, 0, 20, 10)},
      {20, 10, 70, 10}},
+    {"FlowPutsVSpacingBetweenLines", layout::kFlow, 0, 0, 5, 4, 50, 24,
+     {{20, 10, 20, 10}, {20, 10, 20, 10}, {20, 10, 20, 10}},
+     {Rect::fromSize(0, 0, 20, 10), Rect::fromSize(25, 0, 20, 10), Rect::fromSize(0, 14, 20, 10)},
+     {20, 24, 70, 24}},
     {"FlowGrowsLowLinesTowardsTheirPreference", layout::kFlow, 0, 0, 0, 0, 50, 30,
      {{40, 10, 40, 30}, {40, 10, 40, 10}},
      {Rect::fromSize(0, 0, 40, 20), Rect::fromSize(0, 20, 40, 10)},
@@ -305,6 +309,38 @@ TEST(BoxLayoutRulesTest, ALayoutManagerReplacesTheKindAndKeepsNoSizes)
     EXPECT_EQ(box->getLayoutManager(), &layout::Vertical::shared());
     box->setLayoutManager(nullptr);
     EXPECT_EQ(box->getLayoutManager(), &layout::FlowH::shared());
+}
+
+// A leaf whose height follows its width, as wrapped text does: 600 square pixels of content, from
+// 20 to 60 pixels wide (10 high at its preferred width).
+class Wrapping final : public Component {
+public:
+    Wrapping() { setContentSizes(20, 10, 60, 10); }
+    void resizeWithin(int width, int) override
+    {
+        const int w = std::clamp(width, getMinWidth(), getPreferredWidth());
+        setSize(w, (600 + w - 1) / w);
+    }
+    const char* getClassName() const override { return "s_gui_testing_Wrapping"; }
+    s::base::IObject* newInstance() const override { return new Wrapping(); }
+    void recycle() override { delete this; }
+    void reset() override {}
+};
+
+TEST(BoxLayoutRulesTest, AVerticalBoxSumsTheHeightsAtItsColumnsWidth)
+{
+    s::thread::PooledPtr<Box> column(s::thread::take<Box>());
+    column->setVertical();
+    auto* wrapping = new Wrapping();
+    auto* below = new Sized(10, 10, 10, 10);
+    column->add(wrapping);
+    column->add(below);
+    column->setSize(50, 0);
+    column->doLayout();
+    EXPECT_EQ(wrapping->getWidth(), 50);
+    EXPECT_EQ(wrapping->getHeight(), 12);
+    EXPECT_EQ(below->getY(), 12);
+    EXPECT_EQ(column->getContentMinHeight(), 22) << "12 at 50 pixels wide, not the 10 it needs when wider";
 }
 
 TEST(BoxLayoutRulesTest, ShowOnlyChildParkedMovesTheOthersAway)

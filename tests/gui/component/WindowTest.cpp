@@ -1,8 +1,11 @@
+#include "RecordingProc.h"
 #include "ToolkitTesting.h"
 #include "gui/component/Box.h"
+#include "gui/component/LayoutManagers.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/skin/ThinWindow.h"
 #include "gui/text/TextEngine.h"
+#include "gui/widgets/Label.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,14 +14,42 @@ namespace {
 
 using namespace s::gui;
 using namespace s::gui::win;
+using s::gui::testing::BandDrawer;
 using s::gui::testing::EventLog;
 using s::gui::testing::HeadlessDesk;
+using s::gui::testing::RecordedBox;
 using s::gui::testing::Sized;
+using s::platform::LResult;
 using s::platform::Point;
 using s::platform::Rect;
+using s::platform::WParam;
+using s::platform::testing::RecordingProc;
 namespace hl = s::platform::headless;
 
-class WindowTest : public HeadlessDesk {};
+class WindowTest : public HeadlessDesk {
+protected:
+    // The hit code a window answers at a point of its client area.
+    static LResult hitAt(Window& window, int x, int y)
+    {
+        return window.getNativeWindow()->send(s::platform::WM_NCHITTEST, 0,
+                                              s::platform::makeLParam(window.getX() + x, window.getY() + y));
+    }
+
+    // A 200 × 100 window at (0, 0) without client edge, in the colour 0A141E, holding a full-size
+    // row; the row is returned.
+    Box* openRow()
+    {
+        Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
+        window->setClientEdge(false);
+        window->setBackgroundColor(10, 20, 30, false);
+        Box* row = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+        window->add(row);
+        return row;
+    }
+
+    // Outlives the windows, which the fixture gives back after the test.
+    BandDrawer band{rgb(0, 0, 200), 30};
+};
 
 TEST_F(WindowTest, ChildrenFillTheClientAreaAndTheStatusBarDocksBelowThem)
 {
@@ -65,6 +96,13 @@ TEST_F(WindowTest, TheClientEdgeInsetsAnUnskinnedWindow)
     EXPECT_EQ(root->getOriginX(), 0) << "a skinned window draws its own frame instead";
     window->setResizable(false);
     EXPECT_FALSE(window->isResizable());
+    // The frame's own answer: a double click on the caption maximises only a resizable window.
+    s::platform::NativeWindow* frame = window->getNativeWindow();
+    frame->send(s::platform::WM_NCLBUTTONDBLCLK, s::platform::HTCAPTION, 0);
+    EXPECT_FALSE(frame->isMaximized());
+    window->setResizable(true);
+    frame->send(s::platform::WM_NCLBUTTONDBLCLK, s::platform::HTCAPTION, 0);
+    EXPECT_TRUE(frame->isMaximized());
 }
 
 TEST_F(WindowTest, TheTitleFollowsTheLanguage)
@@ -149,10 +187,8 @@ TEST_F(WindowTest, TheWheelGoesToTheContainerUnderThePointer)
 
 TEST_F(WindowTest, BoxesPaintFillDrawerAndHoverInOrder)
 {
-    Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
-    window->setClientEdge(false);
-    window->setBackgroundColor(10, 20, 30, false);
-    Box* root = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+    Box* root = openRow();
+    Window* window = root->getWindow();
     Box* transparent = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
     transparent->setFixedWidth(50, false);
     Box* coloured = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
@@ -160,16 +196,25 @@ TEST_F(WindowTest, BoxesPaintFillDrawerAndHoverInOrder)
     coloured->setBackgroundColor(200, 0, 0, false);
     coloured->setHoverColor(0, 200, 0);
     coloured->setHitTransparent(false);
+    // Its drawer paints a band over the top 30 rows; its child covers the top-left 20 × 20.
+    coloured->setBackgroundDrawer(&band, false);
+    Box* child = makeBox(-1, -1, 0, 0, -1, -1, -1, -1, layout::kVertical);
+    child->setFixedWidth(20, false);
+    child->setFixedHeight(20, false);
+    child->setBackgroundColor(200, 200, 0, false);
+    coloured->add(child);
     root->add(transparent);
     root->add(coloured);
-    window->add(root);
     pump();
     EXPECT_EQ(pixel(*window, 25, 50), 0x0A141Eu) << "a transparent box shows its parent";
     EXPECT_EQ(pixel(*window, 75, 50), 0xC80000u);
+    EXPECT_EQ(pixel(*window, 85, 10), 0x0000C8u) << "the drawer paints over the fill";
+    EXPECT_EQ(pixel(*window, 60, 10), 0xC8C800u) << "the child over both";
 
     hover(*coloured, 10, 10);
     EXPECT_TRUE(coloured->isHovering());
     EXPECT_EQ(pixel(*window, 75, 50), 0x00C800u);
+    EXPECT_EQ(pixel(*window, 85, 10), 0x0000C8u) << "the drawer paints over the hover colour";
     hover(*transparent, 10, 10);
     EXPECT_FALSE(coloured->isHovering());
     EXPECT_EQ(pixel(*window, 75, 50), 0xC80000u);
@@ -191,6 +236,8 @@ TEST_F(WindowTest, BoxesPaintFillDrawerAndHoverInOrder)
     coloured->redraw();
     pump();
     EXPECT_EQ(pixel(*window, 75, 50), 0x0000FFu);
+    EXPECT_EQ(pixel(*window, 85, 10), 0x0000FFu) << "the drawer is left out with the fill";
+    EXPECT_EQ(pixel(*window, 60, 10), 0xC8C800u) << "the children are not";
 }
 
 TEST_F(WindowTest, WindowsOfBadSizesStaySane)
@@ -247,5 +294,160 @@ TEST_F(WindowTest, ASkinChosenOnAnotherThreadIsTakenOnTheWindowsThread)
     EXPECT_EQ(background, fromRgbHex(0xF2F0E6));
     window->recycle();
 }
+
+TEST_F(WindowTest, TheDestroyMessageTakesOnlyTheComponentsPlaceInTheWindow)
+{
+    Box* root = openRow();
+    Window* window = root->getWindow();
+    Box* leaving = makeBox(-1, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
+    leaving->setFixedWidth(50, false);
+    leaving->setBackgroundColor(200, 0, 0, false);
+    leaving->setHitTransparent(false);
+    auto* inner = new Sized(10, 10, 10, 10);
+    leaving->add(inner);
+    root->add(leaving);
+    pump();
+    ASSERT_EQ(pixel(*window, 25, 50), 0xC80000u);
+    hitAt(*window, 25, 50);
+    ASSERT_EQ(window->router().lastHit(), leaving);
+
+    leaving->sendMessage(msg::kDestroyView);
+    pump();
+    EXPECT_EQ(leaving->getWindow(), nullptr);
+    EXPECT_EQ(inner->getWindow(), nullptr);
+    EXPECT_EQ(leaving->getParent(), root) << "it stays where it is";
+    EXPECT_EQ(root->getChildCount(), 1);
+    EXPECT_EQ(pixel(*window, 25, 50), 0x0A141Eu) << "no longer painted";
+    hitAt(*window, 25, 50);
+    EXPECT_EQ(window->router().lastHit(), nullptr) << "no longer hit";
+
+    leaving->setParent(root);
+    pump();
+    EXPECT_EQ(inner->getWindow(), window);
+    EXPECT_EQ(pixel(*window, 25, 50), 0xC80000u) << "attached again to its parent";
+
+    leaving->sendMessage(msg::kDestroyView);
+    Box* other = makeBox(-1, -1, 0, 0, -1, -1, -1, -1, layout::kVertical);
+    root->add(other);
+    other->add(leaving);
+    EXPECT_EQ(root->getChildCount(), 1) << "moved, not listed twice";
+    EXPECT_EQ(other->getChild(0), leaving);
+    EXPECT_EQ(leaving->getWindow(), window);
+}
+
+TEST_F(WindowTest, TheStatusBarLeavesWithTheFrameAndComesBackWithTheNext)
+{
+    Window* window = s::thread::take<Window>();
+    window->setBounds(0, 0, 200, 80);
+    Box* bar = s::thread::take<Box>();
+    bar->setFixedHeight(16, false);
+    Label* label = makeLabel("ready", false, 0);
+    bar->add(label);
+    window->setStatusBar(bar);
+    ASSERT_TRUE(window->create(&system));
+    EXPECT_NE(label->getWindow(), nullptr);
+
+    s::platform::sendMessage(window->getWindowId(), msg::kDefaultClose);
+    window->waitUntilFrameDestroyed();
+    EXPECT_EQ(bar->getWindow(), nullptr);
+    EXPECT_EQ(label->getWindow(), nullptr);
+    EXPECT_EQ(bar->getParent(), window) << "still the window's bar";
+
+    ASSERT_TRUE(window->create(&system));
+    EXPECT_TRUE(label->setText("again", true)) << "carried to the new frame's thread";
+    std::string shown;
+    Window* labelWindow = nullptr;
+    window->runOnThread([&] {
+        shown = label->getText();
+        labelWindow = label->getWindow();
+    });
+    EXPECT_EQ(shown, "again");
+    EXPECT_EQ(labelWindow, window);
+    window->recycle();
+}
+
+TEST_F(WindowTest, AChildMadeTheStatusBarLeavesTheChildren)
+{
+    RecordedBox bar;
+    bar.setFixedHeight(16, false);
+    Window* window = s::thread::take<Window>();
+    window->setBounds(0, 0, 200, 100);
+    ASSERT_TRUE(window->createIn(*display));
+    window->setClientEdge(false);
+    window->add(&bar);
+    window->setStatusBar(&bar);
+    EXPECT_EQ(window->getChildCount(), 0);
+    EXPECT_EQ(window->getStatusBar(), &bar);
+    EXPECT_EQ(bar.getParent(), window);
+    EXPECT_EQ(bar.getY(), 84) << "docked at the bottom";
+    window->recycle();
+    EXPECT_EQ(bar.recycled, 1) << "given back once";
+}
+
+TEST_F(WindowTest, EachLayoutReportsTheWindowsContentAfresh)
+{
+    Window* window = openWindow(Rect::fromSize(0, 0, 300, 200));
+    window->setClientEdge(false);
+    auto* child = new Sized(100, 50, 100, 50);
+    window->add(child);
+    EXPECT_EQ(window->getMinWidth(), 100);
+    EXPECT_EQ(window->getMinHeight(), 50);
+    window->remove(child, true);
+    window->relayout();
+    EXPECT_EQ(window->getMinWidth(), 0) << "no children, no content";
+    EXPECT_EQ(window->getMinHeight(), 0);
+
+    window->add(new Sized(80, 40, 80, 40));
+    EXPECT_EQ(window->getMinWidth(), 80);
+    window->setLayoutManager(&layout::Vertical::shared());
+    EXPECT_EQ(window->getMinWidth(), 0) << "a manager keeps no sizes";
+    window->setClientEdge(true);
+    EXPECT_EQ(window->getMinWidth(), 4) << "the edges";
+}
+
+struct ActivationCase {
+    const char* name;
+    unsigned code;
+    Point point;
+    bool activates;
+};
+
+class WindowActivationTest : public WindowTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(WindowActivationTest, APressOnTheWindowItselfOrAMenuActivatesItByClick)
+{
+    const ActivationCase& c = GetParam();
+    Window* window = openWindow(Rect::fromSize(0, 0, 200, 100));
+    window->setClientEdge(false);
+    Box* root = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
+    auto* taker = new Sized(50, 50, 50, 50);
+    taker->opaque = true;
+    root->add(taker);
+    window->add(root);
+    pump();
+    hitAt(*window, c.point.x, c.point.y);
+
+    // The window's procedure runs for a stand-in frame, which records what it is sent.
+    RecordingProc recorder({s::platform::WM_ACTIVATE});
+    s::platform::WindowParams params;
+    s::platform::NativeWindow* standIn = display->createWindow(params, &recorder);
+    ASSERT_NE(standIn, nullptr);
+    window->windowProc(*standIn, c.code, 0, s::platform::makeLParam(c.point.x, c.point.y));
+    std::vector<WParam> activations;
+    for (const s::platform::testing::Recorded& r : recorder.log())
+        activations.push_back(r.wParam);
+    EXPECT_EQ(activations,
+              c.activates ? std::vector<WParam>{static_cast<WParam>(s::platform::WA_CLICKACTIVE)} : std::vector<WParam>{});
+    standIn->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WindowActivationTest,
+    ::testing::Values(ActivationCase{"InitMenu", s::platform::WM_INITMENU, {150, 50}, true},
+                      ActivationCase{"LeftPressOnTheWindow", s::platform::WM_LBUTTONDOWN, {150, 50}, true},
+                      ActivationCase{"LeftPressOnAComponent", s::platform::WM_LBUTTONDOWN, {25, 25}, false},
+                      ActivationCase{"LeftRelease", s::platform::WM_LBUTTONUP, {150, 50}, false},
+                      ActivationCase{"RightPress", s::platform::WM_RBUTTONDOWN, {150, 50}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -236,6 +236,41 @@ TEST(BorderDrawerTest, ShadingDerivesTheTonesOfTheBase)
     EXPECT_EQ(toRgbHex(scaled(fromRgbHex(0xF0F0F0), 1.15)), 0xFFFFFFu) << "capped at 255";
 }
 
+struct ToneCase {
+    BorderDrawer::Style style;
+    int x;
+    int y;
+    double tone;  // of the base colour
+};
+
+class BorderToneTest : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(BorderToneTest, EachEdgeOfEachRingHasItsTone)
+{
+    const ToneCase& c = GetParam();
+    const Colour base = fromRgbHex(0x808080);
+    BorderDrawer border;
+    border.setShading(true);
+    Canvas canvas(10, 10, 0);
+    border.draw(canvas.cr(), Rect::fromSize(0, 0, 10, 10), base, c.style);
+    EXPECT_EQ(canvas.at(c.x, c.y), toRgbHex(scaled(base, c.tone)));
+}
+
+// Raised: the outer ring ×1.15 on top and left and ×0.5 on bottom and right, the inner ring ×1.05
+// and ×0.85. Pressed is the reverse: the dark tones on top and left, the light ones on bottom and
+// right.
+INSTANTIATE_TEST_SUITE_P(
+    Rings, BorderToneTest,
+    ::testing::Values(ToneCase{BorderDrawer::Style::Raised, 0, 5, 1.15}, ToneCase{BorderDrawer::Style::Raised, 5, 0, 1.15},
+                      ToneCase{BorderDrawer::Style::Raised, 1, 5, 1.05}, ToneCase{BorderDrawer::Style::Raised, 5, 1, 1.05},
+                      ToneCase{BorderDrawer::Style::Raised, 9, 5, 0.5}, ToneCase{BorderDrawer::Style::Raised, 5, 9, 0.5},
+                      ToneCase{BorderDrawer::Style::Raised, 8, 5, 0.85}, ToneCase{BorderDrawer::Style::Raised, 5, 8, 0.85},
+                      ToneCase{BorderDrawer::Style::Pressed, 0, 5, 0.5}, ToneCase{BorderDrawer::Style::Pressed, 5, 0, 0.5},
+                      ToneCase{BorderDrawer::Style::Pressed, 1, 5, 0.85}, ToneCase{BorderDrawer::Style::Pressed, 5, 1, 0.85},
+                      ToneCase{BorderDrawer::Style::Pressed, 9, 5, 1.15}, ToneCase{BorderDrawer::Style::Pressed, 5, 9, 1.15},
+                      ToneCase{BorderDrawer::Style::Pressed, 8, 5, 1.05}, ToneCase{BorderDrawer::Style::Pressed, 5, 8, 1.05},
+                      ToneCase{BorderDrawer::Style::Flat, 0, 5, 1.0}, ToneCase{BorderDrawer::Style::Flat, 9, 5, 1.0}));
+
 class GlyphTest : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(GlyphTest, DrawsInsideItsRectangleInItsColour)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -135,15 +136,100 @@ TEST(SkinnerTest, EverySkinBuildsEverySlotFromItsColours)
     }
 }
 
+// A window drawer that counts its give-backs (it stays the test's).
+class CountedWindowDrawer final : public IWindowDrawer {
+public:
+    int recycled = 0;
+    void paintFrame(cairo_t*, int, int) override {}
+    void paintBackground(cairo_t*, const s::platform::Rect&) override {}
+    std::vector<s::platform::Rect> region(int, int) const override { return {}; }
+    Colour getBackgroundColour() const override { return 0; }
+    Colour getFrameColour() const override { return 0; }
+    const char* getClassName() const override { return "s_gui_testing_CountedWindowDrawer"; }
+    s::base::IObject* newInstance() const override { return new CountedWindowDrawer(); }
+    void recycle() override { ++recycled; }
+    void reset() override {}
+};
+
 TEST(SkinnerTest, ASkinGivesTheDrawerItReplacesBack)
 {
     s::thread::PooledPtr<skin::ThinWindow> skin(skin::makeThinWindowSkin(skin::skinTable()[0]));
-    auto* replacement = s::thread::take<window::win::Thin>();
-    skin->setWindowDrawer(replacement);
-    EXPECT_EQ(skin->getWindowDrawer(), replacement);
-    skin->setWindowDrawer(replacement);
-    EXPECT_EQ(skin->getWindowDrawer(), replacement) << "setting the same drawer keeps it";
+    CountedWindowDrawer first;
+    CountedWindowDrawer second;
+    skin->setWindowDrawer(&first);
+    EXPECT_EQ(skin->getWindowDrawer(), &first);
+    skin->setWindowDrawer(&first);
+    EXPECT_EQ(skin->getWindowDrawer(), &first) << "setting the same drawer keeps it";
+    EXPECT_EQ(first.recycled, 0) << "and does not give it back";
+    skin->setWindowDrawer(&second);
+    EXPECT_EQ(first.recycled, 1) << "the replaced drawer goes back once";
+    EXPECT_EQ(second.recycled, 0);
+    skin.reset();
+    EXPECT_EQ(first.recycled, 1);
+    EXPECT_EQ(second.recycled, 1) << "the skin gives its drawers back with itself";
 }
+
+// Colour n of a skin as its drawers carry it, by the role the colour has.
+Colour roleColour(ISkin& s, int n)
+{
+    const auto* button = static_cast<const button::win::Thin*>(s.getButtonDrawer());
+    const s::gui::win::FontSetting& text = s.getTextDrawer()->getSetting(ITextDrawer::Role::Normal);
+    switch (n) {
+    case 1: return s.getWindowDrawer()->getBackgroundColour();
+    case 2: return s.getWindowDrawer()->getFrameColour();
+    case 3: return button->getDisabledColour();
+    case 4: return button->getNormalColour();
+    case 5: return s.getGroupBoxDrawer()->getFrameColour();
+    case 6: return text.getTextColour();
+    case 7: return text.getEffectColour2();
+    case 8: return s.getScrollBarDrawer()->getSecondColour();
+    case 9: return button->getPushedFill();
+    case 10: return button->getSetting(IButtonDrawer::FontRole::Pushed).getTextColour();
+    case 11: return s.getListBoxDrawer()->getRowBackground();
+    case 12: return s.getListBoxDrawer()->getRowText();
+    case 13: return s.getListBoxDrawer()->getAlternateRowBackground();
+    case 14: return s.getCounterDrawer()->getColour1();
+    default: return s.getCounterDrawer()->getColour2();
+    }
+}
+
+struct SkinRow {
+    const char* name;
+    std::uint32_t colours[15];  // C1 to C15 as RRGGBB
+};
+
+class SkinColoursTest : public ::testing::TestWithParam<SkinRow> {};
+
+TEST_P(SkinColoursTest, EveryRoleHasItsColour)
+{
+    const SkinRow& row = GetParam();
+    s::thread::PooledPtr<Skinner> skinner(makeSkinner());
+    const int index = skinner->findSkin(row.name);
+    ASSERT_GE(index, 0);
+    ISkin* s = skinner->getSkin(static_cast<std::size_t>(index));
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_EQ(toRgbHex(roleColour(*s, n)), row.colours[n - 1]) << "C" << n;
+}
+
+// Written from the colour table of the skins, not from the program's own.
+INSTANTIATE_TEST_SUITE_P(
+    Skins, SkinColoursTest,
+    ::testing::Values(SkinRow{"Black Black II", {0x000000, 0x333333, 0x333333, 0xB0B0B0, 0xB0B0B0, 0xDDDDDD, 0x333333,
+                                                 0x999999, 0xCCCCCC, 0x000000, 0xFFFFFF, 0x000000, 0xEEEEEE, 0xD5EB6B,
+                                                 0xFFA500}},
+                      SkinRow{"Ivory", {0xF2F0E6, 0x000000, 0xAAAAAA, 0x000000, 0x000000, 0x000000, 0xEEEEEE, 0xB0B0B0,
+                                        0xB0B0B0, 0xF0EEE4, 0xFFFFFF, 0x000000, 0xEEEEEE, 0xB0B0B0, 0xFFA500}},
+                      SkinRow{"Classic LG", {0x747474, 0x111111, 0x565656, 0x111111, 0x111111, 0xFFFFFF, 0x333333,
+                                             0x747474, 0x191919, 0xFFFFFF, 0x313131, 0xBFBFBF, 0x383838, 0xC3EA00,
+                                             0x191919}},
+                      SkinRow{"Salmon Red", {0xFF305C, 0xFFBDCB, 0xFFBDCB, 0xFFBDCB, 0xFFBDCB, 0xFFFFFF, 0x333333,
+                                             0xFFBDCB, 0xFFBDCB, 0xFF305C, 0xFFFFFF, 0x000000, 0xEEEEEE, 0xFFC2E6,
+                                             0xFFA500}}),
+    [](const auto& test) {
+        std::string name = test.param.name;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
 
 struct SettingCase {
     const char* stored;  // null: nothing stored

@@ -5,12 +5,15 @@
 #include "gui/component/Box.h"
 #include "gui/component/Component.h"
 #include "gui/component/Window.h"
+#include "gui/drawer/IBackgroundDrawer.h"
 #include "lang/Localizer.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessWindowSystem.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +78,46 @@ public:
     base::IObject* newInstance() const override { return new Sized(); }
     void recycle() override { delete this; }
     void reset() override {}
+};
+
+// A box that counts its give-backs and resets itself instead of going to its pool, so that a test
+// can look at it afterwards; removals record it in *order when given.
+class RecordedBox final : public win::Box {
+public:
+    explicit RecordedBox(std::vector<const RecordedBox*>* order = nullptr) : m_order(order) {}
+    int recycled = 0;
+    void recycle() override
+    {
+        ++recycled;
+        if (m_order != nullptr)
+            m_order->push_back(this);
+        reset();
+    }
+
+private:
+    std::vector<const RecordedBox*>* m_order;
+};
+
+// A background drawer that paints a band of one colour across the top of its rectangle and
+// counts its give-backs (it stays the test's).
+class BandDrawer final : public drawer::IBackgroundDrawer {
+public:
+    BandDrawer(Colour colour, int height) : m_colour(colour), m_height(height) {}
+    int recycled = 0;
+    void paintBackground(cairo_t* cr, const platform::Rect& rect) override
+    {
+        setSourceColour(cr, m_colour);
+        cairo_rectangle(cr, rect.left, rect.top, rect.width(), std::min(m_height, rect.height()));
+        cairo_fill(cr);
+    }
+    const char* getClassName() const override { return "s_gui_testing_BandDrawer"; }
+    base::IObject* newInstance() const override { return new BandDrawer(m_colour, m_height); }
+    void recycle() override { ++recycled; }
+    void reset() override {}
+
+private:
+    Colour m_colour;
+    int m_height;
 };
 
 // A headless desktop with one display on the test's thread.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, SizeCodeTest,
 
 TEST(FontTest, OtherLargeCodesChangeNothing)
 {
-    for (int code : {1000, -1000, 5555, 100000, 100002}) {
+    for (int code : {1000, -1000, 5555, 100000, 100002, -100001, std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::max()}) {
         Font font;
         font.setSizeCode(-104);
         font.setSizeCode(code);
@@ -154,5 +157,58 @@ TEST(FontTest, LineHeightFollowsTheSize)
     EXPECT_GT(small.getLineHeight(), 5);
     EXPECT_GT(large.getLineHeight(), small.getLineHeight());
 }
+
+struct ResolutionCase {
+    const char* name;
+    std::function<void(Font&)> set;
+    int heightAt96;
+    int heightAt144;
+};
+
+class FontResolutionTest : public ::testing::TestWithParam<ResolutionCase> {
+protected:
+    void SetUp() override { s::gui::text::setResolution(96); }
+    void TearDown() override { s::gui::text::setResolution(96); }
+};
+
+TEST_P(FontResolutionTest, APointSizeFollowsTheResolutionWhenEverItWasSet)
+{
+    const ResolutionCase& c = GetParam();
+    Font before;
+    c.set(before);
+    EXPECT_EQ(before.getHeight(), c.heightAt96);
+    const int lineAt96 = before.getLineHeight();
+    s::gui::text::setResolution(144);
+    Font after;
+    c.set(after);
+    EXPECT_EQ(before.getHeight(), c.heightAt144) << "set before the resolution was known";
+    EXPECT_EQ(after.getHeight(), c.heightAt144);
+    EXPECT_EQ(before.pixelSize(), std::abs(c.heightAt144));
+    if (c.heightAt144 != c.heightAt96) {
+        EXPECT_GT(before.getLineHeight(), lineAt96) << "measured again at the new size";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, FontResolutionTest,
+    ::testing::Values(ResolutionCase{"Fresh", [](Font&) {}, -13, -20},
+                      ResolutionCase{"SizeCode", [](Font& f) { f.setSizeCode(2); }, -16, -24},
+                      ResolutionCase{"BoldSizeCode", [](Font& f) { f.setSizeCode(105); }, -25, -38},
+                      ResolutionCase{"PointSize", [](Font& f) { f.setPointSize(9); }, -12, -18},
+                      ResolutionCase{"PixelHeight", [](Font& f) { f.setHeight(-20); }, -20, -20},
+                      ResolutionCase{"PixelHeightThenSizeCode",
+                                     [](Font& f) {
+                                         f.setHeight(-20);
+                                         f.setSizeCode(2);
+                                     },
+                                     -20, -20},
+                      ResolutionCase{"InheritedPoints",
+                                     [](Font& f) {
+                                         FontSetting source;
+                                         source.setSizeCode(2);
+                                         f.inheritFrom(source);
+                                     },
+                                     -16, -24}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

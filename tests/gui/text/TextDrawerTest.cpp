@@ -122,6 +122,124 @@ TEST(TextDrawTest, EffectsDrawTheirColoursAroundTheText)
     EXPECT_EQ(shadowOfBlack.white, 0) << "a black text's shadow is EEEEEE";
 }
 
+// A text painted without antialiasing, so that every pixel is one of the colours drawn, and the
+// bounds of each colour.
+class EffectCanvas {
+public:
+    EffectCanvas(int effect, std::uint32_t textRgb)
+    {
+        m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        cairo_t* cr = cairo_create(m_surface);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        Font font;
+        font.setSizeCode(105);
+        font.setQuality(Font::kNonAntialiasedQuality);
+        font.setTextColour(s::gui::fromRgbHex(textRgb));
+        font.setEffectColour1(s::gui::fromRgbHex(kEffect1));
+        font.setEffectColour2(s::gui::fromRgbHex(kEffect2));
+        font.setEffect(effect);
+        Basic().draw(cr, "HIH", font, Rect::fromSize(10, 10, kWidth - 20, kHeight - 20));
+        cairo_destroy(cr);
+        cairo_surface_flush(m_surface);
+    }
+    ~EffectCanvas() { cairo_surface_destroy(m_surface); }
+    EffectCanvas(const EffectCanvas&) = delete;
+    EffectCanvas& operator=(const EffectCanvas&) = delete;
+
+    Rect boundsOf(std::uint32_t rgb) const
+    {
+        const auto* data = cairo_image_surface_get_data(m_surface);
+        const int stride = cairo_image_surface_get_stride(m_surface);
+        Rect r{kWidth, kHeight, 0, 0};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if ((*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF) == rgb)
+                    r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+            }
+        }
+        return r;
+    }
+
+    static constexpr std::uint32_t kEffect1 = 0x0000FF;
+    static constexpr std::uint32_t kEffect2 = 0x00FF00;
+
+private:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 60;
+    cairo_surface_t* m_surface;
+};
+
+// Which edges of a colour's bounds lie one pixel beyond the text's: those where its stroke lies
+// furthest out of every stroke drawn after it.
+struct Edges {
+    bool left;
+    bool top;
+    bool right;
+    bool bottom;
+};
+
+struct StrokeCase {
+    const char* name;
+    int effect;
+    std::uint32_t text;
+    std::uint32_t colour;
+    Edges beyond;
+    s::platform::Point textOffset;  // where the text itself goes, against the plain text
+};
+
+class EffectStrokeTest : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(EffectStrokeTest, EachStrokeLiesWhereTheEffectPutsIt)
+{
+    const StrokeCase& c = GetParam();
+    const Rect plain = EffectCanvas(0, c.text).boundsOf(c.text);
+    ASSERT_FALSE(plain.isEmpty());
+    const EffectCanvas canvas(c.effect, c.text);
+    const Rect text = canvas.boundsOf(c.text);
+    EXPECT_EQ(text, plain.offset(c.textOffset.x, c.textOffset.y)) << "the text itself";
+    const Rect stroke = canvas.boundsOf(c.colour);
+    ASSERT_FALSE(stroke.isEmpty()) << "the stroke's colour is shown";
+    const auto edge = [](bool beyond, int strokeEdge, int textEdge, int outwards) {
+        return beyond ? strokeEdge - textEdge == outwards : true;
+    };
+    EXPECT_TRUE(edge(c.beyond.left, stroke.left, text.left, -1)) << stroke.left << " against " << text.left;
+    EXPECT_TRUE(edge(c.beyond.top, stroke.top, text.top, -1)) << stroke.top << " against " << text.top;
+    EXPECT_TRUE(edge(c.beyond.right, stroke.right, text.right, 1)) << stroke.right << " against " << text.right;
+    EXPECT_TRUE(edge(c.beyond.bottom, stroke.bottom, text.bottom, 1)) << stroke.bottom << " against " << text.bottom;
+}
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr Edges kAll{true, true, true, true};
+constexpr Edges kTopLeft{true, true, false, false};
+constexpr Edges kBottomRight{false, false, true, true};
+constexpr Edges kTop{false, true, false, false};
+constexpr Edges kBottom{false, false, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, EffectStrokeTest,
+    ::testing::Values(StrokeCase{"OutlineInEffectColour1", 1, kRed, EffectCanvas::kEffect1, kAll, {1, 0}},
+                      StrokeCase{"ShadowOfColouredText", 2, kRed, 0x777777, kBottomRight, {0, 0}},
+                      StrokeCase{"ShadowOfBlackText", 2, kBlack, 0xEEEEEE, kBottomRight, {0, 0}},
+                      StrokeCase{"EngravedBlack", 3, kRed, kBlack, kBottomRight, {1, 1}},
+                      StrokeCase{"EngravedWhite", 3, kRed, kWhite, kTopLeft, {1, 1}},
+                      StrokeCase{"RaisedWhiteAbove", 4, kRed, kWhite, kTop, {0, 1}},
+                      StrokeCase{"RaisedBlackBelow", 4, kRed, kBlack, kBottom, {0, 1}},
+                      StrokeCase{"EmbossedWhite", 5, kRed, kWhite, kBottomRight, {1, 1}},
+                      StrokeCase{"EmbossedBlack", 5, kRed, kBlack, kTopLeft, {1, 1}},
+                      StrokeCase{"SunkenBlackAbove", 6, kRed, kBlack, kTop, {0, 1}},
+                      StrokeCase{"SunkenWhiteBelow", 6, kRed, kWhite, kBottom, {0, 1}},
+                      StrokeCase{"OutlineInEffectColour2", 7, kRed, EffectCanvas::kEffect2, kAll, {1, 0}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(EffectStrokeRulesTest, AColouredTextsShadowIsGreyAndABlackOnesLight)
+{
+    EXPECT_TRUE(EffectCanvas(2, kRed).boundsOf(0xEEEEEE).isEmpty());
+    EXPECT_TRUE(EffectCanvas(2, kBlack).boundsOf(0x777777).isEmpty());
+}
+
 struct ScriptCase {
     const char* name;
     const char* language;

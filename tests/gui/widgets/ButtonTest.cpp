@@ -1,9 +1,12 @@
 #include "ToolkitTesting.h"
 #include "gui/component/Box.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/text/FontSetting.h"
 #include "gui/widgets/Button.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -37,14 +40,51 @@ TEST_F(ButtonTest, APressAndAClickReachTheirListenersInOrder)
     EXPECT_EQ(events.codes(), (std::vector<int>{Button::kPressed, Button::kClicked, Button::kAfterClick}));
     EXPECT_EQ(button->getMouseState(), 1);
 
-    // Released elsewhere: no click.
+    // Released elsewhere: no click. (Later than a double click's time, so a press of its own.)
     events.clear();
+    advance(1000);
     press(*button);
     hl::movePointer(*display, {10, 10});
     hl::releaseButton(*display, 1, {10, 10});
     pump();
     EXPECT_EQ(events.codes(), std::vector<int>{Button::kPressed});
     EXPECT_EQ(button->getMouseState(), 0);
+}
+
+TEST_F(ButtonTest, ADoubleClickIsTwoPressesAndTwoClicks)
+{
+    Button* button = placeButton(makeButton("Clear", 80, 20));
+    button->setToggle(true, true, false, false);
+    EventLog events;
+    button->addPressListener(&events);
+    button->addClickListener(&events);
+    button->addAfterClickListener(&events);
+    click(*button, 3, 3);
+    const std::vector<int> once{Button::kPressed, Button::kClicked, Button::kAfterClick};
+    EXPECT_EQ(events.codes(), once);
+    // The second press is the double click: a press and a click at once, none on the release.
+    press(*button);
+    std::vector<int> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(events.codes(), twice);
+    EXPECT_EQ(button->getMouseState(), 1) << "hovered, not shown pressed";
+    release(*button);
+    EXPECT_EQ(events.codes(), twice);
+    EXPECT_FALSE(button->isPushed()) << "a two-way toggle flipped twice";
+
+    // The size grip's second press is a press: it starts a drag like the first.
+    Button* grip = makeButton("#Resizer", 12, 12);
+    button->getParent()->add(grip);
+    pump();
+    Window* window = grip->getWindow();
+    const Point corner = screenOf(*grip, 6, 6);
+    hl::click(*display, 1, corner);
+    hl::pressButton(*display, 1, corner);
+    hl::movePointer(*display, {corner.x + 20, corner.y + 10});
+    hl::releaseButton(*display, 1, {corner.x + 20, corner.y + 10});
+    pump();
+    EXPECT_EQ(window->getWidth(), 320);
+    EXPECT_EQ(window->getHeight(), 210);
 }
 
 TEST_F(ButtonTest, AOneWayToggleStaysPushedAndLetsHitsThrough)
@@ -126,6 +166,19 @@ TEST_F(ButtonTest, TheSizeGripResizesItsWindow)
     Button* grip = placeButton(makeButton("#Resizer", 12, 12));
     Window* window = grip->getWindow();
     EXPECT_EQ(grip->getX() + grip->getOriginX() + 12, window->getInnerWidth());
+    // Without a skin, six white squares of 2 × 2 with a grey one a pixel up and left of each.
+    const std::uint32_t background = pixelOf(*grip, 1, 1);
+    const Point whites[] = {{12 - 3, 12 - 11}, {12 - 3, 12 - 7}, {12 - 7, 12 - 7},
+                            {12 - 3, 12 - 3},  {12 - 7, 12 - 3}, {12 - 11, 12 - 3}};
+    for (const Point& w : whites) {
+        EXPECT_EQ(pixelOf(*grip, w.x, w.y), 0xFFFFFFu) << w.x << "," << w.y;
+        EXPECT_EQ(pixelOf(*grip, w.x + 1, w.y + 1), 0xFFFFFFu) << w.x << "," << w.y;
+        EXPECT_EQ(pixelOf(*grip, w.x - 1, w.y - 1), 0xB8B5A1u) << "COLORREF A1B5B8 at " << w.x << "," << w.y;
+        EXPECT_EQ(pixelOf(*grip, w.x, w.y - 1), 0xB8B5A1u) << w.x << "," << w.y;
+        EXPECT_EQ(pixelOf(*grip, w.x - 1, w.y), 0xB8B5A1u) << w.x << "," << w.y;
+    }
+    EXPECT_EQ(pixelOf(*grip, 12 - 7, 12 - 11), background) << "no square off the diagonal";
+    EXPECT_EQ(pixelOf(*grip, 12 - 11, 12 - 7), background);
     hover(*grip, 6, 6);
     EXPECT_EQ(hl::cursorOf(*window->getNativeWindow()), s::platform::Cursor::SizeNWSE);
 
@@ -171,6 +224,152 @@ TEST_F(ButtonTest, SizeRules)
     EXPECT_EQ(measured->getTextId(), 2100000);
     measured->setPercentWidth(50);
     EXPECT_EQ(measured->getFixedWidth(), -1);
+}
+
+// A button drawer that keeps what the button hands it; its fonts' colours tell the states apart.
+class FaceRecorder final : public drawer::IButtonDrawer {
+public:
+    static constexpr Colour kNormal = rgb(1, 1, 1);
+    static constexpr Colour kDisabled = rgb(2, 2, 2);
+    static constexpr Colour kPushed = rgb(3, 3, 3);
+
+    FaceRecorder()
+    {
+        m_settings[0].setTextColour(kNormal);
+        m_settings[1].setTextColour(kDisabled);
+        m_settings[2].setTextColour(kPushed);
+    }
+    struct Face {
+        int mouseState = -1;
+        bool pushed = false;
+        bool enabled = false;
+        bool drawerFlag = false;
+        bool fourthFlag = false;
+        Colour fontColour = 0;
+    };
+    Face last;
+    int drawn = 0;
+
+    void drawButton(cairo_t*, const drawer::ButtonFace& face) override
+    {
+        ++drawn;
+        last = {face.mouseState, face.pushed, face.enabled, face.drawerFlag, face.fourthFlag,
+                face.font->getTextColour()};
+    }
+    const FontSetting& getSetting(FontRole role) const override { return m_settings[static_cast<std::size_t>(role)]; }
+    const char* getClassName() const override { return "s_gui_testing_FaceRecorder"; }
+    s::base::IObject* newInstance() const override { return new FaceRecorder(); }
+    void recycle() override {}
+    void reset() override {}
+
+private:
+    FontSetting m_settings[3];
+};
+
+struct HandOffCase {
+    const char* name;
+    std::function<void(Button&)> set;  // after the pointer is over the button
+    int mouseState;
+    bool pushed;  // as shown
+    bool enabled;
+    bool fourthFlag;
+    bool drawerFlag;
+    Colour fontColour;
+};
+
+class ButtonHandOffTest : public ButtonTest, public ::testing::WithParamInterface<HandOffCase> {
+protected:
+    FaceRecorder recorder;  // outlives the windows
+};
+
+TEST_P(ButtonHandOffTest, TheDrawerIsGivenTheShownState)
+{
+    const HandOffCase& c = GetParam();
+    Button* button = placeButton(makeButton("Go", 40, 20));
+    button->setDrawer(&recorder, false);
+    hover(*button, 3, 3);
+    ASSERT_EQ(button->getMouseState(), 1);
+    c.set(*button);
+    recorder.drawn = 0;
+    button->redraw();
+    pump();
+    ASSERT_GT(recorder.drawn, 0);
+    EXPECT_EQ(recorder.last.mouseState, c.mouseState);
+    EXPECT_EQ(recorder.last.pushed, c.pushed);
+    EXPECT_EQ(recorder.last.enabled, c.enabled);
+    EXPECT_EQ(recorder.last.fourthFlag, c.fourthFlag);
+    EXPECT_EQ(recorder.last.drawerFlag, c.drawerFlag);
+    EXPECT_EQ(recorder.last.fontColour, c.fontColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ButtonHandOffTest,
+    ::testing::Values(
+        HandOffCase{"Hovered", [](Button&) {}, 1, false, true, false, true, FaceRecorder::kNormal},
+        HandOffCase{"Flat", [](Button& b) { b.setDrawerFlag(false); }, 1, false, true, false, false,
+                    FaceRecorder::kNormal},
+        HandOffCase{"PushedTwoWay",
+                    [](Button& b) {
+                        b.setToggle(true, true, false, true);
+                        b.setPushed(true);
+                    },
+                    1, true, true, true, true, FaceRecorder::kPushed},
+        HandOffCase{"InvertedShowsReleasedWhenPushed",
+                    [](Button& b) {
+                        b.setToggle(true, true, true, false);
+                        b.setPushed(true);
+                    },
+                    1, false, true, false, true, FaceRecorder::kNormal},
+        HandOffCase{"InvertedShowsPushedWhenReleased", [](Button& b) { b.setToggle(true, true, true, false); }, 1,
+                    true, true, false, true, FaceRecorder::kPushed},
+        HandOffCase{"PushedOneWayShowsNoHover",
+                    [](Button& b) {
+                        b.setToggle(true, false, false, false);
+                        b.setPushed(true);
+                    },
+                    0, true, true, false, true, FaceRecorder::kPushed},
+        HandOffCase{"DisabledEvenWhenPushed",
+                    [](Button& b) {
+                        b.setToggle(true, true, false, false);
+                        b.setPushed(true);
+                        b.setEnabled(false);
+                    },
+                    0, true, false, false, true, FaceRecorder::kDisabled}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ButtonTest, FontSettersReachEveryStateAndGettersReadTheNormalFont)
+{
+    s::thread::PooledPtr<Button> button(makeButton("Go", 40, 20));
+    button->setFontSizeCode(-104);
+    button->setFace("Serif");
+    button->setTextColour(rgb(10, 20, 30));
+    button->setItalic(true);
+    button->setUnderline(true);
+    button->setStrikeOut(true);
+    button->setWeight(600);
+    button->setQuality(Font::kAntialiasedQuality);
+    for (Button::FontRole role : {Button::FontRole::Normal, Button::FontRole::Disabled, Button::FontRole::Pushed}) {
+        const Font& f = button->getFont(role);
+        EXPECT_EQ(f.getSizeCode(), -104);
+        EXPECT_EQ(f.getFace(), "Serif");
+        EXPECT_EQ(f.getTextColour(), rgb(10, 20, 30));
+        EXPECT_TRUE(f.isItalic());
+        EXPECT_TRUE(f.isUnderline());
+        EXPECT_TRUE(f.isStrikeOut());
+        EXPECT_EQ(f.getWeight(), 600);
+        EXPECT_EQ(f.getQuality(), Font::kAntialiasedQuality);
+    }
+    EXPECT_EQ(button->getFontSizeCode(), -104);
+    EXPECT_EQ(button->getFace(), "Serif");
+    EXPECT_EQ(button->getTextColour(), rgb(10, 20, 30));
+    EXPECT_TRUE(button->isItalic());
+    EXPECT_TRUE(button->isUnderline());
+    EXPECT_TRUE(button->isStrikeOut());
+    EXPECT_EQ(button->getWeight(), 600);
+    EXPECT_TRUE(button->isBold()) << "600 counts as bold";
+    EXPECT_EQ(button->getQuality(), Font::kAntialiasedQuality);
+    button->setBold(false);
+    EXPECT_FALSE(button->getFont(Button::FontRole::Pushed).isBold());
 }
 
 }  // namespace

@@ -78,6 +78,16 @@ TEST_F(CheckBoxTest, AnAmpersandIsShownAsItIs)
     const drawer::TextSizes full = drawer::checkBoxSizes("Save & Exit", box->getFont());
     EXPECT_EQ(box->getPreferredWidth(), full.prefWidth);
     EXPECT_GT(full.prefWidth, drawer::checkBoxSizes("Save Exit", box->getFont()).prefWidth);
+
+    // Taken as a prefix, an ampersand would vanish before the letter it marks, and a doubled
+    // one would show as one: each pair would then be as wide.
+    const std::pair<const char*, const char*> wider[] = {
+        {"Save &Exit", "Save Exit"}, {"Save &&Exit", "Save &Exit"}, {"&", ""}};
+    for (const auto& [text, narrower] : wider) {
+        s::thread::PooledPtr<CheckBox> a(makeCheckBox(text, false));
+        s::thread::PooledPtr<CheckBox> b(makeCheckBox(narrower, false));
+        EXPECT_GT(a->getPreferredWidth(), b->getPreferredWidth()) << text;
+    }
 }
 
 // Records the order in which targets are switched.
@@ -142,6 +152,40 @@ TEST_F(CheckBoxTest, AWrappingCheckBoxWrapsBesideItsBox)
     box->resizeWithin(single / 2, 0);
     EXPECT_LE(box->getWidth(), single / 2);
     EXPECT_GT(box->getHeight(), box->getMinHeight());
+}
+
+TEST_F(CheckBoxTest, FontSettersReachBothFontsButTheColourOnlyTheNormalOne)
+{
+    s::thread::PooledPtr<CheckBox> box(makeCheckBox("Delete -", false));
+    box->setFontSizeCode(100);
+    box->setFace("Serif");
+    box->setItalic(true);
+    box->setUnderline(true);
+    box->setStrikeOut(true);
+    box->setWeight(300);
+    box->setQuality(Font::kNonAntialiasedQuality);
+    box->setTextColour(rgb(10, 20, 30));
+    for (const Font* f : {&box->getFont(), &box->getDisabledFont()}) {
+        EXPECT_EQ(f->getSizeCode(), 100);
+        EXPECT_EQ(f->getFace(), "Serif");
+        EXPECT_TRUE(f->isItalic());
+        EXPECT_TRUE(f->isUnderline());
+        EXPECT_TRUE(f->isStrikeOut());
+        EXPECT_EQ(f->getWeight(), 300);
+        EXPECT_EQ(f->getQuality(), Font::kNonAntialiasedQuality);
+    }
+    EXPECT_EQ(box->getTextColour(), rgb(10, 20, 30));
+    EXPECT_EQ(box->getDisabledFont().getTextColour(), system_colour::kGrayText) << "disabled stays grey";
+    EXPECT_EQ(box->getFontSizeCode(), 100);
+    EXPECT_EQ(box->getFace(), "Serif");
+    EXPECT_TRUE(box->isItalic());
+    EXPECT_TRUE(box->isUnderline());
+    EXPECT_TRUE(box->isStrikeOut());
+    EXPECT_EQ(box->getWeight(), 300);
+    EXPECT_FALSE(box->isBold());
+    EXPECT_EQ(box->getQuality(), Font::kNonAntialiasedQuality);
+    box->setBold(true);
+    EXPECT_TRUE(box->getDisabledFont().isBold());
 }
 
 }  // namespace

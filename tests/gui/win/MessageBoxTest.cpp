@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest,
                                            KeyCase{"QuestionN", MessageBoxKind::Question, 'N', false},
                                            KeyCase{"QuestionY", MessageBoxKind::Question, 'Y', true},
                                            KeyCase{"InformationEscape", MessageBoxKind::Information, VK_ESCAPE, true},
-                                           KeyCase{"ErrorEnter", MessageBoxKind::Error, VK_RETURN, true}),
+                                           KeyCase{"ErrorEnter", MessageBoxKind::Error, VK_RETURN, true},
+                                           KeyCase{"WarningEscape", MessageBoxKind::Warning, VK_ESCAPE, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MessageBoxTest, IsModalToItsOwnerAndAnswersNoByItsButton)
@@ -114,41 +115,66 @@ TEST_F(MessageBoxTest, IsModalToItsOwnerAndAnswersNoByItsButton)
     EXPECT_TRUE(ownerEnabled);
 }
 
-TEST_F(MessageBoxTest, DrawsItsTextAndButtons)
+struct MarkCase {
+    const char* name;
+    MessageBoxKind kind;
+    std::uint32_t mark;   // the mark's colour
+    std::uint32_t other;  // the colour of another kind's mark, which must not show
+};
+
+class MessageBoxMarkTest : public MessageBoxTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MessageBoxMarkTest, DrawsItsTextButtonsAndMark)
 {
+    const MarkCase& c = GetParam();
     auto shown = std::async(std::launch::async, [&] {
-        return showMessageBox(owner.id, "Window Creation Failed!", MessageBoxKind::Error);
+        return showMessageBox(owner.id, "Window Creation Failed!", c.kind);
     });
-    const Rect box = waitForBox();
+    waitForBox();
     int dark = 0;
     int red = 0;
+    int mark = 0;
+    int other = 0;
     // Counted once the box has presented its background.
-    for (int attempt = 0; attempt < 500 && red == 0; ++attempt) {
+    for (int attempt = 0; attempt < 500 && mark == 0; ++attempt) {
         invoke(owner.id, [&] {
             NativeWindow* w = currentDisplay()->activeWindow();
             if (hl::presentedPixel(*w, 2, 30) != 0xF0F0F0u)
                 return;
-            const Rect c = w->clientRect();
-            for (int y = 26; y < c.height(); ++y) {
-                for (int x = 0; x < c.width(); ++x) {
+            const Rect client = w->clientRect();
+            for (int y = 26; y < client.height(); ++y) {
+                for (int x = 0; x < client.width(); ++x) {
                     const std::uint32_t p = hl::presentedPixel(*w, x, y);
                     const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
                     if (r < 80 && g < 80 && b < 80)
                         ++dark;  // text
                     if (r > 180 && g < 90 && b < 90)
-                        ++red;  // the error mark
+                        ++red;
+                    mark += p == c.mark;
+                    other += p == c.other;
                 }
             }
         });
-        if (red == 0)
+        if (mark == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GT(dark, 50);
-    EXPECT_GT(red, 200);
+    EXPECT_GT(mark, 200);
+    EXPECT_EQ(other, 0);
+    if (c.kind == MessageBoxKind::Error) {
+        EXPECT_GT(red, 200) << "the error mark is red";
+    } else {
+        EXPECT_EQ(red, 0);
+    }
     hl::pressKey(*thread.display(), VK_RETURN);
     EXPECT_TRUE(shown.get());
-    (void)box;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxMarkTest,
+                         ::testing::Values(MarkCase{"Error", MessageBoxKind::Error, 0xD93025, 0xF2A900},
+                                           MarkCase{"Warning", MessageBoxKind::Warning, 0xF2A900, 0xD93025},
+                                           MarkCase{"Information", MessageBoxKind::Information, 0x1E6FD9, 0xF2A900}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MessageBoxTest, TakesColoursAsTheToolkitHoldsThem)
 {
