@@ -76,9 +76,10 @@ public:
     virtual int wheelScrollLines() const = 0;
 
     // Another process of this program (a second copy handing over to the first): its first
-    // top-level window, shown or hidden, whose title begins with titlePrefix (ASCII case
-    // ignored); 0 when there is none.
-    virtual ForeignWindow findProcessWindow(int pid, const std::string& titlePrefix) = 0;
+    // top-level window, shown or hidden, whose own title is a leading part of expectedTitle
+    // (ASCII case ignored; an empty title is one), or with an empty expectedTitle its first
+    // window with a title; 0 when there is none.
+    virtual ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) = 0;
     // Has that window's procedure handle code as a send with wParam and lParam 0, and waits up
     // to timeoutMs for it. False when the window is gone, refuses the code (see
     // acceptFromOtherProcesses) or has not handled it in time.

@@ -472,7 +472,7 @@ void X11Display::hotKeyEvent(const XKeyEvent& event)
     }
 }
 
-ForeignWindow X11Display::findProcessWindow(int pid, const std::string& titlePrefix)
+ForeignWindow X11Display::findProcessWindow(int pid, const std::string& expectedTitle)
 {
     std::vector<::Window> candidates;
     for (long window : cardinals(m_x, m_root, m_atoms.netClientList, XA_WINDOW))
@@ -494,7 +494,8 @@ ForeignWindow X11Display::findProcessWindow(int pid, const std::string& titlePre
         const std::vector<long> owner = cardinals(m_x, window, m_atoms.netWmPid, XA_CARDINAL);
         if (owner.empty() || owner[0] != pid)
             continue;
-        if (startsWithIgnoringAsciiCase(windowTitle(m_x, window, m_atoms.netWmName, m_atoms.utf8String), titlePrefix))
+        const std::string title = windowTitle(m_x, window, m_atoms.netWmName, m_atoms.utf8String);
+        if (expectedTitle.empty() ? !title.empty() : startsWithIgnoringAsciiCase(expectedTitle, title))
             return window;
     }
     return 0;

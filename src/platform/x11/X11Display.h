@@ -42,7 +42,7 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
-    ForeignWindow findProcessWindow(int pid, const std::string& titlePrefix) override;
+    ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
 
     ::Display* x() const { return m_x; }

@@ -342,6 +342,7 @@ TEST_F(X11BackendTest, AnotherProcessFindsAWindowByProcessAndTitleAndHandsItAMes
     // A second connection stands in for the other copy of the program.
     struct Outcome {
         ForeignWindow found = 0;
+        ForeignWindow anyTitled = 0;
         ForeignWindow otherTitle = 0;
         ForeignWindow otherProcess = 0;
         bool handed = false;
@@ -350,9 +351,11 @@ TEST_F(X11BackendTest, AnotherProcessFindsAWindowByProcessAndTitleAndHandsItAMes
     std::atomic<bool> done{false};
     std::thread other([&] {
         std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
-        outcome.found = d->findProcessWindow(getpid(), "OSTREL TEST");
-        outcome.otherTitle = d->findProcessWindow(getpid(), "Ostrel test – Ωμέγα and more");
-        outcome.otherProcess = d->findProcessWindow(getpid() + 1, "Ostrel");
+        // The window's title is a leading part of the title the other copy expects.
+        outcome.found = d->findProcessWindow(getpid(), "OSTREL TEST – Ωμέγα and more");
+        outcome.anyTitled = d->findProcessWindow(getpid(), "");
+        outcome.otherTitle = d->findProcessWindow(getpid(), "Ostrel test");
+        outcome.otherProcess = d->findProcessWindow(getpid() + 1, "Ostrel test – Ωμέγα");
         outcome.handed = d->sendToProcessWindow(outcome.found, kHandOver, 3000);
         outcome.refused = !d->sendToProcessWindow(outcome.found, kNotAccepted, 3000);
         done = true;
@@ -361,6 +364,7 @@ TEST_F(X11BackendTest, AnotherProcessFindsAWindowByProcessAndTitleAndHandsItAMes
     other.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(outcome.found, x11::nativeHandle(*window));
+    EXPECT_EQ(outcome.anyTitled, x11::nativeHandle(*window));
     EXPECT_EQ(outcome.otherTitle, 0u);
     EXPECT_EQ(outcome.otherProcess, 0u);
     EXPECT_TRUE(outcome.handed);
