@@ -76,11 +76,15 @@ TEST(DiskTopologyTest, OnlyWholePhysicalDisksWithMediaAreCounted)
 TEST(DiskTopologyTest, WithoutSysfsPartitionsAndVirtualDevicesAreToldByTheirNames)
 {
     s::testing::TempFolder noSysfs;
-    std::vector<DiskSample> disks = devices({"sda", "sda1", "sda15", "nvme0n1", "nvme0n1p1", "mmcblk0", "mmcblk0p2",
-                                             "loop0", "dm-0", "md0", "md0p1", "md_d0", "sr0", "vda", "vda3"});
+    // A disk whose name ends in a digit has 'p' before its partition numbers; nvme0n10,
+    // mmcblk10 and nbd10 are disks of their own.
+    std::vector<DiskSample> disks = devices({"sda", "sda1", "sda15", "nvme0n1", "nvme0n1p1", "nvme0n10", "mmcblk0",
+                                             "mmcblk0p2", "mmcblk1", "mmcblk10", "nbd1", "nbd1p1", "nbd10", "loop0",
+                                             "dm-0", "md0", "md0p1", "md_d0", "sr0", "vda", "vda3"});
     DiskTopology topology(noSysfs.string());
     topology.classify(disks);
-    EXPECT_EQ(counted(disks), (std::set<std::string>{"sda", "nvme0n1", "mmcblk0", "vda"}));
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"sda", "nvme0n1", "nvme0n10", "mmcblk0", "mmcblk1", "mmcblk10",
+                                                     "nbd1", "nbd10", "vda"}));
 }
 
 TEST(DiskTopologyTest, DevicesAreExaminedAgainOnlyWhenTheSetOfNamesChanges)

@@ -44,14 +44,19 @@ bool isStackedByName(std::string_view name)
     return isNumbered(name, "dm-") || isNumbered(name, "md") || name.substr(0, 3) == "md_";
 }
 
-// sda1 of sda, nvme0n1p2 of nvme0n1, mmcblk0p1 of mmcblk0.
+// sda1 of sda, nvme0n1p2 of nvme0n1, mmcblk0p1 of mmcblk0. The kernel puts a 'p' between the
+// disk and the partition number exactly when the disk's name ends in a digit, so nvme0n10,
+// mmcblk10 and nbd10 are disks of their own.
 bool isPartitionOf(std::string_view name, std::string_view disk)
 {
-    if (name.size() <= disk.size() || name.substr(0, disk.size()) != disk)
+    if (disk.empty() || name.size() <= disk.size() || name.substr(0, disk.size()) != disk)
         return false;
     std::string_view rest = name.substr(disk.size());
-    if (rest.front() == 'p')
+    if (disk.back() >= '0' && disk.back() <= '9') {
+        if (rest.front() != 'p')
+            return false;
         rest.remove_prefix(1);
+    }
     return isDigits(rest);
 }
 
