@@ -87,25 +87,39 @@ TEST(DiskTopologyTest, WithoutSysfsPartitionsAndVirtualDevicesAreToldByTheirName
                                                      "nbd1", "nbd10", "vda"}));
 }
 
-TEST(DiskTopologyTest, DevicesAreExaminedAgainOnlyWhenTheSetOfNamesChanges)
+TEST(DiskTopologyTest, DevicesAreExaminedAgainWhenTheNamesChangeOrMediaArrives)
 {
     FakeSysfs sysfs;
     sysfs.device("vda", "1000");
     sysfs.device("vdb", "1000");
+    sysfs.device("sdc", "0");  // a card reader without a card
+    sysfs.device("nvme0c0n1", "1000", {}, "1");
     DiskTopology topology(sysfs.root());
-    std::vector<DiskSample> disks = devices({"vda", "vdb"});
+    const std::vector<std::string> names = {"vda", "vdb", "sdc", "nvme0c0n1"};
+    std::vector<DiskSample> disks = devices(names);
     topology.classify(disks);
     ASSERT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb"}));
 
+    // While the counts stay, nothing is read again.
     sysfs.device("vdb", "0");
-    disks = devices({"vda", "vdb"});
+    sysfs.device("sdc", "1000");
+    sysfs.device("nvme0c0n1", "1000");
+    disks = devices(names);
     topology.classify(disks);
     EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb"}));
 
-    sysfs.device("vdc", "1000");
-    disks = devices({"vda", "vdb", "vdc"});
+    // Moving counts bring in the card that arrived; a device left out for another reason stays out.
+    disks = devices(names);
+    for (DiskSample& disk : disks)
+        disk.sectorsRead = 8;
     topology.classify(disks);
-    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdc"}));
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb", "sdc"}));
+
+    // A new set of names has every device examined again.
+    sysfs.device("vdd", "1000");
+    disks = devices({"vda", "vdb", "sdc", "nvme0c0n1", "vdd"});
+    topology.classify(disks);
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "sdc", "nvme0c0n1", "vdd"}));
 }
 
 }  // namespace
