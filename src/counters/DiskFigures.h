@@ -33,9 +33,9 @@ public:
         std::function<bool()> rebuildRegistration;
     };
 
-    // Figure indexes before their counter is added, and after the addition failed.
+    // A figure's index before its counter is added; afterwards the index the addition gave,
+    // -1 for good when it failed.
     static constexpr int kNotAdded = -2;
-    static constexpr int kAddFailed = -1;
 
     explicit DiskFigures(Services services);
     // Destroys the shared counter, which stops its sampling.
