@@ -31,10 +31,18 @@ void BM_CollectionPass(benchmark::State& state)
         return;
     }
     perf::QueryHandle query = nullptr;
-    pdh.openQuery(nullptr, 1, &query);
+    if (pdh.openQuery(nullptr, 1, &query) != perf::kSuccess) {
+        state.SkipWithError("the query could not be opened");
+        return;
+    }
     perf::CounterHandle counters[3] = {};
-    for (int i = 0; i < 3; ++i)
-        pdh.addCounter(query, kPaths[i], 0, &counters[i]);
+    for (int i = 0; i < 3; ++i) {
+        if (pdh.addCounter(query, kPaths[i], 0, &counters[i]) != perf::kSuccess) {
+            pdh.closeQuery(query);
+            state.SkipWithError("a disk counter could not be added");
+            return;
+        }
+    }
     perf::FormattedValue value{};
     for (auto _ : state) {
         pdh.collectQueryData(query);
@@ -50,8 +58,13 @@ void BM_ReadCounter(benchmark::State& state)
 {
     win::Counter counter(provider());
     int indexes[3];
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         indexes[i] = counter.addCounter(kPaths[i]);
+        if (indexes[i] < 0) {
+            state.SkipWithError("a disk counter could not be added");
+            return;
+        }
+    }
     std::int64_t value = 0;
     int next = 0;
     for (auto _ : state) {
@@ -72,6 +85,11 @@ void BM_DiskFigureOperation(benchmark::State& state)
     });
     std::int64_t value = 0;
     figures.getDiskBusyPercent(value);
+    // The figure added its counter under this path, so asking again gives its index.
+    if (figures.sharedCounter().addCounter(kPaths[0]) < 0) {
+        state.SkipWithError("the busy figure's counter could not be added");
+        return;
+    }
     for (auto _ : state) {
         value = 0;
         benchmark::DoNotOptimize(figures.getDiskBusyPercent(value));

@@ -16,7 +16,6 @@
 #include "lang/TextIds.h"
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "platform/ErrorCodes.h"
-#include "platform/Locale.h"
 #include "platform/StopSignals.h"
 #include "resources/ResourceIds.h"
 
@@ -166,8 +165,6 @@ int runConsole(const CommandLine& line)
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
-    if (line.stats)
-        system::counter::setUserInterfaceLanguageSource([] { return platform::userInterfaceLanguageId(); });
     runCycles(line, statusCaptions, log, printer, watcher, signals);
 
     // Every notification the watches delivered reaches the queue before they end; the last cycle

@@ -3,6 +3,7 @@
 #include "counters/Counter.h"
 #include "counters/CounterLanguage.h"
 #include "counters/PdhLibrary.h"
+#include "platform/Locale.h"
 #include "platform/SystemVersion.h"
 
 #include <utility>
@@ -21,21 +22,6 @@ ProcessWiring& processWiring()
 {
     static ProcessWiring wiring;
     return wiring;
-}
-
-std::uint16_t processLanguageNumber()
-{
-    std::function<std::uint16_t()> languageId;
-    {
-        ProcessWiring& wiring = processWiring();
-        std::lock_guard guard(wiring.lock);
-        languageId = wiring.languageId;
-    }
-    platform::SystemVersion version;
-    std::optional<platform::SystemVersion> known;
-    if (platform::systemVersion(version))
-        known = version;
-    return counterLanguageNumber(known, languageId ? languageId() : 0);
 }
 
 IRegistrationStore* processRegistry()
@@ -62,7 +48,7 @@ DiskFigures& DiskFigures::process()
     static DiskFigures figures(Services{
         []() -> const platform::perf::EntryPoints& { return library.load(); },
         processRegistry(),
-        processLanguageNumber,
+        processCounterLanguageNumber,
         platform::perf::rebuildCounterRegistration,
     });
     return figures;
@@ -156,6 +142,21 @@ void setCounterRegistrationStore(IRegistrationStore* store)
     ProcessWiring& wiring = processWiring();
     std::lock_guard guard(wiring.lock);
     wiring.registry = store;
+}
+
+std::uint16_t processCounterLanguageNumber()
+{
+    std::function<std::uint16_t()> languageId;
+    {
+        ProcessWiring& wiring = processWiring();
+        std::lock_guard guard(wiring.lock);
+        languageId = wiring.languageId;
+    }
+    platform::SystemVersion version;
+    std::optional<platform::SystemVersion> known;
+    if (platform::systemVersion(version))
+        known = version;
+    return counterLanguageNumber(known, languageId ? languageId() : platform::userInterfaceLanguageId());
 }
 
 void setUserInterfaceLanguageSource(std::function<std::uint16_t()> languageId)

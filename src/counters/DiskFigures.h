@@ -33,9 +33,9 @@ public:
         std::function<bool()> rebuildRegistration;
     };
 
-    // Figure indexes before their counter is added, and after the addition failed.
+    // A figure's index before its counter is added; afterwards the index the addition gave,
+    // -1 for good when it failed.
     static constexpr int kNotAdded = -2;
-    static constexpr int kAddFailed = -1;
 
     explicit DiskFigures(Services services);
     // Destroys the shared counter, which stops its sampling.
@@ -89,7 +89,12 @@ bool getDiskBusyPercent(std::int64_t& value);
 // Wiring of the process's figures; takes effect when set before the first figure is asked for.
 // The store behind the registration repair; by default a system without machine-wide keys.
 void setCounterRegistrationStore(IRegistrationStore* store);
-// The user's interface language identifier; by default unknown (0).
+// The user's interface language identifier; by default, and when set to an empty function, the
+// system's (platform::userInterfaceLanguageId).
 void setUserInterfaceLanguageSource(std::function<std::uint16_t()> languageId);
+
+// The language number the process's registration repair uses (counterLanguageNumber of the
+// system version and the user's interface language).
+std::uint16_t processCounterLanguageNumber();
 
 }  // namespace s::system::counter

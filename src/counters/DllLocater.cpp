@@ -26,12 +26,6 @@ DllLocater& DllLocater::instance()
     return locater;
 }
 
-void DllLocater::setFolder(std::string folder)
-{
-    std::lock_guard guard(m_lock);
-    m_folder = std::move(folder);
-}
-
 void* DllLocater::load(const std::string& fileName, unsigned& error)
 {
     error = 0;

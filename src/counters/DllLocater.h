@@ -23,9 +23,6 @@ public:
 
     static DllLocater& instance();
 
-    // Changes where modules are looked for; takes effect for modules not loaded yet.
-    void setFolder(std::string folder);
-
     // The loaded module, or null with error set to a system error number. A module that failed
     // to load is tried again on the next request.
     void* load(const std::string& fileName, unsigned& error);

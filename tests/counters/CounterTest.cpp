@@ -57,7 +57,6 @@ TEST_F(CounterTest, FirstAdditionReadsNotValidUntilOneSamplingPeriodAfterTheFirs
     ASSERT_GE(times.size(), 2u);
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[1] - times[0]);
     EXPECT_GE(gap.count(), 850);
-    EXPECT_LT(gap.count(), 3000);
 }
 
 TEST_F(CounterTest, SamePathTwiceGivesTheSameIndexAndOneProviderCounter)

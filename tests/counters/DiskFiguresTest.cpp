@@ -2,6 +2,9 @@
 
 #include "FakePdh.h"
 #include "counters/Counter.h"
+#include "counters/CounterLanguage.h"
+#include "platform/Locale.h"
+#include "platform/SystemVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,20 @@ TEST_F(DiskFiguresTest, ProviderThatCouldNotBeLoadedGivesZeroNotValidForEveryFig
     EXPECT_FALSE(figures.sharedCounter().isQueryOpened());
     EXPECT_EQ(figures.currentNames().diskTotalPath(kDiskReadBytes), kRead);
     EXPECT_EQ(m_rebuilds.load(), 1);
+}
+
+TEST_F(DiskFiguresTest, ProcessLanguageNumberIsTheSystemLanguageUnlessASourceIsSet)
+{
+    platform::SystemVersion version;
+    ASSERT_TRUE(platform::systemVersion(version));
+    const std::uint16_t system = counterLanguageNumber(version, platform::userInterfaceLanguageId());
+    ASSERT_NE(system, 0);
+    EXPECT_EQ(processCounterLanguageNumber(), system);
+
+    setUserInterfaceLanguageSource([] { return std::uint16_t{0x0408}; });  // Greek
+    EXPECT_EQ(processCounterLanguageNumber(), 8);
+    setUserInterfaceLanguageSource({});
+    EXPECT_EQ(processCounterLanguageNumber(), system);
 }
 
 }  // namespace

@@ -76,32 +76,50 @@ TEST(DiskTopologyTest, OnlyWholePhysicalDisksWithMediaAreCounted)
 TEST(DiskTopologyTest, WithoutSysfsPartitionsAndVirtualDevicesAreToldByTheirNames)
 {
     s::testing::TempFolder noSysfs;
-    std::vector<DiskSample> disks = devices({"sda", "sda1", "sda15", "nvme0n1", "nvme0n1p1", "mmcblk0", "mmcblk0p2",
-                                             "loop0", "dm-0", "md0", "md0p1", "md_d0", "sr0", "vda", "vda3"});
+    // A disk whose name ends in a digit has 'p' before its partition numbers; nvme0n10,
+    // mmcblk10 and nbd10 are disks of their own.
+    std::vector<DiskSample> disks = devices({"sda", "sda1", "sda15", "nvme0n1", "nvme0n1p1", "nvme0n10", "mmcblk0",
+                                             "mmcblk0p2", "mmcblk1", "mmcblk10", "nbd1", "nbd1p1", "nbd10", "loop0",
+                                             "dm-0", "md0", "md0p1", "md_d0", "sr0", "vda", "vda3"});
     DiskTopology topology(noSysfs.string());
     topology.classify(disks);
-    EXPECT_EQ(counted(disks), (std::set<std::string>{"sda", "nvme0n1", "mmcblk0", "vda"}));
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"sda", "nvme0n1", "nvme0n10", "mmcblk0", "mmcblk1", "mmcblk10",
+                                                     "nbd1", "nbd10", "vda"}));
 }
 
-TEST(DiskTopologyTest, DevicesAreExaminedAgainOnlyWhenTheSetOfNamesChanges)
+TEST(DiskTopologyTest, DevicesAreExaminedAgainWhenTheNamesChangeOrMediaArrives)
 {
     FakeSysfs sysfs;
     sysfs.device("vda", "1000");
     sysfs.device("vdb", "1000");
+    sysfs.device("sdc", "0");  // a card reader without a card
+    sysfs.device("nvme0c0n1", "1000", {}, "1");
     DiskTopology topology(sysfs.root());
-    std::vector<DiskSample> disks = devices({"vda", "vdb"});
+    const std::vector<std::string> names = {"vda", "vdb", "sdc", "nvme0c0n1"};
+    std::vector<DiskSample> disks = devices(names);
     topology.classify(disks);
     ASSERT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb"}));
 
+    // While the counts stay, nothing is read again.
     sysfs.device("vdb", "0");
-    disks = devices({"vda", "vdb"});
+    sysfs.device("sdc", "1000");
+    sysfs.device("nvme0c0n1", "1000");
+    disks = devices(names);
     topology.classify(disks);
     EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb"}));
 
-    sysfs.device("vdc", "1000");
-    disks = devices({"vda", "vdb", "vdc"});
+    // Moving counts bring in the card that arrived; a device left out for another reason stays out.
+    disks = devices(names);
+    for (DiskSample& disk : disks)
+        disk.sectorsRead = 8;
     topology.classify(disks);
-    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdc"}));
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "vdb", "sdc"}));
+
+    // A new set of names has every device examined again.
+    sysfs.device("vdd", "1000");
+    disks = devices({"vda", "vdb", "sdc", "nvme0c0n1", "vdd"});
+    topology.classify(disks);
+    EXPECT_EQ(counted(disks), (std::set<std::string>{"vda", "sdc", "nvme0c0n1", "vdd"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "DiskStats.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,16 +21,27 @@ class DiskTopology {
 public:
     explicit DiskTopology(std::string sysRoot);
 
-    // Sets the counted flag of every disk. The devices are examined again only when the set of
-    // names differs from the last call.
+    // Sets the counted flag of every disk. All devices are examined again when the set of names
+    // differs from the last call; a device left out for having no media is examined again when
+    // its counts move, which is what media arriving looks like in the statistics.
     void classify(std::vector<DiskSample>& disks);
 
 private:
-    bool isWholeDisk(std::string_view name, const std::vector<DiskSample>& all, bool haveSysfs) const;
+    enum class Verdict { Counted, LeftOut, NoMedia };
+
+    struct Known {
+        std::string name;
+        Verdict verdict = Verdict::LeftOut;
+        std::uint64_t sectorsRead = 0;
+        std::uint64_t sectorsWritten = 0;
+        std::uint32_t ioTicksMs = 0;
+    };
+
+    Verdict examine(std::string_view name, const std::vector<DiskSample>& all, bool haveSysfs) const;
+    bool haveSysfs() const;
 
     std::string m_sysRoot;
-    std::vector<std::string> m_names;
-    std::vector<bool> m_counted;
+    std::vector<Known> m_known;
 };
 
 }  // namespace s::platform::perf::provider
