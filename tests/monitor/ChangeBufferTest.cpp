@@ -25,9 +25,10 @@ std::size_t fill(ChangeBuffer& buffer, std::initializer_list<std::pair<std::uint
     return writer.size();
 }
 
-void putHeader(std::byte* at, std::uint32_t next, std::uint32_t action, std::uint32_t nameLength)
+void putHeader(std::byte* at, std::uint32_t next, std::uint16_t action, std::uint32_t nameLength,
+               std::uint8_t entryKind = 0)
 {
-    const ChangeRecordHeader header{next, action, nameLength};
+    const ChangeRecordHeader header{next, action, entryKind, 0, nameLength};
     std::memcpy(at, &header, sizeof header);
 }
 
@@ -178,7 +179,7 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
 {
     alignas(4) std::byte buffer[64];
     ChangeRecordWriter writer(buffer, sizeof buffer);
-    EXPECT_TRUE(writer.put(kChangeAdded, "dir", "name"));
+    EXPECT_TRUE(writer.put(kChangeAdded, "dir", "name", EntryKind::Directory));
     EXPECT_TRUE(writer.put(kChangeRemoved, {}, "x"));
     EXPECT_FALSE(writer.put(kChangeModified, {}, std::string(40, 'y')));
     EXPECT_EQ(writer.size(), changeRecordSize(8) + changeRecordSize(1));
@@ -186,11 +187,14 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
     std::memcpy(&first, buffer, sizeof first);
     EXPECT_EQ(first.nextEntryOffset, changeRecordSize(8));
     EXPECT_EQ(first.nameLength, 8U);
+    EXPECT_EQ(first.action, kChangeAdded);
+    EXPECT_EQ(first.entryKind, static_cast<std::uint8_t>(EntryKind::Directory));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 12, 8), "dir/name");
     ChangeRecordHeader second{};
     std::memcpy(&second, buffer + first.nextEntryOffset, sizeof second);
     EXPECT_EQ(second.nextEntryOffset, 0U);
     EXPECT_EQ(second.action, kChangeRemoved);
+    EXPECT_EQ(second.entryKind, static_cast<std::uint8_t>(EntryKind::Unknown));
 }
 
 }  // namespace
