@@ -86,6 +86,67 @@ TEST_F(ChangeBufferTest, CarriedRecordOfTheLargestSizeStillPairs)
     EXPECT_THAT(walk(filled), ElementsAre(Call{"renamed", "/w/" + longest, "/w/y"}));
 }
 
+TEST_F(ChangeBufferTest, AdditionsAndRenamesPassOnTheEntryKindOfTheirRecord)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t action;
+        std::uint8_t storedKind;
+        // For a rename: the kind stored in its new-name record.
+        std::uint8_t newNameKind;
+        const char* call;
+        EntryKind passed;
+    };
+    const auto byte = [](EntryKind kind) { return static_cast<std::uint8_t>(kind); };
+    const Case cases[] = {
+        {"directory made", kChangeAdded, byte(EntryKind::Directory), 0, "added", EntryKind::Directory},
+        {"file made", kChangeAdded, byte(EntryKind::NotDirectory), 0, "added", EntryKind::NotDirectory},
+        {"kind not told", kChangeAdded, byte(EntryKind::Unknown), 0, "added", EntryKind::Unknown},
+        {"no kind at all", kChangeAdded, 7, 0, "added", EntryKind::Unknown},
+        {"directory renamed", kChangeRenamedOldName, byte(EntryKind::Directory), byte(EntryKind::Directory), "renamed",
+         EntryKind::Directory},
+        {"the new name tells", kChangeRenamedOldName, byte(EntryKind::Directory), byte(EntryKind::NotDirectory),
+         "renamed", EntryKind::NotDirectory},
+        {"new name with no kind", kChangeRenamedOldName, byte(EntryKind::Directory), 0xFF, "renamed",
+         EntryKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        std::byte* area = m_buffer.fillArea();
+        putHeader(area, 16, c.action, 1, c.storedKind);
+        std::memcpy(area + 12, "a", 1);
+        putHeader(area + 16, 0, kChangeRenamedNewName, 1, c.newNameKind);
+        std::memcpy(area + 28, "b", 1);
+        const std::vector<Call> calls = walk(c.action == kChangeAdded ? 16 : 32);
+        ASSERT_EQ(calls.size(), 1U) << c.what;
+        EXPECT_EQ(calls[0].kind, c.call) << c.what;
+        EXPECT_EQ(calls[0].entry, c.passed) << c.what;
+    }
+}
+
+TEST_F(ChangeBufferTest, CarriedOldNameIsPairedWithItsNewNameAndItsKind)
+{
+    std::size_t filled = 0;
+    {
+        ChangeRecordWriter writer(m_buffer.fillArea(), m_buffer.capacity());
+        ASSERT_TRUE(writer.put(kChangeAdded, {}, "d", EntryKind::Directory));
+        ASSERT_TRUE(writer.put(kChangeRenamedOldName, {}, "d", EntryKind::Directory));
+        filled = writer.size();
+    }
+    std::vector<Call> calls = walk(filled);
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].entry, EntryKind::Directory);
+    {
+        ChangeRecordWriter writer(m_buffer.fillArea(), m_buffer.capacity());
+        ASSERT_TRUE(writer.put(kChangeRenamedNewName, {}, "e", EntryKind::Directory));
+        ASSERT_TRUE(writer.put(kChangeAdded, {}, "f", EntryKind::NotDirectory));
+        filled = writer.size();
+    }
+    calls = walk(filled);
+    ASSERT_THAT(calls, ElementsAre(Call{"renamed", "/w/d", "/w/e"}, Call{"added", "/w/f"}));
+    EXPECT_EQ(calls[0].entry, EntryKind::Directory);
+    EXPECT_EQ(calls[1].entry, EntryKind::NotDirectory);
+}
+
 TEST_F(ChangeBufferTest, ZeroNextOffsetEndsTheWalk)
 {
     std::byte* area = m_buffer.fillArea();
