@@ -23,9 +23,12 @@ public:
     // Where the records go; null (after reset) makes none.
     void setPending(PendingChanges* pending) { m_pending = pending; }
 
+    // The entry kind spares makeChange the question to the file system where it knows enough.
+    void onEntryCreated(const std::string& path, platform::EntryKind kind) override;
     void onCreated(const std::string& path) override;
     void onDeleted(const std::string& path) override;
     // Two records under one hold of the lock, so that they are adjacent: renamed-from, renamed-to.
+    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind) override;
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
 

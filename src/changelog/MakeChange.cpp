@@ -7,7 +7,7 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-Change* makeChange(ChangeKind kind, const std::string& path)
+Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind)
 {
     thread::PooledPtr<Change> change(thread::take<Change>());
     change->setTime(takeTimeStamp());
@@ -21,6 +21,10 @@ Change* makeChange(ChangeKind kind, const std::string& path)
     const std::string_view name = std::string_view(path).substr(parts.nameOffset, parts.nameLength);
     change->setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
 
+    if (kind == ChangeKind::Created && entryKind != platform::EntryKind::Unknown) {
+        change->setDirectory(entryKind == platform::EntryKind::Directory);
+        return change.release();
+    }
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
         const platform::LinkStatus status = platform::linkStatus(path);
         change->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "changelog/ChangeKind.h"
+#include "platform/EntryKind.h"
 
 #include <string>
 
@@ -13,6 +14,10 @@ class Change;
 // there now (created, written, renamed-to), marked as a directory when it is one. Written and
 // renamed-to records of files get their size: 0 when the file is gone, -1 when it could not be
 // examined. Every other record has size -1.
-Change* makeChange(ChangeKind kind, const std::string& path);
+//
+// entryKind is what the system said about the entry. A created record has no size, so a known
+// kind is all it needs and the file system is not asked; the others ask whatever it says.
+Change* makeChange(ChangeKind kind, const std::string& path,
+                   platform::EntryKind entryKind = platform::EntryKind::Unknown);
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -47,6 +47,17 @@ void CDelayedDirectoryChangeHandler::onModified(const std::string& path)
     post(DelayedNotification::kModified, path, nullptr, 0);
 }
 
+void CDelayedDirectoryChangeHandler::onEntryCreated(const std::string& path, s::platform::EntryKind kind)
+{
+    post(DelayedNotification::kCreated, path, nullptr, 0, kind);
+}
+
+void CDelayedDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
+                                                    s::platform::EntryKind kind)
+{
+    post(DelayedNotification::kRenamed, oldPath, &newPath, 0, kind);
+}
+
 void CDelayedDirectoryChangeHandler::onReadError(int errorCode, const std::string& directory)
 {
     post(DelayedNotification::kReadError, directory, nullptr, errorCode);
@@ -105,7 +116,8 @@ void CDelayedDirectoryChangeHandler::releaseWakeUps()
         m_carrier->releaseWakeUps();
 }
 
-bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, const std::string* newPath, int errorCode)
+bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, const std::string* newPath, int errorCode,
+                                          s::platform::EntryKind entryKind)
 {
     if (!m_carrier)
         return false;
@@ -121,6 +133,7 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
             record.newPath.clear();
         record.errorCode = errorCode;
         record.relativePathOffset = m_relativePathOffset;
+        record.entryKind = entryKind;
     } catch (const std::bad_alloc&) {
         // The notification is lost, as when its record cannot be made.
         return false;
@@ -193,7 +206,7 @@ void CDelayedDirectoryChangeHandler::dispatchNotification(CDelayedDirectoryChang
             if (handler->passesFilter(*record)) {
                 switch (record->type) {
                 case DelayedNotification::kCreated:
-                    client->onCreated(record->path);
+                    client->onEntryCreated(record->path, record->entryKind);
                     break;
                 case DelayedNotification::kDeleted:
                     client->onDeleted(record->path);
@@ -202,7 +215,7 @@ void CDelayedDirectoryChangeHandler::dispatchNotification(CDelayedDirectoryChang
                     client->onModified(record->path);
                     break;
                 case DelayedNotification::kRenamed:
-                    client->onRenamed(record->path, record->newPath);
+                    client->onEntryRenamed(record->path, record->newPath, record->entryKind);
                     break;
                 case DelayedNotification::kReadError:
                     client->onReadError(record->errorCode, record->path);

@@ -44,6 +44,8 @@ public:
     void onDeleted(const std::string& path) override;
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
+    void onEntryCreated(const std::string& path, s::platform::EntryKind kind) override;
+    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind) override;
     void onReadError(int errorCode, const std::string& directory) override;
     void onWatchStarted(int errorCode, const std::string& directory) override;
     // Waits until the client has been given the notice (unless NoWatchStoppedNotice is set).
@@ -80,7 +82,8 @@ public:
     static void dropNotification(CDelayedDirectoryChangeHandler* handler, int type);
 
 private:
-    bool post(int type, const std::string& path, const std::string* newPath, int errorCode);
+    bool post(int type, const std::string& path, const std::string* newPath, int errorCode,
+              s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown);
     bool patternsAccept(const std::string& path, std::size_t offset) const;
 
     std::unique_ptr<CDelayedNotifier> m_carrier;

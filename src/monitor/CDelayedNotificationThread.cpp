@@ -22,10 +22,11 @@ namespace {
 // Notifications cross to the notification thread packed one after another in a buffer: the
 // bytes of one hand-over lie together, so the other core reads them in one sweep, and the
 // buffers come back empty to be filled again. An entry is this header, then the path and the
-// new path.
+// new path. The type is small, so the entry kind fits beside it and the header stays 32 bytes.
 struct EntryHeader {
     CDelayedDirectoryChangeHandler* handler;
-    std::int32_t type;
+    std::int16_t type;
+    std::uint8_t entryKind;
     std::int32_t errorCode;
     std::uint64_t relativePathOffset;
     std::uint32_t pathLength;
@@ -41,7 +42,8 @@ using Buffer = std::vector<char>;
 void appendEntry(Buffer& buffer, const DelayedNotification& record)
 {
     const EntryHeader header{record.handler,
-                             record.type,
+                             static_cast<std::int16_t>(record.type),
+                             static_cast<std::uint8_t>(record.entryKind),
                              record.errorCode,
                              record.relativePathOffset,
                              static_cast<std::uint32_t>(record.path.size()),
@@ -241,6 +243,7 @@ private:
             record.type = header.type;
             record.errorCode = header.errorCode;
             record.relativePathOffset = header.relativePathOffset;
+            record.entryKind = s::platform::entryKindFromByte(header.entryKind);
             CDelayedDirectoryChangeHandler::dispatchNotification(header.handler, &record);
         }
     }

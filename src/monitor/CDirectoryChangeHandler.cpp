@@ -28,6 +28,17 @@ void CDirectoryChangeHandler::onReadError(int, const std::string&) {}
 void CDirectoryChangeHandler::onWatchStarted(int, const std::string&) {}
 void CDirectoryChangeHandler::onWatchStopped(const std::string&) {}
 
+void CDirectoryChangeHandler::onEntryCreated(const std::string& path, s::platform::EntryKind)
+{
+    onCreated(path);
+}
+
+void CDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
+                                             s::platform::EntryKind)
+{
+    onRenamed(oldPath, newPath);
+}
+
 bool CDirectoryChangeHandler::acceptChange(int, const std::string&, const std::string&)
 {
     return true;

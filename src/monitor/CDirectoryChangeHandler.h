@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EntryKind.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -26,6 +28,11 @@ public:
     virtual void onDeleted(const std::string& path);
     virtual void onRenamed(const std::string& oldPath, const std::string& newPath);
     virtual void onModified(const std::string& path);
+    // An addition and a rename with what the system said about the entry (for a rename, the entry
+    // under its new name), so that a client need not examine it again. The watcher and the
+    // dispatch call these; by default they call onCreated and onRenamed.
+    virtual void onEntryCreated(const std::string& path, s::platform::EntryKind kind);
+    virtual void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind);
     virtual void onReadError(int errorCode, const std::string& directory);
     virtual void onWatchStarted(int errorCode, const std::string& directory);
     virtual void onWatchStopped(const std::string& directory);

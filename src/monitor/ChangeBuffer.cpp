@@ -22,6 +22,11 @@ ChangeRecordHeader headerAt(const std::byte* at)
 
 constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
 
+platform::EntryKind entryKindAt(const std::byte* at)
+{
+    return platform::entryKindFromByte(headerAt(at).entryKind);
+}
+
 }  // namespace
 
 ChangeBuffer::ChangeBuffer(std::size_t capacity)
@@ -69,7 +74,7 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
         switch (headerAt(m_storage.get() + position).action) {
         case platform::kChangeAdded:
             buildPath(m_path, directory, position, nameLength);
-            handler.onCreated(m_path);
+            handler.onEntryCreated(m_path, entryKindAt(m_storage.get() + position));
             break;
         case platform::kChangeRemoved:
             buildPath(m_path, directory, position, nameLength);
@@ -95,7 +100,8 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
             // The record after an old name is its new name, whatever its action says.
             buildPath(m_path, directory, position, nameLength);
             buildPath(m_newPath, directory, next, newLength);
-            handler.onRenamed(m_path, m_newPath);
+            // The entry is there under its new name now: that record's kind is passed on.
+            handler.onEntryRenamed(m_path, m_newPath, entryKindAt(m_storage.get() + next));
             position = next;
             break;
         }

@@ -28,7 +28,8 @@ public:
     std::size_t carryOver() const { return m_carryOver; }
 
     // Walks the carried-over record and the records of the `filled` bytes of the fill area,
-    // calling handler with full paths (directory joined with each record's name).
+    // calling handler with full paths (directory joined with each record's name); additions and
+    // renames come with the entry kind their record carries.
     void walk(std::size_t filled, const std::string& directory, CDirectoryChangeHandler& handler);
 
 private:

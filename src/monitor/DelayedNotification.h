@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EntryKind.h"
+
 #include <cstddef>
 #include <string>
 
@@ -27,4 +29,6 @@ struct DelayedNotification {
     std::string newPath;
     int errorCode = 0;
     std::size_t relativePathOffset = 0;
+    // What the entry of a creation or rename is, where the system said it.
+    s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
 };

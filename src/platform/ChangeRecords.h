@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EntryKind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,14 +18,18 @@ enum ChangeAction : std::uint32_t {
     kChangeRenamedNewName = 5,
 };
 
-// A change record in a buffer: three 32-bit fields in host byte order followed by nameLength
+// A change record in a buffer: a 12-byte header in host byte order followed by nameLength
 // bytes of the name relative to the watched directory (raw bytes, '/' separated, no
 // terminator). Records start on 4-byte boundaries; nextEntryOffset is the distance from this
 // record to the next one, 0 for the last. A rename is an old-name record followed by its
-// new-name record.
+// new-name record. entryKind holds an EntryKind where the kernel's event told it (additions and
+// both halves of a rename), so that the entry need not be examined again; readers take any
+// other value as unknown.
 struct ChangeRecordHeader {
     std::uint32_t nextEntryOffset;
-    std::uint32_t action;
+    std::uint16_t action;
+    std::uint8_t entryKind;
+    std::uint8_t reserved;
     std::uint32_t nameLength;
 };
 
@@ -48,14 +54,16 @@ public:
     ChangeRecordWriter(std::byte* buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
 
     // Appends a record named joinedName(directory, name); false when it does not fit.
-    bool put(std::uint32_t action, std::string_view directory, std::string_view name)
+    bool put(std::uint32_t action, std::string_view directory, std::string_view name,
+             EntryKind kind = EntryKind::Unknown)
     {
         const std::size_t nameLength = joinedNameLength(directory, name);
         const std::size_t size = changeRecordSize(nameLength);
         if (size > m_capacity - m_size)
             return false;
         std::byte* record = m_buffer + m_size;
-        const ChangeRecordHeader header{0, action, static_cast<std::uint32_t>(nameLength)};
+        const ChangeRecordHeader header{0, static_cast<std::uint16_t>(action), static_cast<std::uint8_t>(kind), 0,
+                                        static_cast<std::uint32_t>(nameLength)};
         std::memcpy(record, &header, sizeof header);
         std::byte* text = record + kChangeRecordHeaderSize;
         // An empty view may have no data at all: never hand memcpy a null pointer.

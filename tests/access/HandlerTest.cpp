@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,38 @@ TEST(Handler, EveryNotificationBecomesRecordsOfItsKind)
         {K::RenamedTo, "/nowhere/b"}, {K::Deleted, "/nowhere/b"},
     };
     EXPECT_EQ(queued(pending), expected);
+}
+
+TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
+{
+    // Nothing is there: only the kind passed on can make a record a directory.
+    using E = s::platform::EntryKind;
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    fa::Handler& handler = *scope.handler;
+    handler.onEntryCreated("/nowhere/d", E::Directory);
+    handler.onEntryCreated("/nowhere/f", E::NotDirectory);
+    handler.onCreated("/nowhere/g");
+    handler.onEntryRenamed("/nowhere/d", "/nowhere/e", E::Directory);
+    std::lock_guard hold(pending.lock);
+    const struct {
+        K kind;
+        const char* path;
+        bool directory;
+    } expected[] = {
+        {K::Created, "/nowhere/d", true},
+        {K::Created, "/nowhere/f", false},
+        {K::Created, "/nowhere/g", false},
+        // Asked for its size, the renamed-to record finds nothing there.
+        {K::RenamedFrom, "/nowhere/d", false},
+        {K::RenamedTo, "/nowhere/e", false},
+    };
+    ASSERT_EQ(pending.queue.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(pending.queue[i]->getKind(), expected[i].kind) << i;
+        EXPECT_EQ(pending.queue[i]->getFullPath(), expected[i].path) << i;
+        EXPECT_EQ(pending.queue[i]->isDirectory(), expected[i].directory) << i;
+    }
 }
 
 TEST(Handler, WithoutAQueueNothingIsRecorded)

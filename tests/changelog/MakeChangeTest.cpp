@@ -97,9 +97,10 @@ protected:
         std::filesystem::create_directory_symlink(m_dir.path() / "folder", m_dir.path() / "link");
     }
 
-    PooledPtr<fa::Change> make(fa::ChangeKind kind, const std::string& name)
+    PooledPtr<fa::Change> make(fa::ChangeKind kind, const std::string& name,
+                               s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown)
     {
-        return PooledPtr<fa::Change>(fa::makeChange(kind, m_dir.file(name)));
+        return PooledPtr<fa::Change>(fa::makeChange(kind, m_dir.file(name), entryKind));
     }
 
     s::testing::TempFolder m_dir;
@@ -138,6 +139,39 @@ TEST_F(MakeChange, DirectoryFlagAndSizeByKind)
         EXPECT_EQ(change->isDirectory(), c.directory) << c.name << " kind " << static_cast<int>(c.kind);
         EXPECT_EQ(change->getSize(), c.size) << c.name << " kind " << static_cast<int>(c.kind);
         EXPECT_EQ(change->getKind(), c.kind);
+    }
+}
+
+TEST_F(MakeChange, KnownEntryKindOfACreatedRecordIsTakenWithoutAskingTheFileSystem)
+{
+    using K = fa::ChangeKind;
+    using E = s::platform::EntryKind;
+    // Where the given kind and the file system disagree, the flag shows which one was asked.
+    const struct {
+        const char* what;
+        K kind;
+        std::string name;
+        E entryKind;
+        bool directory;
+        std::int64_t size;
+    } cases[] = {
+        {"a directory already gone", K::Created, "gone", E::Directory, true, -1},
+        {"a file already gone", K::Created, "gone", E::NotDirectory, false, -1},
+        {"told a file, a folder there now", K::Created, "folder", E::NotDirectory, false, -1},
+        {"told a directory, a file there now", K::Created, "five.BIN", E::Directory, true, -1},
+        {"unknown: asked", K::Created, "folder", E::Unknown, true, -1},
+        {"unknown and gone: asked", K::Created, "gone", E::Unknown, false, -1},
+        {"written: asked for the size", K::Written, "five.BIN", E::Directory, false, 5},
+        {"renamed-to: asked for the size", K::RenamedTo, "five.BIN", E::Directory, false, 5},
+        {"renamed-to gone: asked", K::RenamedTo, "gone", E::Directory, false, 0},
+        {"renamed-to folder: asked", K::RenamedTo, "folder", E::NotDirectory, true, -1},
+    };
+    for (const auto& c : cases) {
+        const auto change = make(c.kind, c.name, c.entryKind);
+        EXPECT_EQ(change->isDirectory(), c.directory) << c.what;
+        EXPECT_EQ(change->getSize(), c.size) << c.what;
+        EXPECT_EQ(change->getKind(), c.kind) << c.what;
+        EXPECT_EQ(change->getName(), c.name) << c.what;
     }
 }
 

@@ -261,6 +261,51 @@ TEST_P(BackendTest, FilesMadeRightAfterTheirDirectoryAreReportedOnce)
 
 
 
+// The entry kind each addition, and each rename by its new name, came with.
+std::map<std::string, std::string> entryKindsOf(const std::vector<Call>& calls)
+{
+    std::map<std::string, std::string> kinds;
+    for (const Call& call : calls) {
+        if (call.kind == "added")
+            kinds[call.path] = entryKindName(call.entry);
+        else if (call.kind == "renamed")
+            kinds[call.newPath] = entryKindName(call.entry);
+    }
+    return kinds;
+}
+
+TEST_P(BackendTest, AdditionsAndRenamesSayWhetherTheEntryIsADirectory)
+{
+    fs::create_directory(m_elsewhere.path() / "outside");
+    startWatch();
+    settle();
+    {
+        // Held, inotify reads "d" only after what is in it was made: those are found by its scan.
+        TempFolder scratch;
+        WorkerBlocker blocker(m_watcher, scratch.string());
+        blocker.block();
+        fs::create_directory(path("d"));
+        fs::create_directory(path("d/inner"));
+        touch(path("d/file"));
+        touch(path("f"));
+        // A link to a directory is no directory, as lstat tells.
+        fs::create_directory_symlink(path("d"), path("link"));
+        blocker.release();
+        const std::map<std::string, std::string> expected{{"d", "directory"},
+                                                          {"d/inner", "directory"},
+                                                          {"d/file", "not a directory"},
+                                                          {"f", "not a directory"},
+                                                          {"link", "not a directory"}};
+        EXPECT_EQ(entryKindsOf(callsUntilSentinel()), expected);
+    }
+    fs::rename(path("d"), path("e"));
+    fs::rename(path("f"), path("g"));
+    fs::rename(m_elsewhere.path() / "outside", path("moved-in"));
+    const std::map<std::string, std::string> expected{
+        {"e", "directory"}, {"g", "not a directory"}, {"moved-in", "directory"}};
+    EXPECT_EQ(entryKindsOf(callsUntilSentinel()), expected);
+}
+
 TEST_P(BackendTest, ChangesAfterNestedDirectoryRenamesCarryTheNewPaths)
 {
     // One tree existed before the watch, one is made while watched.

@@ -25,9 +25,10 @@ std::size_t fill(ChangeBuffer& buffer, std::initializer_list<std::pair<std::uint
     return writer.size();
 }
 
-void putHeader(std::byte* at, std::uint32_t next, std::uint32_t action, std::uint32_t nameLength)
+void putHeader(std::byte* at, std::uint32_t next, std::uint16_t action, std::uint32_t nameLength,
+               std::uint8_t entryKind = 0)
 {
-    const ChangeRecordHeader header{next, action, nameLength};
+    const ChangeRecordHeader header{next, action, entryKind, 0, nameLength};
     std::memcpy(at, &header, sizeof header);
 }
 
@@ -83,6 +84,67 @@ TEST_F(ChangeBufferTest, CarriedRecordOfTheLargestSizeStillPairs)
     EXPECT_THAT(walk(filled), ElementsAre());
     filled = fill(m_buffer, {{kChangeRenamedNewName, "y"}});
     EXPECT_THAT(walk(filled), ElementsAre(Call{"renamed", "/w/" + longest, "/w/y"}));
+}
+
+TEST_F(ChangeBufferTest, AdditionsAndRenamesPassOnTheEntryKindOfTheirRecord)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t action;
+        std::uint8_t storedKind;
+        // For a rename: the kind stored in its new-name record.
+        std::uint8_t newNameKind;
+        const char* call;
+        EntryKind passed;
+    };
+    const auto byte = [](EntryKind kind) { return static_cast<std::uint8_t>(kind); };
+    const Case cases[] = {
+        {"directory made", kChangeAdded, byte(EntryKind::Directory), 0, "added", EntryKind::Directory},
+        {"file made", kChangeAdded, byte(EntryKind::NotDirectory), 0, "added", EntryKind::NotDirectory},
+        {"kind not told", kChangeAdded, byte(EntryKind::Unknown), 0, "added", EntryKind::Unknown},
+        {"no kind at all", kChangeAdded, 7, 0, "added", EntryKind::Unknown},
+        {"directory renamed", kChangeRenamedOldName, byte(EntryKind::Directory), byte(EntryKind::Directory), "renamed",
+         EntryKind::Directory},
+        {"the new name tells", kChangeRenamedOldName, byte(EntryKind::Directory), byte(EntryKind::NotDirectory),
+         "renamed", EntryKind::NotDirectory},
+        {"new name with no kind", kChangeRenamedOldName, byte(EntryKind::Directory), 0xFF, "renamed",
+         EntryKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        std::byte* area = m_buffer.fillArea();
+        putHeader(area, 16, c.action, 1, c.storedKind);
+        std::memcpy(area + 12, "a", 1);
+        putHeader(area + 16, 0, kChangeRenamedNewName, 1, c.newNameKind);
+        std::memcpy(area + 28, "b", 1);
+        const std::vector<Call> calls = walk(c.action == kChangeAdded ? 16 : 32);
+        ASSERT_EQ(calls.size(), 1U) << c.what;
+        EXPECT_EQ(calls[0].kind, c.call) << c.what;
+        EXPECT_EQ(calls[0].entry, c.passed) << c.what;
+    }
+}
+
+TEST_F(ChangeBufferTest, CarriedOldNameIsPairedWithItsNewNameAndItsKind)
+{
+    std::size_t filled = 0;
+    {
+        ChangeRecordWriter writer(m_buffer.fillArea(), m_buffer.capacity());
+        ASSERT_TRUE(writer.put(kChangeAdded, {}, "d", EntryKind::Directory));
+        ASSERT_TRUE(writer.put(kChangeRenamedOldName, {}, "d", EntryKind::Directory));
+        filled = writer.size();
+    }
+    std::vector<Call> calls = walk(filled);
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].entry, EntryKind::Directory);
+    {
+        ChangeRecordWriter writer(m_buffer.fillArea(), m_buffer.capacity());
+        ASSERT_TRUE(writer.put(kChangeRenamedNewName, {}, "e", EntryKind::Directory));
+        ASSERT_TRUE(writer.put(kChangeAdded, {}, "f", EntryKind::NotDirectory));
+        filled = writer.size();
+    }
+    calls = walk(filled);
+    ASSERT_THAT(calls, ElementsAre(Call{"renamed", "/w/d", "/w/e"}, Call{"added", "/w/f"}));
+    EXPECT_EQ(calls[0].entry, EntryKind::Directory);
+    EXPECT_EQ(calls[1].entry, EntryKind::NotDirectory);
 }
 
 TEST_F(ChangeBufferTest, ZeroNextOffsetEndsTheWalk)
@@ -178,7 +240,7 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
 {
     alignas(4) std::byte buffer[64];
     ChangeRecordWriter writer(buffer, sizeof buffer);
-    EXPECT_TRUE(writer.put(kChangeAdded, "dir", "name"));
+    EXPECT_TRUE(writer.put(kChangeAdded, "dir", "name", EntryKind::Directory));
     EXPECT_TRUE(writer.put(kChangeRemoved, {}, "x"));
     EXPECT_FALSE(writer.put(kChangeModified, {}, std::string(40, 'y')));
     EXPECT_EQ(writer.size(), changeRecordSize(8) + changeRecordSize(1));
@@ -186,11 +248,14 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
     std::memcpy(&first, buffer, sizeof first);
     EXPECT_EQ(first.nextEntryOffset, changeRecordSize(8));
     EXPECT_EQ(first.nameLength, 8U);
+    EXPECT_EQ(first.action, kChangeAdded);
+    EXPECT_EQ(first.entryKind, static_cast<std::uint8_t>(EntryKind::Directory));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 12, 8), "dir/name");
     ChangeRecordHeader second{};
     std::memcpy(&second, buffer + first.nextEntryOffset, sizeof second);
     EXPECT_EQ(second.nextEntryOffset, 0U);
     EXPECT_EQ(second.action, kChangeRemoved);
+    EXPECT_EQ(second.entryKind, static_cast<std::uint8_t>(EntryKind::Unknown));
 }
 
 }  // namespace

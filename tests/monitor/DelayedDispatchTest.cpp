@@ -130,6 +130,60 @@ TEST(DelayedDispatchTest, EveryNotificationReachesTheClientOnTheNotificationThre
     }
 }
 
+TEST(DelayedDispatchTest, EntryKindsReachTheClientWithTheirNotifications)
+{
+    using s::platform::EntryKind;
+    // Single posts, and posts packed together into one buffer.
+    for (const bool held : {false, true}) {
+        HandlerRef<> client;
+        Dispatcher dispatcher(client.get(), Flags::MatchFileNameOnly);
+        if (held)
+            dispatcher->holdWakeUps();
+        dispatcher->onEntryCreated("/w/d", EntryKind::Directory);
+        dispatcher->onEntryCreated("/w/f", EntryKind::NotDirectory);
+        dispatcher->onModified("/w/f");
+        dispatcher->onEntryRenamed("/w/d", "/w/e", EntryKind::Directory);
+        dispatcher->onCreated("/w/g");
+        dispatcher->onEntryRenamed("/w/f", "/w/h", EntryKind::NotDirectory);
+        dispatcher->onRenamed("/w/g", "/w/i");
+        if (held)
+            dispatcher->releaseWakeUps();
+        dispatcher->waitUntilDispatched();
+        const std::vector<Call> calls = client->calls();
+        ASSERT_THAT(calls, ElementsAre(Call{"added", "/w/d"}, Call{"added", "/w/f"}, Call{"modified", "/w/f"},
+                                       Call{"renamed", "/w/d", "/w/e"}, Call{"added", "/w/g"},
+                                       Call{"renamed", "/w/f", "/w/h"}, Call{"renamed", "/w/g", "/w/i"}))
+            << held;
+        const EntryKind expected[] = {EntryKind::Directory, EntryKind::NotDirectory, EntryKind::Unknown,
+                                      EntryKind::Directory, EntryKind::Unknown,      EntryKind::NotDirectory,
+                                      EntryKind::Unknown};
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            EXPECT_EQ(calls[i].entry, expected[i]) << calls[i] << (held ? ", held" : "");
+    }
+}
+
+// A client that knows only the operations without the entry kind.
+class KindlessHandler : public CDirectoryChangeHandler {
+public:
+    void onCreated(const std::string& path) override { calls.push_back("added " + path); }
+    void onRenamed(const std::string& oldPath, const std::string& newPath) override
+    {
+        calls.push_back("renamed " + oldPath + " " + newPath);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(DelayedDispatchTest, ClientWithoutTheEntryKindOperationsStillGetsEveryNotification)
+{
+    HandlerRef<KindlessHandler> client;
+    Dispatcher dispatcher(client.get(), Flags::MatchFileNameOnly);
+    dispatcher->onEntryCreated("/w/d", s::platform::EntryKind::Directory);
+    dispatcher->onEntryRenamed("/w/d", "/w/e", s::platform::EntryKind::Directory);
+    dispatcher->onCreated("/w/f");
+    dispatcher->waitUntilDispatched();
+    EXPECT_THAT(client->calls, ElementsAre("added /w/d", "renamed /w/d /w/e", "added /w/f"));
+}
+
 TEST(DelayedDispatchTest, NoticeFlagsLeaveOutStartAndStop)
 {
     HandlerRef<> client;
@@ -156,7 +210,10 @@ TEST(DelayedDispatchTest, WatchStoppedReturnsOnlyAfterTheClientHasSeenIt)
 
 class ThrowingHandler : public RecordingHandler {
 public:
-    void onCreated(const std::string&) override { throw std::runtime_error("client failure"); }
+    void onEntryCreated(const std::string&, s::platform::EntryKind) override
+    {
+        throw std::runtime_error("client failure");
+    }
     void onWatchStopped(const std::string&) override { throw 42; }
 };
 

@@ -39,12 +39,27 @@ struct Call {
     std::string newPath;
     int error = 0;
     unsigned thread = 0;
+    // What the entry of an addition or rename was said to be; compared only where a test asks.
+    s::platform::EntryKind entry = s::platform::EntryKind::Unknown;
 
     bool operator==(const Call& other) const
     {
         return kind == other.kind && path == other.path && newPath == other.newPath && error == other.error;
     }
 };
+
+inline const char* entryKindName(s::platform::EntryKind kind)
+{
+    switch (kind) {
+    case s::platform::EntryKind::Directory:
+        return "directory";
+    case s::platform::EntryKind::NotDirectory:
+        return "not a directory";
+    case s::platform::EntryKind::Unknown:
+        break;
+    }
+    return "unknown";
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Call& call)
 {
@@ -53,17 +68,26 @@ inline std::ostream& operator<<(std::ostream& out, const Call& call)
         out << " -> " << call.newPath;
     if (call.error != 0)
         out << " (" << call.error << ')';
+    if (call.entry != s::platform::EntryKind::Unknown)
+        out << " [" << entryKindName(call.entry) << ']';
     return out;
 }
 
 // Records every call and lets a test wait for the ones it expects.
 class RecordingHandler : public CDirectoryChangeHandler {
 public:
-    void onCreated(const std::string& path) override { add({"added", path}); }
-    void onDeleted(const std::string& path) override { add({"removed", path}); }
-    void onRenamed(const std::string& oldPath, const std::string& newPath) override
+    void onEntryCreated(const std::string& path, s::platform::EntryKind entry) override
     {
-        add({"renamed", oldPath, newPath});
+        Call call{"added", path};
+        call.entry = entry;
+        add(call);
+    }
+    void onDeleted(const std::string& path) override { add({"removed", path}); }
+    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind entry) override
+    {
+        Call call{"renamed", oldPath, newPath};
+        call.entry = entry;
+        add(call);
     }
     void onModified(const std::string& path) override { add({"modified", path}); }
     void onReadError(int errorCode, const std::string& directory) override { add({"read-error", directory, {}, errorCode}); }

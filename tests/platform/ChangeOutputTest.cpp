@@ -6,7 +6,7 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -14,7 +14,8 @@ namespace {
 using namespace s::platform;
 using s::platform::linux_impl::ChangeOutput;
 
-using Records = std::vector<std::pair<std::uint32_t, std::string>>;
+// Action, entry kind and name of each record.
+using Records = std::vector<std::tuple<std::uint32_t, EntryKind, std::string>>;
 
 Records recordsOf(const std::byte* buffer, std::size_t bytes)
 {
@@ -23,7 +24,7 @@ Records recordsOf(const std::byte* buffer, std::size_t bytes)
     while (bytes > 0 && at + kChangeRecordHeaderSize <= bytes) {
         ChangeRecordHeader header{};
         std::memcpy(&header, buffer + at, sizeof header);
-        records.emplace_back(header.action,
+        records.emplace_back(header.action, entryKindFromByte(header.entryKind),
                              std::string(reinterpret_cast<const char*>(buffer) + at + kChangeRecordHeaderSize,
                                          header.nameLength));
         if (header.nextEntryOffset == 0)
@@ -44,17 +45,19 @@ TEST(ChangeOutputTest, RenameWithAHalfThatCanNeverFitBecomesARemovalOrAnAddition
         Records records;
         std::vector<std::string> tooLongNotices;
     };
+    // Both halves and the addition say what the entry is; a removal names what is gone.
+    const EntryKind directory = EntryKind::Directory;
     const Case cases[] = {
-        {fits, "other", {{kChangeRenamedOldName, fits}, {kChangeRenamedNewName, "other"}}, {}},
-        {tooLong, fits, {{kChangeAdded, fits}}, {tooLong}},
-        {fits, tooLong, {{kChangeRemoved, fits}}, {tooLong}},
+        {fits, "other", {{kChangeRenamedOldName, directory, fits}, {kChangeRenamedNewName, directory, "other"}}, {}},
+        {tooLong, fits, {{kChangeAdded, directory, fits}}, {tooLong}},
+        {fits, tooLong, {{kChangeRemoved, EntryKind::Unknown, fits}}, {tooLong}},
         {tooLong, tooLong + "y", {}, {tooLong, tooLong + "y"}},
     };
     for (const Case& c : cases) {
         alignas(4) std::byte buffer[64];
         ChangeOutput output;
         output.begin(buffer, sizeof buffer);
-        output.emitRename({}, c.oldName, {}, c.newName);
+        output.emitRename({}, c.oldName, {}, c.newName, directory);
         EXPECT_EQ(recordsOf(buffer, output.bytes()), c.records) << c.oldName << " -> " << c.newName;
         std::vector<std::string> notices;
         ChangeNotice notice;
@@ -68,6 +71,22 @@ TEST(ChangeOutputTest, RenameWithAHalfThatCanNeverFitBecomesARemovalOrAnAddition
         output.begin(buffer, sizeof buffer);
         EXPECT_EQ(output.bytes(), 0U);
     }
+}
+
+TEST(ChangeOutputTest, RecordsKeptForTheNextFillKeepTheirEntryKind)
+{
+    alignas(4) std::byte buffer[64];
+    const std::string first = std::string(40, 'a');
+    ChangeOutput output;
+    output.begin(buffer, sizeof buffer);
+    output.emit(kChangeAdded, "dir", first, EntryKind::Directory);
+    output.emit(kChangeAdded, "dir", "b", EntryKind::NotDirectory);
+    output.emit(kChangeModified, "dir", "c");
+    EXPECT_EQ(recordsOf(buffer, output.bytes()), (Records{{kChangeAdded, EntryKind::Directory, "dir/" + first}}));
+    EXPECT_TRUE(output.stopped());
+    output.begin(buffer, sizeof buffer);
+    EXPECT_EQ(recordsOf(buffer, output.bytes()), (Records{{kChangeAdded, EntryKind::NotDirectory, "dir/b"},
+                                                          {kChangeModified, EntryKind::Unknown, "dir/c"}}));
 }
 
 }  // namespace

@@ -25,21 +25,21 @@ void ChangeOutput::begin(std::byte* buffer, std::size_t capacity)
     m_noticeGiven = false;
     while (!m_kept.empty()) {
         const Kept& kept = m_kept.front();
-        if (!m_writer.put(kept.action, {}, kept.name))
+        if (!m_writer.put(kept.action, {}, kept.name, kept.kind))
             return;
         m_kept.pop_front();
     }
 }
 
-void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::string_view name)
+void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind)
 {
-    if (m_kept.empty() && m_writer.put(action, directory, name))
+    if (m_kept.empty() && m_writer.put(action, directory, name, kind))
         return;
-    keep(action, directory, name);
+    keep(action, directory, name, kind);
 }
 
 void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
-                              std::string_view newName)
+                              std::string_view newName, EntryKind kind)
 {
     // The pair may be split across two fills when the old name is the last record that fits,
     // which the watcher's walk handles. A half that could never fit is dropped with a notice, and
@@ -48,12 +48,12 @@ void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view ol
     const bool oldFits = fitsEver(oldDirectory, oldName);
     const bool newFits = fitsEver(newDirectory, newName);
     if (oldFits && newFits) {
-        emit(kChangeRenamedOldName, oldDirectory, oldName);
-        emit(kChangeRenamedNewName, newDirectory, newName);
+        emit(kChangeRenamedOldName, oldDirectory, oldName, kind);
+        emit(kChangeRenamedNewName, newDirectory, newName, kind);
         return;
     }
     emit(kChangeRemoved, oldDirectory, oldName);
-    emit(kChangeAdded, newDirectory, newName);
+    emit(kChangeAdded, newDirectory, newName, kind);
 }
 
 void ChangeOutput::notice(int error, bool lost, std::string_view directory, std::string_view name)
@@ -62,14 +62,14 @@ void ChangeOutput::notice(int error, bool lost, std::string_view directory, std:
     m_noticeGiven = true;
 }
 
-void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::string_view name)
+void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind)
 {
     // A record that could never fit into an empty buffer would block every later one.
     if (!fitsEver(directory, name)) {
         notice(kErrorNameTooLong, true, directory, name);
         return;
     }
-    m_kept.push_back(Kept{action, joinedName(directory, name)});
+    m_kept.push_back(Kept{action, kind, joinedName(directory, name)});
 }
 
 bool ChangeOutput::fitsEver(std::string_view directory, std::string_view name) const

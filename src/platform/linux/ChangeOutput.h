@@ -19,11 +19,13 @@ public:
     // Starts a fill into buffer; records kept from the last fill go first.
     void begin(std::byte* buffer, std::size_t capacity);
 
-    void emit(std::uint32_t action, std::string_view directory, std::string_view name);
-    // An old name and its new name, kept together; when one of them can never fit, the other
-    // is given as a removal or an addition.
+    // kind: what the event said about the entry (see ChangeRecordHeader).
+    void emit(std::uint32_t action, std::string_view directory, std::string_view name,
+              EntryKind kind = EntryKind::Unknown);
+    // An old name and its new name of an entry of that kind, kept together; when one of them can
+    // never fit, the other is given as a removal or an addition.
     void emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
-                    std::string_view newName);
+                    std::string_view newName, EntryKind kind);
     void notice(int error, bool lost, std::string_view directory, std::string_view name);
 
     // Records are waiting or a notice was given: the fill should end.
@@ -35,10 +37,11 @@ public:
 private:
     struct Kept {
         std::uint32_t action;
+        EntryKind kind;
         std::string name;
     };
 
-    void keep(std::uint32_t action, std::string_view directory, std::string_view name);
+    void keep(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind);
     // The record fits into an empty buffer of this fill's capacity.
     bool fitsEver(std::string_view directory, std::string_view name) const;
 

@@ -489,8 +489,10 @@ void FanotifyReader::emitDirectoryEvent(std::uint64_t mask, std::string_view dir
     const std::string_view relative = directoryPath.substr(static_cast<std::size_t>(relativeStart));
     // A merged event keeps one position for several changes of one name by one process; they
     // are given in the order they can happen in.
+    // The kernel never merges events of a directory with those of another kind of entry, so
+    // FAN_ONDIR says what the name was made as.
     if ((mask & FAN_CREATE) != 0)
-        m_output.emit(kChangeAdded, relative, name);
+        m_output.emit(kChangeAdded, relative, name, entryKindOf((mask & FAN_ONDIR) != 0));
     if ((mask & (FAN_MODIFY | FAN_ATTRIB)) != 0)
         m_output.emit(kChangeModified, relative, name);
     if ((mask & FAN_DELETE) != 0)
@@ -518,11 +520,12 @@ void FanotifyReader::renamed(bool fromKnown, std::string_view fromPath, std::str
         checkTop(toPath, newName, false);
     if (fromStart >= 0 && toStart >= 0)
         m_output.emitRename(fromPath.substr(static_cast<std::size_t>(fromStart)), oldName,
-                            toPath.substr(static_cast<std::size_t>(toStart)), newName);
+                            toPath.substr(static_cast<std::size_t>(toStart)), newName, entryKindOf(isDirectory));
     else if (fromStart >= 0)
         m_output.emit(kChangeRemoved, fromPath.substr(static_cast<std::size_t>(fromStart)), oldName);
     else if (toStart >= 0)
-        m_output.emit(kChangeAdded, toPath.substr(static_cast<std::size_t>(toStart)), newName);
+        m_output.emit(kChangeAdded, toPath.substr(static_cast<std::size_t>(toStart)), newName,
+                      entryKindOf(isDirectory));
     if (!isDirectory)
         return;
     if (fromKnown && toKnown && !fromPath.empty() && !toPath.empty()) {

@@ -254,7 +254,7 @@ void InotifySource::onCreated(Node* node, std::string_view name, bool isDirector
         }
     }
     takeUnscanned(node->wd, name);
-    m_output.emit(kChangeAdded, relativePath(node, m_relative), name);
+    m_output.emit(kChangeAdded, relativePath(node, m_relative), name, entryKindOf(isDirectory));
     if (isDirectory)
         watchNewDirectory(node, name, ScanMode::ReportAll);
 }
@@ -293,12 +293,13 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
     takeUnscanned(node->wd, name);
     if (from == nullptr) {
         // Moved in from outside the tree: an addition; what came with a directory is not new.
-        m_output.emit(kChangeAdded, relativePath(node, m_relative), name);
+        m_output.emit(kChangeAdded, relativePath(node, m_relative), name, entryKindOf(isDirectory));
         if (isDirectory)
             watchNewDirectory(node, name, ScanMode::Silent);
         return;
     }
-    m_output.emitRename(relativePath(from, m_relative), oldName, relativePath(node, m_otherRelative), name);
+    m_output.emitRename(relativePath(from, m_relative), oldName, relativePath(node, m_otherRelative), name,
+                        entryKindOf(isDirectory));
     // A directory whose creation was reported but which was renamed before it could be opened:
     // what was made in it has not been reported yet.
     const bool unscanned = takeUnscanned(from->wd, oldName);
@@ -623,16 +624,17 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
     if (name == "." || name == "..")
         return;
     const int directory = ::dirfd(scan.directory);
-    bool isDirectory = entry.d_type == DT_DIR;
+    EntryKind kind = entryKindOf(entry.d_type == DT_DIR);
     if (entry.d_type == DT_UNKNOWN) {
         struct stat attributes {};
-        isDirectory = ::fstatat(directory, entry.d_name, &attributes, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISDIR(attributes.st_mode);
+        kind = ::fstatat(directory, entry.d_name, &attributes, AT_SYMLINK_NOFOLLOW) == 0
+                   ? entryKindOf(S_ISDIR(attributes.st_mode))
+                   : EntryKind::Unknown;
     }
     const ScanMode mode = scan.task.mode;
-    if (!isDirectory) {
+    if (kind != EntryKind::Directory) {
         if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name);
+            reportScanned(scan, node, name, kind);
         return;
     }
     const int descriptor = ::openat(directory, entry.d_name, kDirectoryOpenFlags | O_NOFOLLOW);
@@ -640,7 +642,7 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
         if (errno == ENOENT)
             return;
         if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name);
+            reportScanned(scan, node, name, EntryKind::Directory);
         if (errno == EACCES || errno == EPERM)
             m_output.notice(kErrorAccessDenied, false, scan.relative, name);
         return;
@@ -649,14 +651,14 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
     if (!onTopMount(descriptor, inode)) {
         ::close(descriptor);
         if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name);
+            reportScanned(scan, node, name, EntryKind::Directory);
         return;
     }
     const int wd = watchDescriptor(descriptor, scan.relative, name);
     ::close(descriptor);
     if (wd < 0) {
         if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name);
+            reportScanned(scan, node, name, EntryKind::Directory);
         return;
     }
     if (m_nodes.count(wd) != 0) {
@@ -666,14 +668,14 @@ void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
         return;
     }
     if (mode != ScanMode::Silent)
-        reportScanned(scan, node, name);
+        reportScanned(scan, node, name, EntryKind::Directory);
     Node* child = addNode(wd, node, name, inode);
     queueScan(child->wd, mode == ScanMode::Silent ? ScanMode::Silent : ScanMode::ReportAll);
 }
 
-void InotifySource::reportScanned(Scan& scan, Node* node, std::string_view name)
+void InotifySource::reportScanned(Scan& scan, Node* node, std::string_view name, EntryKind kind)
 {
-    m_output.emit(kChangeAdded, scan.relative, name);
+    m_output.emit(kChangeAdded, scan.relative, name, kind);
     m_scanned[node->wd].emplace(name);
 }
 

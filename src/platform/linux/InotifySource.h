@@ -107,7 +107,7 @@ private:
     void runScans(Scan& scan, int budget);
     bool startScan(Scan& scan);
     void handleScanEntry(Scan& scan, Node* node, const dirent& entry);
-    void reportScanned(Scan& scan, Node* node, std::string_view name);
+    void reportScanned(Scan& scan, Node* node, std::string_view name, EntryKind kind);
     void finishScan(Scan& scan);
     void closeScan(Scan& scan);
     void queueScan(int wd, ScanMode mode);
