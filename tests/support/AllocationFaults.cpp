@@ -25,15 +25,42 @@ bool allocationFailed()
 
 }  // namespace test_support
 
-void* operator new(std::size_t size)
+namespace {
+
+// Null when the armed failure is due or the heap is exhausted.
+void* allocate(std::size_t size) noexcept
 {
     if (t_countdown > 0 && --t_countdown == 0) {
         t_failed = true;
-        throw std::bad_alloc();
+        return nullptr;
     }
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+// Every form of the global operators is replaced, so each allocation and its release meet the
+// same heap (the sanitizers check that they match).
+void* operator new(std::size_t size)
+{
+    if (void* memory = allocate(size))
         return memory;
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
 }
 
 void operator delete(void* memory) noexcept
@@ -41,7 +68,27 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
