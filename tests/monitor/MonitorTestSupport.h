@@ -177,6 +177,8 @@ struct FakeFill {
     std::vector<std::pair<std::uint32_t, std::string>> records;
     std::vector<s::platform::ChangeNotice> notices;
     int failure = 0;
+    // Runs on the worker while it fills, so it is ordered with everything the worker does next.
+    std::function<void()> during;
 };
 
 // The test's side of a fake source: fills to hand out, and what happened to the source.
@@ -248,6 +250,8 @@ public:
             writer.put(action, {}, name);
         for (auto& notice : fill.notices)
             m_notices.push_back(std::move(notice));
+        if (fill.during)
+            fill.during();
         result.bytes = writer.size();
         result.failure = fill.failure;
         result.more = !m_control->fills.empty();

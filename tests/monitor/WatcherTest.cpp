@@ -314,7 +314,6 @@ TEST_F(WatcherTest, HandlerMayRemoveItsOwnWatchFromItsNotification)
 
 TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileItsFailedWatchIsTakenDown)
 {
-    ASSERT_EQ(add("a", m_handler.get()), 0);
     std::promise<void> asked;
     m_handler->callHook = [&](const Call& call) {
         if (call.kind != "read-error")
@@ -325,6 +324,7 @@ TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileItsFailedWatchIsTakenDown)
             std::this_thread::sleep_for(1ms);
         asked.set_value();
     };
+    ASSERT_EQ(add("a", m_handler.get()), 0);
     FakeFill fill;
     fill.failure = kErrorDeviceIo;
     m_sources.control(dir("a"))->push(fill);
@@ -338,7 +338,6 @@ TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileAnotherWatchIsRemoved)
 {
     HandlerRef<> other;
     ASSERT_EQ(add("a", other.get()), 0);
-    ASSERT_EQ(add("b", m_handler.get()), 0);
     std::promise<void> entered;
     std::promise<void> removerStarted;
     std::shared_future<void> removing = removerStarted.get_future().share();
@@ -353,6 +352,8 @@ TEST_F(WatcherTest, HandlerMayAskTheWatcherWhileAnotherWatchIsRemoved)
         std::this_thread::sleep_for(50ms);
         asked.set_value(m_watcher.hasWatch(dir("b")));
     };
+    // The hook is set before the watch starts: the notification thread reads it from then on.
+    ASSERT_EQ(add("b", m_handler.get()), 0);
     m_sources.control(dir("b"))->pushRecords({{kChangeAdded, "x"}});
     entered.get_future().wait();
     std::thread remover([&] {
@@ -376,9 +377,13 @@ TEST_F(WatcherTest, DescriptorThatCannotBeRearmedFailsTheWatch)
     m_sources.registerDescriptor(dir("a"), pipe[0]);
     ASSERT_EQ(add("a", m_handler.get()), 0);
     // A descriptor closed behind the port's back can no longer be rearmed.
-    ::close(pipe[0]);
-    ::close(pipe[1]);
-    m_sources.control(dir("a"))->pushRecords({{kChangeAdded, "x"}});
+    FakeFill fill;
+    fill.records = {{kChangeAdded, "x"}};
+    fill.during = [&pipe] {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    };
+    m_sources.control(dir("a"))->push(std::move(fill));
     EXPECT_TRUE(m_handler->waitFor([&](const Call& c) { return c.kind == "read-error" && c.path == dir("a"); }));
     for (int i = 0; i < 500 && m_watcher.hasWatch(dir("a")); ++i)
         std::this_thread::sleep_for(10ms);
