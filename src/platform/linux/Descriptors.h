@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <unistd.h>
 
 namespace s::platform::linux_impl {
@@ -10,5 +11,9 @@ inline void closeQuietly(int descriptor)
     if (descriptor >= 0)
         ::close(descriptor);
 }
+
+// The path the kernel gives an open descriptor; false when it has none we can use, with errno
+// ENAMETOOLONG when the path is longer than the kernel names.
+bool pathOfDescriptor(int descriptor, std::string& path);
 
 }  // namespace s::platform::linux_impl

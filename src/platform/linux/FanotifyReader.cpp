@@ -37,29 +37,6 @@ std::uint64_t markMask(bool renameEvents)
     return kEntryChanges | FAN_ONDIR | (renameEvents ? FAN_RENAME : FAN_MOVED_FROM | FAN_MOVED_TO);
 }
 
-// The path the kernel gives an open descriptor; false when it has none we can use, with errno
-// ENAMETOOLONG when the path is longer than the kernel names.
-bool pathOf(int descriptor, std::string& path)
-{
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
-    path.resize(PATH_MAX);
-    const ssize_t length = ::readlink(link, path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
-        if (length > 0)
-            errno = ENAMETOOLONG;
-        path.clear();
-        return false;
-    }
-    path.resize(static_cast<std::size_t>(length));
-    // Paths that cannot be reached from here start with "(unreachable)" or are pseudo names.
-    if (path.front() != '/') {
-        errno = ENOENT;
-        return false;
-    }
-    return true;
-}
-
 // The name under which the directory `parent` holds the directory with these attributes.
 bool nameIn(int parent, const struct stat& child, std::string& name)
 {
@@ -106,7 +83,7 @@ bool pathByParents(int descriptor, std::string& path)
         if (current < 0 || !nameIn(current, self, name))
             break;
         names.push_back(std::move(name));
-        if (pathOf(current, path)) {
+        if (pathOfDescriptor(current, path)) {
             ::close(current);
             for (auto it = names.rbegin(); it != names.rend(); ++it) {
                 if (path.back() != '/')
@@ -139,7 +116,7 @@ int FanotifyReader::open(const std::string& directory, const Options& options, s
     if (root < 0)
         return errorFromErrno(errno);
     std::string rootPath;
-    if (!pathOf(root, rootPath)) {
+    if (!pathOfDescriptor(root, rootPath)) {
         ::close(root);
         return kErrorNotSupported;
     }
@@ -418,7 +395,7 @@ bool FanotifyReader::openHandle(std::string_view key, std::string& path, bool& s
     struct stat attributes {};
     // A removed directory still opens while its inode lives on; it has no links left.
     const bool removed = ::fstat(descriptor, &attributes) == 0 && attributes.st_nlink == 0;
-    const bool named = !removed && (pathOf(descriptor, path) || (errno == ENAMETOOLONG && pathByParents(descriptor, path)));
+    const bool named = !removed && (pathOfDescriptor(descriptor, path) || (errno == ENAMETOOLONG && pathByParents(descriptor, path)));
     ::close(descriptor);
     stale = removed;
     return named;

@@ -412,16 +412,8 @@ bool InotifySource::namesNode(const Node* parent, std::string_view name, const N
     // A directory made, removed and made again before the events were read: the node was made
     // for the one there now.
     relativePath(parent, m_relative);
-    m_path = m_root;
-    for (std::string_view part : {std::string_view(m_relative), name}) {
-        if (part.empty())
-            continue;
-        if (m_path.empty() || m_path.back() != '/')
-            m_path.push_back('/');
-        m_path.append(part);
-    }
     struct stat attributes {};
-    return ::lstat(m_path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
+    return ::lstat(fullPath(m_relative, name).c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
 }
 
 bool InotifySource::inTree(const Node* node) const
@@ -487,13 +479,9 @@ void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanM
 
 void InotifySource::watchAncestors(int top)
 {
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", top);
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link, path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path.front() != '/')
+    std::string path;
+    if (!pathOfDescriptor(top, path))
         return;
-    path.resize(static_cast<std::size_t>(length));
     // The root directory cannot be moved; an ancestor that cannot be watched is left out.
     for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/')) {
         path.resize(slash);
@@ -761,16 +749,23 @@ const std::string& InotifySource::relativePath(const Node* node, std::string& ou
     return out;
 }
 
+const std::string& InotifySource::fullPath(std::string_view relative, std::string_view name)
+{
+    m_path = m_root;
+    for (std::string_view part : {relative, name}) {
+        if (part.empty())
+            continue;
+        if (m_path.empty() || m_path.back() != '/')
+            m_path.push_back('/');
+        m_path.append(part);
+    }
+    return m_path;
+}
+
 int InotifySource::openDirectory(std::string_view relative, bool followLast)
 {
     const int flags = kDirectoryOpenFlags | (followLast ? 0 : O_NOFOLLOW);
-    m_path = m_root;
-    if (!relative.empty()) {
-        if (m_path.empty() || m_path.back() != '/')
-            m_path.push_back('/');
-        m_path.append(relative);
-    }
-    const int descriptor = ::open(m_path.c_str(), flags);
+    const int descriptor = ::open(fullPath(relative, {}).c_str(), flags);
     if (descriptor >= 0 || errno != ENAMETOOLONG)
         return descriptor;
     // Deeper than the kernel takes in one path: go down one name at a time.
@@ -801,15 +796,7 @@ int InotifySource::watchDescriptor(int descriptor, std::string_view relative, st
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
         wd = ::inotify_add_watch(m_inotify, path, kWatchMask);
     } else {
-        m_path = m_root;
-        for (std::string_view part : {relative, name}) {
-            if (part.empty())
-                continue;
-            if (m_path.empty() || m_path.back() != '/')
-                m_path.push_back('/');
-            m_path.append(part);
-        }
-        wd = ::inotify_add_watch(m_inotify, m_path.c_str(), kWatchMask);
+        wd = ::inotify_add_watch(m_inotify, fullPath(relative, name).c_str(), kWatchMask);
     }
     if (wd >= 0) {
         m_limitReported = false;

@@ -119,6 +119,8 @@ private:
 
     // The node's path relative to the top, into out.
     const std::string& relativePath(const Node* node, std::string& out);
+    // The watched directory joined with relative and name (either may be empty), in m_path.
+    const std::string& fullPath(std::string_view relative, std::string_view name);
     int openDirectory(std::string_view relative, bool followLast);
     // Watches the open directory; -1 (with notices given) when that fails.
     int watchDescriptor(int descriptor, std::string_view relative, std::string_view name);
