@@ -1,5 +1,7 @@
 #include "platform/x11/X11Display.h"
 
+#include "foundation/AsciiCase.h"
+
 #include "platform/ErrorCodes.h"
 #include "platform/Messages.h"
 #include "platform/window/Monitors.h"
@@ -91,18 +93,6 @@ unsigned modifierMask(unsigned modifiers)
 }
 
 constexpr unsigned kHotKeyModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
-
-bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lower(text[i]) != lower(prefix[i]))
-            return false;
-    }
-    return true;
-}
 
 unsigned int cursorGlyph(Cursor shape)
 {
@@ -495,7 +485,7 @@ ForeignWindow X11Display::findProcessWindow(int pid, const std::string& expected
         if (owner.empty() || owner[0] != pid)
             continue;
         const std::string title = windowTitle(m_x, window, m_atoms.netWmName, m_atoms.utf8String);
-        if (expectedTitle.empty() ? !title.empty() : startsWithIgnoringAsciiCase(expectedTitle, title))
+        if (expectedTitle.empty() ? !title.empty() : base::startsWithIgnoringAsciiCase(expectedTitle, title))
             return window;
     }
     return 0;
