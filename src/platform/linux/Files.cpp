@@ -216,9 +216,10 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
 
     // Keep the permissions of the file being replaced; a new file is private (0600).
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // A file system that keeps no modes (vfat, some FUSE mounts) refuses: the new file then
         // stays 0600, never wider than the old one, and the save goes on rather than fail for it.
+        (void)::fchmod(fd, old.st_mode & 07777);
     }
 
     if (int error = writeAll(fd, bytes))
