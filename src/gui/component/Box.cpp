@@ -118,7 +118,7 @@ void Box::setVisible(bool show, bool recurse)
     if (m_noShowHide)
         return;
     if (!show)
-        m_pointer.cancel();
+        m_clicks.cancel();
     Component::setVisible(show, recurse);
 }
 
@@ -268,40 +268,20 @@ int Box::hitTest(Point) const
     return m_hitTransparent ? platform::HTTRANSPARENT : platform::HTCLIENT;
 }
 
+int Box::clickPartAt(Point local) const
+{
+    Point inChild;
+    return contains(local) && findHit(*this, local, &inChild) == nullptr ? 0 : ClickTracker::kNone;
+}
+
 LResult Box::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
-    switch (code) {
-    case platform::WM_MOUSEMOVE: {
-        // Over a child that takes the pointer, the box is not the one hovered.
-        const Point p = platform::pointFromLParam(lParam);
-        Point local;
-        const bool inside = contains(p) && findHit(*this, p, &local) == nullptr;
-        if (m_pointer.move(inside).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_CAPTURECHANGED:
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK: {
-        const PointerTracker::Outcome outcome = m_pointer.press(contains(platform::pointFromLParam(lParam)));
-        if (outcome.changed)
-            redraw();
-        if (outcome.pressed && !m_clickListeners.empty())
+    if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
+        if (clicks.pressed == 0 && !m_clickListeners.empty())
             m_clickListeners.fire(this, kClicked);
         return 0;
     }
-    case platform::WM_LBUTTONUP:
-        if (m_pointer.release(contains(platform::pointFromLParam(lParam))).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    default:
-        return Container::handleMessage(code, wParam, lParam);
-    }
+    return Container::handleMessage(code, wParam, lParam);
 }
 
 bool Box::takeWheel(Point screen, int delta)
@@ -355,7 +335,7 @@ void Box::reset()
     m_hitTransparent = true;
     m_hoverColorSet = false;
     m_hoverColor = 0;
-    m_pointer = {};
+    m_clicks.reset();
     m_noShowHide = false;
     m_suppressDefault = false;
     m_paintContext = nullptr;

@@ -5,7 +5,6 @@
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Container.h"
 #include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
 #include "gui/drawer/IBackgroundDrawer.h"
 
 namespace s::gui::win {
@@ -110,7 +109,7 @@ public:
     void setHitTransparent(bool on) { m_hitTransparent = on; }
     bool isHitTransparent() const { return m_hitTransparent; }
     void setHoverColor(int r, int g, int b);
-    bool isHovering() const { return m_pointer.state() != PointerTracker::kNormal; }
+    bool isHovering() const { return m_clicks.stateOf() != MouseState::Normal; }
     void setNoShowHide(bool on) { m_noShowHide = on; }
     // Left button presses on the box reach the listeners; the box stops being hit-transparent.
     void addClickListener(events::IEventListener* l);
@@ -131,6 +130,8 @@ protected:
     void childrenAttached() override;
     platform::Point childOrigin() const override { return {m_marginLeft, m_marginTop}; }
     void geometryApplied(const platform::Rect& before) override;
+    // Over a child that takes the pointer, the box is not the one hovered.
+    int clickPartAt(platform::Point local) const override;
     void layOutIfAttached();
 
 private:
@@ -154,7 +155,7 @@ private:
     bool m_hitTransparent = true;
     bool m_hoverColorSet = false;
     Colour m_hoverColor = 0;
-    PointerTracker m_pointer;
+    Clickable m_clicks{*this};
     bool m_noShowHide = false;
     bool m_suppressDefault = false;
     cairo_t* m_paintContext = nullptr;

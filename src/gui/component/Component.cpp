@@ -1,7 +1,6 @@
 #include "gui/component/Component.h"
 
 #include "gui/component/ComponentRouter.h"
-#include "gui/component/PointerTracker.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
@@ -469,12 +468,11 @@ void Component::releaseMouse()
         m_window->router().release(this);
 }
 
-void Component::followPointer(const PointerTracker& tracker)
+void Component::holdPointer(bool hold)
 {
-    const bool holds = hasMouseCapture();
-    if (tracker.wantsCapture() && !holds)
+    if (hold)
         captureMouse();
-    else if (!tracker.wantsCapture() && holds)
+    else
         releaseMouse();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/component/IComponent.h"
+#include "gui/input/Clickable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,12 +17,12 @@ class ISkin;
 namespace s::gui::win {
 
 class Window;
-class PointerTracker;
 
 // The shared state and rules of every component: geometry and sizing, visibility, enabling,
 // background, parent and window, and the services the window gives a windowless component
-// (pointer capture, timers, repainting).
-class Component : public IComponent {
+// (pointer capture, timers, repainting). It hosts the component's Clickable: by default the
+// whole component is one clickable part.
+class Component : public IComponent, protected IClickHost {
 public:
     // Sizes are kept within [0, kMaxExtent]; sums are taken in 64 bits and cut to it.
     static constexpr int kMaxExtent = 1 << 24;
@@ -165,11 +166,16 @@ protected:
     bool hasMouseCapture() const;
     void captureMouse();
     void releaseMouse();
-    // Takes or lets go of the pointer as the tracker wants it.
-    void followPointer(const PointerTracker& tracker);
     // The component's own timers; WM_TIMER arrives through handleMessage with the id.
     bool setTimer(std::uintptr_t id, int periodMs);
     void killTimer(std::uintptr_t id);
+    // What a Clickable of the component asks: part 0 is the whole component, repainted whole.
+    int clickPartAt(platform::Point local) const override { return contains(local) ? 0 : ClickTracker::kNone; }
+    void clickPartChanged(int) override { redraw(); }
+    bool holdsPointer() const override { return hasMouseCapture(); }
+    void holdPointer(bool hold) override;
+    bool startClickTimer(std::uintptr_t id, int periodMs) override { return setTimer(id, periodMs); }
+    void stopClickTimer(std::uintptr_t id) override { killTimer(id); }
     // The current skin of the window's skinner, and the window's localizer; null without.
     drawer::ISkin* windowSkin() const;
     lang::Localizer* windowLocalizer() const;

@@ -34,20 +34,20 @@ void Thin::drawButton(cairo_t* cr, const ButtonFace& face)
     const Rect& r = face.rect;
     if (r.isEmpty())
         return;
-    int state = face.mouseState;
+    MouseState state = face.mouseState;
     if (face.pushed) {
-        if (state == kMouseHover)
-            state = kMousePressed;
-        else if (state == kMousePressed)
-            state = kMouseHover;
+        if (state == MouseState::Hover)
+            state = MouseState::Pressed;
+        else if (state == MouseState::Pressed)
+            state = MouseState::Hover;
         setSourceColour(cr, m_pushedFill);
         cairo_rectangle(cr, r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
         cairo_fill(cr);
     }
     const Colour frame = !face.enabled ? m_disabled : (face.pushed ? m_pushed : m_normal);
-    if (state == kMouseHover)
+    if (state == MouseState::Hover)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Raised);
-    else if (state == kMousePressed)
+    else if (state == MouseState::Pressed)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Pressed);
     else if (face.drawerFlag)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Raised);
@@ -55,9 +55,9 @@ void Thin::drawButton(cairo_t* cr, const ButtonFace& face)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Flat);
 
     Rect content{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    if (m_pressOffset && state == kMouseHover)
+    if (m_pressOffset && state == MouseState::Hover)
         content = content.offset(-1, -1);
-    else if (m_pressOffset && state == kMousePressed)
+    else if (m_pressOffset && state == MouseState::Pressed)
         content = content.offset(1, 1);
     if (isGlyph(face.text)) {
         drawGlyph(cr, face.text, content, frame);

@@ -38,7 +38,7 @@ gui::text::Extent Thin::measureWrapped(std::string_view text, const gui::win::Fo
 }
 
 void Thin::drawCheckBox(cairo_t* cr, const Rect& rect, std::string_view text, const gui::win::FontBase& font,
-                        bool checked, bool enabled, int mouseState)
+                        bool checked, bool enabled, MouseState mouseState)
 {
     const int line = gui::text::TextEngine::forThisThread().measure(text, font, gui::text::Flow::SingleLine, 0).height;
     const int glyph = checkGlyphExtent(line);
@@ -52,7 +52,7 @@ void Thin::drawCheckBox(cairo_t* cr, const Rect& rect, std::string_view text, co
     cairo_rectangle(cr, left, top, 1, side);
     cairo_rectangle(cr, left + side - 1, top, 1, side);
     cairo_fill(cr);
-    if (mouseState != 0 && enabled) {
+    if (mouseState != MouseState::Normal && enabled) {
         cairo_rectangle(cr, left + 1, top + 1, side - 2, 1);
         cairo_rectangle(cr, left + 1, top + side - 2, side - 2, 1);
         cairo_rectangle(cr, left + 1, top + 1, 1, side - 2);

@@ -62,7 +62,7 @@ Button::~Button() = default;
 
 void Button::reset()
 {
-    stopRepeat();
+    m_clicks.cancel();
     resetComponent();
     m_drawer.reset();
     resetCaption();
@@ -71,9 +71,9 @@ void Button::reset()
     m_toggle = m_twoWay = m_inverted = m_fourthFlag = false;
     m_pushed = false;
     m_default = false;
-    m_autoRepeat = false;
     m_drawerFlag = true;
-    m_pointer = {};
+    m_clicks.reset();
+    m_clicks.setDoubleClickIsClick(true);
     m_dragOrigin = {};
     m_dragStartBounds = {};
     m_clickListeners.clear();
@@ -85,6 +85,8 @@ void Button::reset()
 
 void Button::captionChanged()
 {
+    // The size grip has no clicks: the second press of a double click starts a drag like the first.
+    m_clicks.setDoubleClickIsClick(!isResizer());
     measure();
     redraw();
 }
@@ -225,10 +227,8 @@ void Button::setDefaultStyle(bool on)
 
 void Button::setEnabled(bool enabled)
 {
-    if (!enabled) {
-        m_pointer.cancel();
-        stopRepeat();
-    }
+    if (!enabled)
+        m_clicks.cancel();
     Component::setEnabled(enabled);
 }
 
@@ -244,19 +244,6 @@ platform::Cursor Button::cursorAt(Point) const
     return isResizer() ? platform::Cursor::SizeNWSE : platform::Cursor::Arrow;
 }
 
-void Button::press()
-{
-    m_pressListeners.fire(this, kPressed);
-    if (m_autoRepeat)
-        setTimer(kRepeatDelayTimer, kRepeatDelayMs);
-}
-
-void Button::stopRepeat()
-{
-    killTimer(kRepeatDelayTimer);
-    killTimer(kRepeatTimer);
-}
-
 void Button::click()
 {
     m_clickListeners.fire(this, kClicked);
@@ -266,11 +253,8 @@ void Button::click()
     }
     // A pushed one-way toggle takes no more hits: the pointer is let go, so what lies beneath
     // gets the next press.
-    if (hitTest({0, 0}) == platform::HTTRANSPARENT) {
-        m_pointer.cancel();
-        if (hasMouseCapture())
-            releaseMouse();
-    }
+    if (hitTest({0, 0}) == platform::HTTRANSPARENT)
+        m_clicks.cancel();
     m_afterClickListeners.fire(this, kAfterClick);
 }
 
@@ -287,74 +271,38 @@ void Button::resizeWindowTo(Point screen)
 
 LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
-    const Point local = platform::pointFromLParam(lParam);
-    const Point screen{getScreenX() + local.x, getScreenY() + local.y};
-    switch (code) {
-    case platform::WM_MOUSEMOVE: {
-        const PointerTracker::Outcome outcome = m_pointer.move(contains(local));
-        if (isResizer() && m_pointer.isArmed())
-            resizeWindowTo(screen);
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_LBUTTONDBLCLK:
-        // The second press of a double click is reported as a double click, as a native button
-        // notifies it: a press and a click at once, and the release that follows clicks nothing.
-        // The size grip has no clicks: its second press starts a drag like the first.
-        if (!isResizer()) {
-            if (contains(local))
-                handleMessage(msg::kReflectedDoubleClick, 0, 0);
-            return 0;
-        }
-        [[fallthrough]];
-    case platform::WM_LBUTTONDOWN: {
-        const PointerTracker::Outcome outcome = m_pointer.press(contains(local));
-        if (outcome.pressed) {
-            if (isResizer() && m_window != nullptr) {
+    const bool gripHeld = isResizer() && m_clicks.held() == 0;
+    const Clicks clicks = m_clicks.handle(code, wParam, lParam);
+    if (clicks.taken) {
+        const Point local = platform::pointFromLParam(lParam);
+        const Point screen{getScreenX() + local.x, getScreenY() + local.y};
+        if (isResizer()) {
+            if (clicks.pressed == 0 && m_window != nullptr) {
                 m_dragOrigin = screen;
-                m_dragStartBounds = Rect::fromSize(m_window->getX(), m_window->getY(), m_window->getWidth(),
-                                                   m_window->getHeight());
+                m_dragStartBounds =
+                    Rect::fromSize(m_window->getX(), m_window->getY(), m_window->getWidth(), m_window->getHeight());
+            } else if (gripHeld && (clicks.dragged || code == platform::WM_LBUTTONUP)) {
+                resizeWindowTo(screen);
             }
-            press();
         }
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_LBUTTONUP: {
-        const bool wasArmed = m_pointer.isArmed();
-        const PointerTracker::Outcome outcome = m_pointer.release(contains(local));
-        stopRepeat();
-        if (isResizer() && wasArmed)
-            resizeWindowTo(screen);
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        if (outcome.clicked)
+        // The second press of a double click is reported as a double click, as a native button
+        // notifies it: a press and a click at once.
+        if (clicks.doubleClick && clicks.clicked == 0)
+            handleMessage(msg::kReflectedDoubleClick, 0, 0);
+        else if (clicks.pressed == 0)
+            m_pressListeners.fire(this, kPressed);
+        if (clicks.repeated == 0 && m_clicks.stateOf() == MouseState::Pressed)
+            m_pressListeners.fire(this, kPressed);
+        if (clicks.clicked == 0 && !clicks.doubleClick)
             handleMessage(msg::kReflectedClick, 0, 0);
         return 0;
     }
-    case platform::WM_CAPTURECHANGED:
-        stopRepeat();
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
-    case platform::WM_TIMER:
-        if (wParam == kRepeatDelayTimer) {
-            killTimer(kRepeatDelayTimer);
-            setTimer(kRepeatTimer, kRepeatPeriodMs);
-        }
-        if ((wParam == kRepeatDelayTimer || wParam == kRepeatTimer) && m_pointer.isArmed() && m_pointer.isInside())
-            m_pressListeners.fire(this, kPressed);
-        return 0;
+    switch (code) {
     case msg::kReflectedClick:
         click();
         return 0;
     case msg::kReflectedDoubleClick:
-        press();
+        m_pressListeners.fire(this, kPressed);
         click();
         return 0;
     case msg::kSetDefaultStyle:
@@ -371,9 +319,9 @@ void Button::paint(cairo_t* cr)
 {
     paintBackground(cr);
     const bool shownPushed = m_pushed != m_inverted;
-    int state = m_pointer.state();
-    if (m_toggle && !m_twoWay && m_pushed && state != PointerTracker::kNormal)
-        state = PointerTracker::kNormal;
+    MouseState state = m_clicks.stateOf();
+    if (m_toggle && !m_twoWay && m_pushed)
+        state = MouseState::Normal;
     const Font& font = !isEnabled() ? m_fonts[1] : (shownPushed ? m_fonts[2] : m_fonts[0]);
     if (drawer::IButtonDrawer* drawer = m_drawer.get()) {
         drawer::ButtonFace face;
@@ -396,10 +344,10 @@ void Button::paint(cairo_t* cr)
     Colour border = m_default ? kPlainHotBorder : kPlainBorder;
     if (!isEnabled()) {
         border = kPlainDisabledBorder;
-    } else if (state == PointerTracker::kPressed || shownPushed) {
+    } else if (state == MouseState::Pressed || shownPushed) {
         fill = kPlainPressedFace;
         border = kPlainPressedBorder;
-    } else if (state == PointerTracker::kHover) {
+    } else if (state == MouseState::Hover) {
         fill = kPlainHotFace;
         border = kPlainHotBorder;
     }
@@ -437,8 +385,7 @@ void Button::attachedToWindow()
 
 void Button::detachingFromWindow()
 {
-    stopRepeat();
-    m_pointer.cancel();
+    m_clicks.cancel();
 }
 
 void Button::skinChanged()

@@ -29,7 +29,7 @@ constexpr Colour kPlainMark = rgb(0, 0, 0);
 
 // The check box's look without a skin: a white box with a dark frame and a tick.
 void paintPlain(cairo_t* cr, const Rect& rect, std::string_view text, const FontBase& font, bool checked,
-                bool enabled, int mouseState)
+                bool enabled, MouseState mouseState)
 {
     const int line = text::TextEngine::forThisThread().measure(text, font, text::Flow::SingleLine, 0).height;
     const int glyph = drawer::checkGlyphExtent(line);
@@ -38,7 +38,7 @@ void paintPlain(cairo_t* cr, const Rect& rect, std::string_view text, const Font
     cairo_rectangle(cr, rect.left, top, side, side);
     setSourceColour(cr, rgb(255, 255, 255));
     cairo_fill(cr);
-    setSourceColour(cr, !enabled ? kPlainDisabled : (mouseState != 0 ? kPlainHotBorder : kPlainBorder));
+    setSourceColour(cr, !enabled ? kPlainDisabled : (mouseState != MouseState::Normal ? kPlainHotBorder : kPlainBorder));
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, rect.left + 0.5, top + 0.5, side - 1, side - 1);
     cairo_stroke(cr);
@@ -78,7 +78,7 @@ void CheckBox::reset()
     m_disabledFont.resetProperties();
     m_checked = false;
     m_notify = true;
-    m_pointer = {};
+    m_clicks.reset();
     m_checkedListeners.clear();
     m_uncheckedListeners.clear();
     events::releaseBinder(m_enablerOnChecked);
@@ -220,45 +220,23 @@ void CheckBox::resizeWithin(int width, int height)
 void CheckBox::setEnabled(bool enabled)
 {
     if (!enabled)
-        m_pointer.cancel();
+        m_clicks.cancel();
     Component::setEnabled(enabled);
 }
 
 LResult CheckBox::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
-    const Point local = platform::pointFromLParam(lParam);
-    switch (code) {
-    case platform::WM_MOUSEMOVE:
-        if (m_pointer.move(contains(local)).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        if (m_pointer.press(contains(local)).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    case platform::WM_LBUTTONUP: {
-        const PointerTracker::Outcome outcome = m_pointer.release(contains(local));
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        if (outcome.clicked)
+    if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
+        if (clicks.clicked == 0)
             handleMessage(msg::kReflectedClick, 0, 0);
         return 0;
     }
-    case platform::WM_CAPTURECHANGED:
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
-    case msg::kReflectedClick:
+    if (code == msg::kReflectedClick) {
         if (isEnabled())
             userToggled();
         return 0;
-    default:
-        return Component::handleMessage(code, wParam, lParam);
     }
+    return Component::handleMessage(code, wParam, lParam);
 }
 
 void CheckBox::paint(cairo_t* cr)
@@ -267,9 +245,9 @@ void CheckBox::paint(cairo_t* cr)
     const Rect rect = Rect::fromSize(0, 0, getWidth(), getHeight());
     const Font& font = isEnabled() ? m_font : m_disabledFont;
     if (drawer::ICheckBoxDrawer* drawer = m_drawer.get())
-        drawer->drawCheckBox(cr, rect, getText(), font, m_checked, isEnabled(), m_pointer.state());
+        drawer->drawCheckBox(cr, rect, getText(), font, m_checked, isEnabled(), m_clicks.stateOf());
     else
-        paintPlain(cr, rect, getText(), font, m_checked, isEnabled(), m_pointer.state());
+        paintPlain(cr, rect, getText(), font, m_checked, isEnabled(), m_clicks.stateOf());
 }
 
 void CheckBox::attachedToWindow()
@@ -281,7 +259,7 @@ void CheckBox::attachedToWindow()
 
 void CheckBox::detachingFromWindow()
 {
-    m_pointer.cancel();
+    m_clicks.cancel();
 }
 
 void CheckBox::skinChanged()

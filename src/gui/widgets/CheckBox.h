@@ -4,7 +4,6 @@
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
 #include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
 #include "gui/widgets/Captioned.h"
 #include "gui/drawer/ICheckBoxDrawer.h"
 #include "gui/text/Font.h"
@@ -69,7 +68,7 @@ public:
     // Null for the skin's drawer (or the plain look without a skin).
     void setDrawer(drawer::ICheckBoxDrawer* drawer, bool owned);
     drawer::ICheckBoxDrawer* getDrawer() const { return m_drawer.get(); }
-    int getMouseState() const { return m_pointer.state(); }
+    MouseState getMouseState() const { return m_clicks.stateOf(); }
 
     void resizeWithin(int width, int height) override;
     void setEnabled(bool enabled) override;
@@ -105,7 +104,7 @@ private:
     Font m_disabledFont;
     bool m_checked = false;
     bool m_notify = true;
-    PointerTracker m_pointer;
+    Clickable m_clicks{*this};
     DrawerSlot<drawer::ICheckBoxDrawer> m_drawer;
     events::ListenerList m_checkedListeners;
     events::ListenerList m_uncheckedListeners;

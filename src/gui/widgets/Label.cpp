@@ -53,7 +53,7 @@ void Label::reset()
     m_fontMade = {true, false, false, false, false};
     m_link = false;
     m_linkTarget.clear();
-    m_pointer = {};
+    m_clicks.reset();
     m_savedText.clear();
     m_showingTemporary = false;
     m_wrapCache.clear();
@@ -94,9 +94,9 @@ const Font& Label::fontForState() const
         return font(FontRole::Disabled);
     if (!m_link)
         return m_fonts[0];
-    switch (m_pointer.state()) {
-    case PointerTracker::kHover: return font(FontRole::LinkHover);
-    case PointerTracker::kPressed: return font(FontRole::LinkPressed);
+    switch (m_clicks.stateOf()) {
+    case MouseState::Hover: return font(FontRole::LinkHover);
+    case MouseState::Pressed: return font(FontRole::LinkPressed);
     default: return font(FontRole::Link);
     }
 }
@@ -225,9 +225,7 @@ void Label::takeSkinDrawer()
 void Label::setLink(bool on)
 {
     m_link = on;
-    m_pointer.cancel();
-    if (hasMouseCapture())
-        releaseMouse();
+    m_clicks.cancel();
     redraw();
 }
 
@@ -243,6 +241,16 @@ platform::Cursor Label::cursorAt(Point) const
 
 LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
+    if (m_link) {
+        if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
+            if (clicks.clicked == 0) {
+                if (!m_linkTarget.empty())
+                    platform::openWithDesktop(m_linkTarget);
+                m_clickListeners.fire(this, kClicked);
+            }
+            return 0;
+        }
+    }
     switch (code) {
     case msg::kLabelSetText: {
         const auto* record = reinterpret_cast<const LabelText*>(wParam);
@@ -270,36 +278,6 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
             }
         }
         return 0;
-    case platform::WM_MOUSEMOVE:
-        if (m_link) {
-            if (m_pointer.move(contains(platform::pointFromLParam(lParam))).changed)
-                redraw();
-            followPointer(m_pointer);
-        }
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        if (m_link && m_pointer.press(contains(platform::pointFromLParam(lParam))).changed)
-            redraw();
-        return 0;
-    case platform::WM_LBUTTONUP: {
-        if (!m_link)
-            return 0;
-        const PointerTracker::Outcome outcome = m_pointer.release(contains(platform::pointFromLParam(lParam)));
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        if (outcome.clicked) {
-            if (!m_linkTarget.empty())
-                platform::openWithDesktop(m_linkTarget);
-            m_clickListeners.fire(this, kClicked);
-        }
-        return 0;
-    }
-    case platform::WM_CAPTURECHANGED:
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
     default:
         return Component::handleMessage(code, wParam, lParam);
     }
@@ -325,7 +303,7 @@ void Label::detachingFromWindow()
         m_showingTemporary = false;
         m_text = m_savedText;
     }
-    m_pointer.cancel();
+    m_clicks.cancel();
 }
 
 void Label::languageChanged()

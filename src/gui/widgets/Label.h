@@ -4,7 +4,6 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/Component.h"
 #include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
 #include "gui/text/Font.h"
 #include "gui/text/ITextDrawer.h"
 
@@ -77,8 +76,7 @@ public:
     void setLink(bool on);
     void setLinkTarget(std::string_view target) { m_linkTarget = std::string(target); }
     const std::string& getLinkTarget() const { return m_linkTarget; }
-    // 0 normal, 1 hover, 2 pressed.
-    int getLinkState() const { return m_pointer.state(); }
+    MouseState getLinkState() const { return m_clicks.stateOf(); }
     void addClickListener(events::IEventListener* l) { m_clickListeners.add(l); }
 
     const Font& getFont() const { return m_fonts[0]; }
@@ -125,7 +123,7 @@ private:
     mutable std::array<bool, 5> m_fontMade{true, false, false, false, false};
     bool m_link = false;
     std::string m_linkTarget;
-    PointerTracker m_pointer;
+    Clickable m_clicks{*this};
     DrawerSlot<drawer::ITextDrawer> m_drawer;
     std::string m_savedText;
     bool m_showingTemporary = false;

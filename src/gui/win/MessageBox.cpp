@@ -1,5 +1,6 @@
 #include "gui/win/MessageBox.h"
 
+#include "gui/input/Clickable.h"
 #include "platform/Messages.h"
 
 #include <cairo.h>
@@ -33,7 +34,8 @@ std::uint32_t markColour(MessageBoxKind kind)
     }
 }
 
-class MessageBoxWindow final : public IWindowProc {
+// The box's buttons are the parts of one Clickable over its window.
+class MessageBoxWindow final : public IWindowProc, private IClickHost {
 public:
     MessageBoxWindow(Display& display, WindowId owner, const std::string& text, MessageBoxKind kind, const MessageBoxStyle& style)
         : m_display(display), m_owner(owner), m_text(text), m_kind(kind), m_style(style)
@@ -88,23 +90,13 @@ public:
             paint(window);
             return 0;
         case WM_MOUSEMOVE:
-            setHot(buttonAt(pointFromLParam(lParam)));
-            return 0;
         case WM_LBUTTONDOWN:
-            m_pressed = buttonAt(pointFromLParam(lParam));
-            if (m_pressed >= 0)
-                window.setCapture();
-            redraw();
-            return 0;
-        case WM_LBUTTONUP: {
-            const int released = buttonAt(pointFromLParam(lParam));
-            const int pressed = m_pressed;
-            m_pressed = -1;
-            if (window.hasCapture())
-                window.display().releaseCapture();
-            redraw();
-            if (pressed >= 0 && pressed == released)
-                choose(m_buttons[static_cast<std::size_t>(pressed)].answer);
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED: {
+            const Clicks clicks = m_clicks.handle(code, wParam, lParam);
+            if (clicks.clicked >= 0)
+                choose(m_buttons[static_cast<std::size_t>(clicks.clicked)].answer);
             return 0;
         }
         case WM_KEYDOWN:
@@ -190,27 +182,37 @@ private:
         return Rect::fromSize(x, y, m_width, m_height);
     }
 
-    int buttonAt(Point p) const
+    int clickPartAt(Point p) const override
     {
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {
             if (m_buttons[i].rect.contains(p))
                 return static_cast<int>(i);
         }
-        return -1;
+        return ClickTracker::kNone;
     }
-
-    void setHot(int hot)
+    void clickPartChanged(int part) override
     {
-        if (hot == m_hot)
-            return;
-        m_hot = hot;
-        redraw();
+        if (m_window != nullptr && part >= 0 && part < static_cast<int>(m_buttons.size()))
+            m_window->invalidate(&m_buttons[static_cast<std::size_t>(part)].rect);
     }
-
-    void redraw()
+    bool holdsPointer() const override { return m_window != nullptr && m_window->hasCapture(); }
+    void holdPointer(bool hold) override
+    {
+        if (m_window == nullptr)
+            return;
+        if (hold)
+            m_window->setCapture();
+        else if (m_window->hasCapture())
+            m_display.releaseCapture();
+    }
+    bool startClickTimer(std::uintptr_t id, int periodMs) override
+    {
+        return m_window != nullptr && m_window->setTimer(id, periodMs);
+    }
+    void stopClickTimer(std::uintptr_t id) override
     {
         if (m_window != nullptr)
-            m_window->invalidate();
+            m_window->killTimer(id);
     }
 
     void choose(bool answer)
@@ -324,8 +326,9 @@ private:
 
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {
             const Button& b = m_buttons[i];
-            const bool hot = static_cast<int>(i) == m_hot;
-            const bool pressed = static_cast<int>(i) == m_pressed && hot;
+            const MouseState state = m_clicks.stateOf(static_cast<int>(i));
+            const bool hot = state != MouseState::Normal;
+            const bool pressed = state == MouseState::Pressed;
             setSourceColour(cr, hot ? m_style.buttonHot : m_style.button);
             cairo_rectangle(cr, b.rect.left, b.rect.top, b.rect.width(), b.rect.height());
             cairo_fill(cr);
@@ -357,8 +360,7 @@ private:
     int m_textHeight = 0;
     int m_width = 0;
     int m_height = 0;
-    int m_hot = -1;
-    int m_pressed = -1;
+    Clickable m_clicks{*this};
     bool m_done = false;
     bool m_answer = false;
 };

@@ -117,7 +117,7 @@ protected:
         drawer.setColours(fromRgbHex(0x0000C0), fromRgbHex(0x909090), fromRgbHex(0x0000C0), fromRgbHex(0xC0C000));
         font.setTextColour(fromRgbHex(0x00C000));
     }
-    ButtonFace face(int state, std::string_view text = "#Stop")
+    ButtonFace face(MouseState state, std::string_view text = "#Stop")
     {
         ButtonFace f;
         f.rect = Rect::fromSize(0, 0, 30, 20);
@@ -133,7 +133,7 @@ protected:
 TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
 {
     Canvas flat(30, 20);
-    ButtonFace normal = face(kMouseNormal);
+    ButtonFace normal = face(MouseState::Normal);
     normal.drawerFlag = false;
     drawer.drawButton(flat.cr(), normal);
     EXPECT_EQ(flat.at(0, 10), 0x808080u) << "a normal button without the frame flag is flat";
@@ -144,15 +144,15 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
     drawer.drawButton(fourth.cr(), normal);
     EXPECT_EQ(fourth.at(0, 10), 0x0000C0u) << "the fourth flag frames it";
 
-    for (int state : {kMouseNormal, kMouseHover, kMousePressed}) {
+    for (MouseState state : {MouseState::Normal, MouseState::Hover, MouseState::Pressed}) {
         Canvas framed(30, 20);
         drawer.drawButton(framed.cr(), face(state));
-        EXPECT_EQ(framed.at(0, 10), 0x0000C0u) << state;
-        EXPECT_EQ(framed.at(29, 19), 0x0000C0u) << state;
+        EXPECT_EQ(framed.at(0, 10), 0x0000C0u) << static_cast<int>(state);
+        EXPECT_EQ(framed.at(29, 19), 0x0000C0u) << static_cast<int>(state);
     }
 
     Canvas pushed(30, 20);
-    ButtonFace p = face(kMouseNormal, "");
+    ButtonFace p = face(MouseState::Normal, "");
     p.pushed = true;
     p.drawerFlag = false;
     drawer.drawButton(pushed.cr(), p);
@@ -160,7 +160,7 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
     EXPECT_EQ(pushed.at(0, 0), 0x808080u);
 
     Canvas disabled(30, 20);
-    ButtonFace d = face(kMouseNormal);
+    ButtonFace d = face(MouseState::Normal);
     d.enabled = false;
     drawer.drawButton(disabled.cr(), d);
     EXPECT_EQ(disabled.at(0, 10), 0x909090u);
@@ -169,7 +169,7 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
 
 TEST_F(ButtonDrawerTest, ThePressOffsetMovesTheContentAPixelEachWay)
 {
-    const auto glyphBounds = [&](int state, bool pushed) {
+    const auto glyphBounds = [&](MouseState state, bool pushed) {
         Canvas c(30, 20, 0xFFFFFF);
         ButtonFace f = face(state, "#.");
         f.drawerFlag = false;
@@ -186,22 +186,22 @@ TEST_F(ButtonDrawerTest, ThePressOffsetMovesTheContentAPixelEachWay)
         }
         return r;
     };
-    const Rect normal = glyphBounds(kMouseNormal, false);
-    const Rect hover = glyphBounds(kMouseHover, false);
-    const Rect pressed = glyphBounds(kMousePressed, false);
+    const Rect normal = glyphBounds(MouseState::Normal, false);
+    const Rect hover = glyphBounds(MouseState::Hover, false);
+    const Rect pressed = glyphBounds(MouseState::Pressed, false);
     ASSERT_FALSE(normal.isEmpty());
     EXPECT_EQ(hover.left, normal.left - 1);
     EXPECT_EQ(hover.top, normal.top - 1);
     EXPECT_EQ(pressed.left, normal.left + 1);
     EXPECT_EQ(pressed.top, normal.top + 1);
-    EXPECT_EQ(glyphBounds(kMouseHover, true).left, pressed.left) << "pushed, hover looks pressed";
-    EXPECT_EQ(glyphBounds(kMousePressed, true).left, hover.left);
+    EXPECT_EQ(glyphBounds(MouseState::Hover, true).left, pressed.left) << "pushed, hover looks pressed";
+    EXPECT_EQ(glyphBounds(MouseState::Pressed, true).left, hover.left);
 }
 
 TEST_F(ButtonDrawerTest, ATextIsDrawnInTheStatesFontColour)
 {
     Canvas c(60, 20);
-    ButtonFace f = face(kMouseNormal, "Stop");
+    ButtonFace f = face(MouseState::Normal, "Stop");
     f.rect = Rect::fromSize(0, 0, 60, 20);
     font.setBold(true);
     drawer.drawButton(c.cr(), f);
@@ -323,13 +323,13 @@ TEST(CheckBoxDrawerTest, BoxAndMarkInTheAccentColour)
     font.setTextColour(fromRgbHex(0x00C000));
     font.setBold(true);
     Canvas unchecked(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(unchecked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, false, true, 0);
+    drawer.drawCheckBox(unchecked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, false, true, MouseState::Normal);
     Canvas checked(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(checked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, true, 0);
+    drawer.drawCheckBox(checked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, true, MouseState::Normal);
     EXPECT_GT(checked.count(0x0000C0), unchecked.count(0x0000C0)) << "the tick";
     EXPECT_GT(unchecked.count(0x00C000), 10) << "the caption";
     Canvas disabled(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(disabled.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, false, 0);
+    drawer.drawCheckBox(disabled.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, false, MouseState::Normal);
     EXPECT_EQ(disabled.count(0x0000C0), 0);
     EXPECT_GT(disabled.count(0x909090), 10);
     EXPECT_EQ(drawer.getSetting(ICheckBoxDrawer::FontRole::Disabled).getTextColour(), fromRgbHex(0x909090));
