@@ -4,7 +4,7 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Container.h"
-#include "gui/component/DrawerSlot.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/drawer/IBackgroundDrawer.h"
 
 namespace s::gui::win {
@@ -159,7 +159,7 @@ private:
     bool m_noShowHide = false;
     bool m_suppressDefault = false;
     cairo_t* m_paintContext = nullptr;
-    DrawerSlot<drawer::IBackgroundDrawer> m_backgroundDrawer;
+    drawer::OwnedDrawer<drawer::IBackgroundDrawer> m_backgroundDrawer;
     int m_wheelLines = 0;
     int m_layoutDepth = 0;
     events::ListenerList m_wheelListeners;

@@ -303,6 +303,8 @@ void Component::attachView(Window* window)
     m_windowId = window->getWindowId();
     window->router().enrol(this);
     m_shownRect = rectInParent();
+    if (takeDrawers(windowSkin()))
+        drawersChanged();
     attachedToWindow();
     redraw();
 }
@@ -317,6 +319,15 @@ void Component::detachView()
     m_window->router().forget(this);
     m_window = nullptr;
     m_windowId = 0;
+    // A skin may go while the component is out of its window: the defaults from now on.
+    if (takeDrawers(nullptr))
+        drawersChanged();
+}
+
+void Component::skinChanged()
+{
+    if (takeDrawers(windowSkin()))
+        drawersChanged();
 }
 
 void Component::redrawRect(int x, int y, int width, int height)

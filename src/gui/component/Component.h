@@ -131,7 +131,8 @@ public:
     bool takeWheel(platform::Point, int) override { return false; }
     void paint(cairo_t* cr) override;
     void languageChanged() override {}
-    void skinChanged() override {}
+    // Takes the drawers of the new skin (takeDrawers) and, when any changed, drawersChanged.
+    void skinChanged() override;
 
     // Carries a message to this component on its window's thread, like a send to a native
     // window: at once on that thread or while detached, else through the window's queue (the
@@ -176,6 +177,12 @@ protected:
     void holdPointer(bool hold) override;
     bool startClickTimer(std::uintptr_t id, int periodMs) override { return setTimer(id, periodMs); }
     void stopClickTimer(std::uintptr_t id) override { killTimer(id); }
+    // A widget's drawers follow its window's skin: takeDrawers takes the drawers of its kinds from
+    // skin (null: the default drawers) into its DrawerSlots and answers whether any changed, and
+    // drawersChanged then lets the widget inherit their font settings, measure and repaint. Both
+    // run on attaching, on every skin change and on leaving the window.
+    virtual bool takeDrawers(const drawer::ISkin*) { return false; }
+    virtual void drawersChanged() {}
     // The current skin of the window's skinner, and the window's localizer; null without.
     drawer::ISkin* windowSkin() const;
     lang::Localizer* windowLocalizer() const;

@@ -27,33 +27,10 @@ namespace {
 
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 120;
-constexpr int kClientEdge = 2;
 
 int clampSide(int side)
 {
     return std::clamp(side, 0, Window::kMaxSide);
-}
-
-// A sunken edge of two pixels: darker lines top and left, lighter bottom and right.
-void paintClientEdge(cairo_t* cr, int width, int height)
-{
-    const auto line = [cr](Colour colour, double x1, double y1, double x2, double y2) {
-        setSourceColour(cr, colour);
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_stroke(cr);
-    };
-    cairo_set_line_width(cr, 1);
-    const double w = width;
-    const double h = height;
-    line(rgb(160, 160, 160), 0.5, h - 1, 0.5, 0.5);
-    line(rgb(160, 160, 160), 0.5, 0.5, w - 1, 0.5);
-    line(rgb(255, 255, 255), w - 0.5, 0, w - 0.5, h);
-    line(rgb(255, 255, 255), 0, h - 0.5, w, h - 0.5);
-    line(rgb(105, 105, 105), 1.5, h - 2, 1.5, 1.5);
-    line(rgb(105, 105, 105), 1.5, 1.5, w - 2, 1.5);
-    line(rgb(227, 227, 227), w - 1.5, 1, w - 1.5, h - 1);
-    line(rgb(227, 227, 227), 1, h - 1.5, w - 1, h - 1.5);
 }
 
 }  // namespace
@@ -175,7 +152,7 @@ void Window::geometryApplied(const Rect&)
 
 int Window::edge() const
 {
-    return m_clientEdge && m_drawer == nullptr ? kClientEdge : 0;
+    return m_drawer.get().getClientInset(m_clientEdge);
 }
 
 int Window::getInnerWidth() const
@@ -375,13 +352,11 @@ void Window::setSkinner(drawer::Skinner* skinner)
 
 void Window::applyDrawer()
 {
-    drawer::ISkin* skin = m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr;
-    m_drawer = skin != nullptr ? skin->getWindowDrawer() : nullptr;
+    m_drawer.follow(m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr);
     if (m_native == nullptr)
         return;
-    if (m_drawer != nullptr)
-        m_native->setBackground(m_drawer->getBackgroundColour());
-    m_native->setShape(m_drawer != nullptr ? m_drawer->region(getWidth(), getHeight()) : std::vector<Rect>{});
+    m_native->setBackground(m_drawer.get().backgroundFor(getBackgroundColor()));
+    m_native->setShape(m_drawer.get().region(getWidth(), getHeight()));
     for (IComponent* child : m_children)
         giveOrigin(*child);
     invalidateRect(Rect::fromSize(0, 0, getWidth(), getHeight()));
@@ -471,17 +446,7 @@ int Window::onEvent(base::IObject* source, int code)
 
 void Window::paint(cairo_t* cr)
 {
-    const int width = getWidth();
-    const int height = getHeight();
-    if (m_drawer != nullptr) {
-        m_drawer->paintFrame(cr, width, height);
-        return;
-    }
-    setSourceColour(cr, getBackgroundColor());
-    cairo_rectangle(cr, 0, 0, width, height);
-    cairo_fill(cr);
-    if (edge() > 0)
-        paintClientEdge(cr, width, height);
+    m_drawer.get().paintFrame(cr, {getWidth(), getHeight(), getBackgroundColor(), m_clientEdge});
 }
 
 LResult Window::hitTestFrame(Point) const
@@ -529,8 +494,7 @@ void Window::frameBoundsChanged()
     m_syncingFromFrame = false;
     if (!resized || m_native->isMinimized())
         return;
-    if (m_drawer != nullptr)
-        m_native->setShape(m_drawer->region(b.width(), b.height()));
+    m_native->setShape(m_drawer.get().region(b.width(), b.height()));
     doLayout();
     invalidateRect(Rect::fromSize(0, 0, b.width(), b.height()));
 }
@@ -681,7 +645,7 @@ void Window::reset()
         m_skinner->removeListener(this);
     m_localizer = nullptr;
     m_skinner = nullptr;
-    m_drawer = nullptr;
+    m_drawer.reset();
     resetComponent();
     setBackgroundSystem(false);
     m_layoutManager = nullptr;

@@ -4,6 +4,7 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/ComponentRouter.h"
 #include "gui/component/Container.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/win/UIThread.h"
 
 #include <atomic>
@@ -19,9 +20,8 @@ class Localizer;
 }
 
 namespace s::gui::drawer {
-class IWindowDrawer;
 class Skinner;
-}  // namespace s::gui::drawer
+}
 
 namespace s::gui::win {
 
@@ -103,11 +103,13 @@ public:
     // new ones whenever it changes.
     void setSkinner(drawer::Skinner* skinner);
     drawer::Skinner* getSkinner() const { return m_skinner; }
-    drawer::IWindowDrawer* getWindowDrawer() const { return m_drawer; }
+    // The drawer of the frame: the skin's window drawer, or the default look without a skin.
+    drawer::IWindowDrawer& getWindowDrawer() const { return m_drawer.get(); }
 
     void setResizable(bool on);
     bool isResizable() const { return m_resizable; }
-    // A sunken two-pixel edge inside an unskinned window (on after reset).
+    // A sunken two-pixel edge inside the window when its drawer draws one (the default look
+    // does; on after reset).
     void setClientEdge(bool on);
     bool hasClientEdge() const { return m_clientEdge; }
     // Presses on the window itself (not on a component that takes them) move it.
@@ -173,7 +175,7 @@ private:
     int m_versionTextId = -1;
     std::string m_title = "Window";
     drawer::Skinner* m_skinner = nullptr;
-    drawer::IWindowDrawer* m_drawer = nullptr;
+    drawer::DrawerSlot<drawer::IWindowDrawer> m_drawer;
     bool m_resizable = true;
     bool m_clientEdge = true;
     bool m_easyDrag = false;

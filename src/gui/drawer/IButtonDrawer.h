@@ -25,6 +25,7 @@ struct ButtonFace {
     bool enabled = true;
     bool pushed = false;  // the pushed state as shown
     bool fourthFlag = false;
+    bool isDefault = false;  // the default button of its window
 };
 
 class IButtonDrawer : public IDrawer {

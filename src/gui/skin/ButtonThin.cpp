@@ -1,6 +1,6 @@
 #include "gui/skin/ButtonThin.h"
 
-#include "gui/skin/Glyphs.h"
+#include "gui/drawer/Glyphs.h"
 
 #include <cairo.h>
 

@@ -27,16 +27,6 @@ void Thin::setColours(Colour accent, Colour text, Colour disabled)
     m_settings[1].setTextColour(disabled);
 }
 
-TextSizes Thin::measure(std::string_view text, const gui::win::FontBase& font)
-{
-    return checkBoxSizes(text, font);
-}
-
-gui::text::Extent Thin::measureWrapped(std::string_view text, const gui::win::FontBase& font, int width)
-{
-    return checkBoxWrapped(text, font, width);
-}
-
 void Thin::drawCheckBox(cairo_t* cr, const Rect& rect, std::string_view text, const gui::win::FontBase& font,
                         bool checked, bool enabled, MouseState mouseState)
 {

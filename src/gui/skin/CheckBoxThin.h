@@ -25,8 +25,6 @@ public:
         return m_settings[static_cast<std::size_t>(role)];
     }
 
-    TextSizes measure(std::string_view text, const gui::win::FontBase& font) override;
-    gui::text::Extent measureWrapped(std::string_view text, const gui::win::FontBase& font, int width) override;
     void drawCheckBox(cairo_t* cr, const platform::Rect& rect, std::string_view text, const gui::win::FontBase& font,
                       bool checked, bool enabled, MouseState mouseState) override;
 

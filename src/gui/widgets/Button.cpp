@@ -4,7 +4,6 @@
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
 #include "gui/text/FontSetting.h"
-#include "gui/text/TextDrawer.h"
 
 #include <cairo.h>
 
@@ -20,36 +19,9 @@ using platform::WParam;
 
 namespace {
 
-// The padding a button's text gets inside the plain look's frame.
+// The padding a button's text gets inside its frame, at 96 DPI.
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 4;
-
-// The look without a skin: the desktop's plain push button.
-constexpr Colour kPlainFace = rgb(225, 225, 225);
-constexpr Colour kPlainBorder = rgb(173, 173, 173);
-constexpr Colour kPlainHotFace = rgb(229, 241, 251);
-constexpr Colour kPlainHotBorder = rgb(0, 120, 215);
-constexpr Colour kPlainPressedFace = rgb(204, 228, 247);
-constexpr Colour kPlainPressedBorder = rgb(0, 84, 153);
-constexpr Colour kPlainDisabledBorder = rgb(191, 191, 191);
-constexpr Colour kResizerLight = rgb(0xFF, 0xFF, 0xFF);
-constexpr Colour kResizerGrey = rgb(0xB8, 0xB5, 0xA1);
-
-const FontSetting& plainSetting(Button::FontRole role)
-{
-    static const FontSetting normal;
-    return role == Button::FontRole::Disabled ? plainDisabledSetting() : normal;
-}
-
-drawer::text::win::Basic& centredText()
-{
-    thread_local drawer::text::win::Basic drawer = [] {
-        drawer::text::win::Basic d;
-        d.setCentring(true);
-        return d;
-    }();
-    return drawer;
-}
 
 }  // namespace
 
@@ -172,28 +144,23 @@ void Button::measure()
 
 void Button::setDrawer(drawer::IButtonDrawer* drawer, bool owned)
 {
-    if (!m_drawer.choose(drawer, owned))
-        return;
-    takeSkinDrawer();
-    measure();
-    redraw();
+    if (m_drawer.choose(drawer, owned, windowSkin()))
+        drawersChanged();
 }
 
-void Button::takeSkinDrawer()
+void Button::drawersChanged()
 {
-    drawer::ISkin* skin = windowSkin();
-    m_drawer.follow(skin != nullptr ? skin->getButtonDrawer() : nullptr);
     inheritFromDrawer();
+    measure();
+    redraw();
 }
 
 void Button::inheritFromDrawer()
 {
     static constexpr FontRole kRoles[] = {FontRole::Normal, FontRole::Disabled, FontRole::Pushed};
     for (FontRole role : kRoles) {
-        const FontSetting& source = m_drawer.get() != nullptr
-                                        ? m_drawer.get()->getSetting(static_cast<drawer::IButtonDrawer::FontRole>(role))
-                                        : plainSetting(role);
-        m_fonts[static_cast<std::size_t>(role)].inheritFrom(source);
+        m_fonts[static_cast<std::size_t>(role)].inheritFrom(
+            m_drawer.get().getSetting(static_cast<drawer::IButtonDrawer::FontRole>(role)));
     }
 }
 
@@ -319,66 +286,22 @@ void Button::paint(cairo_t* cr)
 {
     paintBackground(cr);
     const bool shownPushed = m_pushed != m_inverted;
-    MouseState state = m_clicks.stateOf();
-    if (m_toggle && !m_twoWay && m_pushed)
-        state = MouseState::Normal;
-    const Font& font = !isEnabled() ? m_fonts[1] : (shownPushed ? m_fonts[2] : m_fonts[0]);
-    if (drawer::IButtonDrawer* drawer = m_drawer.get()) {
-        drawer::ButtonFace face;
-        face.rect = Rect::fromSize(0, 0, getWidth(), getHeight());
-        face.mouseState = state;
-        face.text = getText();
-        face.drawerFlag = m_drawerFlag;
-        face.font = &font;
-        face.enabled = isEnabled();
-        face.pushed = shownPushed;
-        face.fourthFlag = m_fourthFlag;
-        drawer->drawButton(cr, face);
-        return;
-    }
-    if (isResizer()) {
-        paintResizer(cr);
-        return;
-    }
-    Colour fill = kPlainFace;
-    Colour border = m_default ? kPlainHotBorder : kPlainBorder;
-    if (!isEnabled()) {
-        border = kPlainDisabledBorder;
-    } else if (state == MouseState::Pressed || shownPushed) {
-        fill = kPlainPressedFace;
-        border = kPlainPressedBorder;
-    } else if (state == MouseState::Hover) {
-        fill = kPlainHotFace;
-        border = kPlainHotBorder;
-    }
-    setSourceColour(cr, fill);
-    cairo_rectangle(cr, 0, 0, getWidth(), getHeight());
-    cairo_fill(cr);
-    setSourceColour(cr, border);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, getWidth() - 1, getHeight() - 1);
-    cairo_stroke(cr);
-    centredText().draw(cr, getText(), font, Rect::fromSize(2, 2, getWidth() - 4, getHeight() - 4));
-}
-
-void Button::paintResizer(cairo_t* cr) const
-{
-    const int w = getWidth();
-    const int h = getHeight();
-    const Point squares[] = {{w - 3, h - 11}, {w - 3, h - 7}, {w - 7, h - 7}, {w - 3, h - 3}, {w - 7, h - 3}, {w - 11, h - 3}};
-    setSourceColour(cr, kResizerGrey);
-    for (const Point& p : squares)
-        cairo_rectangle(cr, p.x - 1, p.y - 1, 2, 2);
-    cairo_fill(cr);
-    setSourceColour(cr, kResizerLight);
-    for (const Point& p : squares)
-        cairo_rectangle(cr, p.x, p.y, 2, 2);
-    cairo_fill(cr);
+    drawer::ButtonFace face;
+    face.rect = Rect::fromSize(0, 0, getWidth(), getHeight());
+    // A pushed one-way toggle takes no hits, so it shows no hover or press.
+    face.mouseState = m_toggle && !m_twoWay && m_pushed ? MouseState::Normal : m_clicks.stateOf();
+    face.text = getText();
+    face.drawerFlag = m_drawerFlag;
+    face.font = !isEnabled() ? &m_fonts[1] : (shownPushed ? &m_fonts[2] : &m_fonts[0]);
+    face.enabled = isEnabled();
+    face.pushed = shownPushed;
+    face.fourthFlag = m_fourthFlag;
+    face.isDefault = m_default;
+    m_drawer.get().drawButton(cr, face);
 }
 
 void Button::attachedToWindow()
 {
-    takeSkinDrawer();
     languageChanged();
     measure();
 }
@@ -386,13 +309,6 @@ void Button::attachedToWindow()
 void Button::detachingFromWindow()
 {
     m_clicks.cancel();
-}
-
-void Button::skinChanged()
-{
-    takeSkinDrawer();
-    measure();
-    redraw();
 }
 
 Button* makeButton(std::string_view textOrGlyph, int fixedWidth, int fixedHeight)

@@ -2,7 +2,7 @@
 
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
-#include "gui/component/DrawerSlot.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/widgets/Captioned.h"
 #include "gui/drawer/IButtonDrawer.h"
 #include "gui/text/Font.h"
@@ -59,10 +59,11 @@ public:
     // Presses repeat 500 ms after the press and then every 100 ms while the button is held.
     void setAutoRepeat(bool on) { m_clicks.setAutoRepeat(on); }
     bool isAutoRepeat() const { return m_clicks.isAutoRepeat(); }
-    // Null for the skin's drawer (or the plain look without a skin). An own drawer stays when
+    // Null for the skin's drawer (or the default look without a skin). An own drawer stays when
     // the skin changes.
     void setDrawer(drawer::IButtonDrawer* drawer, bool owned);
-    drawer::IButtonDrawer* getDrawer() const { return m_drawer.get(); }
+    // The drawer the button paints with.
+    drawer::IButtonDrawer& getDrawer() const { return m_drawer.get(); }
     // Whether the drawer frames the button in the normal state too (on after reset).
     void setDrawerFlag(bool on);
     bool getDrawerFlag() const { return m_drawerFlag; }
@@ -86,7 +87,6 @@ public:
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;
-    void skinChanged() override;
 
     const char* getClassName() const override { return "s_gui_win_Button"; }
     base::IObject* newInstance() const override { return thread::take<Button>(); }
@@ -95,6 +95,8 @@ public:
 
 protected:
     void captionChanged() override;
+    bool takeDrawers(const drawer::ISkin* skin) override { return m_drawer.follow(skin); }
+    void drawersChanged() override;
 
 private:
     template <class F>
@@ -107,9 +109,7 @@ private:
     }
     void measure();
     void click();
-    void takeSkinDrawer();
     void inheritFromDrawer();
-    void paintResizer(cairo_t* cr) const;
     void resizeWindowTo(platform::Point screen);
 
     std::array<Font, 3> m_fonts;
@@ -121,7 +121,7 @@ private:
     bool m_default = false;
     bool m_drawerFlag = true;
     Clickable m_clicks{*this};
-    DrawerSlot<drawer::IButtonDrawer> m_drawer;
+    drawer::DrawerSlot<drawer::IButtonDrawer> m_drawer;
     // The size grip's drag: where it started and the window's size then.
     platform::Point m_dragOrigin;
     platform::Rect m_dragStartBounds;

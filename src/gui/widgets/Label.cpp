@@ -3,7 +3,7 @@
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
-#include "gui/text/TextDrawer.h"
+#include "gui/text/FontSetting.h"
 #include "lang/Localizer.h"
 #include "platform/Launch.h"
 
@@ -60,11 +60,6 @@ void Label::reset()
     m_clickListeners.clear();
     inheritFromDrawer();
     measure();
-}
-
-drawer::ITextDrawer& Label::textDrawer() const
-{
-    return m_drawer.get() != nullptr ? *m_drawer.get() : drawer::text::win::Basic::shared();
 }
 
 Font& Label::font(FontRole role) const
@@ -209,17 +204,14 @@ void Label::inheritFromDrawer()
 
 void Label::setTextDrawer(drawer::ITextDrawer* drawer, bool owned)
 {
-    if (!m_drawer.choose(drawer, owned))
-        return;
-    takeSkinDrawer();
-    fontsChanged();
+    if (m_drawer.choose(drawer, owned, windowSkin()))
+        drawersChanged();
 }
 
-void Label::takeSkinDrawer()
+void Label::drawersChanged()
 {
-    drawer::ISkin* skin = windowSkin();
-    m_drawer.follow(skin != nullptr ? skin->getTextDrawer() : nullptr);
     inheritFromDrawer();
+    fontsChanged();
 }
 
 void Label::setLink(bool on)
@@ -291,7 +283,6 @@ void Label::paint(cairo_t* cr)
 
 void Label::attachedToWindow()
 {
-    takeSkinDrawer();
     fetchText();
     measure();
 }
@@ -309,12 +300,6 @@ void Label::detachingFromWindow()
 void Label::languageChanged()
 {
     fetchText();
-}
-
-void Label::skinChanged()
-{
-    takeSkinDrawer();
-    fontsChanged();
 }
 
 Label* makeLabel(std::string_view text, bool ellipsis, int sizeCode)

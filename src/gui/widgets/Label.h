@@ -3,7 +3,7 @@
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
 #include "gui/component/Component.h"
-#include "gui/component/DrawerSlot.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/text/Font.h"
 #include "gui/text/ITextDrawer.h"
 
@@ -67,9 +67,10 @@ public:
     int getEffect() const { return m_fonts[0].getEffect(); }
     void setEffect(int effect) { change([&] { m_fonts[0].setEffect(effect); }); }
 
-    // Null for the default drawer. An own drawer set here stays when the skin changes.
+    // Null for the skin's drawer (or the default one without a skin). An own drawer set here
+    // stays when the skin changes.
     void setTextDrawer(drawer::ITextDrawer* drawer, bool owned);
-    drawer::ITextDrawer& textDrawer() const;
+    drawer::ITextDrawer& textDrawer() const { return m_drawer.get(); }
     bool isLink() const { return m_link; }
     // A link label takes pointer input, shows its hover and pressed fonts, and when clicked
     // opens its target with the desktop and tells its click listeners.
@@ -93,12 +94,15 @@ public:
     void attachedToWindow() override;
     void detachingFromWindow() override;
     void languageChanged() override;
-    void skinChanged() override;
 
     const char* getClassName() const override { return "s_gui_win_Label"; }
     base::IObject* newInstance() const override { return thread::take<Label>(); }
     void recycle() override { thread::giveBack(this); }
     void reset() override;
+
+protected:
+    bool takeDrawers(const drawer::ISkin* skin) override { return m_drawer.follow(skin); }
+    void drawersChanged() override;
 
 private:
     template <class F>
@@ -114,7 +118,6 @@ private:
     void fontsChanged();
     void measure();
     void inheritFromDrawer();
-    void takeSkinDrawer();
     void fetchText();
 
     std::string m_text;
@@ -124,7 +127,7 @@ private:
     bool m_link = false;
     std::string m_linkTarget;
     Clickable m_clicks{*this};
-    DrawerSlot<drawer::ITextDrawer> m_drawer;
+    drawer::DrawerSlot<drawer::ITextDrawer> m_drawer;
     std::string m_savedText;
     bool m_showingTemporary = false;
     std::unordered_map<int, text::Extent> m_wrapCache;

@@ -1,9 +1,11 @@
 #include "gui/skin/BorderDrawer.h"
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
-#include "gui/skin/Glyphs.h"
+#include "gui/drawer/Glyphs.h"
 #include "gui/skin/WindowThin.h"
 #include "gui/text/Font.h"
+
+#include "support/PixelCanvas.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,59 +19,7 @@ using namespace s::gui;
 using namespace s::gui::drawer;
 using s::platform::Rect;
 
-// An RGB surface filled with one colour, read back as 0xRRGGBB.
-class Canvas {
-public:
-    Canvas(int width, int height, std::uint32_t fill = 0x808080) : m_width(width), m_height(height)
-    {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        m_cr = cairo_create(m_surface);
-        setSourceColour(m_cr, fromRgbHex(fill));
-        cairo_paint(m_cr);
-    }
-    ~Canvas()
-    {
-        cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    cairo_t* cr() { return m_cr; }
-    std::uint32_t at(int x, int y)
-    {
-        cairo_surface_flush(m_surface);
-        const auto* data = cairo_image_surface_get_data(m_surface);
-        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(m_surface) + x * 4) &
-               0xFFFFFF;
-    }
-    // The bounding box of the pixels of one colour.
-    Rect boundsOf(std::uint32_t rgb)
-    {
-        Rect r{m_width, m_height, 0, 0};
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x) {
-                if (at(x, y) == rgb)
-                    r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-            }
-        }
-        return r;
-    }
-    int count(std::uint32_t rgb)
-    {
-        int n = 0;
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x)
-                n += at(x, y) == rgb;
-        }
-        return n;
-    }
-
-private:
-    int m_width;
-    int m_height;
-    cairo_surface_t* m_surface;
-    cairo_t* m_cr;
-};
+using Canvas = s::testing::PixelCanvas;
 
 TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 {
@@ -77,7 +27,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
     drawer.setBackgroundColour(fromRgbHex(0x112233), true);
     drawer.setFrameColour(fromRgbHex(0xAABBCC));
     Canvas square(40, 20);
-    drawer.paintFrame(square.cr(), 40, 20);
+    drawer.paintFrame(square.cr(), {40, 20});
     EXPECT_EQ(square.at(0, 0), 0xAABBCCu);
     EXPECT_EQ(square.at(39, 19), 0xAABBCCu);
     EXPECT_EQ(square.at(20, 0), 0xAABBCCu);
@@ -87,7 +37,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 
     drawer.setCorners(window::win::Thin::kLargeRound, window::win::Thin::kSmallRound);
     Canvas round(40, 20);
-    drawer.paintFrame(round.cr(), 40, 20);
+    drawer.paintFrame(round.cr(), {40, 20});
     EXPECT_EQ(round.at(4, 1), 0xAABBCCu) << "a run of five on row 1";
     EXPECT_EQ(round.at(5, 1), 0x112233u);
     EXPECT_EQ(round.at(35, 1), 0xAABBCCu);
@@ -106,7 +56,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 
     drawer.setBackgroundColour(fromRgbHex(0x112233), false);
     Canvas clear(10, 10, 0x445566);
-    drawer.paintFrame(clear.cr(), 10, 10);
+    drawer.paintFrame(clear.cr(), {10, 10});
     EXPECT_EQ(clear.at(5, 5), 0x445566u) << "not opaque: the background stays";
 }
 
