@@ -51,10 +51,10 @@ int Box::getMinWidth() const
     if (m_noMinWidth)
         return 0;
     if (getFixedWidth() >= 0)
-        return getFixedWidth();
+        return fixedWidthPixels();
     int minimum = clampExtent(static_cast<std::int64_t>(getContentMinWidth()) + horizontalMargins());
     if (m_minWidthFloor >= 0)
-        minimum = std::max(minimum, m_minWidthFloor);
+        minimum = std::max(minimum, scaled(m_minWidthFloor));
     return minimum;
 }
 
@@ -63,7 +63,7 @@ int Box::getMinHeight() const
     if (m_noMinHeight)
         return 0;
     if (getFixedHeight() >= 0)
-        return getFixedHeight();
+        return fixedHeightPixels();
     return clampExtent(static_cast<std::int64_t>(getContentMinHeight()) + verticalMargins());
 }
 
@@ -80,7 +80,7 @@ int Box::getInnerMinHeight() const
 int Box::getPreferredWidth() const
 {
     if (getFixedWidth() >= 0)
-        return getFixedWidth();
+        return fixedWidthPixels();
     if (getPercentWidth() >= 0)
         return roundedShare(parentInnerWidth(), getPercentWidth());
     return clampExtent(static_cast<std::int64_t>(std::max(getContentMinWidth(), getContentPrefWidth())) +
@@ -90,7 +90,7 @@ int Box::getPreferredWidth() const
 int Box::getPreferredHeight() const
 {
     if (getFixedHeight() >= 0)
-        return getFixedHeight();
+        return fixedHeightPixels();
     if (getPercentHeight() >= 0)
         return roundedShare(parentInnerHeight(), getPercentHeight());
     return clampExtent(static_cast<std::int64_t>(std::max(getContentMinHeight(), getContentPrefHeight())) +
@@ -133,7 +133,7 @@ void Box::doLayout()
             m_layoutManager->layout(*this);
         } else {
             const layout::ContentSizes sizes =
-                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, m_hSpacing, m_vSpacing});
+                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, scaled(m_hSpacing), scaled(m_vSpacing)});
             setContentSizes(sizes.minWidth, sizes.minHeight, sizes.prefWidth, sizes.prefHeight);
         }
     }

@@ -128,7 +128,7 @@ public:
 protected:
     void childAdded(IComponent& child) override;
     void childrenAttached() override;
-    platform::Point childOrigin() const override { return {m_marginLeft, m_marginTop}; }
+    platform::Point childOrigin() const override { return {scaled(m_marginLeft), scaled(m_marginTop)}; }
     void geometryApplied(const platform::Rect& before) override;
     // Over a child that takes the pointer, the box is not the one hovered.
     int clickPartAt(platform::Point local) const override;
@@ -136,8 +136,9 @@ protected:
 
 private:
     void setMargins(int left, int right, int top, int bottom);
-    int horizontalMargins() const { return m_marginLeft + m_marginRight; }
-    int verticalMargins() const { return m_marginTop + m_marginBottom; }
+    // The margins at the display's scale.
+    int horizontalMargins() const { return scaled(m_marginLeft) + scaled(m_marginRight); }
+    int verticalMargins() const { return scaled(m_marginTop) + scaled(m_marginBottom); }
 
     ILayoutManager* m_layoutManager = nullptr;
     int m_layoutKind = layout::kVertical;

@@ -3,6 +3,7 @@
 #include "gui/component/ComponentRouter.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
+#include "gui/base/PaintScale.h"
 #include "gui/drawer/Skinner.h"
 
 #include <cairo.h>
@@ -132,18 +133,18 @@ void Component::geometryApplied(const Rect& before)
 
 int Component::getMinWidth() const
 {
-    return m_fixedWidth >= 0 ? m_fixedWidth : m_contentMinWidth;
+    return m_fixedWidth >= 0 ? fixedWidthPixels() : m_contentMinWidth;
 }
 
 int Component::getMinHeight() const
 {
-    return m_fixedHeight >= 0 ? m_fixedHeight : m_contentMinHeight;
+    return m_fixedHeight >= 0 ? fixedHeightPixels() : m_contentMinHeight;
 }
 
 int Component::getPreferredWidth() const
 {
     if (m_fixedWidth >= 0)
-        return m_fixedWidth;
+        return fixedWidthPixels();
     if (m_percentWidth >= 0)
         return clampExtent(static_cast<std::int64_t>(parentInnerWidth()) * m_percentWidth / 100);
     return std::max(m_contentMinWidth, m_contentPrefWidth);
@@ -152,7 +153,7 @@ int Component::getPreferredWidth() const
 int Component::getPreferredHeight() const
 {
     if (m_fixedHeight >= 0)
-        return m_fixedHeight;
+        return fixedHeightPixels();
     if (m_percentHeight >= 0)
         return clampExtent(static_cast<std::int64_t>(parentInnerHeight()) * m_percentHeight / 100);
     return std::max(m_contentMinHeight, m_contentPrefHeight);
@@ -431,6 +432,16 @@ LResult Component::sendMessage(unsigned code, WParam wParam, LParam lParam)
     ComponentMessage message{code, wParam, lParam};
     return platform::sendMessage(id, msg::kComponentMessage, reinterpret_cast<WParam>(this),
                                  reinterpret_cast<LParam>(&message));
+}
+
+double Component::scale() const
+{
+    return m_window != nullptr ? m_window->scale() : 1.0;
+}
+
+int Component::scaled(int pixels) const
+{
+    return clampCoordinate(scalePixels(pixels, scale()));
 }
 
 Rect Component::windowRect() const

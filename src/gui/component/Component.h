@@ -139,6 +139,11 @@ public:
     // caller waits). 0 when the component has left its window meanwhile.
     platform::LResult sendMessage(unsigned code, platform::WParam wParam = 0, platform::LParam lParam = 0);
 
+    // The display scale of the component's window (1 while detached), and a length of the
+    // 96-DPI layout (a fixed size, a margin, a spacing, a padding) at that scale.
+    double scale() const;
+    int scaled(int pixels) const;
+
     // The component's rectangle in its window's coordinates.
     platform::Rect windowRect() const;
     // The rectangle in its parent's client coordinates (position plus origin).
@@ -158,6 +163,9 @@ protected:
     void storeFixedWidth(int pixels);
     void storeFixedHeight(int pixels);
 
+    // The fixed sizes at the display's scale, -1 for none.
+    int fixedWidthPixels() const { return m_fixedWidth >= 0 ? scaled(m_fixedWidth) : -1; }
+    int fixedHeightPixels() const { return m_fixedHeight >= 0 ? scaled(m_fixedHeight) : -1; }
     // The inner size of the parent (0 without one).
     int parentInnerWidth() const;
     int parentInnerHeight() const;

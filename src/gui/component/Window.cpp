@@ -1,5 +1,6 @@
 #include "gui/component/Window.h"
 
+#include "gui/base/PaintScale.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/LayoutManagers.h"
 #include "gui/component/Painting.h"
@@ -69,15 +70,17 @@ bool Window::createIn(platform::Display& display)
 bool Window::createNativeWindows(platform::Display& display)
 {
     text::setResolution(display.dpi());
+    m_scale = display.scale();
     platform::WindowParams params;
     params.kind = platform::WindowKind::TopLevel;
     if (getWidth() > 0 && getHeight() > 0) {
-        params.bounds = Rect::fromSize(getX(), getY(), getWidth(), getHeight());
+        params.bounds = Rect::fromSize(getX(), getY(), clampSide(scalePixels(getWidth(), m_scale)), clampSide(scalePixels(getHeight(), m_scale)));
     } else {
+        const int width = scalePixels(kDefaultWidth, m_scale);
+        const int height = scalePixels(kDefaultHeight, m_scale);
         const Rect work = display.workArea(display.virtualScreen());
-        params.bounds = Rect::fromSize(work.left + std::max(0, (work.width() - kDefaultWidth) / 2),
-                                       work.top + std::max(0, (work.height() - kDefaultHeight) / 2), kDefaultWidth,
-                                       kDefaultHeight);
+        params.bounds = Rect::fromSize(work.left + std::max(0, (work.width() - width) / 2),
+                                       work.top + std::max(0, (work.height() - height) / 2), width, height);
     }
     params.title = m_title;
     params.resizable = m_resizable;
@@ -135,12 +138,28 @@ void Window::setPosition(int x, int y)
 
 void Window::setSize(int width, int height)
 {
-    runOnThread([&] { Container::setSize(clampSide(width), clampSide(height)); });
+    // Before the frame exists the scale is not known: the frame takes it when it is made.
+    runOnThread([&] {
+        const bool frame = m_native != nullptr;
+        Container::setSize(clampSide(scalePixels(width, frame ? m_scale : 1.0)),
+                           clampSide(scalePixels(height, frame ? m_scale : 1.0)));
+    });
 }
 
 void Window::setBounds(int x, int y, int width, int height)
 {
-    runOnThread([&] { Container::setBounds(x, y, clampSide(width), clampSide(height)); });
+    runOnThread([&] {
+        const bool frame = m_native != nullptr;
+        Container::setBounds(x, y, clampSide(scalePixels(width, frame ? m_scale : 1.0)),
+                             clampSide(scalePixels(height, frame ? m_scale : 1.0)));
+    });
+}
+
+void Window::setFrameBounds(const Rect& bounds)
+{
+    runOnThread([&] {
+        Container::setBounds(bounds.left, bounds.top, clampSide(bounds.width()), clampSide(bounds.height()));
+    });
 }
 
 void Window::geometryApplied(const Rect&)
@@ -152,7 +171,7 @@ void Window::geometryApplied(const Rect&)
 
 int Window::edge() const
 {
-    return m_drawer.get().getClientInset(m_clientEdge);
+    return scalePixels(m_drawer.get().getClientInset(m_clientEdge), m_scale);
 }
 
 int Window::getInnerWidth() const
@@ -167,12 +186,12 @@ int Window::getInnerHeight() const
 
 int Window::getMinWidth() const
 {
-    return getFixedWidth() >= 0 ? getFixedWidth() : clampExtent(std::int64_t{getContentMinWidth()} + 2 * edge());
+    return getFixedWidth() >= 0 ? fixedWidthPixels() : clampExtent(std::int64_t{getContentMinWidth()} + 2 * edge());
 }
 
 int Window::getMinHeight() const
 {
-    return getFixedHeight() >= 0 ? getFixedHeight() : clampExtent(std::int64_t{getContentMinHeight()} + 2 * edge());
+    return getFixedHeight() >= 0 ? fixedHeightPixels() : clampExtent(std::int64_t{getContentMinHeight()} + 2 * edge());
 }
 
 bool Window::isVisible() const
@@ -542,6 +561,7 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         PaintInfo info = window.beginPaint();
         if (info.surface != nullptr) {
             cairo_t* cr = cairo_create(info.surface);
+            setPaintScale(cr, m_scale);
             for (const Rect& r : info.rects)
                 cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
             cairo_clip(cr);
@@ -650,6 +670,7 @@ void Window::reset()
     setBackgroundSystem(false);
     m_layoutManager = nullptr;
     m_layoutDepth = 0;
+    m_scale = 1.0;
     m_titleTextId = -1;
     m_versionTextId = -1;
     m_title = "Window";

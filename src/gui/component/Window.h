@@ -59,12 +59,18 @@ public:
     // Blocks until the frame is destroyed (the desktop's close, or the default close).
     void waitUntilFrameDestroyed();
 
-    // Geometry is the frame's, in screen coordinates.
+    // Geometry is the frame's, in screen coordinates and pixels of the display. The sizes given
+    // to setSize and setBounds are the program's (96-DPI) sizes and take the display's scale
+    // (when the frame is made, for sizes given before); setFrameBounds takes the display's
+    // pixels as they are (a saved placement, the size grip's drag).
     int getScreenX() const override { return getX(); }
     int getScreenY() const override { return getY(); }
     void setPosition(int x, int y) override;
     void setSize(int width, int height) override;
     void setBounds(int x, int y, int width, int height) override;
+    void setFrameBounds(const platform::Rect& bounds);
+    // The display's scale (1 until the frame is made).
+    double scale() const { return m_scale; }
     int getInnerWidth() const override;
     int getInnerHeight() const override;
     int getMinWidth() const override;
@@ -162,6 +168,7 @@ private:
     bool m_syncingFromFrame = false;
     // The frame's bounds as last reported by the window system.
     platform::Rect m_frameBounds;
+    double m_scale = 1.0;
 
     std::mutex m_frameLock;
     std::condition_variable m_frameEnded;

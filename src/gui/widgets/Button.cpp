@@ -136,8 +136,8 @@ void Button::measure()
 {
     const text::Extent extent =
         text::TextEngine::forThisThread().measure(getText(), m_fonts[0], text::Flow::SingleLine, 0);
-    const int width = extent.width + 2 * kPaddingX;
-    const int height = extent.height + 2 * kPaddingY;
+    const int width = extent.width + 2 * scaled(kPaddingX);
+    const int height = extent.height + 2 * scaled(kPaddingY);
     setContentSizes(width, height, width, height);
     relayoutParent();
 }
@@ -233,7 +233,7 @@ void Button::resizeWindowTo(Point screen)
     wanted.right += screen.x - m_dragOrigin.x;
     wanted.bottom += screen.y - m_dragOrigin.y;
     m_window->getNativeWindow()->send(platform::WM_SIZING, platform::WMSZ_BOTTOMRIGHT, reinterpret_cast<LParam>(&wanted));
-    m_window->setBounds(wanted.left, wanted.top, wanted.width(), wanted.height());
+    m_window->setFrameBounds(wanted);
 }
 
 LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)

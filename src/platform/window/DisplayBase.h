@@ -32,6 +32,7 @@ public:
     NativeWindow* activeWindow() const override;
     bool isKeyDown(int virtualKey) const override { return m_input.isKeyDown(virtualKey); }
     Point cursorPos() const override { return m_input.cursorPos(); }
+    double scale() const override { return scaleForDpi(dpi()); }
 
     // The display of the calling thread, or null.
     static DisplayBase* current();

@@ -268,8 +268,10 @@ void X11Display::readMonitors()
 
 void X11Display::readDesktop()
 {
-    // Xft.dpi is what the desktop's fonts are set up with; the server's millimetres are often
-    // invented, so they are not used.
+    // The DPI: the settings manager's Xft/DPI, then Xft.dpi of the resource database (what the
+    // desktop's fonts are set up with where no settings manager runs), then the screen's
+    // physical size when it is plausible (servers often invent it), else 96.
+    double resourceDpi = 0;
     if (const char* resources = XResourceManagerString(m_x)) {
         XrmDatabase db = XrmGetStringDatabase(resources);
         char* type = nullptr;
@@ -277,38 +279,45 @@ void X11Display::readDesktop()
         if (db != nullptr && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
             const double dpi = std::atof(value.addr);
             if (dpi >= 48 && dpi <= 960)
-                m_dpi = dpi;
+                resourceDpi = dpi;
         }
         if (db != nullptr)
             XrmDestroyDatabase(db);
     }
-    const ::Window owner = XGetSelectionOwner(m_x, m_atoms.xsettingsSelection);
-    if (owner == 0)
-        return;
-    ErrorTrap trap(m_x);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_x, owner, m_atoms.xsettingsSettings, 0, 65536, False, m_atoms.xsettingsSettings, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        const std::map<std::string, int> settings = parseXSettings(data, format == 8 ? count : 0);
-        XFree(data);
-        const auto take = [&](const char* key, int low, int high, int* into) {
-            auto found = settings.find(key);
-            if (found != settings.end() && found->second >= low && found->second <= high)
-                *into = found->second;
-        };
-        take("Net/DoubleClickTime", 50, 5000, &m_doubleClickTime);
-        take("Net/DoubleClickDistance", 0, 100, &m_doubleClickDistance);
-        take("Net/DndDragThreshold", 0, 100, &m_dragThreshold);
-        int xftDpi = 0;
-        take("Xft/DPI", 48 * 1024, 960 * 1024, &xftDpi);
-        if (xftDpi > 0)
-            m_dpi = xftDpi / 1024.0;
+    int settingsDpi = 0;
+    if (const ::Window owner = XGetSelectionOwner(m_x, m_atoms.xsettingsSelection); owner != 0) {
+        ErrorTrap trap(m_x);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, owner, m_atoms.xsettingsSettings, 0, 65536, False, m_atoms.xsettingsSettings, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            const std::map<std::string, int> settings = parseXSettings(data, format == 8 ? count : 0);
+            XFree(data);
+            const auto take = [&](const char* key, int low, int high, int* into) {
+                auto found = settings.find(key);
+                if (found != settings.end() && found->second >= low && found->second <= high)
+                    *into = found->second;
+            };
+            take("Net/DoubleClickTime", 50, 5000, &m_doubleClickTime);
+            take("Net/DoubleClickDistance", 0, 100, &m_doubleClickDistance);
+            take("Net/DndDragThreshold", 0, 100, &m_dragThreshold);
+            take("Xft/DPI", 48 * 1024, 960 * 1024, &settingsDpi);
+        }
     }
+    const int millimetres = DisplayWidthMM(m_x, m_screen);
+    const double physicalDpi = millimetres > 0 ? DisplayWidth(m_x, m_screen) * 25.4 / millimetres : 0;
+    if (settingsDpi > 0)
+        m_dpi = settingsDpi / 1024.0;
+    else if (resourceDpi > 0)
+        m_dpi = resourceDpi;
+    else if (physicalDpi >= 72 && physicalDpi <= 480)
+        m_dpi = physicalDpi;
+    else
+        m_dpi = 96.0;
 }
 
 Rect X11Display::virtualScreen() const
