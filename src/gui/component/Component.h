@@ -129,6 +129,8 @@ public:
     platform::Cursor cursorAt(platform::Point) const override { return platform::Cursor::Arrow; }
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
     bool takeWheel(platform::Point, int) override { return false; }
+    bool isFocusable() const override { return false; }
+    bool takeKey(unsigned, platform::WParam, platform::LParam) override { return false; }
     void paint(cairo_t* cr) override;
     void languageChanged() override {}
     // Takes the drawers of the new skin (takeDrawers) and, when any changed, drawersChanged.

@@ -53,6 +53,7 @@ bool offerWheelToChildren(IComponent& container, Point screen, int delta)
 void ComponentRouter::forget(Component* component)
 {
     m_enrolled.erase(component);
+    m_window.dropFocusOf(component);
     if (m_hit == component)
         m_hit = nullptr;
     if (m_captured == component)

@@ -468,6 +468,95 @@ void Window::paint(cairo_t* cr)
     m_drawer.get().paintFrame(cr, {getWidth(), getHeight(), getBackgroundColor(), m_clientEdge});
 }
 
+bool Window::setFocus(IComponent* component)
+{
+    if (component == m_focus)
+        return true;
+    if (component != nullptr &&
+        (!component->isFocusable() || !m_router.isEnrolled(static_cast<const Component*>(component))))
+        return false;
+    if (focusShown())
+        invalidateRect(focusRect());
+    IComponent* previous = m_focus;
+    m_focus = component;
+    if (previous != nullptr)
+        previous->handleMessage(platform::WM_KILLFOCUS, 0, 0);
+    if (m_focus != nullptr && m_focus == component)
+        m_focus->handleMessage(platform::WM_SETFOCUS, 0, 0);
+    if (focusShown())
+        invalidateRect(focusRect());
+    return true;
+}
+
+bool Window::moveFocus(bool forward)
+{
+    std::vector<IComponent*> order;
+    forEachComponent([&](IComponent& c) {
+        if (c.isVisible() && c.isFocusable())
+            order.push_back(&c);
+    });
+    if (order.empty())
+        return false;
+    auto at = std::find(order.begin(), order.end(), m_focus);
+    std::size_t next = 0;
+    if (at == order.end())
+        next = forward ? 0 : order.size() - 1;
+    else if (forward)
+        next = (static_cast<std::size_t>(at - order.begin()) + 1) % order.size();
+    else
+        next = (static_cast<std::size_t>(at - order.begin()) + order.size() - 1) % order.size();
+    return setFocus(order[next]);
+}
+
+void Window::dropFocusOf(const IComponent* component)
+{
+    if (component == nullptr || component != m_focus)
+        return;
+    if (focusShown())
+        invalidateRect(focusRect());
+    m_focus = nullptr;
+}
+
+Rect Window::focusRect() const
+{
+    if (m_focus == nullptr)
+        return {};
+    const Rect r = static_cast<const Component*>(m_focus)->windowRect();
+    const int inset = scalePixels(2, m_scale);
+    return {r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+}
+
+bool Window::focusShown() const
+{
+    return m_focusCues && m_focus != nullptr && m_focus->isVisible() && m_native != nullptr && m_native->isActive();
+}
+
+void Window::setFocusCues(bool on)
+{
+    if (on == m_focusCues)
+        return;
+    m_focusCues = on;
+    invalidateRect(focusRect());
+}
+
+bool Window::routeKey(unsigned code, WParam wParam, LParam lParam)
+{
+    using namespace platform;
+    if (code == WM_KEYDOWN && static_cast<int>(wParam) == VK_TAB && m_native != nullptr &&
+        !m_native->display().isKeyDown(VK_CONTROL) && !m_native->display().isKeyDown(VK_MENU)) {
+        moveFocus(!m_native->display().isKeyDown(VK_SHIFT));
+        setFocusCues(true);
+        return true;
+    }
+    if (m_focus != nullptr && m_focus->takeKey(code, wParam, lParam))
+        return true;
+    if (code == WM_KEYDOWN) {
+        m_lastKey = static_cast<int>(wParam);
+        m_keyListeners.fire(this, kKeyPressed);
+    }
+    return false;
+}
+
 LResult Window::hitTestFrame(Point) const
 {
     if (m_easyDrag && m_native != nullptr && !m_native->display().isKeyDown(platform::VK_RBUTTON))
@@ -569,6 +658,8 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
             paintChildren(cr, *this);
             if (m_statusBar != nullptr)
                 paintComponent(cr, *m_statusBar);
+            if (focusShown())
+                m_drawer.get().paintFocus(cr, focusRect());
             cairo_destroy(cr);
         }
         window.endPaint(info);
@@ -595,13 +686,19 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
             window.setCursor(Cursor::Arrow);
         return 1;
     }
-    case WM_LBUTTONDOWN:
-        if (m_router.dispatchPointer(code, wParam, lParam))
+    case WM_LBUTTONDOWN: {
+        setFocusCues(false);
+        Component* target = m_router.capturedBy() != nullptr ? m_router.capturedBy() : m_router.lastHit();
+        if (m_router.dispatchPointer(code, wParam, lParam)) {
+            if (target != nullptr && m_router.isEnrolled(target) && target->isFocusable())
+                setFocus(target);
             return 0;
+        }
         // A press on the window itself (none of its components took it) activates it by click,
         // also when it is active already.
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
+    }
     case WM_INITMENU:
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
@@ -619,6 +716,19 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         break;
     case WM_CAPTURECHANGED:
         m_router.nativeCaptureChanged();
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        if (routeKey(code, wParam, lParam))
+            return 0;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focus rectangle shows only while the window has the keyboard.
+        if (m_focusCues && m_focus != nullptr)
+            invalidateRect(focusRect());
         break;
     case WM_TIMER:
         if (m_router.dispatchTimer(wParam))
@@ -678,6 +788,10 @@ void Window::reset()
     m_clientEdge = true;
     m_easyDrag = false;
     m_languageListeners.clear();
+    m_focus = nullptr;
+    m_focusCues = false;
+    m_lastKey = 0;
+    m_keyListeners.clear();
 }
 
 }  // namespace s::gui::win

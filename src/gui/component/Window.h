@@ -39,7 +39,7 @@ public:
     // The largest frame side: larger windows are cut to it (a back buffer this size already
     // takes 256 MiB).
     static constexpr int kMaxSide = 8192;
-    enum Event { kLanguageChanged = 20 };
+    enum Event { kKeyPressed = 12, kLanguageChanged = 20 };
 
     Window();
     ~Window() override;
@@ -122,8 +122,27 @@ public:
     void setEasyDrag(bool on);
     bool isEasyDrag() const { return m_easyDrag; }
 
+    // Keyboard focus: one component of the window has it, or none. Tab and Shift+Tab move it
+    // among the focusable components in tree order (the docked status bar's last), wrapping; a
+    // press on a focusable component gives it. Key messages go to it first and then to the key
+    // listeners. Its rectangle is drawn only after the keyboard moved the focus, until the next
+    // press, and only while the window is active.
+    IComponent* getFocus() const { return m_focus; }
+    // False for a component that cannot take the focus now or is not in this window; null
+    // takes the focus from everything.
+    bool setFocus(IComponent* component);
+    // The next (or previous) focusable component after the focused one; false when none.
+    bool moveFocus(bool forward);
+    bool showsFocus() const { return m_focusCues; }
+    // Told kKeyPressed for every key pressed that the focused component did not take; the key
+    // is getLastKey().
+    void addKeyListener(events::IEventListener* listener) { m_keyListeners.add(listener); }
+    int getLastKey() const { return m_lastKey; }
+
     // For components.
     ComponentRouter& router() { return m_router; }
+    // A component leaves the window: it loses the focus.
+    void dropFocusOf(const IComponent* component);
     void invalidateRect(const platform::Rect& rect);
     int wheelScrollLines() const;
     // The component that takes a point in window coordinates, null for the window itself.
@@ -158,6 +177,12 @@ private:
     void dropStatusBar(bool destroy);
     void destroyFrame();
     void limitSizing(int edge, platform::Rect* rect) const;
+    // The focus rectangle's place, and whether it is shown.
+    platform::Rect focusRect() const;
+    bool focusShown() const;
+    void setFocusCues(bool on);
+    // A key message: Tab, then the focused component, then the key listeners. True when taken.
+    bool routeKey(unsigned code, platform::WParam wParam, platform::LParam lParam);
     platform::LResult hitTestFrame(platform::Point client) const;
 
     ComponentRouter m_router;
@@ -187,6 +212,10 @@ private:
     bool m_clientEdge = true;
     bool m_easyDrag = false;
     events::ListenerList m_languageListeners;
+    IComponent* m_focus = nullptr;
+    bool m_focusCues = false;
+    int m_lastKey = 0;
+    events::ListenerList m_keyListeners;
 };
 
 }  // namespace s::gui::win

@@ -282,6 +282,23 @@ LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)
     }
 }
 
+bool Button::isFocusable() const
+{
+    return isShown() && !isResizer() && hitTest({0, 0}) != platform::HTTRANSPARENT;
+}
+
+bool Button::takeKey(unsigned code, WParam virtualKey, LParam bits)
+{
+    if (code != platform::WM_KEYDOWN || (virtualKey != platform::VK_SPACE && virtualKey != platform::VK_RETURN))
+        return false;
+    // A held key repeats its presses: one click for the key.
+    if ((static_cast<std::uint32_t>(bits) & platform::KF_REPEAT) == 0 && isEnabled()) {
+        m_pressListeners.fire(this, kPressed);
+        handleMessage(msg::kReflectedClick, 0, 0);
+    }
+    return true;
+}
+
 void Button::paint(cairo_t* cr)
 {
     paintBackground(cr);

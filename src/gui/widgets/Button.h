@@ -84,6 +84,9 @@ public:
     int hitTest(platform::Point local) const override;
     platform::Cursor cursorAt(platform::Point local) const override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // Space and Enter press and click the focused button; the size grip takes no focus.
+    bool isFocusable() const override;
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;

@@ -183,6 +183,15 @@ LResult CheckBox::handleMessage(unsigned code, WParam wParam, LParam lParam)
     return Component::handleMessage(code, wParam, lParam);
 }
 
+bool CheckBox::takeKey(unsigned code, WParam virtualKey, LParam bits)
+{
+    if (code != platform::WM_KEYDOWN || virtualKey != platform::VK_SPACE)
+        return false;
+    if ((static_cast<std::uint32_t>(bits) & platform::KF_REPEAT) == 0)
+        handleMessage(msg::kReflectedClick, 0, 0);
+    return true;
+}
+
 void CheckBox::paint(cairo_t* cr)
 {
     paintBackground(cr);

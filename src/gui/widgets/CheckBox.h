@@ -74,6 +74,9 @@ public:
     void resizeWithin(int width, int height) override;
     void setEnabled(bool enabled) override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // Space toggles the focused check box.
+    bool isFocusable() const override { return isShown() && isEnabled(); }
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;

@@ -235,11 +235,8 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
     if (m_link) {
         if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
-            if (clicks.clicked == 0) {
-                if (!m_linkTarget.empty())
-                    platform::openWithDesktop(m_linkTarget);
-                m_clickListeners.fire(this, kClicked);
-            }
+            if (clicks.clicked == 0)
+                follow();
             return 0;
         }
     }
@@ -273,6 +270,22 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
     default:
         return Component::handleMessage(code, wParam, lParam);
     }
+}
+
+void Label::follow()
+{
+    if (!m_linkTarget.empty())
+        platform::openWithDesktop(m_linkTarget);
+    m_clickListeners.fire(this, kClicked);
+}
+
+bool Label::takeKey(unsigned code, WParam virtualKey, LParam bits)
+{
+    if (!m_link || code != platform::WM_KEYDOWN || virtualKey != platform::VK_RETURN)
+        return false;
+    if ((static_cast<std::uint32_t>(bits) & platform::KF_REPEAT) == 0)
+        follow();
+    return true;
 }
 
 void Label::paint(cairo_t* cr)

@@ -90,6 +90,9 @@ public:
     int hitTest(platform::Point local) const override;
     platform::Cursor cursorAt(platform::Point local) const override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // A link takes the focus; Enter follows it.
+    bool isFocusable() const override { return m_link && isShown() && isEnabled(); }
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;
@@ -119,6 +122,7 @@ private:
     void measure();
     void inheritFromDrawer();
     void fetchText();
+    void follow();
 
     std::string m_text;
     int m_textId = -1;
