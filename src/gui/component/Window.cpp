@@ -72,7 +72,8 @@ bool Window::createNativeWindows(platform::Display& display)
     text::setResolution(display.dpi());
     m_scale = display.scale();
     platform::WindowParams params;
-    params.kind = platform::WindowKind::TopLevel;
+    params.kind = m_kind;
+    params.owner = m_owner;
     if (getWidth() > 0 && getHeight() > 0) {
         params.bounds = Rect::fromSize(getX(), getY(), clampSide(scalePixels(getWidth(), m_scale)), clampSide(scalePixels(getHeight(), m_scale)));
     } else {
@@ -468,6 +469,52 @@ void Window::paint(cairo_t* cr)
     m_drawer.get().paintFrame(cr, {getWidth(), getHeight(), getBackgroundColor(), m_clientEdge});
 }
 
+bool Window::openPopup(Point anchor, PopupPlacement placement)
+{
+    bool opened = false;
+    runOnThread([&] {
+        if (m_native == nullptr || m_kind != platform::WindowKind::Popup)
+            return;
+        closePopup();
+        const Rect work = m_native->display().workArea(Rect::fromSize(anchor.x, anchor.y, 1, 1));
+        m_native->setBounds(placePopup(anchor, getWidth(), getHeight(), work, placement));
+        m_popupOpen = true;
+        m_router.setWindowHoldsPointer(true);
+        m_native->show(platform::SW_SHOWNA);
+        m_native->setCapture();
+        opened = m_popupOpen;
+    });
+    return opened;
+}
+
+bool Window::runPopup(Point anchor, PopupPlacement placement)
+{
+    if (!openPopup(anchor, placement))
+        return false;
+    platform::Display* display = platform::currentDisplay();
+    if (display == nullptr || !isOnOwnThread())
+        return true;
+    if (!display->runUntil([this] { return !m_popupOpen || m_native == nullptr; }))
+        closePopup();
+    return true;
+}
+
+void Window::closePopup()
+{
+    runOnThread([&] {
+        if (!m_popupOpen)
+            return;
+        m_popupOpen = false;
+        m_router.setWindowHoldsPointer(false);
+        if (m_native != nullptr) {
+            if (m_native->hasCapture())
+                m_native->display().releaseCapture();
+            m_native->show(platform::SW_HIDE);
+        }
+        m_popupListeners.fire(this, kPopupClosed);
+    });
+}
+
 bool Window::setFocus(IComponent* component)
 {
     if (component == m_focus)
@@ -539,9 +586,21 @@ void Window::setFocusCues(bool on)
     invalidateRect(focusRect());
 }
 
+bool Window::pressOutsidePopup(LParam lParam)
+{
+    if (!m_popupOpen || Rect::fromSize(0, 0, getWidth(), getHeight()).contains(platform::pointFromLParam(lParam)))
+        return false;
+    closePopup();
+    return true;
+}
+
 bool Window::routeKey(unsigned code, WParam wParam, LParam lParam)
 {
     using namespace platform;
+    if (m_popupOpen && code == WM_KEYDOWN && static_cast<int>(wParam) == VK_ESCAPE) {
+        closePopup();
+        return true;
+    }
     if (code == WM_KEYDOWN && static_cast<int>(wParam) == VK_TAB && m_native != nullptr &&
         !m_native->display().isKeyDown(VK_CONTROL) && !m_native->display().isKeyDown(VK_MENU)) {
         moveFocus(!m_native->display().isKeyDown(VK_SHIFT));
@@ -616,6 +675,7 @@ void Window::detachView()
 
 void Window::frameDestroyed()
 {
+    closePopup();
     detachView();
     m_native = nullptr;
     m_windowId = 0;
@@ -687,6 +747,8 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         return 1;
     }
     case WM_LBUTTONDOWN: {
+        if (pressOutsidePopup(lParam))
+            return 0;
         setFocusCues(false);
         Component* target = m_router.capturedBy() != nullptr ? m_router.capturedBy() : m_router.lastHit();
         if (m_router.dispatchPointer(code, wParam, lParam)) {
@@ -702,21 +764,29 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
     case WM_INITMENU:
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
+        if (pressOutsidePopup(lParam))
+            return 0;
+        [[fallthrough]];
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
         if (m_router.dispatchPointer(code, wParam, lParam))
             return 0;
         break;
     case WM_CAPTURECHANGED:
         m_router.nativeCaptureChanged();
+        // Another program (or window) took the pointer from an open popup.
+        closePopup();
         break;
+    case WM_CANCELMODE:
+        closePopup();
+        return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
@@ -792,6 +862,10 @@ void Window::reset()
     m_focusCues = false;
     m_lastKey = 0;
     m_keyListeners.clear();
+    m_kind = platform::WindowKind::TopLevel;
+    m_owner = 0;
+    m_popupOpen = false;
+    m_popupListeners.clear();
 }
 
 }  // namespace s::gui::win

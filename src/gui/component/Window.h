@@ -4,6 +4,7 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/ComponentRouter.h"
 #include "gui/component/Container.h"
+#include "gui/component/PopupPlacement.h"
 #include "gui/drawer/DrawerSlot.h"
 #include "gui/win/UIThread.h"
 
@@ -25,10 +26,11 @@ class Skinner;
 
 namespace s::gui::win {
 
-// A top-level toolkit window: a native frameless window whose children are windowless
-// components. It lays them out (one column unless a layout manager is set), docks a status bar
-// at the bottom, paints them (frame by its skin's window drawer), routes every native message to
-// them, takes its title from text ids of its localizer and follows its skinner.
+// A toolkit window: a native frameless window whose children are windowless components. It
+// lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
+// paints them (frame by its skin's window drawer), routes every native message to them, takes
+// its title from text ids of its localizer and follows its skinner. Its frame is a top-level
+// window, a popup (a menu) or a tool window, and may belong to an owner.
 //
 // A window runs on its own user-interface thread (create) or on the calling one (createIn).
 // Its setters, add, remove and show may be called from any thread; they are carried to the
@@ -39,10 +41,30 @@ public:
     // The largest frame side: larger windows are cut to it (a back buffer this size already
     // takes 256 MiB).
     static constexpr int kMaxSide = 8192;
-    enum Event { kKeyPressed = 12, kLanguageChanged = 20 };
+    enum Event { kKeyPressed = 12, kLanguageChanged = 20, kPopupClosed = 30 };
 
     Window();
     ~Window() override;
+
+    // The kind of frame and its owner (a window of any thread), both set before the frame is made.
+    // An owned frame stays above its owner and is destroyed when the owner is.
+    void setFrameKind(platform::WindowKind kind) { m_kind = kind; }
+    platform::WindowKind getFrameKind() const { return m_kind; }
+    void setOwner(platform::WindowId owner) { m_owner = owner; }
+    platform::WindowId getOwner() const { return m_owner; }
+
+    // A popup frame opens at its size with its anchor (screen) as placed, moved inside the work
+    // area of the monitor that holds the anchor, shown without taking the activation, holding
+    // the pointer and the keyboard. It closes on Escape, on a press outside it, when its thread
+    // loses the activation or the pointer is taken from it, and with closePopup(); it is then
+    // hidden and the popup-close listeners are told kPopupClosed. False when the window is no
+    // popup or has no frame.
+    bool openPopup(platform::Point anchor, PopupPlacement placement);
+    // Opens the popup and runs the thread's loop until it closes (a menu's modal loop).
+    bool runPopup(platform::Point anchor, PopupPlacement placement);
+    void closePopup();
+    bool isPopupOpen() const { return m_popupOpen; }
+    void addPopupCloseListener(events::IEventListener* listener) { m_popupListeners.add(listener); }
 
     // Starts the window's user-interface thread and makes the frame there, hidden. False (after
     // telling the user when a display was there) when it could not be made.
@@ -181,6 +203,8 @@ private:
     platform::Rect focusRect() const;
     bool focusShown() const;
     void setFocusCues(bool on);
+    // An open popup closes on a press outside it (client coordinates); true when it did.
+    bool pressOutsidePopup(platform::LParam lParam);
     // A key message: Tab, then the focused component, then the key listeners. True when taken.
     bool routeKey(unsigned code, platform::WParam wParam, platform::LParam lParam);
     platform::LResult hitTestFrame(platform::Point client) const;
@@ -212,6 +236,10 @@ private:
     bool m_clientEdge = true;
     bool m_easyDrag = false;
     events::ListenerList m_languageListeners;
+    platform::WindowKind m_kind = platform::WindowKind::TopLevel;
+    platform::WindowId m_owner = 0;
+    bool m_popupOpen = false;
+    events::ListenerList m_popupListeners;
     IComponent* m_focus = nullptr;
     bool m_focusCues = false;
     int m_lastKey = 0;

@@ -50,8 +50,15 @@ public:
 
     bool setTimer(WindowId window, std::uintptr_t id, int periodMs);
     bool killTimer(WindowId window, std::uintptr_t id);
-    // The due time of the earliest timer, or -1.
+    // The due time of the earliest timer (or grab retry), or -1.
     std::int64_t nextTimerDue() const;
+    // Tries the window's pointer grab again every 10 ms until it is taken or 500 ms have passed;
+    // then the capture is lost (WM_CAPTURECHANGED).
+    void retryGrab(WindowBase* window);
+    static constexpr int kGrabRetryMs = 10;
+    static constexpr int kGrabPatienceMs = 500;
+    // WM_CANCELMODE to every shown popup of the thread.
+    void cancelPopups();
 
     // Global hot keys (NativeWindow::registerHotKey): 0 or the system error.
     int registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey);
@@ -94,6 +101,7 @@ private:
     void dispatchPosted(const PostedMessage& message);
     bool paintOne();
     bool fireTimer();
+    bool tryGrabAgain();
     void serve(SentMessage& message);
     void collectRetired();
 
@@ -112,6 +120,12 @@ private:
         std::int64_t due;
     };
     std::vector<Timer> m_timers;
+
+    struct GrabRetry {
+        WindowId window = 0;
+        std::int64_t next = 0;
+        std::int64_t deadline = 0;
+    } m_grabRetry;
 
     struct HotKey {
         WindowId window;

@@ -99,8 +99,10 @@ void InputRouter::setCapture(WindowBase* window)
     if (previous == window)
         return;
     m_capture = window->id();
-    // The new grab replaces the old one; the old window is only told.
-    window->grabPointer(true);
+    // The new grab replaces the old one; the old window is only told. A popup whose grab
+    // another program still holds (a panel that opened it on a press) tries again.
+    if (window->grabPointer(true) == WindowBase::Grab::Busy && window->kind() == WindowKind::Popup)
+        m_display.retryGrab(window);
     if (previous != nullptr)
         previous->send(WM_CAPTURECHANGED, 0, static_cast<LParam>(window->id()));
 }
@@ -239,7 +241,7 @@ void InputRouter::pointer(const PointerInput& input)
             return;
     }
     // A click on an inactive window activates it, as the desktop's click-to-focus does.
-    if (input.kind == PointerInput::Press && !captured && target->kind() == WindowKind::TopLevel && !target->isActive()) {
+    if (input.kind == PointerInput::Press && !captured && isFrame(target->kind()) && !target->isActive()) {
         target->activateByClick();
         target = m_display.window(id);
         if (target == nullptr)

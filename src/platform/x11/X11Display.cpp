@@ -170,7 +170,7 @@ bool X11Display::init(::Display* x, std::string* error)
         "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
         "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
         "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_PID", "_NET_ACTIVE_WINDOW",
+        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_PID", "_NET_ACTIVE_WINDOW",
         "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_MOTIF_WM_HINTS", "_OSTREL_MESSAGE", "_OSTREL_REPLY",
         "_XSETTINGS_SETTINGS", "_XSETTINGS_S0"};
@@ -680,8 +680,12 @@ void X11Display::translate(XEvent& event)
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             break;
-        if (w->kind() == WindowKind::TopLevel)
+        if (isFrame(w->kind()))
             w->noteActivation(event.type == FocusIn, false);
+        else if (event.type == FocusOut)
+            // The keyboard went elsewhere while a popup held it (a window XWayland does not
+            // grab for us took it): the popup's mode ends.
+            w->send(WM_CANCELMODE);
         break;
     case ClientMessage:
         if (event.xclient.message_type == m_atoms.wmProtocols) {

@@ -18,7 +18,7 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, netWmPing, netWmName, netWmIconName, utf8String,
         netWmIcon, netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateMaximizedVert,
         netWmStateMaximizedHorz, netWmStateHidden, netWmStateModal, netWmWindowType, netWmWindowTypeNormal,
-        netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
+        netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmWindowTypeUtility, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
         netSupportingWmCheck, netWorkArea, netCurrentDesktop, netClientList, motifWmHints, ostrelMessage, ostrelReply,
         xsettingsSettings, xsettingsSelection;
 };
