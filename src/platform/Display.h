@@ -99,6 +99,13 @@ protected:
     ~IWindowSystem() = default;
 };
 
+// When the connection to the window system is lost (the X server went away), every display
+// whose connection it was ends its thread's loop, so that thread's windows close as at any
+// other end, and then calls this handler on that thread, once per display. The program ends in
+// order from there (settings saved, threads joined) instead of the process ending at once while
+// other threads run. Callable from any thread; an empty handler leaves only the loops ending.
+void setConnectionLostHandler(std::function<void()> handler);
+
 // The display scale of a DPI: DPI / 96 in quarter steps, never below 1, so 96 DPI (and the
 // near-96 values servers invent) is exactly 1 and 192 DPI is 2.
 double scaleForDpi(double dpi);

@@ -30,6 +30,17 @@ HeldHotKeys& heldHotKeys()
     return *held;
 }
 
+struct LostHandler {
+    std::mutex lock;
+    std::function<void()> handler;
+};
+
+LostHandler& lostHandler()
+{
+    static LostHandler* lost = new LostHandler();
+    return *lost;
+}
+
 int band(const WindowBase* w)
 {
     if (w->kind() == WindowKind::Popup)
@@ -60,6 +71,33 @@ void DisplayBase::closeAll()
     m_retired.clear();
     m_timers.clear();
 }
+
+void setConnectionLostHandler(std::function<void()> handler)
+{
+    LostHandler& lost = lostHandler();
+    std::lock_guard guard(lost.lock);
+    lost.handler = std::move(handler);
+}
+
+void DisplayBase::connectionLost()
+{
+    postQuit(1);
+    std::function<void()> handler;
+    {
+        LostHandler& lost = lostHandler();
+        std::lock_guard guard(lost.lock);
+        handler = lost.handler;
+    }
+    if (handler)
+        handler();
+}
+
+bool DisplayBase::watchDescriptor(int, short, DescriptorHandler)
+{
+    return false;
+}
+
+void DisplayBase::unwatchDescriptor(int) {}
 
 DisplayBase* DisplayBase::current()
 {
