@@ -77,6 +77,10 @@ void releaseKey(Display& display, int virtualKey);
 // the display's windows posts WM_HOTKEY. repeat: the key was held down already.
 void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repeat = false);
 
+// Another program takes the pointer from the window holding it (the window manager grabs it for
+// a move of its own), as the desktop reports it.
+void takeGrabElsewhere(Display& display);
+
 // On the display's thread: serves everything pending without waiting.
 void pump(Display& display);
 // On the display's thread: moves the clock forward by ms, serving each timer at its due time.

@@ -100,11 +100,15 @@ void InputRouter::setCapture(WindowBase* window)
         return;
     m_capture = window->id();
     // The new grab replaces the old one; the old window is only told. A popup whose grab
-    // another program still holds (a panel that opened it on a press) tries again.
-    if (window->grabPointer(true) == WindowBase::Grab::Busy && window->kind() == WindowKind::Popup)
+    // another program still holds (a panel that opened it on a press) tries again; any other
+    // window has lost the pointer to that program at once.
+    const bool busy = window->grabPointer(true) == WindowBase::Grab::Busy;
+    if (busy && window->kind() == WindowKind::Popup)
         m_display.retryGrab(window);
     if (previous != nullptr)
         previous->send(WM_CAPTURECHANGED, 0, static_cast<LParam>(window->id()));
+    if (busy && window->kind() != WindowKind::Popup && capture() == window)
+        captureLost();
 }
 
 void InputRouter::releaseCapture()

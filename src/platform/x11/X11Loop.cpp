@@ -219,6 +219,12 @@ void X11Display::translate(XEvent& event)
             remoteMessage(*w, event.xclient);
         }
         break;
+    case LeaveNotify:
+        // Another client activated a pointer grab while this window held the pointer without
+        // an active grab of its own: the capture is gone.
+        if (event.xcrossing.mode == NotifyGrab && w->hasCapture())
+            w->noteCaptureEnded();
+        break;
     case EnterNotify:
     case MotionNotify: {
         const bool enter = event.type == EnterNotify;

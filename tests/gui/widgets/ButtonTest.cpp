@@ -51,6 +51,20 @@ TEST_F(ButtonTest, APressAndAClickReachTheirListenersInOrder)
     EXPECT_EQ(button->getMouseState(), MouseState::Normal);
 }
 
+TEST_F(ButtonTest, APointerTakenByAnotherProgramResetsThePressedButton)
+{
+    Button* button = placeButton(makeButton("Save", 80, 20));
+    EventLog clicks;
+    button->addClickListener(&clicks);
+    press(*button);
+    ASSERT_EQ(button->getMouseState(), MouseState::Pressed);
+    hl::takeGrabElsewhere(*display);
+    pump();
+    EXPECT_EQ(button->getMouseState(), MouseState::Normal);
+    release(*button);
+    EXPECT_TRUE(clicks.codes().empty()) << "a release after the loss clicks nothing";
+}
+
 TEST_F(ButtonTest, ADoubleClickIsTwoPressesAndTwoClicks)
 {
     Button* button = placeButton(makeButton("Clear", 80, 20));
