@@ -8,6 +8,21 @@ namespace s::gui::drawer {
 
 using platform::Rect;
 
+void fillRing(cairo_t* cr, const Rect& rect, int thickness, Colour topLeft, Colour bottomRight)
+{
+    if (rect.isEmpty() || thickness <= 0)
+        return;
+    const int t = thickness;
+    setSourceColour(cr, topLeft);
+    cairo_rectangle(cr, rect.left, rect.top, rect.width(), t);
+    cairo_rectangle(cr, rect.left, rect.top, t, rect.height());
+    cairo_fill(cr);
+    setSourceColour(cr, bottomRight);
+    cairo_rectangle(cr, rect.left, rect.bottom - t, rect.width(), t);
+    cairo_rectangle(cr, rect.right - t, rect.top, t, rect.height());
+    cairo_fill(cr);
+}
+
 void fillRect(cairo_t* cr, const Rect& rect, Colour colour)
 {
     setSourceColour(cr, colour);

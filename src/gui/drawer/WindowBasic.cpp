@@ -16,19 +16,6 @@ constexpr Colour kInnerShadow = rgb(105, 105, 105);
 constexpr Colour kOuterLight = rgb(255, 255, 255);
 constexpr Colour kInnerLight = rgb(227, 227, 227);
 
-// One ring of a sunken edge: darker on top and left, lighter on bottom and right.
-void ring(cairo_t* cr, const Rect& r, int t, Colour topLeft, Colour bottomRight)
-{
-    setSourceColour(cr, topLeft);
-    cairo_rectangle(cr, r.left, r.top, r.width() - t, t);
-    cairo_rectangle(cr, r.left, r.top, t, r.height() - t);
-    cairo_fill(cr);
-    setSourceColour(cr, bottomRight);
-    cairo_rectangle(cr, r.left, r.bottom - t, r.width(), t);
-    cairo_rectangle(cr, r.right - t, r.top, t, r.height());
-    cairo_fill(cr);
-}
-
 }  // namespace
 
 void Basic::paintFrame(cairo_t* cr, const WindowFace& face)
@@ -42,8 +29,8 @@ void Basic::paintFrame(cairo_t* cr, const WindowFace& face)
         return;
     const int t = scalePixels(1, paintScale(cr));
     const Rect outer = Rect::fromSize(0, 0, face.width, face.height);
-    ring(cr, outer, t, kOuterShadow, kOuterLight);
-    ring(cr, inset(outer, t), t, kInnerShadow, kInnerLight);
+    fillRing(cr, outer, t, kOuterShadow, kOuterLight);
+    fillRing(cr, inset(outer, t), t, kInnerShadow, kInnerLight);
 }
 
 void Basic::paintBackground(cairo_t* cr, const Rect& rect)
