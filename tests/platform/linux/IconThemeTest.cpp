@@ -151,10 +151,19 @@ TEST(PngIcon, ReadsAndScalesAndRefusesWhatIsNoIcon)
     EXPECT_EQ(big.icon.pixels[8 * 16 + 8], 0xFFFF0000u);
 
     dir.write("text.png", "not a picture at all, but long enough to look at");
+    // The signature and an IHDR chunk of the given size, and nothing after it.
+    const auto header = [](std::uint32_t width, std::uint32_t height) {
+        std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+        for (const std::uint32_t side : {width, height}) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<char>((side >> shift) & 0xFF));
+        }
+        return bytes + std::string("\x08\x06\0\0\0", 5);
+    };
     // A header claiming 100000 x 100000 pixels is refused before anything is decoded.
-    dir.write("huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\x01\x86\xA0\0\x01\x86\xA0\x08\x06\0\0\0", 33));
-    dir.write("short.png", std::string("\x89PNG\r\n\x1A\n", 8));
-    dir.write("cut.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33));
+    dir.write("huge.png", header(100000, 100000));
+    dir.write("short.png", header(16, 16).substr(0, 8));
+    dir.write("cut.png", header(16, 16));
     for (const char* name : {"text.png", "huge.png", "short.png", "cut.png", "missing.png"})
         EXPECT_EQ(li::readPngIcon(dir.file(name), 16).status, s::platform::IconStatus::Unreadable) << name;
     EXPECT_EQ(li::readPngIcon(dir.file("big.png"), 0).status, s::platform::IconStatus::Unreadable);
