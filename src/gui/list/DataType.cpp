@@ -30,8 +30,6 @@ int DataType::onEvent(base::IObject*, int)
     if (m_localizer == nullptr)
         return 0;
     m_title = m_localizer->getText(m_textId);
-    if (m_titleListener != nullptr)
-        m_titleListener->onEvent(nullptr, 0);
     return 0;
 }
 
@@ -43,7 +41,6 @@ void DataType::reset()
     m_title.clear();
     m_textId = 0;
     m_options = ColumnOptions();
-    m_titleListener = nullptr;
 }
 
 }  // namespace s::gui::listbox2

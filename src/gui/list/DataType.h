@@ -28,6 +28,8 @@ struct ColumnOptions {
     bool glyphColumn = false;
     bool editable = false;
     bool treeColumn = false;
+    // Texts read left to right whatever their script (paths, names of files).
+    bool leftToRight = false;
 };
 
 // A column: its title (literal, or a text of the localizer fetched again on every language
@@ -58,14 +60,12 @@ public:
     bool showsIcons() const { return m_options.showsIcons; }
     bool isGlyphColumn() const { return m_options.glyphColumn; }
     bool isTreeColumn() const { return m_options.treeColumn; }
+    bool isLeftToRight() const { return m_options.leftToRight; }
     Comparator getComparator() const { return m_options.comparator; }
     bool isAscending() const { return m_options.ascending; }
     void setAscending(bool ascending) { m_options.ascending = ascending; }
 
-    // Told when the title changed with the language (the header repaints).
-    void setTitleListener(gui::events::IEventListener* listener) { m_titleListener = listener; }
-
-    // The localizer's language changed.
+    // The localizer's language changed: the title is fetched again.
     int onEvent(base::IObject* source, int code) override;
 
     void recycle() override { thread::giveBack(this); }
@@ -76,7 +76,6 @@ private:
     std::int32_t m_textId = 0;
     lang::Localizer* m_localizer = nullptr;
     ColumnOptions m_options;
-    gui::events::IEventListener* m_titleListener = nullptr;
 };
 
 }  // namespace s::gui::listbox2
