@@ -78,6 +78,9 @@ public:
     void setColumnOrder(const std::vector<int>& order);
     std::vector<int> getColumnOrder() const;
 
+    // The model, for reading on the list's thread (comparisons, benchmarks).
+    const listbox2::List& model() const { return m_list; }
+
     // Rows; from any thread. A row belongs to its maker: taking it out leaves it alive, the
     // release forms give it back to the row pool.
     void addRow(listbox2::Record* row);
