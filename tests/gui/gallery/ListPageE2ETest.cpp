@@ -20,7 +20,7 @@ using s::gui::gallery::ListPage;
 using s::platform::Rect;
 using s::testing::Image;
 
-// The skin's selection colour (C9 of Black Black II) and row background (C11).
+// The skin's selection colour (C9 of Black Black II).
 constexpr std::uint32_t kSelection = 0xCCCCCC;
 
 // The gallery's list page on the X display, driven by xdotool as a person would use it.

@@ -80,7 +80,7 @@ TEST_F(ScrollBarTest, ABarAppearingNarrowsTheList)
     EXPECT_EQ(bar->getWidth(), 15);
     EXPECT_EQ(list->getWidth(), fullWidth - 15);
     // Taken out again: the bar goes and the list has its width back.
-    list->removeRow(list->getRow(0), list->getRow(0)->getSerial());
+    list->removeAndRelease(list->getRow(0), list->getRow(0)->getSerial());
     pump();
     EXPECT_FALSE(bar->isShown());
     EXPECT_EQ(list->getWidth(), fullWidth);
