@@ -129,6 +129,9 @@ LResult sendMessage(WindowId window, unsigned code, WParam wParam = 0, LParam lP
 bool postMessage(WindowId window, unsigned code, WParam wParam = 0, LParam lParam = 0);
 // Runs work on the window's thread, synchronously like a send. False when the window is gone.
 bool invoke(WindowId window, const std::function<void()>& work);
+// Runs work on the window's thread later, like a post, without waiting; when the window is gone
+// by then, the work is dropped unrun. False when the window is gone already.
+bool invokeLater(WindowId window, std::function<void()> work);
 // Ends the loop of another user-interface thread (a thread message WM_QUIT). False when that
 // thread's loop has already closed its queue.
 bool postQuit(const ThreadQueueRef& queue, int exitCode);
