@@ -104,6 +104,23 @@ CounterData::State CounterData::snapshot() const
     return m_state;
 }
 
+void CounterData::copyTo(std::vector<std::int64_t>& samples, drawer::CounterSeries& series) const
+{
+    std::lock_guard guard(m_lock);
+    const State& s = m_state;
+    samples.assign(s.samples.begin(), s.samples.end());
+    series.samples = samples.data();
+    series.length = samples.size();
+    series.position = s.position;
+    series.autoScale = s.autoScale;
+    series.minimumTop = s.minimumTop;
+    series.top = s.top;
+    series.base = s.base;
+    series.dotMode = s.dotMode;
+    series.ownColour = s.ownColour;
+    series.colour = s.colour;
+}
+
 void CounterData::addListener(events::IEventListener* listener)
 {
     if (listener == nullptr)

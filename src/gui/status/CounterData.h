@@ -5,6 +5,7 @@
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
 #include "gui/base/Colour.h"
+#include "gui/drawer/ICounterDrawer.h"
 
 #include <cstdint>
 #include <mutex>
@@ -68,6 +69,9 @@ public:
     }
     // A copy of the state, for tests and for callers that do not paint.
     State snapshot() const;
+    // Copies the series under its lock for painting: the ring into samples (whose storage is
+    // reused) and the rest into series, whose samples then point into samples.
+    void copyTo(std::vector<std::int64_t>& samples, drawer::CounterSeries& series) const;
 
     // Not owned. Told onEvent(this, kSampleStarted) on the adding thread. A listener removed
     // here is never called afterwards, not even by a notification already under way on another

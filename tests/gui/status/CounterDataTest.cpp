@@ -1,5 +1,5 @@
+#include "gui/drawer/CounterColumns.h"
 #include "gui/status/CounterData.h"
-#include "gui/status/CounterGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 
 namespace {
 
-using s::gui::counter::ColumnSpan;
-using s::gui::counter::columnSpan;
 using s::gui::counter::CounterData;
-using s::gui::counter::DisplayKind;
-using s::gui::counter::drawnSampleCount;
-using s::gui::counter::readSecondSeries;
-using s::gui::counter::readSeries;
-using s::gui::counter::sampleHeight;
-using s::gui::counter::SeriesColumns;
+using s::gui::drawer::ColumnSpan;
+using s::gui::drawer::columnSpan;
+using s::gui::drawer::CounterSeries;
+using s::gui::drawer::drawnSampleCount;
+using s::gui::drawer::readColumns;
+using s::gui::drawer::readSecondColumns;
+using s::gui::drawer::sampleHeight;
+using s::gui::drawer::SeriesColumns;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -33,6 +33,27 @@ void setUpAsDiskSeries(CounterData& series)
     series.setBase(0);
     series.setAutoScale(true);
     series.setMinimumTop(1024);
+}
+
+// A series as the counter paints it: copied under its lock, then read into columns.
+struct Painted {
+    std::vector<std::int64_t> ring;
+    CounterSeries series;
+    SeriesColumns columns;
+};
+
+const SeriesColumns& readSeries(const CounterData& data, int width, int height, Painted& out)
+{
+    data.copyTo(out.ring, out.series);
+    readColumns(out.series, width, height, nullptr, out.columns);
+    return out.columns;
+}
+
+const SeriesColumns& readSecond(const CounterData& data, const Painted& first, int width, int height, Painted& out)
+{
+    data.copyTo(out.ring, out.series);
+    readSecondColumns(out.series, first.series, first.columns, width, height, out.columns);
+    return out.columns;
 }
 
 std::vector<std::int64_t> samplesOf(const SeriesColumns& s)
@@ -133,9 +154,8 @@ TEST(CounterDataTest, ARingWithoutCapacityTakesNothing)
     EXPECT_TRUE(s.samples.empty());
     EXPECT_EQ(s.position, 0u);
     EXPECT_EQ(listener.told, 0);
-    SeriesColumns columns;
-    readSeries(series, 100, 16, nullptr, columns);
-    EXPECT_TRUE(columns.columns.empty());
+    Painted painted;
+    EXPECT_TRUE(readSeries(series, 100, 16, painted).columns.empty());
 }
 
 TEST(CounterDataTest, SetCapacityClearsTheRingToBaseAndKeepsThePositionInside)
@@ -161,22 +181,19 @@ TEST(CounterGraphTest, ColumnsShowTheNewestCompleteSamplesThatFit)
 {
     CounterData series;
     setUpAsDiskSeries(series);
-    SeriesColumns columns;
+    Painted painted;
 
     // The ring starts at the base everywhere; 300 is still being filled and not drawn.
     series.addValue(300);
-    readSeries(series, 5, 16, nullptr, columns);
-    EXPECT_EQ(samplesOf(columns), (std::vector<std::int64_t>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(heightsOf(columns), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(samplesOf(readSeries(series, 5, 16, painted)), (std::vector<std::int64_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(heightsOf(painted.columns), (std::vector<int>{0, 0, 0, 0, 0}));
 
     series.addValue(512);
-    readSeries(series, 5, 16, nullptr, columns);
-    EXPECT_EQ(samplesOf(columns), (std::vector<std::int64_t>{300, 0, 0, 0, 0}));
+    EXPECT_EQ(samplesOf(readSeries(series, 5, 16, painted)), (std::vector<std::int64_t>{300, 0, 0, 0, 0}));
 
     for (std::int64_t v = 1; v <= 20; ++v)
         series.addValue(v * 10);
-    readSeries(series, 5, 16, nullptr, columns);
-    EXPECT_EQ(samplesOf(columns), (std::vector<std::int64_t>{190, 180, 170, 160, 150}));
+    EXPECT_EQ(samplesOf(readSeries(series, 5, 16, painted)), (std::vector<std::int64_t>{190, 180, 170, 160, 150}));
 
     struct Case {
         int width;
@@ -186,6 +203,7 @@ TEST(CounterGraphTest, ColumnsShowTheNewestCompleteSamplesThatFit)
         EXPECT_EQ(drawnSampleCount(1000, c.width), c.drawn) << c.width;
     EXPECT_EQ(drawnSampleCount(1, 100), 0u);
     EXPECT_EQ(drawnSampleCount(0, 100), 0u);
+    EXPECT_EQ(readSeries(series, 4000, 16, painted).columns.size(), 999u);
 
     // Around the ring's end the columns wrap.
     CounterData small;
@@ -193,33 +211,32 @@ TEST(CounterGraphTest, ColumnsShowTheNewestCompleteSamplesThatFit)
     small.setCapacity(3);
     for (std::int64_t v : {1, 2, 3, 4, 5})
         small.addValue(v);
-    readSeries(small, 10, 16, nullptr, columns);
-    EXPECT_EQ(samplesOf(columns), (std::vector<std::int64_t>{4, 3}));
+    EXPECT_EQ(samplesOf(readSeries(small, 10, 16, painted)), (std::vector<std::int64_t>{4, 3}));
 }
 
 TEST(CounterGraphTest, AutoScaleTakesTheLargestOfTheMinimumTopAndTheSamples)
 {
     CounterData series;
     setUpAsDiskSeries(series);
-    SeriesColumns columns;
+    Painted painted;
     for (std::int64_t v : {512, 256, 1})
         series.addValue(v);
     series.addValue(0);
-    readSeries(series, 3, 16, nullptr, columns);
+    const SeriesColumns& columns = readSeries(series, 3, 16, painted);
     EXPECT_EQ(columns.top, 1024);
     EXPECT_EQ(heightsOf(columns), (std::vector<int>{1, 4, 8}));
     EXPECT_TRUE(columns.columns[0].minimum);
 
     // A burst above 1024 rescales every column to it, the sample being filled included.
     series.addValue(4096);
-    readSeries(series, 4, 16, nullptr, columns);
+    readSeries(series, 4, 16, painted);
     EXPECT_EQ(columns.top, 4096);
     EXPECT_EQ(heightsOf(columns), (std::vector<int>{0, 1, 1, 2}));
 
     // Without autoScale the series' own top is the scale.
     series.setAutoScale(false);
     series.setTop(512);
-    readSeries(series, 4, 16, nullptr, columns);
+    readSeries(series, 4, 16, painted);
     EXPECT_EQ(columns.top, 512);
     EXPECT_EQ(heightsOf(columns), (std::vector<int>{0, 1, 8, 16}));
 }
@@ -238,20 +255,22 @@ TEST(CounterGraphTest, TheSecondSeriesUsesTheFirstsScaleAndHidesMinimumsUnderIt)
         reads.addValue(all);
         writes.addValue(written);
     }
-    SeriesColumns first;
-    SeriesColumns second;
-    readSeries(reads, 3, 16, nullptr, first);
-    readSecondSeries(writes, first, 3, 16, second);
-    EXPECT_EQ(first.top, 2048);
-    EXPECT_EQ(second.top, 2048);
-    EXPECT_EQ(heightsOf(first), (std::vector<int>{16, 1, 1}));
-    EXPECT_EQ(heightsOf(second), (std::vector<int>{0, 1, 0}));
+    Painted first;
+    Painted second;
+    readSeries(reads, 3, 16, first);
+    readSecond(writes, first, 3, 16, second);
+    EXPECT_EQ(first.columns.top, 2048);
+    EXPECT_EQ(second.columns.top, 2048);
+    EXPECT_EQ(heightsOf(first.columns), (std::vector<int>{16, 1, 1}));
+    EXPECT_EQ(heightsOf(second.columns), (std::vector<int>{0, 1, 0}));
 
-    // A first series with a fixed top leaves the second its own.
+    // A first series with a fixed top leaves the second its own top.
     reads.setAutoScale(false);
-    readSeries(reads, 3, 16, nullptr, first);
-    readSecondSeries(writes, first, 3, 16, second);
-    EXPECT_EQ(second.top, 1'000'000'000);
+    writes.setTop(8);
+    readSeries(reads, 3, 16, first);
+    readSecond(writes, first, 3, 16, second);
+    EXPECT_EQ(second.columns.top, 8);
+    EXPECT_EQ(heightsOf(second.columns), (std::vector<int>{0, 10, 6}));
 }
 
 TEST(CounterGraphTest, ColumnSpansForBarsDotsAndCentredColumns)
@@ -259,18 +278,16 @@ TEST(CounterGraphTest, ColumnSpansForBarsDotsAndCentredColumns)
     struct Case {
         int height;
         bool dot;
-        DisplayKind kind;
+        bool centred;
         int top;
         int length;
     };
     const Case cases[] = {
-        {8, false, DisplayKind::Columns, 8, 8},  {8, true, DisplayKind::Columns, 8, 5},
-        {3, true, DisplayKind::Columns, 13, 3},  {1, true, DisplayKind::Columns, 15, 1},
-        {8, false, DisplayKind::Centred, 4, 8},  {40, false, DisplayKind::Columns, 0, 16},
-        {0, false, DisplayKind::Columns, 16, 0},
+        {8, false, false, 8, 8}, {8, true, false, 8, 5},  {3, true, false, 13, 3},  {1, true, false, 15, 1},
+        {8, false, true, 4, 8},  {40, false, false, 0, 16}, {0, false, false, 16, 0},
     };
     for (const Case& c : cases) {
-        const ColumnSpan span = columnSpan(c.height, 16, c.dot, c.kind);
+        const ColumnSpan span = columnSpan(c.height, 16, c.dot, 5, c.centred);
         EXPECT_EQ(span.top, c.top) << c.height;
         EXPECT_EQ(span.length, c.length) << c.height;
     }
