@@ -33,4 +33,18 @@ int hotKeyAtom(std::string_view name)
     return kFirstAtom + static_cast<int>(names->size() - 1);
 }
 
+std::string hotKeyTakenReport(bool alt, bool ctrl, bool shift, bool win, int virtualKey)
+{
+    std::string text = "HotKey ";
+    if (alt)
+        text += "Alt+";
+    if (ctrl)
+        text += "Ctrl+";
+    if (shift)
+        text += "Shift+";
+    if (win)
+        text += "WinKey+";
+    return text + std::to_string(virtualKey) + " has been occupied by another application.";
+}
+
 }  // namespace s::gui::win
