@@ -1,6 +1,8 @@
 #include "gui/menu/PopupMenu.h"
 
+#include "gui/component/Window.h"
 #include "gui/menu/MenuItem.h"
+#include "gui/menu/MenuSession.h"
 #include "lang/Localizer.h"
 
 #include <utility>
@@ -285,6 +287,37 @@ void PopupMenu::refreshTexts()
         else
             entry.item->refreshText();
     }
+}
+
+std::int32_t PopupMenu::showBelow(int x, int y, IComponent* owner)
+{
+    return show(x, y, owner, PopupPlacement::Below);
+}
+
+std::int32_t PopupMenu::showAbove(int x, int y, IComponent* owner)
+{
+    return show(x, y, owner, PopupPlacement::Above);
+}
+
+std::int32_t PopupMenu::show(int x, int y, IComponent* owner, PopupPlacement placement)
+{
+    Window* window = owner != nullptr ? owner->getWindow() : nullptr;
+    MenuSession session(*this, window != nullptr ? window->getWindowId() : 0,
+                        window != nullptr ? window->getSkinner() : nullptr, nullptr);
+    const std::int32_t command = session.run({x, y}, placement).command;
+    if (command < 0)
+        return -1;
+    // The menu's loop has ended: the command goes to its owner now, never while the popup held
+    // the pointer.
+    if (owner == nullptr) {
+        dispatchCommand(command);
+    } else if (window != nullptr && owner == static_cast<IComponent*>(window)) {
+        if (platform::NativeWindow* native = window->getNativeWindow())
+            native->send(platform::WM_COMMAND, static_cast<platform::WParam>(command), 0);
+    } else {
+        owner->handleMessage(platform::WM_COMMAND, static_cast<platform::WParam>(command), 0);
+    }
+    return command;
 }
 
 void PopupMenu::dispatchCommand(std::int32_t commandId)

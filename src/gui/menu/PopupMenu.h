@@ -5,6 +5,8 @@
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
 #include "foundation/ListenerList.h"
+#include "gui/component/IPopupMenu.h"
+#include "gui/component/PopupPlacement.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +29,10 @@ namespace s::gui::win {
 // Operations by command id act on the first item with that id, its own items before those of its
 // submenus (searched in order, depth first); they report false and change nothing when no item
 // has it. Negative ids belong to no item. Used on its window's user-interface thread.
-class PopupMenu final : public base::IObject, public thread::IPoolable, public events::IEventListener {
+//
+// Shown, it is a chain of popup frames of the toolkit drawn by the skin's menu drawer (see
+// IPopupMenu and MenuSession).
+class PopupMenu final : public base::IObject, public IPopupMenu, public events::IEventListener {
 public:
     static constexpr int kPoolCapacity = 1000;
     // The code listeners are told when a command is dispatched.
@@ -65,7 +70,7 @@ public:
     int getEntryCount() const { return static_cast<int>(m_entries.size()); }
 
     // Whether an item of this menu or, recursively, of a submenu has the id.
-    bool ownsCommand(std::int32_t commandId) const;
+    bool ownsCommand(std::int32_t commandId) const override;
 
     bool setItemEnabled(std::int32_t commandId, bool enabled);
     // Whether the item shows a mark (check or radio).
@@ -94,10 +99,13 @@ public:
     void refreshTexts();
 
     // Told onEvent(this, kCommand) by dispatchCommand, in registration order.
-    void addListener(events::IEventListener* listener) { m_listeners.add(listener); }
-    void dispatchCommand(std::int32_t commandId);
+    void addListener(events::IEventListener* listener) override { m_listeners.add(listener); }
+    void dispatchCommand(std::int32_t commandId) override;
     // The last dispatched command, -1 before the first.
-    std::int32_t getCommand() const { return m_command; }
+    std::int32_t getCommand() const override { return m_command; }
+
+    std::int32_t showBelow(int x, int y, IComponent* owner) override;
+    std::int32_t showAbove(int x, int y, IComponent* owner) override;
 
     // The menu this one is a submenu of, null for a top menu.
     PopupMenu* getParentMenu() const { return m_parent; }
@@ -130,6 +138,7 @@ private:
     menuitem::MenuItem* findItem(std::int32_t commandId, PopupMenu** owner) const;
     void insertEntry(int position, Entry entry);
     static void giveBack(Entry& entry);
+    std::int32_t show(int x, int y, IComponent* owner, PopupPlacement placement);
 
     std::vector<Entry> m_entries;
     PopupMenu* m_parent = nullptr;
