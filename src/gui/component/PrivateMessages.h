@@ -40,6 +40,9 @@ constexpr unsigned kUnregisterHotKey = 1037;
 constexpr unsigned kUnregisterAllHotKeys = 1038;
 constexpr unsigned kStartTimer = 1044;
 constexpr unsigned kStopTimer = 1045;
+// To a window, posted from another thread: repaint the component in wParam if it is still one
+// of the window's (a counter whose series gained a sample).
+constexpr unsigned kRedrawComponent = 32801;
 // To a window from another thread: deliver a message to one of its components
 // (wParam: the component, lParam: a ComponentMessage record).
 constexpr unsigned kComponentMessage = 32800;

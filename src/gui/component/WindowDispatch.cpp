@@ -154,6 +154,10 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         break;
     case msg::kComponentMessage:
         return m_router.deliver(reinterpret_cast<Component*>(wParam), *reinterpret_cast<const ComponentMessage*>(lParam));
+    case msg::kRedrawComponent:
+        if (auto* component = reinterpret_cast<Component*>(wParam); m_router.isEnrolled(component))
+            component->redraw();
+        return 0;
     case msg::kDefaultClose:
         return window.defaultProc(WM_CLOSE, 0, 0);
     case msg::kAttachChild:

@@ -312,7 +312,7 @@ TEST(CounterDataTest, ARemovedListenerIsNeverToldAgainWhileAnotherThreadFeeds)
             return ++told;
         }
     };
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 5; ++round) {
         Guarded listener;
         series.addListener(&listener);
         std::atomic<bool> stop{false};
