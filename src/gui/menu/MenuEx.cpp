@@ -49,7 +49,7 @@ void MenuEx::reset()
     m_languageListeners.clear();
     m_openListeners.clear();
     m_command = -1;
-    setBackgroundSystem(false);
+    // The system's button face, shown only when made opaque: the bar lies on its window's ground.
     drawersChanged();
 }
 

@@ -8,16 +8,17 @@ namespace s::gui::win {
 void StatusBar::reset()
 {
     m_content = nullptr;
+    m_grip = nullptr;
     Box::reset();
     m_drawer.reset();
 }
 
 void StatusBar::build()
 {
-    Button* grip = makeButton("#Resizer", 12, 12);
-    grip->setDrawerFlag(false);
+    m_grip = makeButton("#Resizer", 12, 12);
+    m_grip->setDrawerFlag(false);
     Box* gripRow = makeRowBox(100, -1);
-    gripRow->add(grip);
+    gripRow->add(m_grip);
     m_content = makeBox(100, 100, 0, 1, -1, -1, 2, 0, layout::kHorizontal);
     Box* outer = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal);
     outer->add(m_content);

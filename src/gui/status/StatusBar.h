@@ -6,6 +6,8 @@
 
 namespace s::gui::win {
 
+class Button;
+
 // A strip docked at the bottom of a window (Window::setStatusBar): a row of components and, at its
 // right, a size grip. Painted by the skin's status-bar drawer under its children; its height is
 // the fixed one when set, else the drawer's. Points no child covers fall through to the window.
@@ -19,6 +21,8 @@ public:
     void add(IComponent* child) override;
     // The box that receives the bar's children (null before makeStatusBar built the bar).
     Box* getContentBox() const { return m_content; }
+    // The size grip at the bar's right (null before makeStatusBar built the bar).
+    Button* getGrip() const { return m_grip; }
     void setDrawer(drawer::IStatusBarDrawer* drawer, bool owned);
 
     int getPreferredHeight() const override;
@@ -39,6 +43,7 @@ private:
     void build();
 
     Box* m_content = nullptr;
+    Button* m_grip = nullptr;
     drawer::DrawerSlot<drawer::IStatusBarDrawer> m_drawer;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MenuProbe.h"
 #include "ToolkitTesting.h"
 #include "gui/component/Window.h"
 #include "gui/menu/MenuSession.h"
@@ -38,56 +39,31 @@ protected:
     int levels()
     {
         int count = 0;
-        onWindowThread([&] {
-            if (win::MenuSession* session = win::MenuSession::active())
-                count = session->levelCount();
-        });
+        onWindowThread([&] { count = openMenuLevels(); });
         return count;
     }
     // Waits (on the driver thread) until the number of open popups is count.
     void waitForLevels(int count)
     {
-        for (int i = 0; i < 1000; ++i) {
-            if (levels() == count)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "never " << count << " popups open";
+        if (!eventually([&] { return levels() == count; }))
+            ADD_FAILURE() << "never " << count << " popups open";
     }
     platform::Rect popupBounds(int level)
     {
         platform::Rect bounds;
-        onWindowThread([&] {
-            if (win::MenuSession* session = win::MenuSession::active()) {
-                if (win::Window* popup = session->popupAt(level))
-                    bounds = popup->getNativeWindow()->bounds();
-            }
-        });
+        onWindowThread([&] { bounds = menuPopupBounds(level); });
         return bounds;
     }
-    // The screen point in the middle of a row of an open popup.
     platform::Point rowCentre(int level, int row)
     {
         platform::Point centre;
-        onWindowThread([&] {
-            if (win::MenuSession* session = win::MenuSession::active()) {
-                if (win::MenuPanel* panel = session->panelAt(level)) {
-                    const platform::Rect r = panel->rowRect(row);
-                    centre = {panel->getScreenX() + (r.left + r.right) / 2, panel->getScreenY() + (r.top + r.bottom) / 2};
-                }
-            }
-        });
+        onWindowThread([&] { centre = menuRowCentre(level, row); });
         return centre;
     }
     int highlighted(int level)
     {
         int row = -2;
-        onWindowThread([&] {
-            if (win::MenuSession* session = win::MenuSession::active()) {
-                if (win::MenuPanel* panel = session->panelAt(level))
-                    row = panel->highlighted();
-            }
-        });
+        onWindowThread([&] { row = menuHighlighted(level); });
         return row;
     }
     // Waits (on the driver thread) until what was injected has been served and the condition

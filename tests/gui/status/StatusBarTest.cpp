@@ -3,6 +3,7 @@
 #include "gui/skin/ThinWindow.h"
 #include "gui/status/Counter.h"
 #include "gui/status/StatusBar.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/Label.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST_F(StatusBarTest, TheBarIsAsHighAsItsFixedHeightElseAsItsDrawerPrefers)
     EXPECT_EQ(bar->getHeight(), 16);
     EXPECT_EQ(bar->getWidth(), window->getInnerWidth());
     EXPECT_EQ(label->getParent(), bar->getContentBox());
-    const IComponent* grip = bar->getChild(0)->getChild(1)->getChild(0);
+    const Button* grip = bar->getGrip();
     EXPECT_EQ(grip->getWidth(), 12);
     EXPECT_EQ(static_cast<const Component*>(grip)->windowRect().right, window->getInnerWidth());
     EXPECT_EQ(static_cast<const Component*>(grip)->windowRect().bottom, window->getInnerHeight());
