@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "DiskSeries.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/menu/MenuItem.h"
 #include "gui/widgets/Spacer.h"
@@ -182,14 +183,8 @@ StatusBar* Gallery::makeStatus()
     graph = makeCounter(-1, 90);
     graph->setFixedWidth(120, false);
     graph->setShowSecondSeries(true);
-    for (counter::CounterData* series : {graph->getFirstSeries(), graph->getSecondSeries()}) {
-        series->setValuesPerSample(1);
-        series->setCapacity(1000);
-        series->setTop(100);
-        series->setBase(0);
-        series->setAutoScale(true);
-        series->setMinimumTop(1024);
-    }
+    testing::setUpAsDiskSeries(*graph->getFirstSeries());
+    testing::setUpAsDiskSeries(*graph->getSecondSeries());
     // A few minutes of a disk's life: quiet, a burst of writing, reading with some writing.
     for (int i = 0; i < 150; ++i) {
         const std::int64_t written = i % 40 < 12 ? 600 + 50 * (i % 7) : 0;

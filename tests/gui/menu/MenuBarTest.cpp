@@ -55,6 +55,14 @@ protected:
         const Rect r = bar->getEntryRect(entry);
         return {bar->getScreenX() + r.left, bar->getScreenY() + r.bottom};
     }
+    // A click on an entry and the loop of the popup it opens.
+    std::function<void()> clickEntry(int entry)
+    {
+        return [this, entry] {
+            clickAt(entryCentre(entry));
+            pump();
+        };
+    }
     int openEntry()
     {
         int entry = -2;
@@ -104,11 +112,7 @@ TEST_F(MenuBarTest, HoverSwitchesPopupsAndThe500MsRuleHolds)
     bar->addOpenListener(&opening);
     Rect viewPopup;
     Rect aboutPopup;
-    drive(
-        [&] {
-            clickAt(entryCentre(0));
-            pump();
-        },
+    drive(clickEntry(0),
         [&] {
             waitForLevels(1);
             viewPopup = popupBounds(0);
@@ -130,11 +134,7 @@ TEST_F(MenuBarTest, HoverSwitchesPopupsAndThe500MsRuleHolds)
     EXPECT_EQ(display->capture() == nullptr || display->capture() == owner->getNativeWindow(), true);
 
     advance(100);
-    drive(
-        [&] {
-            clickAt(entryCentre(1));
-            pump();
-        },
+    drive(clickEntry(1),
         [&] {
             waitForLevels(1);
             key(s::platform::VK_ESCAPE);
@@ -161,11 +161,7 @@ TEST_F(MenuBarTest, CommandsOfItsPopupsAreReportedByTheBarAfterTheLoop)
     } radio;
     radio.bar = bar;
     bar->addListener(&radio);
-    drive(
-        [&] {
-            clickAt(entryCentre(0));
-            pump();
-        },
+    drive(clickEntry(0),
         [&] {
             waitForLevels(1);
             key(s::platform::VK_DOWN);
@@ -183,12 +179,7 @@ TEST_F(MenuBarTest, CommandsOfItsPopupsAreReportedByTheBarAfterTheLoop)
 
 TEST_F(MenuBarTest, TheKeysMoveAlongTheBarFromAnOpenPopup)
 {
-    std::vector<int> entries;
-    drive(
-        [&] {
-            clickAt(entryCentre(0));
-            pump();
-        },
+    drive(clickEntry(0),
         [&] {
             waitForLevels(1);
             key(s::platform::VK_RIGHT);

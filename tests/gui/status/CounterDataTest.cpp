@@ -1,3 +1,4 @@
+#include "DiskSeries.h"
 #include "gui/drawer/CounterColumns.h"
 #include "gui/status/CounterData.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 using s::gui::counter::CounterData;
+using s::gui::testing::setUpAsDiskSeries;
 using s::gui::drawer::ColumnSpan;
 using s::gui::drawer::columnSpan;
 using s::gui::drawer::CounterSeries;
@@ -23,17 +25,6 @@ using s::gui::drawer::SeriesColumns;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-// A series set up as the program sets up its disk series.
-void setUpAsDiskSeries(CounterData& series)
-{
-    series.setValuesPerSample(1);
-    series.setCapacity(1000);
-    series.setTop(100);
-    series.setBase(0);
-    series.setAutoScale(true);
-    series.setMinimumTop(1024);
-}
 
 // A series as the counter paints it: copied under its lock, then read into columns.
 struct Painted {

@@ -1,3 +1,4 @@
+#include "DiskSeries.h"
 #include "ToolkitTesting.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/ThinWindow.h"
@@ -78,14 +79,8 @@ TEST_F(StatusBarTest, ACounterPaintsValuesAddedFromAnotherThreadOnTheWindowsThre
     bar->setFixedHeight(16, false);
     Counter* graph = makeCounter(100, 90);
     graph->setShowSecondSeries(true);
-    for (counter::CounterData* series : {graph->getFirstSeries(), graph->getSecondSeries()}) {
-        series->setValuesPerSample(1);
-        series->setCapacity(1000);
-        series->setTop(100);
-        series->setBase(0);
-        series->setAutoScale(true);
-        series->setMinimumTop(1024);
-    }
+    s::gui::testing::setUpAsDiskSeries(*graph->getFirstSeries());
+    s::gui::testing::setUpAsDiskSeries(*graph->getSecondSeries());
     bar->add(graph);
     window->setStatusBar(bar);
     pump();
