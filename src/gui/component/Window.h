@@ -168,9 +168,9 @@ public:
     // context menu. The context menu also opens at the pointer on a right press on the window
     // itself, and with Shift+F10 or the Menu key when the focused component shows none. The
     // bar and the tray menu are not owned; the context menu is when owned is set.
-    void setMenuBar(ICommandMenu* bar) { m_menuBar = bar; }
+    void setMenuBar(ICommandMenu* bar);
     ICommandMenu* getMenuBar() const { return m_menuBar; }
-    void setTrayMenu(IPopupMenu* menu) { m_trayMenu = menu; }
+    void setTrayMenu(IPopupMenu* menu);
     IPopupMenu* getTrayMenu() const { return m_trayMenu; }
     void setContextMenu(IPopupMenu* menu, bool owned);
     IPopupMenu* getContextMenu() const { return m_contextMenu; }

@@ -334,6 +334,16 @@ void Window::closeRequested(NativeWindow& window)
     window.defaultProc(platform::WM_CLOSE, 0, 0);
 }
 
+void Window::setMenuBar(ICommandMenu* bar)
+{
+    runOnThread([&] { m_menuBar = bar; });
+}
+
+void Window::setTrayMenu(IPopupMenu* menu)
+{
+    runOnThread([&] { m_trayMenu = menu; });
+}
+
 void Window::setContextMenu(IPopupMenu* menu, bool owned)
 {
     runOnThread([&] {
