@@ -187,7 +187,11 @@ TEST_F(MenuPopupTest, AGrabHeldElsewhereIsRetriedOrClosesTheMenuCleanly)
               system.advanceClock(100);
               system.holdGrabElsewhere(false);
               system.advanceClock(20);
-              EXPECT_TRUE(eventually([&] { return hl::holdsGrab(*display->capture()); }));
+              EXPECT_TRUE(eventually([&] {
+                  bool grabbed = false;
+                  onWindowThread([&] { grabbed = display->capture() != nullptr && hl::holdsGrab(*display->capture()); });
+                  return grabbed;
+              }));
               clickAt(rowCentre(0, 0));
           });
     EXPECT_EQ(chosen, 800);
