@@ -76,6 +76,9 @@ public:
     virtual int doubleClickDistance() const = 0;  // pixels either way from the first press
     virtual int dragThreshold() const = 0;        // pixels before a press becomes a drag
     virtual int wheelScrollLines() const = 0;
+    // The desktop's icon theme (the settings manager's Net/IconThemeName); empty when it names
+    // none. Other programs set it: use it only as a theme name, never as a path.
+    virtual std::string iconThemeName() const = 0;
 
     // Another process of this program (a second copy handing over to the first): its first
     // top-level window, shown or hidden, whose own title is a leading part of expectedTitle

@@ -34,6 +34,7 @@ public:
     int doubleClickDistance() const override { return m_system.desktop().doubleClickDistance; }
     int dragThreshold() const override { return m_system.desktop().dragThreshold; }
     int wheelScrollLines() const override { return m_system.desktop().wheelScrollLines; }
+    std::string iconThemeName() const override { return m_system.desktop().iconThemeName; }
     // No other process shares a headless desktop.
     ForeignWindow findProcessWindow(int, const std::string&) override { return 0; }
     bool sendToProcessWindow(ForeignWindow, unsigned, int) override { return false; }

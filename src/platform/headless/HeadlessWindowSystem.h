@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // A window system without a display, for tests: windows, messages, sends and timers run in
@@ -25,6 +26,7 @@ struct Desktop {
     int doubleClickDistance = 5;
     int dragThreshold = 4;
     int wheelScrollLines = 3;
+    std::string iconThemeName;
 };
 
 class HeadlessWindowSystem final : public IWindowSystem {

@@ -47,6 +47,7 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
+    std::string iconThemeName() const override { return m_iconThemeName; }
     ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
@@ -126,6 +127,7 @@ private:
     int m_doubleClickTime = 400;
     int m_doubleClickDistance = 5;
     int m_dragThreshold = 4;
+    std::string m_iconThemeName;
     std::unordered_map<int, ::Cursor> m_cursors;
     std::unordered_map<::Window, X11Window*> m_byHandle;
     // Hot keys: one passive grab on the root per combination of the lock modifiers, so that
