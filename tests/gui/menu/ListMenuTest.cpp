@@ -76,6 +76,8 @@ TEST_F(ListMenuTest, AListShowsItsContextMenuByPointerAndKeyboard)
         });
     EXPECT_EQ(opened.y, rowPoint(2, 0).y - 2) << "below the focused row";
     EXPECT_EQ(commands.codes().size(), 2u);
+    // Rows are their maker's: the list gives them back with itself.
+    list->clearAndRelease();
     owner->remove(root, true);
 }
 
