@@ -37,14 +37,16 @@ protected:
     }
     static std::string at(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-    bool eventually(const std::function<bool()>& condition)
+    // Polls every 10 ms for up to seconds (the machine may be busy with other tests).
+    bool eventually(const std::function<bool()>& condition, int seconds = 5)
     {
-        for (int i = 0; i < 500; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        return condition();
     }
     int levels()
     {
@@ -242,17 +244,16 @@ TEST_F(MenuWindowE2ETest, ABorderDragResizesWithinTheMinimumUnderOpenbox)
     std::string pid;
     ASSERT_EQ(runCommand("openbox --sm-disable >/dev/null 2>&1 & echo $!", &pid), 0);
     m_windowManager = std::atoi(pid.c_str());
-    ASSERT_TRUE(eventually([] { return runCommand("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") == 0; }))
+    // Up once it keeps a client list (written when its start-up is over), then managing ours.
+    ASSERT_TRUE(eventually([] { return runCommand("xprop -root _NET_CLIENT_LIST | grep -q WINDOW") == 0; }, 30))
         << "openbox did not start";
     open();
-    // Managed by openbox (in its client list) before the drag.
     unsigned long handle = 0;
     window->runOnThread([&] { handle = s::platform::x11::nativeHandle(*window->getNativeWindow()); });
     char hex[32];
     std::snprintf(hex, sizeof hex, "0x%lx", handle);
-    ASSERT_TRUE(eventually([&] {
-        return runCommand("xprop -root _NET_CLIENT_LIST | grep -q " + std::string(hex)) == 0;
-    }));
+    ASSERT_TRUE(eventually([&] { return runCommand("xprop -root _NET_CLIENT_LIST | grep -q " + std::string(hex)) == 0; },
+                           30));
     settle();
     dragTheBorders("resize-under-openbox.png");
 }
