@@ -791,7 +791,7 @@ void ListBox2::showContextMenu(Point local)
     if (m_contextMenu == nullptr || m_list.selection().count() == 0)
         return;
     m_beforeMenuListeners.fire(this, kBeforeMenu);
-    m_contextMenu->showFor(*this, {getScreenX() + local.x, getScreenY() + local.y});
+    m_contextMenu->showBelow(getScreenX() + local.x, getScreenY() + local.y, this);
 }
 
 LResult ListBox2::handleMessage(unsigned code, WParam wParam, LParam lParam)
@@ -831,6 +831,24 @@ LResult ListBox2::handleMessage(unsigned code, WParam wParam, LParam lParam)
     }
     case platform::WM_RBUTTONUP:
         showContextMenu(local);
+        return 0;
+    case platform::WM_CONTEXTMENU: {
+        // From the keyboard: below the focused row (the first row when none has the focus).
+        if (m_contextMenu == nullptr || m_list.selection().count() == 0)
+            return 0;
+        const Record* focus = m_list.selection().getFocus();
+        const int row = focus != nullptr ? focus->getPosition() : 0;
+        const int y = rowsTop() + (row + 1) * rowHeight() - m_vertical.getPosition();
+        showContextMenu({scaled(4), std::clamp(y, rowsTop(), std::max(rowsTop(), getHeight()))});
+        return 1;
+    }
+    case platform::WM_COMMAND:
+        // The command chosen in the context menu, after its loop: the menu that owns it tells.
+        if (m_contextMenu != nullptr && wParam <= 0xFFFF &&
+            m_contextMenu->ownsCommand(static_cast<std::int32_t>(wParam))) {
+            m_contextMenu->dispatchCommand(static_cast<std::int32_t>(wParam));
+            return 1;
+        }
         return 0;
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:
