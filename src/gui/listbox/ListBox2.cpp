@@ -107,6 +107,7 @@ ListBox2::~ListBox2()
 void ListBox2::reset()
 {
     m_icons.reset();
+    m_iconSource.reset();
     m_list.reset();
     if (m_queue != nullptr)
         m_queue->close();
@@ -445,6 +446,11 @@ void ListBox2::setIconTheme(std::string themeName)
         m_icons->setThemeName(m_iconTheme);
 }
 
+void ListBox2::setIconSource(std::unique_ptr<platform::IIconSource> source)
+{
+    m_iconSource = std::move(source);
+}
+
 void ListBox2::setDrawer(drawer::IListBoxDrawer* drawer, bool owned)
 {
     if (m_drawer.choose(drawer, owned, windowSkin()))
@@ -479,7 +485,8 @@ listbox2::IconCache& ListBox2::iconCache()
         if (theme.empty())
             theme = kDefaultIconTheme;
         // The worker tells of arrivals by a post: it must never wait for this thread.
-        m_icons = std::make_unique<listbox2::IconCache>(platform::makeDesktopIconSource(theme), [this] {
+        auto source = m_iconSource != nullptr ? std::move(m_iconSource) : platform::makeDesktopIconSource(theme);
+        m_icons = std::make_unique<listbox2::IconCache>(std::move(source), [this] {
             const platform::WindowId window = m_postTo.load();
             if (window != 0 && !m_iconsPosted.exchange(true) &&
                 !platform::postMessage(window, msg::kComponentMessage, reinterpret_cast<WParam>(this),

@@ -150,6 +150,8 @@ public:
     void setReadGuard(std::function<bool()> heldByCaller) { m_readGuard = std::move(heldByCaller); }
     // The icons of cells that show them; the theme is the desktop's unless named here.
     void setIconTheme(std::string themeName);
+    // Icons from this source instead of the desktop's theme; taken before the first icon is asked.
+    void setIconSource(std::unique_ptr<platform::IIconSource> source);
     // The drawer of the list's rows; null for the skin's.
     void setDrawer(drawer::IListBoxDrawer* drawer, bool owned);
     drawer::IListBoxDrawer& getDrawer() const { return m_drawer.get(); }
@@ -255,6 +257,7 @@ private:
     Font m_rowFont;
     Font m_selectedFont;
     std::unique_ptr<listbox2::IconCache> m_icons;
+    std::unique_ptr<platform::IIconSource> m_iconSource;
     std::string m_iconTheme;
     bool m_iconThemeSet = false;
     std::atomic<bool> m_iconsPosted{false};
