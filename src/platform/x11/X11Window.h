@@ -46,7 +46,7 @@ protected:
     void nativeReleaseBuffer() override;
     void nativeBeforeDraw() override;
     void nativePresent(const std::vector<Rect>& rects) override;
-    bool nativeBeginMove(Point screen) override;
+    bool nativeBeginMoveResize(int hitCode, Point screen) override;
     void nativeDestroy() override;
 
 private:
