@@ -7,7 +7,7 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-struct PendingChanges;
+class PendingChanges;
 
 // The access handler of one watched drive: every notification becomes change records appended to
 // the pending queue, under its lock. Runs on the notification thread.

@@ -28,10 +28,11 @@ struct HandlerScope {
 
 std::vector<std::pair<K, std::string>> queued(fa::PendingChanges& pending)
 {
-    std::lock_guard hold(pending.lock);
     std::vector<std::pair<K, std::string>> records;
-    for (const fa::Change* change : pending.queue)
-        records.emplace_back(change->getKind(), change->getFullPath());
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        for (const fa::Change* change : queue)
+            records.emplace_back(change->getKind(), change->getFullPath());
+    });
     return records;
 }
 
@@ -65,7 +66,6 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
     handler.onEntryCreated("/nowhere/f", E::NotDirectory);
     handler.onCreated("/nowhere/g");
     handler.onEntryRenamed("/nowhere/d", "/nowhere/e", E::Directory);
-    std::lock_guard hold(pending.lock);
     const struct {
         K kind;
         const char* path;
@@ -78,12 +78,14 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
         {K::RenamedFrom, "/nowhere/d", false},
         {K::RenamedTo, "/nowhere/e", false},
     };
-    ASSERT_EQ(pending.queue.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(pending.queue[i]->getKind(), expected[i].kind) << i;
-        EXPECT_EQ(pending.queue[i]->getFullPath(), expected[i].path) << i;
-        EXPECT_EQ(pending.queue[i]->isDirectory(), expected[i].directory) << i;
-    }
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        ASSERT_EQ(queue.size(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            EXPECT_EQ(queue[i]->getKind(), expected[i].kind) << i;
+            EXPECT_EQ(queue[i]->getFullPath(), expected[i].path) << i;
+            EXPECT_EQ(queue[i]->isDirectory(), expected[i].directory) << i;
+        }
+    });
 }
 
 TEST(Handler, WithoutAQueueNothingIsRecorded)
