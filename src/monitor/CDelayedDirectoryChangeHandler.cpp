@@ -16,7 +16,7 @@ CDelayedDirectoryChangeHandler::CDelayedDirectoryChangeHandler(CDirectoryChangeH
     : m_client(client), m_filterFlags(filterFlags)
 {
     try {
-        auto carrier = std::make_unique<CDelayedNotificationThread>();
+        auto carrier = std::make_unique<CDelayedNotificationThread>(&CDelayedDirectoryChangeHandler::deliver);
         m_carrierError = carrier->getStartError();
         if (m_carrierError == s::platform::kErrorSuccess)
             m_carrier = std::move(carrier);
@@ -187,56 +187,54 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     return true;
 }
 
-void CDelayedDirectoryChangeHandler::dropNotification(CDelayedDirectoryChangeHandler* handler, int type)
+void CDelayedDirectoryChangeHandler::deliver(DelayedNotification& record, bool complete)
 {
-    if (type == DelayedNotification::kFlush)
+    CDelayedDirectoryChangeHandler* handler = record.handler;
+    if (complete)
+        handler->dispatch(record);
+    if (record.type == DelayedNotification::kFlush)
         handler->m_flushed.set();
-    else if (type == DelayedNotification::kWatchStopped)
+    else if (record.type == DelayedNotification::kWatchStopped)
         handler->m_stopDispatched.set();
 }
 
-void CDelayedDirectoryChangeHandler::dispatchNotification(CDelayedDirectoryChangeHandler* handler,
-                                                          DelayedNotification* record)
+void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
 {
-    CDirectoryChangeHandler* client = handler->m_client.load();
-    if (record->type == DelayedNotification::kFlush) {
-        handler->m_flushed.set();
-    } else if (client != nullptr) {
-        try {
-            if (handler->passesFilter(*record)) {
-                switch (record->type) {
-                case DelayedNotification::kCreated:
-                    client->onEntryCreated(record->path, record->entryKind);
-                    break;
-                case DelayedNotification::kDeleted:
-                    client->onDeleted(record->path);
-                    break;
-                case DelayedNotification::kModified:
-                    client->onModified(record->path);
-                    break;
-                case DelayedNotification::kRenamed:
-                    client->onEntryRenamed(record->path, record->newPath, record->entryKind);
-                    break;
-                case DelayedNotification::kReadError:
-                    client->onReadError(record->errorCode, record->path);
-                    break;
-                case DelayedNotification::kWatchStarted:
-                    client->onWatchStarted(record->errorCode, record->path);
-                    break;
-                case DelayedNotification::kWatchStopped:
-                    client->onWatchStopped(record->path);
-                    break;
-                default:
-                    break;
-                }
-            }
-        } catch (...) {
-            // Client code may throw; the notification thread must go on either way.
-            if (record->type == DelayedNotification::kWatchStopped)
-                std::fprintf(stderr, "ostrel: the handler of the watch on %s failed while it was stopped\n",
-                             record->path.c_str());
+    CDirectoryChangeHandler* client = m_client.load();
+    if (client == nullptr || record.type == DelayedNotification::kFlush)
+        return;
+    try {
+        if (!passesFilter(record))
+            return;
+        switch (record.type) {
+        case DelayedNotification::kCreated:
+            client->onEntryCreated(record.path, record.entryKind);
+            break;
+        case DelayedNotification::kDeleted:
+            client->onDeleted(record.path);
+            break;
+        case DelayedNotification::kModified:
+            client->onModified(record.path);
+            break;
+        case DelayedNotification::kRenamed:
+            client->onEntryRenamed(record.path, record.newPath, record.entryKind);
+            break;
+        case DelayedNotification::kReadError:
+            client->onReadError(record.errorCode, record.path);
+            break;
+        case DelayedNotification::kWatchStarted:
+            client->onWatchStarted(record.errorCode, record.path);
+            break;
+        case DelayedNotification::kWatchStopped:
+            client->onWatchStopped(record.path);
+            break;
+        default:
+            break;
         }
+    } catch (...) {
+        // Client code may throw; the notification thread must go on either way.
+        if (record.type == DelayedNotification::kWatchStopped)
+            std::fprintf(stderr, "ostrel: the handler of the watch on %s failed while it was stopped\n",
+                         record.path.c_str());
     }
-    if (record->type == DelayedNotification::kWatchStopped)
-        handler->m_stopDispatched.set();
 }

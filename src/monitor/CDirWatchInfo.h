@@ -4,7 +4,6 @@
 #include "monitor/ChangeBuffer.h"
 #include "platform/ChangeSource.h"
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,9 +25,10 @@ public:
         kStateListening = 5,
     };
 
-    // Takes a reference on client and makes the dispatcher around it. May throw std::bad_alloc.
+    // Owns dispatcher, whose client it holds a reference on. May throw std::bad_alloc, owning
+    // nothing then.
     CDirWatchInfo(const std::string& directory, std::unique_ptr<s::platform::IChangeSource> source,
-                  CDirectoryChangeHandler* client, bool appHasGui, std::uint32_t filterFlags, std::size_t bufferCapacity);
+                  CDelayedDirectoryChangeHandler* dispatcher, std::size_t bufferCapacity);
     // Lets what is still on its way reach the client, releases the client, closes the source and
     // destroys the dispatcher.
     ~CDirWatchInfo();

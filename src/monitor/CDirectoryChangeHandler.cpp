@@ -1,7 +1,5 @@
 #include "monitor/CDirectoryChangeHandler.h"
 
-#include "monitor/CDirectoryChangeWatcher.h"
-
 CDirectoryChangeHandler::~CDirectoryChangeHandler()
 {
     stopAllWatches();
@@ -57,7 +55,7 @@ void CDirectoryChangeHandler::setChangedDirectoryName(const std::string& directo
         m_changedDirectoryName = directory;
 }
 
-CDirectoryChangeWatcher* CDirectoryChangeHandler::getWatcher() const
+IHandlerWatcher* CDirectoryChangeHandler::getWatcher() const
 {
     std::lock_guard lock(m_lock);
     return m_watcher;
@@ -69,9 +67,9 @@ int CDirectoryChangeHandler::getWatchCount() const
     return m_watchCount;
 }
 
-void CDirectoryChangeHandler::attachWatcher(CDirectoryChangeWatcher* watcher)
+void CDirectoryChangeHandler::attachWatcher(IHandlerWatcher* watcher)
 {
-    CDirectoryChangeWatcher* previous = getWatcher();
+    IHandlerWatcher* previous = getWatcher();
     if (previous != nullptr && previous != watcher) {
         // Not under m_lock: the other watcher takes its own lock and then this one (detachWatch).
         if (previous->removeWatchesOf(this)) {
@@ -99,6 +97,6 @@ void CDirectoryChangeHandler::detachWatch()
 bool CDirectoryChangeHandler::stopAllWatches()
 {
     // The watcher is asked without holding m_lock, for the same lock order as attachWatcher.
-    CDirectoryChangeWatcher* watcher = getWatcher();
+    IHandlerWatcher* watcher = getWatcher();
     return watcher == nullptr || watcher->removeWatchesOf(this);
 }

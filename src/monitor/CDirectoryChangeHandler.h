@@ -1,12 +1,11 @@
 #pragma once
 
+#include "monitor/IHandlerWatcher.h"
 #include "platform/EntryKind.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
-
-class CDirectoryChangeWatcher;
 
 // Receives the changes of one or more watches. Reference counted: it starts with one
 // reference, every watch that uses it holds one more, and the last release destroys it.
@@ -44,12 +43,12 @@ public:
     std::string getChangedDirectoryName() const;
     void setChangedDirectoryName(const std::string& directory);
 
-    CDirectoryChangeWatcher* getWatcher() const;
+    IHandlerWatcher* getWatcher() const;
     int getWatchCount() const;
 
     // Used by the watcher when a watch starts to use this handler: a handler registered with
     // another watcher first leaves that one (all its watches there are removed).
-    void attachWatcher(CDirectoryChangeWatcher* watcher);
+    void attachWatcher(IHandlerWatcher* watcher);
     // Used by the watcher when a watch of this handler ends.
     void detachWatch();
     // Removes every watch of this handler from its watcher; true when there is none left.
@@ -58,7 +57,7 @@ public:
 private:
     std::atomic<long> m_refCount{1};
     mutable std::recursive_mutex m_lock;
-    CDirectoryChangeWatcher* m_watcher = nullptr;
+    IHandlerWatcher* m_watcher = nullptr;
     int m_watchCount = 0;
     // A lock of its own: the worker sets the name while another thread may hold m_lock and wait
     // for the worker.

@@ -2,6 +2,7 @@
 
 #include "foundation/IWaitPump.h"
 #include "foundation/Thread.h"
+#include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/CDirWatchInfo.h"
 #include "monitor/CDirectoryChangeHandler.h"
 #include "platform/ChangeSource.h"
@@ -101,17 +102,24 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
     if (!source)
         return finish(s::platform::kErrorGeneralFailure);
 
-    CDirWatchInfo* record = nullptr;
+    CDelayedDirectoryChangeHandler* dispatcher = nullptr;
     try {
-        record = new CDirWatchInfo(directory, std::move(source), handler, m_appHasGui, m_filterFlags, capacity);
+        dispatcher = makeDispatcher(directory, handler);
     } catch (const std::bad_alloc&) {
         return finish(s::platform::kErrorOutOfMemory);
     }
     // A watch whose notifications cannot reach the client is no watch.
-    error = record->m_dispatcher->getCarrierError();
+    error = dispatcher->getCarrierError();
     if (error != s::platform::kErrorSuccess) {
-        destroyRecord(record);
+        discardDispatcher(dispatcher);
         return finish(error);
+    }
+    CDirWatchInfo* record = nullptr;
+    try {
+        record = new CDirWatchInfo(directory, std::move(source), dispatcher, capacity);
+    } catch (const std::bad_alloc&) {
+        discardDispatcher(dispatcher);
+        return finish(s::platform::kErrorOutOfMemory);
     }
 
     auto lock = lockTable();
@@ -277,6 +285,25 @@ void CDirectoryChangeWatcher::removeOne(CDirWatchInfo* record)
     if (CDirectoryChangeHandler* client = record->getClientHandler())
         client->detachWatch();
     destroyRecord(record);
+}
+
+CDelayedDirectoryChangeHandler* CDirectoryChangeWatcher::makeDispatcher(const std::string& directory,
+                                                                         CDirectoryChangeHandler* client) const
+{
+    auto* dispatcher = new CDelayedDirectoryChangeHandler(client, m_appHasGui, m_filterFlags);
+    client->addRef();
+    if ((m_filterFlags & CDelayedDirectoryChangeHandler::MatchRelativePath) != 0) {
+        const bool endsWithSlash = !directory.empty() && directory.back() == '/';
+        dispatcher->setRelativePathOffset(directory.size() + (endsWithSlash ? 0 : 1));
+    }
+    return dispatcher;
+}
+
+void CDirectoryChangeWatcher::discardDispatcher(CDelayedDirectoryChangeHandler* dispatcher)
+{
+    if (CDirectoryChangeHandler* client = dispatcher->takeClientHandler())
+        client->release();
+    dispatcher->release();
 }
 
 void CDirectoryChangeWatcher::destroyRecord(CDirWatchInfo* record)

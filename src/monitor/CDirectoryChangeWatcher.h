@@ -23,7 +23,7 @@ class IChangeSourceFactory;
 // Watches any number of directory trees with one worker thread and delivers every change to
 // the handler of its watch, always through a CDelayedDirectoryChangeHandler so that client code
 // never runs on the worker.
-class CDirectoryChangeWatcher {
+class CDirectoryChangeWatcher : public IHandlerWatcher {
 public:
     // appHasGui and filterFlags are given to every dispatcher this watcher makes.
     explicit CDirectoryChangeWatcher(bool appHasGui = false,
@@ -39,7 +39,7 @@ public:
     int addWatch(const std::string& directory, CDirectoryChangeHandler* handler);
     // Directory names are compared exactly: "/data" and "/data/" are different watches.
     bool removeWatch(const std::string& directory);
-    bool removeWatchesOf(CDirectoryChangeHandler* handler);
+    bool removeWatchesOf(CDirectoryChangeHandler* handler) override;
     // False when no worker was ever started.
     bool removeAllWatches();
     bool hasWatch(const std::string& directory) const;
@@ -81,6 +81,10 @@ private:
     void postSurely(void* key);
     CDirWatchInfo* findWatch(const std::string& directory) const;
     void removeOne(CDirWatchInfo* record);
+    // The dispatcher of a new watch, holding a reference on client. May throw std::bad_alloc.
+    CDelayedDirectoryChangeHandler* makeDispatcher(const std::string& directory, CDirectoryChangeHandler* client) const;
+    // Releases a dispatcher no watch took, with its reference on the client.
+    static void discardDispatcher(CDelayedDirectoryChangeHandler* dispatcher);
     void destroyRecord(CDirWatchInfo* record);
     void storeInTable(CDirWatchInfo* record);
 
