@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,12 +11,21 @@ class EventPort;
 
 // Something the watcher has to hear about besides the records: lost changes, a part of the
 // tree that cannot be watched, the watched directory going away.
+//
+// The error says what: kErrorChangesLost, the kernel's queue overflowed (with rescan, the tree
+// is looked at again and what was created or written meanwhile reported); kErrorWatchLimit,
+// count directories of the tree cannot be watched now (0: all are watched again);
+// kErrorDeletePending, a directory went before it could be read, so what was made in it is not
+// known; kErrorNameTooLong, a name did not fit into a record; kErrorAccessDenied, a directory
+// cannot be read; kErrorPathNotFound, the watched directory went away.
 struct ChangeNotice {
     int error = 0;
-    // True when changes were lost (kernel queue overflow, watch limit); the watcher counts these.
+    // True when changes were lost; the watcher counts these.
     bool lost = false;
     // Relative to the watched directory; empty for the watched directory itself.
     std::string name;
+    std::uint64_t count = 0;
+    bool rescan = false;
 };
 
 struct FillResult {
@@ -46,6 +56,14 @@ public:
 
     // The notices of the last fill, oldest first; false when there are no more.
     virtual bool takeNotice(ChangeNotice& notice) = 0;
+
+    // The watch is ending: what the source holds back for what may still follow (an old name
+    // waiting for its new name) is given by the next fills, once they have read the kernel's
+    // queue empty.
+    virtual void finish() {}
+    // Reads what the kernel still has queued without making records of it; how many changes
+    // that was.
+    virtual std::uint64_t discard() { return 0; }
 };
 
 class IChangeSourceFactory {

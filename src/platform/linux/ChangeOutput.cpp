@@ -58,7 +58,12 @@ void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view ol
 
 void ChangeOutput::notice(int error, bool lost, std::string_view directory, std::string_view name)
 {
-    m_notices.push_back(ChangeNotice{error, lost, joinedName(directory, name)});
+    notice(ChangeNotice{error, lost, joinedName(directory, name), 0, false});
+}
+
+void ChangeOutput::notice(ChangeNotice notice)
+{
+    m_notices.push_back(std::move(notice));
     m_noticeGiven = true;
 }
 

@@ -27,6 +27,7 @@ public:
     void emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
                     std::string_view newName, EntryKind kind);
     void notice(int error, bool lost, std::string_view directory, std::string_view name);
+    void notice(ChangeNotice notice);
 
     // Records are waiting or a notice was given: the fill should end.
     bool stopped() const { return !m_kept.empty() || m_noticeGiven; }

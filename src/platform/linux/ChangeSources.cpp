@@ -39,6 +39,7 @@ public:
 
     FillResult fill(std::byte* buffer, std::size_t capacity) override { return m_reader->fill(buffer, capacity); }
     bool takeNotice(ChangeNotice& notice) override { return m_reader->takeNotice(notice); }
+    std::uint64_t discard() override { return m_reader->discard(); }
 
 private:
     std::unique_ptr<FanotifyReader> m_reader;
