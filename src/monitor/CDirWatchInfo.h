@@ -4,6 +4,7 @@
 #include "monitor/ChangeBuffer.h"
 #include "platform/ChangeSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,4 +57,6 @@ private:
     int m_runState = kStateNone;
     // Worker only: the source failed and the record waits to be taken out of the table.
     bool m_failed = false;
+    // Worker only: directories of this watch the watch limit leaves unwatched, as last told.
+    std::uint64_t m_blindDirectories = 0;
 };

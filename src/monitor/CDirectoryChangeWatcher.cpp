@@ -402,6 +402,8 @@ void CDirectoryChangeWatcher::onRequest(CDirWatchInfo* record)
             record->m_handshake.set();
             break;
         }
+        drainForStop(record);
+        forgetBlindDirectories(record);
         record->m_source.reset();
         m_port->forgetSignals(record);
         record->setRunState(CDirWatchInfo::kStateStopping);
@@ -428,10 +430,10 @@ void CDirectoryChangeWatcher::onReady(CDirWatchInfo* record)
         readChanges(record);
 }
 
-void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
+bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::FillResult& result)
 {
     s::monitor::ChangeBuffer& buffer = record->m_buffer;
-    const s::platform::FillResult result = record->m_source->fill(buffer.fillArea(), buffer.capacity());
+    result = record->m_source->fill(buffer.fillArea(), buffer.capacity());
     CDelayedDirectoryChangeHandler* dispatcher = record->m_dispatcher;
     const std::string& directory = record->m_directoryName;
     if (result.bytes > 0) {
@@ -446,8 +448,7 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
     bool noticed = false;
     while (record->m_source->takeNotice(notice)) {
         noticed = true;
-        if (notice.lost)
-            ++m_lostCount;
+        countNotice(record, notice);
         std::string where = directory;
         if (!notice.name.empty()) {
             if (where.back() != '/')
@@ -456,6 +457,59 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
         }
         dispatcher->onReadError(notice.error, where);
     }
+    return noticed;
+}
+
+void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice)
+{
+    std::lock_guard lock(m_lossLock);
+    switch (notice.error) {
+    case s::platform::kErrorChangesLost:
+        ++m_losses.overflows;
+        if (notice.rescan)
+            ++m_losses.rescans;
+        break;
+    case s::platform::kErrorWatchLimit:
+        m_losses.blindDirectories = m_losses.blindDirectories - record->m_blindDirectories + notice.count;
+        record->m_blindDirectories = notice.count;
+        m_losses.mostBlindDirectories = std::max(m_losses.mostBlindDirectories, m_losses.blindDirectories);
+        break;
+    case s::platform::kErrorDeletePending:
+        m_losses.unreadDirectories += std::max<std::uint64_t>(notice.count, 1);
+        break;
+    case s::platform::kErrorNameTooLong:
+        if (notice.lost)
+            ++m_losses.namesTooLong;
+        break;
+    default:
+        break;
+    }
+}
+
+void CDirectoryChangeWatcher::forgetBlindDirectories(CDirWatchInfo* record)
+{
+    // A watch that ends leaves none of its directories unwatched any more.
+    std::lock_guard lock(m_lossLock);
+    m_losses.blindDirectories -= record->m_blindDirectories;
+    record->m_blindDirectories = 0;
+}
+
+CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts() const
+{
+    std::lock_guard lock(m_lossLock);
+    return m_losses;
+}
+
+std::uint64_t CDirectoryChangeWatcher::getLostCount() const
+{
+    const LossCounts losses = getLossCounts();
+    return losses.overflows + losses.unreadDirectories + losses.namesTooLong + losses.leftAtStop;
+}
+
+void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
+{
+    s::platform::FillResult result;
+    const bool noticed = deliverFill(record, result);
     if (result.failure != s::platform::kErrorSuccess) {
         failed(record, result.failure);
         return;
@@ -477,6 +531,27 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
     }
 }
 
+void CDirectoryChangeWatcher::drainForStop(CDirWatchInfo* record)
+{
+    if (!record->m_source || record->m_failed || record->getRunState() != CDirWatchInfo::kStateStopRequested)
+        return;
+    const auto deadline = Clock::now() + kStopDrainTime;
+    record->m_source->finish();
+    s::platform::FillResult result;
+    do {
+        deliverFill(record, result);
+        if (result.failure != s::platform::kErrorSuccess)
+            return;
+        if (result.more && Clock::now() >= deadline) {
+            // Counted rather than delivered: the stop has to end.
+            const std::uint64_t left = record->m_source->discard();
+            std::lock_guard lock(m_lossLock);
+            m_losses.leftAtStop += left;
+            return;
+        }
+    } while (result.more);
+}
+
 void CDirectoryChangeWatcher::failed(CDirWatchInfo* record, int error)
 {
     // The worker runs at the highest priority while it reports the error and closes the watch.
@@ -485,6 +560,7 @@ void CDirectoryChangeWatcher::failed(CDirWatchInfo* record, int error)
     s::platform::setThreadNiceness(
         worker, base + s::thread::win::Thread::nicenessOffset(s::thread::IThread::kPriorityHighest));
     record->m_lastError = error;
+    forgetBlindDirectories(record);
     record->m_source.reset();
     m_port->forgetSignals(record);
     forgetScheduling(record);

@@ -18,6 +18,8 @@ class CDirectoryChangeHandler;
 namespace s::platform {
 class EventPort;
 class IChangeSourceFactory;
+struct ChangeNotice;
+struct FillResult;
 }  // namespace s::platform
 
 // Watches any number of directory trees with one worker thread and delivers every change to
@@ -54,9 +56,25 @@ public:
     // quiet spell is read at once. 0 reads at once always.
     void setReadBatchDelay(int milliseconds);
 
-    // Changes the kernel could not deliver (queue overflows, watch limit), over every watch
-    // this watcher had.
-    std::uint64_t getLostCount() const { return m_lostCount.load(); }
+    // What the kernel could not deliver, over every watch this watcher had.
+    struct LossCounts {
+        // The kernel's change queue overflowed.
+        std::uint64_t overflows = 0;
+        // Of those, the times the tree was looked at again for what was created or written.
+        std::uint64_t rescans = 0;
+        // Directories the watch limit leaves unwatched now, and the most there were at once.
+        std::uint64_t blindDirectories = 0;
+        std::uint64_t mostBlindDirectories = 0;
+        // Directories that went before they could be read (what was made in them is not known).
+        std::uint64_t unreadDirectories = 0;
+        // Names too long for a change record.
+        std::uint64_t namesTooLong = 0;
+        // Changes the kernel still held when a stop's time to read them was over.
+        std::uint64_t leftAtStop = 0;
+    };
+    LossCounts getLossCounts() const;
+    // The times changes were lost, in any of the ways counted above but blind directories.
+    std::uint64_t getLostCount() const;
     // "fanotify" or "inotify" for a watch, or empty when there is no such watch.
     std::string getWatchBackend(const std::string& directory) const;
 
@@ -74,6 +92,8 @@ private:
 
     // How long a thread with a pump serves it between two tries of a busy table lock.
     static constexpr int kLockServeSliceMs = 5;
+    // How long a stop goes on delivering what the kernel had queued before it.
+    static constexpr std::chrono::milliseconds kStopDrainTime{1000};
 
     // The table lock; a thread with a pump serves it while it waits.
     std::unique_lock<std::recursive_mutex> lockTable() const;
@@ -93,6 +113,12 @@ private:
     void onRequest(CDirWatchInfo* record);
     void onReady(CDirWatchInfo* record);
     void readChanges(CDirWatchInfo* record);
+    // Fills the record's buffer once and delivers the records and notices; whether a notice came.
+    bool deliverFill(CDirWatchInfo* record, s::platform::FillResult& result);
+    void countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice);
+    void forgetBlindDirectories(CDirWatchInfo* record);
+    // Delivers what the kernel queued before the stop, and what the source held back.
+    void drainForStop(CDirWatchInfo* record);
     void failed(CDirWatchInfo* record, int error);
     void removeFailedWatches();
     void forgetScheduling(CDirWatchInfo* record);
@@ -108,7 +134,9 @@ private:
     s::platform::IChangeSourceFactory* m_factory = nullptr;
     std::size_t m_bufferCapacity = s::monitor::ChangeBuffer::kDefaultCapacity;
     std::atomic<int> m_batchDelay{10};
-    std::atomic<std::uint64_t> m_lostCount{0};
+    // The loss counts; blind directories are kept per watch (CDirWatchInfo) and summed here.
+    mutable std::mutex m_lossLock;
+    LossCounts m_losses;
 
     // Worker only.
     std::vector<CDirWatchInfo*> m_ready;
