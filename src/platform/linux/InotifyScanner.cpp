@@ -97,6 +97,10 @@ void InotifyScanner::queue(Task task)
     if (task.mode == Mode::Recover && task.window && task.window->generation != 0 &&
         task.window->generation == m_generation)
         m_lookRunning = m_generation;
+    // From now on the names the directory's own events report are kept, so that the scan does
+    // not report them again.
+    if (task.mode == Mode::ReportAll)
+        m_reported.try_emplace(task.key);
     (task.mode == Mode::ReportAll ? m_new : m_rest).queue.push_back(std::move(task));
 }
 
@@ -131,14 +135,14 @@ void InotifyScanner::dropSilent()
         close(m_rest);
 }
 
-void InotifyScanner::runNewDirectories(int budget)
+void InotifyScanner::runNewDirectories(int budget, bool eventsPending)
 {
-    run(m_new, budget);
+    run(m_new, budget, eventsPending);
 }
 
-void InotifyScanner::runRest(int budget)
+void InotifyScanner::runRest(int budget, bool eventsPending)
 {
-    run(m_rest, budget);
+    run(m_rest, budget, eventsPending);
 }
 
 void InotifyScanner::close(Scan& scan)
@@ -149,10 +153,12 @@ void InotifyScanner::close(Scan& scan)
     scan.task = Task{};
 }
 
-bool InotifyScanner::start(Scan& scan)
+bool InotifyScanner::start(Scan& scan, bool eventsPending)
 {
     InotifyWatchTree& tree = m_watches.tree();
-    while (!scan.queue.empty()) {
+    m_waiting.clear();
+    bool started = false;
+    while (!started && !scan.queue.empty()) {
         Task task = std::move(scan.queue.front());
         scan.queue.pop_front();
         Node* node = tree.find(task.key);
@@ -165,12 +171,14 @@ bool InotifyScanner::start(Scan& scan)
         const int descriptor = m_watches.openNode(*node);
         if (descriptor < 0) {
             if (errno == ESTALE || errno == ENOENT) {
-                // Renamed or removed: the events say where it went. Until they are read, wait.
-                if (task.retries < kRetries) {
+                // Renamed or removed: the events say where it went. It waits for them; once they
+                // are all handled, a few more tries are left for those not read yet.
+                if (!eventsPending)
                     ++task.retries;
-                    scan.queue.push_back(std::move(task));
-                    return false;
-                }
+                if (task.retries <= kRetries)
+                    m_waiting.push_back(std::move(task));
+                else if (task.mode == Mode::ReportAll)
+                    m_output.notice(ChangeNotice{kErrorDeletePending, true, m_watches.relativePath(node), 1, false});
                 continue;
             }
             if (errno == EACCES || errno == EPERM)
@@ -185,17 +193,19 @@ bool InotifyScanner::start(Scan& scan)
             continue;
         }
         scan.relative = m_watches.relativePath(node);
-        if (task.mode == Mode::ReportAll)
-            m_reported.try_emplace(task.key);
         if (generation != 0)
             node->generation = generation;
         scan.task = std::move(task);
-        return true;
+        started = true;
     }
-    return false;
+    // Those that wait keep their place before the rest.
+    scan.queue.insert(scan.queue.begin(), std::make_move_iterator(m_waiting.begin()),
+                      std::make_move_iterator(m_waiting.end()));
+    m_waiting.clear();
+    return started;
 }
 
-void InotifyScanner::run(Scan& scan, int budget)
+void InotifyScanner::run(Scan& scan, int budget, bool eventsPending)
 {
     InotifyWatchTree& tree = m_watches.tree();
     if (scan.directory != nullptr) {
@@ -204,7 +214,7 @@ void InotifyScanner::run(Scan& scan, int budget)
             scan.relative = m_watches.relativePath(current);
     }
     while (budget > 0 && !m_output.stopped()) {
-        if (scan.directory == nullptr && !start(scan))
+        if (scan.directory == nullptr && !start(scan, eventsPending))
             return;
         Node* node = tree.find(scan.task.key);
         if (node == nullptr || !tree.inTree(node)) {
@@ -338,8 +348,12 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
 
 void InotifyScanner::report(Scan& scan, Node& node, std::string_view name, EntryKind kind)
 {
+    NameMap& names = m_reported[node.key];
+    // Its own create event, read before the scan came to it, reported it already.
+    if (names.find(name) != names.end())
+        return;
+    names.emplace(std::string(name), true);
     m_output.emit(kChangeAdded, scan.relative, name, kind);
-    m_reported[node.key].insert_or_assign(std::string(name), true);
     if (kind == EntryKind::Directory)
         return;
     // Written before the directory was watched, its content would otherwise go unreported.

@@ -80,10 +80,12 @@ public:
     InotifyScanner& operator=(const InotifyScanner&) = delete;
 
     // New directories are read before the next event, so that their contents come right after
-    // them; the rest is read in slices between reads of the kernel's queue.
+    // them; the rest is read in slices between reads of the kernel's queue. eventsPending: events
+    // read are still to be handled, so a directory whose path does not lead to it yet waits
+    // without losing a try.
     void queue(Task task);
-    void runNewDirectories(int budget);
-    void runRest(int budget);
+    void runNewDirectories(int budget, bool eventsPending);
+    void runRest(int budget, bool eventsPending);
     bool busy() const;
     bool newDirectoriesPending() const;
     // Stops every scan (the watched directory went away).
@@ -121,8 +123,8 @@ private:
         std::string relative;
     };
 
-    void run(Scan& scan, int budget);
-    bool start(Scan& scan);
+    void run(Scan& scan, int budget, bool eventsPending);
+    bool start(Scan& scan, bool eventsPending);
     void close(Scan& scan);
     void entry(Scan& scan, InotifyWatches::Node& node, const dirent& entry);
     void directoryEntry(Scan& scan, InotifyWatches::Node& node, std::string_view name, int directory);
@@ -148,6 +150,7 @@ private:
     unsigned m_generation = 0;
     unsigned m_lookRunning = 0;
     std::vector<int> m_forgotten;
+    std::vector<Task> m_waiting;
 };
 
 }  // namespace s::platform::linux_impl

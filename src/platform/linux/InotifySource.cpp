@@ -97,7 +97,7 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
     }
 
     if (!m_output.stopped() && !m_dormant) {
-        m_scanner.runNewDirectories(kScanEntriesPerFill);
+        m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
         processEvents();
         if (!m_output.stopped() && m_events.empty()) {
             if (const int error = readEvents(); error != kErrorSuccess)
@@ -113,7 +113,7 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
         }
         if (!m_finishing && m_watches.tree().blindCount() > 0 && Clock::now() >= m_blindRetry)
             retryBlind();
-        m_scanner.runRest(kScanEntriesPerFill);
+        m_scanner.runRest(kScanEntriesPerFill, !m_events.empty());
         unsigned generation = 0;
         if (m_scanner.takeFinishedLook(generation))
             sweepAfterLook(generation);
@@ -200,7 +200,7 @@ void InotifySource::processEvents()
             continue;
         handleEvent(event);
         if (m_scanner.newDirectoriesPending())
-            m_scanner.runNewDirectories(kScanEntriesPerFill);
+            m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
     }
 }
 
