@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Event.h"
+#include "monitor/CDirectoryChangeWatcher.h"
 #include "monitor/ChangeBuffer.h"
 #include "platform/ChangeSource.h"
 
@@ -57,6 +58,6 @@ private:
     int m_runState = kStateNone;
     // Worker only: the source failed and the record waits to be taken out of the table.
     bool m_failed = false;
-    // Worker only: directories of this watch the watch limit leaves unwatched, as last told.
-    std::uint64_t m_blindDirectories = 0;
+    // This watch's share of the watcher's loss counts, under the watcher's loss lock.
+    CDirectoryChangeWatcher::LossCounts m_losses;
 };

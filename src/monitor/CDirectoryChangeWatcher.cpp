@@ -463,26 +463,30 @@ bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::Fi
 void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice)
 {
     std::lock_guard lock(m_lossLock);
-    switch (notice.error) {
-    case s::platform::kErrorChangesLost:
-        ++m_losses.overflows;
-        if (notice.rescan)
-            ++m_losses.rescans;
-        break;
-    case s::platform::kErrorWatchLimit:
-        m_losses.blindDirectories = m_losses.blindDirectories - record->m_blindDirectories + notice.count;
-        record->m_blindDirectories = notice.count;
-        m_losses.mostBlindDirectories = std::max(m_losses.mostBlindDirectories, m_losses.blindDirectories);
-        break;
-    case s::platform::kErrorDeletePending:
-        m_losses.unreadDirectories += std::max<std::uint64_t>(notice.count, 1);
-        break;
-    case s::platform::kErrorNameTooLong:
-        if (notice.lost)
-            ++m_losses.namesTooLong;
-        break;
-    default:
-        break;
+    for (LossCounts* counts : {&m_losses, &record->m_losses}) {
+        switch (notice.error) {
+        case s::platform::kErrorChangesLost:
+            ++counts->overflows;
+            if (notice.rescan)
+                ++counts->rescans;
+            break;
+        case s::platform::kErrorWatchLimit:
+            if (counts == &m_losses)
+                counts->blindDirectories = counts->blindDirectories - record->m_losses.blindDirectories + notice.count;
+            else
+                counts->blindDirectories = notice.count;
+            counts->mostBlindDirectories = std::max(counts->mostBlindDirectories, counts->blindDirectories);
+            break;
+        case s::platform::kErrorDeletePending:
+            counts->unreadDirectories += std::max<std::uint64_t>(notice.count, 1);
+            break;
+        case s::platform::kErrorNameTooLong:
+            if (notice.lost)
+                ++counts->namesTooLong;
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -490,14 +494,24 @@ void CDirectoryChangeWatcher::forgetBlindDirectories(CDirWatchInfo* record)
 {
     // A watch that ends leaves none of its directories unwatched any more.
     std::lock_guard lock(m_lossLock);
-    m_losses.blindDirectories -= record->m_blindDirectories;
-    record->m_blindDirectories = 0;
+    m_losses.blindDirectories -= record->m_losses.blindDirectories;
+    record->m_losses.blindDirectories = 0;
 }
 
 CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts() const
 {
     std::lock_guard lock(m_lossLock);
     return m_losses;
+}
+
+CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts(const std::string& directory) const
+{
+    const auto table = lockTable();
+    const CDirWatchInfo* record = findWatch(directory);
+    if (record == nullptr)
+        return {};
+    std::lock_guard lock(m_lossLock);
+    return record->m_losses;
 }
 
 std::uint64_t CDirectoryChangeWatcher::getLostCount() const
@@ -547,6 +561,7 @@ void CDirectoryChangeWatcher::drainForStop(CDirWatchInfo* record)
             const std::uint64_t left = record->m_source->discard();
             std::lock_guard lock(m_lossLock);
             m_losses.leftAtStop += left;
+            record->m_losses.leftAtStop += left;
             return;
         }
     } while (result.more);

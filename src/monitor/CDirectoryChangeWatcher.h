@@ -73,6 +73,8 @@ public:
         std::uint64_t leftAtStop = 0;
     };
     LossCounts getLossCounts() const;
+    // The same for the watch of directory alone (all zero when there is no such watch).
+    LossCounts getLossCounts(const std::string& directory) const;
     // The times changes were lost, in any of the ways counted above but blind directories.
     std::uint64_t getLostCount() const;
     // "fanotify" or "inotify" for a watch, or empty when there is no such watch.

@@ -105,6 +105,10 @@ private:
 // CAP_DAC_READ_SEARCH in the effective set). Asked once; the answer is kept.
 bool hasChangeReportPrivileges();
 
+// How many directories one user may have watched at once where watches go one per directory
+// (fs.inotify.max_user_watches), or 0 when that cannot be read.
+std::uint64_t directoryWatchLimit();
+
 // The directory's attributes: false when they cannot be read or it is not a directory.
 bool isDirectory(const std::string& path);
 
