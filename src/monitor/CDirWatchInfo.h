@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Event.h"
-#include "monitor/CDirectoryChangeWatcher.h"
 #include "monitor/ChangeBuffer.h"
+#include "monitor/WatchLossCounts.h"
 #include "platform/ChangeSource.h"
 
 #include <cstdint>
@@ -59,5 +59,5 @@ private:
     // Worker only: the source failed and the record waits to be taken out of the table.
     bool m_failed = false;
     // This watch's share of the watcher's loss counts, under the watcher's loss lock.
-    CDirectoryChangeWatcher::LossCounts m_losses;
+    WatchLossCounts m_losses;
 };

@@ -2,6 +2,7 @@
 
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/ChangeBuffer.h"
+#include "monitor/WatchLossCounts.h"
 
 #include <atomic>
 #include <chrono>
@@ -57,21 +58,7 @@ public:
     void setReadBatchDelay(int milliseconds);
 
     // What the kernel could not deliver, over every watch this watcher had.
-    struct LossCounts {
-        // The kernel's change queue overflowed.
-        std::uint64_t overflows = 0;
-        // Of those, the times the tree was looked at again for what was created or written.
-        std::uint64_t rescans = 0;
-        // Directories the watch limit leaves unwatched now, and the most there were at once.
-        std::uint64_t blindDirectories = 0;
-        std::uint64_t mostBlindDirectories = 0;
-        // Directories that went before they could be read (what was made in them is not known).
-        std::uint64_t unreadDirectories = 0;
-        // Names too long for a change record.
-        std::uint64_t namesTooLong = 0;
-        // Changes the kernel still held when a stop's time to read them was over.
-        std::uint64_t leftAtStop = 0;
-    };
+    using LossCounts = WatchLossCounts;
     LossCounts getLossCounts() const;
     // The same for the watch of directory alone (all zero when there is no such watch).
     LossCounts getLossCounts(const std::string& directory) const;
