@@ -28,62 +28,6 @@ std::int64_t nanoseconds(const statx_timestamp& time)
 
 }  // namespace
 
-std::uint64_t NamesSeen::keyOf(int directory, std::string_view name)
-{
-    return std::hash<std::string_view>()(name) ^
-           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(directory)) * 0x9E3779B97F4A7C15ULL);
-}
-
-void NamesSeen::note(int directory, std::string_view name, Said said)
-{
-    if (m_incomplete)
-        return;
-    if (m_entries.size() >= kLimit) {
-        m_incomplete = true;
-        m_entries.clear();
-        return;
-    }
-    m_entries.push_back(Entry{keyOf(directory, name), said});
-}
-
-void NamesSeen::clear()
-{
-    m_entries.clear();
-    m_incomplete = false;
-}
-
-void NamesSeen::merge(const NamesSeen& other)
-{
-    m_incomplete = m_incomplete || other.m_incomplete;
-    if (m_incomplete) {
-        m_entries.clear();
-        return;
-    }
-    m_entries.insert(m_entries.end(), other.m_entries.begin(), other.m_entries.end());
-}
-
-void NamesSeen::sort()
-{
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    // One entry a name, with everything said of it.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (kept > 0 && m_entries[kept - 1].key == m_entries[i].key)
-            m_entries[kept - 1].said |= m_entries[i].said;
-        else
-            m_entries[kept++] = m_entries[i];
-    }
-    m_entries.resize(kept);
-}
-
-std::uint8_t NamesSeen::said(int directory, std::string_view name) const
-{
-    const std::uint64_t key = keyOf(directory, name);
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                                        [](const Entry& entry, std::uint64_t wanted) { return entry.key < wanted; });
-    return found != m_entries.end() && found->key == key ? found->said : 0;
-}
-
 InotifyScanner::InotifyScanner(InotifyWatches& watches, ChangeOutput& output) : m_watches(watches), m_output(output) {}
 
 InotifyScanner::~InotifyScanner()
@@ -168,17 +112,11 @@ bool InotifyScanner::start(Scan& scan, bool eventsPending)
         const unsigned generation = task.window ? task.window->generation : 0;
         if (task.mode == Mode::Recover && generation != 0 && generation != m_generation)
             continue;
-        const int descriptor = m_watches.openNode(*node);
+        // Which directory the path leads to is made sure of when its entries are read.
+        const int descriptor = m_watches.openDirectory(m_watches.relativePath(node), node == tree.top());
         if (descriptor < 0) {
-            if (errno == ESTALE || errno == ENOENT) {
-                // Renamed or removed: the events say where it went. It waits for them; once they
-                // are all handled, a few more tries are left for those not read yet.
-                if (!eventsPending)
-                    ++task.retries;
-                if (task.retries <= kRetries)
-                    m_waiting.push_back(std::move(task));
-                else if (task.mode == Mode::ReportAll)
-                    m_output.notice(ChangeNotice{kErrorDeletePending, true, m_watches.relativePath(node), 1, false});
+            if (errno == ENOENT) {
+                wait(std::move(task), *node, eventsPending, m_waiting);
                 continue;
             }
             if (errno == EACCES || errno == EPERM)
@@ -193,6 +131,7 @@ bool InotifyScanner::start(Scan& scan, bool eventsPending)
             continue;
         }
         scan.relative = m_watches.relativePath(node);
+        scan.verified = false;
         if (generation != 0)
             node->generation = generation;
         scan.task = std::move(task);
@@ -224,6 +163,16 @@ void InotifyScanner::run(Scan& scan, int budget, bool eventsPending)
         }
         errno = 0;
         const dirent* found = ::readdir(scan.directory);
+        if (!scan.verified && !verify(scan, *node, found)) {
+            // The path led elsewhere: renames not read yet have moved the directory.
+            Task task = std::move(scan.task);
+            close(scan);
+            std::vector<Task> waiting;
+            wait(std::move(task), *node, eventsPending, waiting);
+            scan.queue.insert(scan.queue.begin(), std::make_move_iterator(waiting.begin()),
+                              std::make_move_iterator(waiting.end()));
+            return;
+        }
         if (found == nullptr) {
             finish(scan);
             continue;
@@ -231,6 +180,31 @@ void InotifyScanner::run(Scan& scan, int budget, bool eventsPending)
         --budget;
         entry(scan, *node, *found);
     }
+}
+
+bool InotifyScanner::verify(Scan& scan, const Node& node, const dirent* first)
+{
+    // The listing's "." carries the directory's inode, which spares a question to the file
+    // system; where it does not come first, or disagrees, the open directory is asked.
+    if (first != nullptr && std::string_view(first->d_name) == "." && first->d_ino == node.inode) {
+        scan.verified = true;
+        return true;
+    }
+    struct stat attributes {};
+    scan.verified = ::fstat(::dirfd(scan.directory), &attributes) == 0 && attributes.st_ino == node.inode;
+    return scan.verified;
+}
+
+void InotifyScanner::wait(Task task, const Node& node, bool eventsPending, std::vector<Task>& waiting)
+{
+    // Renamed or removed: the events say where it went. It waits for them; once they are all
+    // handled, a few more tries are left for those not read yet.
+    if (!eventsPending)
+        ++task.retries;
+    if (task.retries <= kRetries)
+        waiting.push_back(std::move(task));
+    else if (task.mode == Mode::ReportAll)
+        m_output.notice(ChangeNotice{kErrorDeletePending, true, m_watches.relativePath(&node), 1, false});
 }
 
 void InotifyScanner::finish(Scan& scan)
@@ -261,7 +235,7 @@ void InotifyScanner::entry(Scan& scan, Node& node, const dirent& found)
     case Mode::Silent:
         break;
     case Mode::ReportAll:
-        report(scan, node, name, kind);
+        report(scan, node, name, kind, found.d_type == DT_REG || found.d_type == DT_UNKNOWN);
         break;
     case Mode::Recover:
         recover(scan, node, name, directory, kind);
@@ -282,7 +256,7 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
             return;
         const int openError = errno;
         if (mode == Mode::ReportAll)
-            report(scan, node, name, EntryKind::Directory);
+            report(scan, node, name, EntryKind::Directory, false);
         if (openError == EACCES || openError == EPERM)
             m_output.notice(kErrorAccessDenied, false, scan.relative, name);
         return;
@@ -310,7 +284,7 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
     if (!limit && watch.outcome != InotifyWatches::Outcome::New) {
         // Not to be watched (another mount, no permission): only reported where it is new.
         if (mode == Mode::ReportAll)
-            report(scan, node, name, EntryKind::Directory);
+            report(scan, node, name, EntryKind::Directory, false);
         return;
     }
     if (known != nullptr && known->blind() && known->inode == watch.inode) {
@@ -334,7 +308,7 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
         return;
     }
     if (mode == Mode::ReportAll)
-        report(scan, node, name, EntryKind::Directory);
+        report(scan, node, name, EntryKind::Directory, false);
     else if (mode == Mode::Recover && window->seen.said(node.key, name) == 0)
         m_output.emit(kChangeAdded, scan.relative, name, EntryKind::Directory);
     Node* child = tree.add(limit ? tree.blindKey() : watch.key, &node, name, watch.inode, m_forgotten);
@@ -346,22 +320,16 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
     queue(Task{child->key, mode, scan.task.window, 0});
 }
 
-void InotifyScanner::report(Scan& scan, Node& node, std::string_view name, EntryKind kind)
+void InotifyScanner::report(Scan& scan, Node& node, std::string_view name, EntryKind kind, bool maybeFile)
 {
     NameMap& names = m_reported[node.key];
     // Its own create event, read before the scan came to it, reported it already.
     if (names.find(name) != names.end())
         return;
     names.emplace(std::string(name), true);
-    m_output.emit(kChangeAdded, scan.relative, name, kind);
-    if (kind == EntryKind::Directory)
-        return;
-    // Written before the directory was watched, its content would otherwise go unreported.
-    struct statx attributes {};
-    if (::statx(::dirfd(scan.directory), std::string(name).c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE,
-                &attributes) == 0 &&
-        S_ISREG(attributes.stx_mode) && attributes.stx_size > 0)
-        m_output.emit(kChangeModified, scan.relative, name);
+    // A file may have been written before the directory was watched: its record says that
+    // nobody has looked, and the client, which asks about the file anyway for its size, looks.
+    m_output.emit(kChangeAdded, scan.relative, name, kind, maybeFile ? kRecordContentUnseen : 0);
 }
 
 void InotifyScanner::recover(Scan& scan, Node& node, std::string_view name, int directory, EntryKind kind)
@@ -392,11 +360,7 @@ void InotifyScanner::recover(Scan& scan, Node& node, std::string_view name, int 
 
 void InotifyScanner::markSubtree(Node& node, unsigned generation)
 {
-    InotifyWatchTree& tree = m_watches.tree();
-    tree.forEach([&](const Node& other) {
-        if (InotifyWatchTree::isBelow(&other, &node))
-            const_cast<Node&>(other).generation = generation;
-    });
+    m_watches.tree().forEachIn(node, [generation](Node& below) { below.generation = generation; });
 }
 
 bool InotifyScanner::takeFinishedLook(unsigned& generation)

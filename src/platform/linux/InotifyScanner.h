@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EntryKind.h"
+#include "platform/linux/LossWindow.h"
 #include "platform/linux/InotifyWatches.h"
 
 #include <cstdint>
@@ -16,44 +17,6 @@
 namespace s::platform::linux_impl {
 
 class ChangeOutput;
-
-// What the events read since a moment named, for the look at the tree after a loss: a
-// directory's key and a name, hashed together, with what the events said of it.
-class NamesSeen {
-public:
-    enum Said : std::uint8_t { kAdded = 1, kModified = 2, kOther = 4 };
-
-    static std::uint64_t keyOf(int directory, std::string_view name);
-    void note(int directory, std::string_view name, Said said);
-    // Forgets everything noted (a new moment starts).
-    void clear();
-    // Sorted for lookups, merged with what another one noted.
-    void merge(const NamesSeen& other);
-    void sort();
-    // What was said of the name (0: nothing). Only after sort().
-    std::uint8_t said(int directory, std::string_view name) const;
-    // Too many names were noted to keep them all: every lookup answers nothing.
-    bool incomplete() const { return m_incomplete; }
-
-private:
-    static constexpr std::size_t kLimit = 1 << 20;
-    struct Entry {
-        std::uint64_t key;
-        std::uint8_t said;
-    };
-    std::vector<Entry> m_entries;
-    bool m_incomplete = false;
-};
-
-// A stretch of time in which changes of a tree may have been lost: its file times (nanoseconds
-// since 1970, as ctime and btime count) and the names the events read in it named.
-struct LossWindow {
-    std::int64_t from = 0;
-    std::int64_t until = 0;
-    NamesSeen seen;
-    // The look at the tree this window belongs to (see InotifyWatchTree::Node::generation).
-    unsigned generation = 0;
-};
 
 // Reads the directories of an inotify tree, a bounded number of entries at a time, watching the
 // directories it finds and reporting entries as the reason for reading says.
@@ -112,6 +75,9 @@ public:
     // with each node it did not find.
     unsigned currentGeneration() const { return m_generation; }
     unsigned newGeneration() { return ++m_generation; }
+    // A look at the whole tree is under way: nodes moved meanwhile count as found.
+    bool lookRunning() const { return m_lookRunning != 0; }
+    void markSubtree(InotifyWatches::Node& node, unsigned generation);
     // True once, when the last scan of the newest generation's look has finished.
     bool takeFinishedLook(unsigned& generation);
 
@@ -121,17 +87,22 @@ private:
         DIR* directory = nullptr;
         Task task;
         std::string relative;
+        // The open directory is known to be the task's.
+        bool verified = false;
     };
 
     void run(Scan& scan, int budget, bool eventsPending);
     bool start(Scan& scan, bool eventsPending);
+    bool verify(Scan& scan, const InotifyWatches::Node& node, const dirent* first);
+    // A task whose directory the path does not lead to: it waits in waiting, or is given up.
+    void wait(Task task, const InotifyWatches::Node& node, bool eventsPending, std::vector<Task>& waiting);
     void close(Scan& scan);
     void entry(Scan& scan, InotifyWatches::Node& node, const dirent& entry);
     void directoryEntry(Scan& scan, InotifyWatches::Node& node, std::string_view name, int directory);
-    void report(Scan& scan, InotifyWatches::Node& node, std::string_view name, EntryKind kind);
+    // maybeFile: the entry may be a regular file, whose content nobody has looked at.
+    void report(Scan& scan, InotifyWatches::Node& node, std::string_view name, EntryKind kind, bool maybeFile);
     void recover(Scan& scan, InotifyWatches::Node& node, std::string_view name, int directory, EntryKind kind);
     void finish(Scan& scan);
-    void markSubtree(InotifyWatches::Node& node, unsigned generation);
 
     struct NameHash {
         using is_transparent = void;

@@ -105,6 +105,8 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
             processEvents();
         }
         if (m_events.empty()) {
+            // Every event read is handled: nothing noted about them can lie ahead any more.
+            m_vacated.clear();
             m_scanner.eventsHandled();
             retryArrivals();
             // Everything queued was read and handled: a partner still missing is late.
@@ -148,14 +150,27 @@ int InotifySource::readEvents()
     if (error != kErrorSuccess)
         return error;
     // A read that brings an overflow ends the stretch whose changes may be lost; it began when
-    // the queue was last read empty before it.
+    // the queue was last read empty before it. Directories moved or removed are noted for the
+    // look ahead of new directories.
     bool overflow = false;
     const std::span<const std::byte> added = m_events.unread().subspan(before);
+    const std::uint64_t start = m_events.streamPosition() + before;
     for (std::size_t at = 0; at + sizeof(inotify_event) <= added.size();) {
         inotify_event header{};
         std::memcpy(&header, added.data() + at, sizeof header);
+        const std::size_t nameAt = at + sizeof header;
+        if (header.len > added.size() - nameAt)
+            break;
         overflow = overflow || (header.mask & IN_Q_OVERFLOW) != 0;
-        at += sizeof header + header.len;
+        const bool directory = (header.mask & IN_ISDIR) != 0;
+        if ((header.mask & (IN_MOVE_SELF | IN_DELETE_SELF)) != 0 ||
+            (directory && (header.mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE)) != 0))
+            m_lastDirectoryChange = start + at;
+        if (directory && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
+            const char* text = reinterpret_cast<const char*>(added.data() + nameAt);
+            m_vacated[NamesSeen::keyOf(header.wd, std::string_view(text, ::strnlen(text, header.len)))] = start + at;
+        }
+        at = nameAt + header.len;
     }
     if (overflow && !m_overflowRead) {
         m_overflowRead = true;
@@ -184,11 +199,11 @@ bool InotifySource::takeEvent(Event& event)
         m_events.clear();
         return false;
     }
-    // Copied: reading ahead may move the buffer while the event is handled.
+    // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
+    // directory's arrival) copies it first.
     const char* text = reinterpret_cast<const char*>(bytes.data() + sizeof header);
-    m_name.assign(text, ::strnlen(text, header.len));
+    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len))};
     m_events.take(sizeof header + header.len);
-    event = Event{header.wd, header.mask, header.cookie, m_name};
     return true;
 }
 
@@ -361,37 +376,44 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
     attachDirectory(node, name, Mode::Silent);
 }
 
-void InotifySource::attachDirectory(Node* parent, std::string_view name, Mode mode)
+void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mode mode)
 {
     InotifyWatchTree& tree = m_watches.tree();
-    // The events read after this one, and those the kernel queued meanwhile, tell whether the
-    // directory there now is the one this event is about: not when they move or remove the name.
-    if (nameChangesLater(parent->key, name)) {
+    // Reading ahead may move the buffer a name is viewed in.
+    const std::string name(shownName);
+    // The events read after this one, and those the kernel queued by the time the watch is in
+    // place, tell whether the directory there now is the one this event is about: not when they
+    // move or remove the name.
+    const Ahead ahead = lookAhead(parent->key, name, 0);
+    if (ahead.nameChanges) {
         defer(parent->key, name, mode);
         return;
     }
-    if (const int error = readEvents(); error != kErrorSuccess)
-        m_failure = error;
-    if (nameChangesLater(parent->key, name)) {
-        defer(parent->key, name, mode);
-        return;
+    // Opened by its path, which leads to the parent as long as no directory move waits to be
+    // handled; else through the parent, made sure of first.
+    const bool byPath = !ahead.directoriesChange;
+    int descriptor = -1;
+    if (byPath) {
+        const std::string path = relative(parent).empty() ? name : relative(parent) + "/" + name;
+        descriptor = m_watches.openDirectory(path, false);
+    } else {
+        const int parentDescriptor = m_watches.openNode(*parent);
+        if (parentDescriptor < 0) {
+            if (errno == ESTALE || errno == ENOENT)
+                m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
+            return;
+        }
+        descriptor = ::openat(parentDescriptor, name.c_str(), kDirectoryOpenFlags | O_NOFOLLOW);
+        const int openError = errno;
+        ::close(parentDescriptor);
+        errno = openError;
     }
-    const int parentDescriptor = m_watches.openNode(*parent);
-    if (parentDescriptor < 0) {
-        if (errno == ESTALE || errno == ENOENT)
-            m_arrivals.push_back(Arrival{parent->key, std::string(name), mode, 0});
-        return;
-    }
-    const std::string entryName(name);
-    const int descriptor = ::openat(parentDescriptor, entryName.c_str(), kDirectoryOpenFlags | O_NOFOLLOW);
-    const int openError = errno;
-    ::close(parentDescriptor);
     const std::string& where = relative(parent);
     if (descriptor < 0) {
-        if (openError == ENOENT || openError == ENOTDIR)
+        if (errno == ENOENT || errno == ENOTDIR)
             // Gone or replaced since the events were read: the events that tell it come next.
             defer(parent->key, name, mode);
-        else if (openError == EACCES || openError == EPERM)
+        else if (errno == EACCES || errno == EPERM)
             m_output.notice(kErrorAccessDenied, false, where, name);
         return;
     }
@@ -400,13 +422,19 @@ void InotifySource::attachDirectory(Node* parent, std::string_view name, Mode mo
     switch (watch.outcome) {
     case InotifyWatches::Outcome::New:
     case InotifyWatches::Outcome::Limit: {
-        // The name may have changed hands between the look ahead and the watch.
+        // The name may have changed hands between the look ahead and the watch, and a path may
+        // have led elsewhere.
+        const std::size_t lookedAt = m_events.unread().size();
         if (const int error = readEvents(); error != kErrorSuccess)
             m_failure = error;
-        if (nameChangesLater(parent->key, name)) {
+        const Ahead after = lookAhead(parent->key, name, lookedAt);
+        if (after.nameChanges || (byPath && after.directoriesChange)) {
             if (watch.outcome == InotifyWatches::Outcome::New)
                 m_watches.unwatch({watch.key});
-            defer(parent->key, name, mode);
+            if (after.nameChanges)
+                defer(parent->key, name, mode);
+            else
+                attachDirectory(parent, name, mode);
             return;
         }
         const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
@@ -436,23 +464,33 @@ void InotifySource::attachDirectory(Node* parent, std::string_view name, Mode mo
     }
 }
 
-bool InotifySource::nameChangesLater(int parent, std::string_view name) const
+InotifySource::Ahead InotifySource::lookAhead(int parent, std::string_view name, std::size_t from) const
 {
+    Ahead ahead;
+    const std::uint64_t first = m_events.streamPosition() + from;
+    ahead.directoriesChange = m_lastDirectoryChange != kNowhere && m_lastDirectoryChange >= first;
+    const auto vacated = m_vacated.find(NamesSeen::keyOf(parent, name));
+    if (vacated == m_vacated.end() || vacated->second < first)
+        return ahead;
+    // Made sure of: a hash shared by another name must not keep a directory unwatched.
     const std::span<const std::byte> bytes = m_events.unread();
-    for (std::size_t at = 0; at + sizeof(inotify_event) <= bytes.size();) {
+    for (std::size_t at = from; at + sizeof(inotify_event) <= bytes.size();) {
         inotify_event header{};
         std::memcpy(&header, bytes.data() + at, sizeof header);
         const std::size_t nameAt = at + sizeof header;
         if (header.len > bytes.size() - nameAt || (header.mask & IN_Q_OVERFLOW) != 0)
-            return false;
-        if (header.wd == parent && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
+            break;
+        if (header.wd == parent && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0 &&
+            (header.mask & IN_ISDIR) != 0) {
             const char* text = reinterpret_cast<const char*>(bytes.data() + nameAt);
-            if (std::string_view(text, ::strnlen(text, header.len)) == name)
-                return true;
+            if (std::string_view(text, ::strnlen(text, header.len)) == name) {
+                ahead.nameChanges = true;
+                break;
+            }
         }
         at = nameAt + header.len;
     }
-    return false;
+    return ahead;
 }
 
 void InotifySource::defer(int parent, std::string_view name, Mode mode)
@@ -590,13 +628,8 @@ void InotifySource::moveNode(Node* node, Node* parent, std::string_view name)
     m_watches.tree().move(node, parent, name, m_forgotten);
     forgetKeys(true);
     // A look at the tree under way may have passed the place it comes to.
-    if (m_scanner.currentGeneration() != 0) {
-        const unsigned generation = m_scanner.currentGeneration();
-        m_watches.tree().forEach([&](const Node& other) {
-            if (InotifyWatchTree::isBelow(&other, node))
-                const_cast<Node&>(other).generation = generation;
-        });
-    }
+    if (m_scanner.lookRunning())
+        m_scanner.markSubtree(*node, m_scanner.currentGeneration());
 }
 
 void InotifySource::forget(Node* node, bool removeWatches)

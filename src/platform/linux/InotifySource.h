@@ -70,7 +70,13 @@ private:
     // events read after this one show that the name is moved or removed again: then the
     // directory is taken along (deferred) to where those events put it.
     void attachDirectory(Node* parent, std::string_view name, Mode mode);
-    bool nameChangesLater(int parent, std::string_view name) const;
+    // What the events not handled yet, from the from'th unread byte on, do: move or remove name
+    // in directory parent, move or remove any directory.
+    struct Ahead {
+        bool nameChanges = false;
+        bool directoriesChange = false;
+    };
+    Ahead lookAhead(int parent, std::string_view name, std::size_t from) const;
     void defer(int parent, std::string_view name, Mode mode);
     bool takeDeferred(int parent, std::string_view name, Mode& mode);
     void retryArrivals();
@@ -94,7 +100,7 @@ private:
     void giveBlindNotice();
     void topGone();
     void armTimer();
-    const std::string& relative(const Node* node) { return m_watches.tree().relativePath(node, m_relative); }
+    const std::string& relative(const Node* node) { return m_watches.tree().cachedPath(node); }
 
     ChangeOutput m_output;
     InotifyWatches m_watches;
@@ -107,6 +113,13 @@ private:
     bool m_dormant = false;
     bool m_finishing = false;
     int m_failure = 0;
+
+    // The directories moved or removed by the events read and not handled yet: their directory
+    // and name (hashed, NamesSeen::keyOf) with the place of the latest such event in the stream;
+    // and the place of the latest event that moved or removed any directory.
+    static constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
+    std::unordered_map<std::uint64_t, std::uint64_t> m_vacated;
+    std::uint64_t m_lastDirectoryChange = kNowhere;
 
     // Directories deferred, by parent watch and name, with how to read them.
     std::unordered_map<int, std::unordered_map<std::string, Mode>> m_deferred;
@@ -125,8 +138,6 @@ private:
     Clock::time_point m_blindRetry{};
     std::size_t m_blindTold = 0;
 
-    std::string m_name;
-    std::string m_relative;
     std::string m_otherRelative;
     std::vector<int> m_forgotten;
     std::vector<RenamePairing::OldName> m_oldNames;

@@ -61,6 +61,7 @@ void InotifyWatchTree::rekey(Node* node, int key)
 
 void InotifyWatchTree::move(Node* node, Node* parent, std::string_view name, std::vector<int>& forgotten)
 {
+    ++m_version;
     if (Node* replaced = child(parent, name); replaced != nullptr && replaced != node)
         forget(replaced, forgotten);
     unlink(node);
@@ -71,6 +72,7 @@ void InotifyWatchTree::move(Node* node, Node* parent, std::string_view name, std
 
 void InotifyWatchTree::cutOff(Node* node)
 {
+    ++m_version;
     unlink(node);
     node->parent = nullptr;
 }
@@ -86,6 +88,7 @@ void InotifyWatchTree::unlink(Node* node)
 
 void InotifyWatchTree::forget(Node* node, std::vector<int>& forgotten)
 {
+    ++m_version;
     unlink(node);
     if (node == m_top)
         m_top = nullptr;
@@ -104,6 +107,7 @@ void InotifyWatchTree::forget(Node* node, std::vector<int>& forgotten)
 
 void InotifyWatchTree::clear()
 {
+    ++m_version;
     m_nodes.clear();
     m_top = nullptr;
     m_blindCount = 0;
@@ -123,6 +127,16 @@ bool InotifyWatchTree::isBelow(const Node* node, const Node* ancestor)
             return true;
     }
     return false;
+}
+
+const std::string& InotifyWatchTree::cachedPath(const Node* node)
+{
+    if (node != m_cachedNode || m_version != m_cachedVersion) {
+        relativePath(node, m_cachedPath);
+        m_cachedNode = node;
+        m_cachedVersion = m_version;
+    }
+    return m_cachedPath;
 }
 
 const std::string& InotifyWatchTree::relativePath(const Node* node, std::string& out) const

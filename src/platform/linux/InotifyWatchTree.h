@@ -74,6 +74,9 @@ public:
     static bool isBelow(const Node* node, const Node* ancestor);
     // node's path relative to the top ('/'-separated, empty for the top), into out.
     const std::string& relativePath(const Node* node, std::string& out) const;
+    // The same, kept for the next question about the same node while no node has moved: events
+    // come in runs from one directory. Valid until the next call.
+    const std::string& cachedPath(const Node* node);
 
     std::size_t size() const { return m_nodes.size(); }
     std::size_t blindCount() const { return m_blindCount; }
@@ -84,6 +87,19 @@ public:
         for (const auto& [key, node] : m_nodes)
             function(*node);
     }
+    // Calls function(node) for node and every node below it; it must not change the tree.
+    template <class Function>
+    void forEachIn(Node& node, Function&& function)
+    {
+        m_pending.assign(1, &node);
+        while (!m_pending.empty()) {
+            Node* current = m_pending.back();
+            m_pending.pop_back();
+            for (const auto& [name, child] : current->m_children)
+                m_pending.push_back(child);
+            function(*current);
+        }
+    }
 
 private:
     void unlink(Node* node);
@@ -93,6 +109,12 @@ private:
     int m_lastBlindKey = -1;
     std::size_t m_blindCount = 0;
     mutable std::vector<const Node*> m_chain;
+    // Changed whenever a node's path may change.
+    std::uint64_t m_version = 0;
+    const Node* m_cachedNode = nullptr;
+    std::uint64_t m_cachedVersion = 0;
+    std::string m_cachedPath;
+    std::vector<Node*> m_pending;
 };
 
 }  // namespace s::platform::linux_impl

@@ -18,6 +18,12 @@ KernelEventReader::KernelEventReader(std::size_t largestEvent)
 
 bool KernelEventReader::makeRoom()
 {
+    if (m_position == m_end)
+        m_position = m_end = 0;
+    // Moved to the front only when the room behind is short: a read ahead while most of the
+    // buffer waits must not copy it every time.
+    if (m_capacity - m_end >= m_largestEvent)
+        return true;
     if (m_position > 0) {
         std::memmove(m_buffer.get(), m_buffer.get() + m_position, m_end - m_position);
         m_end -= m_position;

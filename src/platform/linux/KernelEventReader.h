@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -26,9 +27,21 @@ public:
 
     std::span<const std::byte> unread() const { return {m_buffer.get() + m_position, m_end - m_position}; }
     bool empty() const { return m_position == m_end; }
-    void take(std::size_t bytes) { m_position += bytes < m_end - m_position ? bytes : m_end - m_position; }
+    void take(std::size_t bytes)
+    {
+        const std::size_t taken = bytes < m_end - m_position ? bytes : m_end - m_position;
+        m_position += taken;
+        m_streamPosition += taken;
+    }
     // Drops everything not taken yet.
-    void clear() { m_position = m_end = 0; }
+    void clear()
+    {
+        m_streamPosition += m_end - m_position;
+        m_position = m_end = 0;
+    }
+    // Where the first byte not taken lies in everything ever read (taken and dropped bytes
+    // count): a place in the stream of events that does not move when the buffer does.
+    std::uint64_t streamPosition() const { return m_streamPosition; }
 
     // The last read found the queue empty or took all of it.
     bool drained() const { return m_drained; }
@@ -44,6 +57,7 @@ private:
     std::unique_ptr<std::byte[]> m_buffer;
     std::size_t m_position = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_streamPosition = 0;
     bool m_drained = true;
 };
 

@@ -11,38 +11,39 @@ namespace {
 using s::platform::linux_impl::InotifyWatchTree;
 using Node = InotifyWatchTree::Node;
 
-std::string pathOf(const InotifyWatchTree& tree, const Node* node)
-{
-    std::string out;
-    return tree.relativePath(node, out);
-}
+class InotifyWatchTreeTest : public testing::Test {
+protected:
+    std::string pathOf(const Node* node) const
+    {
+        std::string out;
+        return tree.relativePath(node, out);
+    }
 
-TEST(InotifyWatchTree, ARenamedDirectoryTakesItsDescendantsAlong)
-{
     InotifyWatchTree tree;
     Node* top = tree.setTop(1, 100);
     std::vector<int> forgotten;
+};
+
+TEST_F(InotifyWatchTreeTest, ARenamedDirectoryTakesItsDescendantsAlong)
+{
     Node* a = tree.add(2, top, "a", 200, forgotten);
     Node* b = tree.add(3, a, "b", 300, forgotten);
     Node* c = tree.add(4, b, "c", 400, forgotten);
-    EXPECT_EQ(pathOf(tree, c), "a/b/c");
-    EXPECT_EQ(pathOf(tree, top), "");
+    EXPECT_EQ(pathOf(c), "a/b/c");
+    EXPECT_EQ(pathOf(top), "");
     tree.move(a, top, "renamed", forgotten);
-    EXPECT_EQ(pathOf(tree, c), "renamed/b/c");
+    EXPECT_EQ(pathOf(c), "renamed/b/c");
     EXPECT_EQ(tree.child(top, "a"), nullptr);
     EXPECT_EQ(tree.child(top, "renamed"), a);
     tree.move(b, top, "up", forgotten);
-    EXPECT_EQ(pathOf(tree, c), "up/c");
+    EXPECT_EQ(pathOf(c), "up/c");
     EXPECT_TRUE(forgotten.empty());
     EXPECT_TRUE(InotifyWatchTree::isBelow(c, b));
     EXPECT_FALSE(InotifyWatchTree::isBelow(c, a));
 }
 
-TEST(InotifyWatchTree, ReplacedAndForgottenNodesGiveTheirKeys)
+TEST_F(InotifyWatchTreeTest, ReplacedAndForgottenNodesGiveTheirKeys)
 {
-    InotifyWatchTree tree;
-    Node* top = tree.setTop(1, 100);
-    std::vector<int> forgotten;
     Node* a = tree.add(2, top, "a", 200, forgotten);
     tree.add(3, a, "inner", 300, forgotten);
     Node* b = tree.add(4, top, "b", 400, forgotten);
@@ -59,11 +60,8 @@ TEST(InotifyWatchTree, ReplacedAndForgottenNodesGiveTheirKeys)
     EXPECT_EQ(tree.size(), 1u);
 }
 
-TEST(InotifyWatchTree, BlindNodesAreCountedAndTakeTheirWatchLater)
+TEST_F(InotifyWatchTreeTest, BlindNodesAreCountedAndTakeTheirWatchLater)
 {
-    InotifyWatchTree tree;
-    Node* top = tree.setTop(1, 100);
-    std::vector<int> forgotten;
     const int firstKey = tree.blindKey();
     const int secondKey = tree.blindKey();
     EXPECT_LT(firstKey, 0);
@@ -77,16 +75,13 @@ TEST(InotifyWatchTree, BlindNodesAreCountedAndTakeTheirWatchLater)
     EXPECT_EQ(tree.find(7), blind);
     EXPECT_EQ(tree.find(firstKey), nullptr);
     EXPECT_EQ(tree.blindCount(), 1u);
-    EXPECT_EQ(pathOf(tree, tree.find(secondKey)), "blind/below");
+    EXPECT_EQ(pathOf(tree.find(secondKey)), "blind/below");
     tree.forget(blind, forgotten);
     EXPECT_EQ(tree.blindCount(), 0u);
 }
 
-TEST(InotifyWatchTree, ANodeCutOffLiesOutsideUntilItIsAttachedAgain)
+TEST_F(InotifyWatchTreeTest, ANodeCutOffLiesOutsideUntilItIsAttachedAgain)
 {
-    InotifyWatchTree tree;
-    Node* top = tree.setTop(1, 100);
-    std::vector<int> forgotten;
     Node* a = tree.add(2, top, "a", 200, forgotten);
     Node* inner = tree.add(3, a, "inner", 300, forgotten);
     tree.cutOff(a);
@@ -95,7 +90,7 @@ TEST(InotifyWatchTree, ANodeCutOffLiesOutsideUntilItIsAttachedAgain)
     EXPECT_EQ(tree.child(top, "a"), nullptr);
     tree.move(a, top, "back", forgotten);
     EXPECT_TRUE(tree.inTree(inner));
-    EXPECT_EQ(pathOf(tree, inner), "back/inner");
+    EXPECT_EQ(pathOf(inner), "back/inner");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/linux/InotifyScanner.h"
+#include "platform/linux/LossWindow.h"
 
 #include <gtest/gtest.h>
 
