@@ -3,6 +3,7 @@
 #include "changelog/Change.h"
 #include "changelog/MakeChange.h"
 #include "changelog/PendingChanges.h"
+#include "platform/FileStatus.h"
 
 #include <algorithm>
 
@@ -33,6 +34,28 @@ void Handler::onEntryCreated(const std::string& path, platform::EntryKind kind)
 void Handler::onCreated(const std::string& path)
 {
     onEntryCreated(path, platform::EntryKind::Unknown);
+}
+
+void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
+{
+    if (m_pending == nullptr)
+        return;
+    if (kind == platform::EntryKind::Directory) {
+        onEntryCreated(path, kind);
+        return;
+    }
+    const platform::LinkStatus status = platform::linkStatus(path);
+    const bool written = status.result == platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0;
+    m_pending->withLocked([&](std::vector<Change*>& queue) {
+        thread::PooledPtr<Change> created(makeChange(ChangeKind::Created, path, kind, &status));
+        thread::PooledPtr<Change> write(written ? makeChange(ChangeKind::Written, path, kind, &status) : nullptr);
+        queue.push_back(created.get());
+        created.release();
+        if (write) {
+            queue.push_back(write.get());
+            write.release();
+        }
+    });
 }
 
 void Handler::onDeleted(const std::string& path)

@@ -52,6 +52,11 @@ void CDelayedDirectoryChangeHandler::onEntryCreated(const std::string& path, s::
     post(DelayedNotification::kCreated, path, nullptr, 0, kind);
 }
 
+void CDelayedDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
+{
+    post(DelayedNotification::kFound, path, nullptr, 0, kind);
+}
+
 void CDelayedDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
                                                     s::platform::EntryKind kind)
 {
@@ -162,7 +167,9 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     if (client == nullptr)
         return false;
     const bool handlerFirst = (flags & HandlerFilterFirst) != 0 && (flags & SkipHandlerFilter) == 0;
-    if (handlerFirst && !client->acceptChange(record.type, record.path, record.newPath))
+    // A creation found by a scan is a creation to the client's filter.
+    const int action = record.type == DelayedNotification::kFound ? DelayedNotification::kCreated : record.type;
+    if (handlerFirst && !client->acceptChange(action, record.path, record.newPath))
         return false;
     if ((flags & SkipPatternTest) == 0) {
         // With MatchFileNameOnly each path is tested from its own last '/': the old and the new
@@ -183,7 +190,7 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
             return false;
     }
     if ((flags & HandlerFilterFirst) == 0 && (flags & SkipHandlerFilter) == 0)
-        return client->acceptChange(record.type, record.path, record.newPath);
+        return client->acceptChange(action, record.path, record.newPath);
     return true;
 }
 
@@ -209,6 +216,9 @@ void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
         switch (record.type) {
         case DelayedNotification::kCreated:
             client->onEntryCreated(record.path, record.entryKind);
+            break;
+        case DelayedNotification::kFound:
+            client->onEntryFound(record.path, record.entryKind);
             break;
         case DelayedNotification::kDeleted:
             client->onDeleted(record.path);

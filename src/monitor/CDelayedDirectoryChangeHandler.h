@@ -45,6 +45,7 @@ public:
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
     void onEntryCreated(const std::string& path, s::platform::EntryKind kind) override;
+    void onEntryFound(const std::string& path, s::platform::EntryKind kind) override;
     void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind) override;
     void onReadError(int errorCode, const std::string& directory) override;
     void onWatchStarted(int errorCode, const std::string& directory) override;

@@ -1,5 +1,7 @@
 #include "monitor/CDirectoryChangeHandler.h"
 
+#include "platform/FileStatus.h"
+
 CDirectoryChangeHandler::~CDirectoryChangeHandler()
 {
     stopAllWatches();
@@ -35,6 +37,16 @@ void CDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const s
                                              s::platform::EntryKind)
 {
     onRenamed(oldPath, newPath);
+}
+
+void CDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
+{
+    onEntryCreated(path, kind);
+    if (kind == s::platform::EntryKind::Directory)
+        return;
+    const s::platform::LinkStatus status = s::platform::linkStatus(path);
+    if (status.result == s::platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0)
+        onModified(path);
 }
 
 bool CDirectoryChangeHandler::acceptChange(int, const std::string&, const std::string&)

@@ -31,6 +31,10 @@ public:
     // under its new name), so that a client need not examine it again. The watcher and the
     // dispatch call these; by default they call onCreated and onRenamed.
     virtual void onEntryCreated(const std::string& path, s::platform::EntryKind kind);
+    // An entry found where nobody could see it being made (in a directory made before its watch
+    // was in place): created, and perhaps written too. By default onEntryCreated, then onModified
+    // when it is a file that holds data; a client that asks about the file anyway looks itself.
+    virtual void onEntryFound(const std::string& path, s::platform::EntryKind kind);
     virtual void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind);
     virtual void onReadError(int errorCode, const std::string& directory);
     virtual void onWatchStarted(int errorCode, const std::string& directory);

@@ -19,6 +19,8 @@ struct DelayedNotification {
         kReadError = 5,
         kWatchStarted = 6,
         kWatchStopped = 7,
+        // A creation whose content nobody has looked at (onEntryFound); filtered as a creation.
+        kFound = 8,
     };
 
     CDelayedDirectoryChangeHandler* handler = nullptr;

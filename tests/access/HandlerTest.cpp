@@ -2,10 +2,12 @@
 #include "changelog/ChangeLog.h"
 #include "changelog/ChangeLogTestSupport.h"
 #include "changelog/PendingChanges.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -85,6 +87,31 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
             EXPECT_EQ(queue[i]->getFullPath(), expected[i].path) << i;
             EXPECT_EQ(queue[i]->isDirectory(), expected[i].directory) << i;
         }
+    });
+}
+
+TEST(Handler, AnEntryFoundByAScanIsCreatedAndWrittenWhenItHoldsData)
+{
+    s::testing::TempFolder dir;
+    dir.write("full", "hello");
+    dir.write("empty", "");
+    std::filesystem::create_directory(dir.path() / "sub");
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    using E = s::platform::EntryKind;
+    scope.handler->onEntryFound(dir.file("full"), E::NotDirectory);
+    scope.handler->onEntryFound(dir.file("empty"), E::NotDirectory);
+    scope.handler->onEntryFound(dir.file("sub"), E::Directory);
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        ASSERT_EQ(queue.size(), 4u);
+        EXPECT_EQ(queue[0]->getKind(), K::Created);
+        EXPECT_EQ(queue[0]->getFullPath(), dir.file("full"));
+        EXPECT_EQ(queue[1]->getKind(), K::Written);
+        EXPECT_EQ(queue[1]->getSize(), 5);
+        EXPECT_EQ(queue[2]->getKind(), K::Created);
+        EXPECT_EQ(queue[2]->getFullPath(), dir.file("empty"));
+        EXPECT_EQ(queue[3]->getKind(), K::Created);
+        EXPECT_TRUE(queue[3]->isDirectory());
     });
 }
 

@@ -433,6 +433,18 @@ TEST_P(BackendTest, DirectoryMadeFilledAndRenamedBeforeItWasReadGivesItsContents
                {"fanotify_without_targets", {added("d"), added("e/f"), renamed("d", "e")}}}}});
 }
 
+TEST_P(BackendTest, AFileWrittenBeforeItsNewDirectoryWasWatchedIsReportedWritten)
+{
+    runHeld({{"made and written at once",
+              {},
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "d");
+                  s::testing::writeWhole((top / "d/f").string(), "data");
+              },
+              {added("d"), added("d/f"), modified("d/f")},
+              {}}});
+}
+
 TEST_P(BackendTest, NamesMovedOutOfTheTreeAreRemovedInOrder)
 {
     runHeld({{"a file moved out and its name made again",
