@@ -211,10 +211,13 @@ bool CDirectoryChangeWatcher::removeAllWatches()
     const auto lock = lockTable();
     if (!m_worker.joinable())
         return false;
+    // One bound for all the stops, not one each.
+    m_drainUntil = (Clock::now() + kStopDrainTime).time_since_epoch().count();
     for (std::size_t i = 0; i < m_watches.size(); ++i) {
         if (m_watches[i] != nullptr)
             removeOne(m_watches[i]);
     }
+    m_drainUntil = 0;
     m_watches.clear();
     postSurely(nullptr);
     m_worker.join();
@@ -549,7 +552,9 @@ void CDirectoryChangeWatcher::drainForStop(CDirWatchInfo* record)
 {
     if (!record->m_source || record->m_failed || record->getRunState() != CDirWatchInfo::kStateStopRequested)
         return;
-    const auto deadline = Clock::now() + kStopDrainTime;
+    auto deadline = Clock::now() + kStopDrainTime;
+    if (const Clock::rep shared = m_drainUntil; shared != 0)
+        deadline = std::min(deadline, Clock::time_point(Clock::duration(shared)));
     record->m_source->finish();
     s::platform::FillResult result;
     do {

@@ -123,6 +123,9 @@ private:
     s::platform::IChangeSourceFactory* m_factory = nullptr;
     std::size_t m_bufferCapacity = s::monitor::ChangeBuffer::kDefaultCapacity;
     std::atomic<int> m_batchDelay{10};
+    // While removeAllWatches runs: when the stops of all its watches together must have
+    // delivered what they can (steady clock ticks; 0 when no such bound is set).
+    std::atomic<Clock::rep> m_drainUntil{0};
     // The loss counts; blind directories are kept per watch (CDirWatchInfo) and summed here.
     mutable std::mutex m_lossLock;
     LossCounts m_losses;
