@@ -316,8 +316,9 @@ void InotifySource::onCreated(Node* node, std::string_view name, bool isDirector
 {
     if (m_scanner.takeCreate(node->key, name))
         return;
-    Mode stale;
-    takeDeferred(node->key, name, stale);
+    // The name holds something new: a deferral still kept for it is over.
+    Mode over = Mode::Silent;
+    takeDeferred(node->key, name, over);
     m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));
     if (isDirectory)
         attachDirectory(node, name, Mode::ReportAll);
@@ -350,8 +351,8 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
     InotifyWatchTree& tree = m_watches.tree();
     const std::optional<RenamePairing::OldName> old = m_pairing.takePartner(cookie);
     Node* from = old ? tree.find(old->directory) : nullptr;
-    Mode stale;
-    takeDeferred(node->key, name, stale);
+    Mode over = Mode::Silent;
+    takeDeferred(node->key, name, over);
     if (from == nullptr || !tree.inTree(from)) {
         // Moved in from outside the tree: an addition; what came with a directory is not new.
         m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));

@@ -29,6 +29,18 @@ namespace {
 using namespace console_test;
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct Backend {
     const char* name;
     const char* printed;
@@ -352,7 +364,10 @@ TEST_P(ConsoleLosses, AReaderThatTakesNothingKeepsAMillionChangesBoundedAndTheSu
     ASSERT_TRUE(program->endsWithin(60s)) << program->err();
     EXPECT_EQ(program->waitForEnd(), 1) << program->err();
     EXPECT_GT(peakKiB, 0);
-    EXPECT_LT(peakKiB, 64 * 1024) << "peak resident memory in KiB";
+    // A sanitizer's own memory (shadow, freed blocks held back) says nothing of the program's.
+    if (!kSanitized) {
+        EXPECT_LT(peakKiB, 64 * 1024) << "peak resident memory in KiB";
+    }
     Summary summary;
     ASSERT_TRUE(summaryOf(program->err(), summary)) << program->err();
     EXPECT_EQ(summary.printed + summary.hidden + summary.dropped + summary.leftOut, summary.logged) << program->err();
