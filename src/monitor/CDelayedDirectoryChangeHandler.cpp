@@ -126,24 +126,16 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
 {
     if (!m_carrier)
         return false;
-    // Made on the posting thread and copied by the carrier: it stays in this thread's cache.
-    thread_local DelayedNotification record;
-    try {
-        record.handler = this;
-        record.type = type;
-        record.path = path;
-        if (newPath != nullptr)
-            record.newPath = *newPath;
-        else
-            record.newPath.clear();
-        record.errorCode = errorCode;
-        record.relativePathOffset = m_relativePathOffset;
-        record.entryKind = entryKind;
-    } catch (const std::bad_alloc&) {
-        // The notification is lost, as when its record cannot be made.
-        return false;
-    }
-    return m_carrier->post(record);
+    PostedNotification notification;
+    notification.handler = this;
+    notification.type = type;
+    notification.path = path;
+    if (newPath != nullptr)
+        notification.newPath = *newPath;
+    notification.errorCode = errorCode;
+    notification.relativePathOffset = m_relativePathOffset;
+    notification.entryKind = entryKind;
+    return m_carrier->post(notification);
 }
 
 bool CDelayedDirectoryChangeHandler::patternsAccept(const std::string& path, std::size_t offset) const

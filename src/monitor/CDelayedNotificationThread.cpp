@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,11 +36,12 @@ struct EntryHeader {
 
 constexpr std::size_t kSpareBuffers = 16;
 
-using Buffer = std::vector<char>;
+// Appended to without filling the new room first.
+using Buffer = std::string;
 
 // Appends the whole entry or, when memory runs out, nothing: a header without its text would
 // make the reader take the following bytes for it.
-void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const DelayedNotification& record)
+void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const PostedNotification& record)
 {
     const EntryHeader header{delivery,
                              record.handler,
@@ -52,9 +54,9 @@ void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const Dela
     const char* bytes = reinterpret_cast<const char*>(&header);
     const std::size_t before = buffer.size();
     try {
-        buffer.insert(buffer.end(), bytes, bytes + sizeof header);
-        buffer.insert(buffer.end(), record.path.begin(), record.path.end());
-        buffer.insert(buffer.end(), record.newPath.begin(), record.newPath.end());
+        buffer.append(bytes, sizeof header);
+        buffer.append(record.path);
+        buffer.append(record.newPath);
     } catch (const std::bad_alloc&) {
         buffer.resize(before);
         throw;
@@ -322,7 +324,7 @@ CDelayedNotificationThread::~CDelayedNotificationThread()
         state.threadId = 0;
 }
 
-bool CDelayedNotificationThread::post(const DelayedNotification& record)
+bool CDelayedNotificationThread::post(const PostedNotification& record)
 {
     if (!m_queue)
         return false;

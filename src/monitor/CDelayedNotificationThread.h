@@ -19,7 +19,7 @@ public:
     // memory ran out). Such a carrier carries nothing.
     int getStartError() const { return m_startError; }
 
-    bool post(const DelayedNotification& record) override;
+    bool post(const PostedNotification& notification) override;
     void holdWakeUps() override;
     void releaseWakeUps() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 struct DelayedNotification;
+struct PostedNotification;
 
 // Carries notifications to the thread that delivers them.
 class CDelayedNotifier {
@@ -12,9 +13,9 @@ public:
 
     virtual ~CDelayedNotifier() = default;
 
-    // Copies the record for the carrier's thread, which hands it to the delivery. False when it
-    // cannot be carried.
-    virtual bool post(const DelayedNotification& record) = 0;
+    // Copies the notification for the carrier's thread, which hands it to the delivery as a
+    // record. False when it cannot be carried.
+    virtual bool post(const PostedNotification& notification) = 0;
 
     // While held, posts from the calling thread are gathered and go over, and wake the
     // delivering thread, once for all of them at the release. Holds nest.
