@@ -381,6 +381,8 @@ bool InotifyScanner::takeFinishedLook(unsigned& generation)
 
 InotifyScanner::Known InotifyScanner::knownName(int key, std::string_view name) const
 {
+    if (m_reported.empty())
+        return Known::Reported;
     const auto names = m_reported.find(key);
     if (names == m_reported.end())
         return Known::Reported;
@@ -392,6 +394,8 @@ InotifyScanner::Known InotifyScanner::knownName(int key, std::string_view name) 
 
 bool InotifyScanner::takeCreate(int key, std::string_view name)
 {
+    if (m_reported.empty())
+        return false;
     const auto names = m_reported.find(key);
     if (names == m_reported.end())
         return false;
@@ -408,6 +412,8 @@ bool InotifyScanner::takeCreate(int key, std::string_view name)
 
 void InotifyScanner::forgetName(int key, std::string_view name)
 {
+    if (m_reported.empty())
+        return;
     const auto names = m_reported.find(key);
     if (names == m_reported.end())
         return;

@@ -176,6 +176,10 @@ int InotifySource::readEvents()
         m_overflowRead = true;
         m_overflowFrom = m_drainedAt;
     }
+    // The events of a read that emptied the queue were made before the stretch that a later
+    // overflow could start with it; only the others need their names noted.
+    if (!m_events.drained() || m_overflowRead)
+        m_noteUntil = m_events.streamPosition() + m_events.unread().size();
     if (m_events.drained()) {
         m_scanner.queueRead();
         if (!m_overflowRead) {
@@ -202,7 +206,8 @@ bool InotifySource::takeEvent(Event& event)
     // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
     // directory's arrival) copies it first.
     const char* text = reinterpret_cast<const char*>(bytes.data() + sizeof header);
-    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len))};
+    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len)),
+                  m_events.streamPosition()};
     m_events.take(sizeof header + header.len);
     return true;
 }
@@ -261,6 +266,8 @@ void InotifySource::handleEvent(const Event& event)
 
 void InotifySource::noteSeen(const Event& event)
 {
+    if (event.position >= m_noteUntil)
+        return;
     NamesSeen::Said said = NamesSeen::kOther;
     if ((event.mask & IN_CREATE) != 0)
         said = NamesSeen::kAdded;
@@ -501,6 +508,8 @@ void InotifySource::defer(int parent, std::string_view name, Mode mode)
 
 bool InotifySource::takeDeferred(int parent, std::string_view name, Mode& mode)
 {
+    if (m_deferred.empty())
+        return false;
     const auto names = m_deferred.find(parent);
     if (names == m_deferred.end())
         return false;
