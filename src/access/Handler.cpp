@@ -3,6 +3,7 @@
 #include "changelog/Change.h"
 #include "changelog/MakeChange.h"
 #include "changelog/PendingChanges.h"
+#include "platform/FileStatus.h"
 
 #include <algorithm>
 
@@ -10,23 +11,24 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace {
 
-// Appends a record of kind for path; the caller holds the queue's lock and has made room.
-void appendChange(std::vector<Change*>& queue, ChangeKind kind, const std::string& path,
+// Appends a record of kind for path to the queue, when there is one.
+void appendChange(PendingChanges* pending, ChangeKind kind, const std::string& path,
                   platform::EntryKind entryKind = platform::EntryKind::Unknown)
 {
-    thread::PooledPtr<Change> change(makeChange(kind, path, entryKind));
-    queue.push_back(change.get());
-    change.release();
+    if (pending == nullptr)
+        return;
+    pending->withLocked([&](std::vector<Change*>& queue) {
+        thread::PooledPtr<Change> change(makeChange(kind, path, entryKind));
+        queue.push_back(change.get());
+        change.release();
+    });
 }
 
 }  // namespace
 
 void Handler::onEntryCreated(const std::string& path, platform::EntryKind kind)
 {
-    if (m_pending == nullptr)
-        return;
-    std::lock_guard hold(m_pending->lock);
-    appendChange(m_pending->queue, ChangeKind::Created, path, kind);
+    appendChange(m_pending, ChangeKind::Created, path, kind);
 }
 
 void Handler::onCreated(const std::string& path)
@@ -34,27 +36,47 @@ void Handler::onCreated(const std::string& path)
     onEntryCreated(path, platform::EntryKind::Unknown);
 }
 
-void Handler::onDeleted(const std::string& path)
+void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
 {
     if (m_pending == nullptr)
         return;
-    std::lock_guard hold(m_pending->lock);
-    appendChange(m_pending->queue, ChangeKind::Deleted, path);
+    if (kind == platform::EntryKind::Directory) {
+        onEntryCreated(path, kind);
+        return;
+    }
+    const platform::LinkStatus status = platform::linkStatus(path);
+    const bool written = status.result == platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0;
+    m_pending->withLocked([&](std::vector<Change*>& queue) {
+        thread::PooledPtr<Change> created(makeChange(ChangeKind::Created, path, kind, &status));
+        thread::PooledPtr<Change> write(written ? makeChange(ChangeKind::Written, path, kind, &status) : nullptr);
+        queue.push_back(created.get());
+        created.release();
+        if (write) {
+            queue.push_back(write.get());
+            write.release();
+        }
+    });
+}
+
+void Handler::onDeleted(const std::string& path)
+{
+    appendChange(m_pending, ChangeKind::Deleted, path);
 }
 
 void Handler::onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind)
 {
     if (m_pending == nullptr)
         return;
-    std::lock_guard hold(m_pending->lock);
-    // Both halves and the room for them first, so that one can never be queued without the other.
-    thread::PooledPtr<Change> from(makeChange(ChangeKind::RenamedFrom, oldPath, kind));
-    thread::PooledPtr<Change> to(makeChange(ChangeKind::RenamedTo, newPath, kind));
-    std::vector<Change*>& queue = m_pending->queue;
-    if (queue.capacity() - queue.size() < 2)
-        queue.reserve(std::max<std::size_t>(queue.size() + 2, queue.capacity() * 2));
-    queue.push_back(from.release());
-    queue.push_back(to.release());
+    m_pending->withLocked([&](std::vector<Change*>& queue) {
+        // Both halves and the room for them first, so that one can never be queued without the
+        // other.
+        thread::PooledPtr<Change> from(makeChange(ChangeKind::RenamedFrom, oldPath, kind));
+        thread::PooledPtr<Change> to(makeChange(ChangeKind::RenamedTo, newPath, kind));
+        if (queue.capacity() - queue.size() < 2)
+            queue.reserve(std::max<std::size_t>(queue.size() + 2, queue.capacity() * 2));
+        queue.push_back(from.release());
+        queue.push_back(to.release());
+    });
 }
 
 void Handler::onRenamed(const std::string& oldPath, const std::string& newPath)
@@ -64,10 +86,7 @@ void Handler::onRenamed(const std::string& oldPath, const std::string& newPath)
 
 void Handler::onModified(const std::string& path)
 {
-    if (m_pending == nullptr)
-        return;
-    std::lock_guard hold(m_pending->lock);
-    appendChange(m_pending->queue, ChangeKind::Written, path);
+    appendChange(m_pending, ChangeKind::Written, path);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

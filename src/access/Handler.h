@@ -7,7 +7,7 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-struct PendingChanges;
+class PendingChanges;
 
 // The access handler of one watched drive: every notification becomes change records appended to
 // the pending queue, under its lock. Runs on the notification thread.
@@ -26,6 +26,9 @@ public:
     // The entry kind spares makeChange the question to the file system where it knows enough.
     void onEntryCreated(const std::string& path, platform::EntryKind kind) override;
     void onCreated(const std::string& path) override;
+    // One question gives both records: the creation, and the write with the file's size when it
+    // holds data.
+    void onEntryFound(const std::string& path, platform::EntryKind kind) override;
     void onDeleted(const std::string& path) override;
     // Two records under one hold of the lock, so that they are adjacent: renamed-from, renamed-to.
     void onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind) override;

@@ -7,7 +7,7 @@ class CDirectoryChangeWatcher;
 
 namespace s::file::gui::dialogs::fileaccess {
 
-struct PendingChanges;
+class PendingChanges;
 
 struct WatchOutcome {
     std::string root;

@@ -69,6 +69,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 {
     line = CommandLine{};
     std::string_view consoleOnly;
+    // Help and version win over everything else, but only once every argument is known.
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const auto value = [&](std::string_view& out) {
@@ -81,14 +84,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         };
         std::string_view text;
         if (argument == "--help" || argument == "-h") {
-            line.mode = CommandLine::Mode::Help;
-            return true;
-        }
-        if (argument == "--version") {
-            line.mode = CommandLine::Mode::Version;
-            return true;
-        }
-        if (argument == "--console") {
+            help = true;
+        } else if (argument == "--version") {
+            version = true;
+        } else if (argument == "--console") {
             line.mode = CommandLine::Mode::Console;
         } else if (isStartupOption(argument)) {
             line.startup = true;
@@ -113,9 +112,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.stats = true;
             consoleOnly = argument;
         } else {
-            error = "unknown option '" + std::string(argument) + "'";
+            error = "unknown argument '" + std::string(argument) + "'";
             return false;
         }
+    }
+    if (help || version) {
+        line.mode = help ? CommandLine::Mode::Help : CommandLine::Mode::Version;
+        return true;
     }
     if (!consoleOnly.empty() && line.mode != CommandLine::Mode::Console) {
         error = std::string(consoleOnly) + " needs --console";

@@ -25,8 +25,9 @@ struct CommandLine {
     bool stats = false;
 };
 
-// Reads argv into line. False with a message in error when an option is unknown, lacks its value
-// or has a bad one, or belongs to the console alone while --console is not given.
+// Reads argv into line. False with a message in error when an argument is unknown (beside --help
+// and --version too), an option lacks its value or has a bad one, or belongs to the console alone
+// while --console is not given.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // The --kinds list: names from "created", "deleted", "written", "renamed", separated by commas

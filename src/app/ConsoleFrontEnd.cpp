@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsolePrinter.h"
 #include "app/ConsoleText.h"
+#include "app/LossNotices.h"
 #include "app/WatchList.h"
 #include "archive/Archive.h"
 #include "changelog/ChangeLog.h"
@@ -19,6 +20,7 @@
 #include "platform/StopSignals.h"
 #include "resources/ResourceIds.h"
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,9 @@ namespace {
 
 namespace fa = file::gui::dialogs::fileaccess;
 namespace text = lang::text;
+
+// How long the output may take, after a stop, to take what is still to be printed.
+constexpr int kTimeToFinishOutput = 1000;
 
 struct StatusCaptions {
     std::string diskBusy;
@@ -71,17 +76,20 @@ std::string statusLine(const StatusCaptions& captions)
     return line;
 }
 
-void printSummary(const fa::ChangeLog::Counts& counts, std::uint64_t overflows, int signal)
+void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Counts& lines,
+                  const CDirectoryChangeWatcher::LossCounts& losses, int signal)
 {
     if (signal != 0)
         std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
+    const auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
+    // Logged = printed + not printed for --kinds + dropped + left out.
     std::fprintf(stderr,
-                 "ostrel: logged %llu, printed %llu, merged %llu, dropped as directory writes %llu, "
-                 "lost by overflow %llu\n",
-                 static_cast<unsigned long long>(counts.logged), static_cast<unsigned long long>(counts.shown),
-                 static_cast<unsigned long long>(counts.batches.merged),
-                 static_cast<unsigned long long>(counts.batches.directoryWrites),
-                 static_cast<unsigned long long>(overflows));
+                 "ostrel: logged %llu, printed %llu, not printed for --kinds %llu, dropped for a stalled reader %llu, "
+                 "left out at the end %llu; merged %llu, dropped as directory writes %llu; lost by overflow %llu "
+                 "(rescans %llu), blind directories %llu, unread directories %llu, left unread at the stop %llu\n",
+                 n(counts.logged), n(lines.printed), n(counts.logged - counts.shown), n(lines.dropped),
+                 n(lines.leftOut), n(counts.batches.merged), n(counts.batches.directoryWrites), n(losses.overflows),
+                 n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadDirectories), n(losses.leftAtStop));
 }
 
 // Tells which roots are watched and why the others are not; how many are watched.
@@ -100,26 +108,32 @@ int reportWatches(const std::vector<fa::WatchOutcome>& outcomes)
     return watched;
 }
 
-// Refresh cycles until a stop signal or a failed write.
+// Refresh cycles until a stop signal or a failed write. Between cycles the output is written as
+// the reader makes room.
 void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log,
-               ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher, platform::StopSignals& signals)
+               ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher, LossNotices& losses,
+               platform::StopSignals& signals)
 {
-    const int wait = line.period == 1 ? 100 : line.period;
-    std::uint64_t lossesReported = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(line.period == 1 ? 100 : line.period);
     for (;;) {
+        const auto next = Clock::now() + period;
         log.runCycle();
         if (line.stats)
             printer.addLine(statusLine(statusCaptions));
-        printer.flush();
-        if (printer.getError() != 0)
+        if (!printer.writeReady())
             return;
-        const std::uint64_t losses = watcher.getLostCount();
-        if (losses > lossesReported) {
-            std::fputs("ostrel: the kernel could not report every change (queue overflow or watch limit)\n", stderr);
-            lossesReported = losses;
+        losses.report(watcher);
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+            if (left <= 0)
+                break;
+            bool outputReady = false;
+            if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady) != 0)
+                return;
+            if (outputReady && !printer.writeReady())
+                return;
         }
-        if (signals.wait(wait) != 0)
-            return;
     }
 }
 
@@ -160,25 +174,28 @@ int runConsole(const CommandLine& line)
     ConsolePrinter printer(captions, signals);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
+    LossNotices losses(roots, stderr);
 
     if (reportWatches(fa::watchRoots(watcher, roots, pending)) == 0) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
-    runCycles(line, statusCaptions, log, printer, watcher, signals);
+    runCycles(line, statusCaptions, log, printer, watcher, losses, signals);
 
-    // Every notification the watches delivered reaches the queue before they end; the last cycle
-    // prints them, as far as the reader takes them at once after a stop.
+    // Every watch delivers what the kernel had queued before it ends, and every notification
+    // reaches the queue; the last cycle prints them, as far as the reader takes them in the time
+    // left.
     watcher.removeAllWatches();
     log.runCycle();
-    const bool printed = printer.flush();
+    losses.report(watcher);
+    const bool printed = printer.finish(kTimeToFinishOutput);
     if (printer.getError() != 0)
         std::fprintf(stderr, "ostrel: cannot write the output: %s\n", std::strerror(printer.getError()));
     else if (!printed)
         std::fprintf(stderr,
                      "ostrel: the stop cut the output short: %llu lines the reader had not taken were left out\n",
-                     static_cast<unsigned long long>(printer.getLinesLeftOut()));
-    printSummary(log.getCounts(), watcher.getLostCount(), signals.getSignal());
+                     static_cast<unsigned long long>(printer.getCounts().leftOut));
+    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), signals.getSignal());
     return printed ? 0 : 1;
 }
 

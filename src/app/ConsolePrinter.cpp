@@ -4,42 +4,104 @@
 #include "platform/StopSignals.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace s::app {
 
+namespace {
+
+// How much is handed to the output at once.
+constexpr std::size_t kWriteSize = 64 * 1024;
+
+}  // namespace
+
 ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions,
-                               platform::StopSignals& output)
-    : m_captions(captions), m_output(output)
+                               platform::StopSignals& output, std::size_t queueLimit)
+    : m_captions(captions), m_output(output), m_queueLimit(queueLimit)
 {
-    m_buffer.reserve(kWriteSize + 4096);
+    m_staging.reserve(kWriteSize);
 }
 
 void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
 {
-    appendChangeLine(m_buffer, change, m_captions);
-    if (m_buffer.size() >= kWriteSize)
-        flush();
+    std::string text;
+    appendChangeLine(text, change, m_captions);
+    queue(std::move(text), true);
 }
 
 void ConsolePrinter::addLine(std::string_view line)
 {
-    m_buffer.append(line);
-    m_buffer.push_back('\n');
+    std::string text;
+    text.reserve(line.size() + 1);
+    text.append(line);
+    text.push_back('\n');
+    queue(std::move(text), false);
 }
 
-bool ConsolePrinter::flush()
+void ConsolePrinter::queue(std::string&& text, bool change)
 {
-    std::string_view rest = m_buffer;
-    if (m_error == 0 && !m_cut && !rest.empty()) {
-        const platform::StopSignals::Written written = m_output.writeOutput(rest);
-        m_error = written.error;
-        m_cut = m_error == 0 && written.bytes < rest.size();
-        rest.remove_prefix(written.bytes);
+    if (m_error != 0) {
+        m_counts.leftOut += change ? 1 : 0;
+        return;
     }
-    if (m_cut)
-        m_linesLeftOut += static_cast<std::uint64_t>(std::count(rest.begin(), rest.end(), '\n'));
-    m_buffer.clear();
-    return m_error == 0 && !m_cut;
+    m_queuedBytes += text.size();
+    m_lines.push_back(Line{std::move(text), change});
+    // The oldest lines go first; one the output has begun to take is finished, not cut.
+    while (m_queuedBytes > m_queueLimit && m_lines.size() > 1) {
+        const auto oldest = m_frontWritten > 0 ? m_lines.begin() + 1 : m_lines.begin();
+        m_queuedBytes -= oldest->text.size();
+        m_counts.dropped += oldest->change ? 1 : 0;
+        m_lines.erase(oldest);
+    }
+}
+
+bool ConsolePrinter::writeReady()
+{
+    write(0);
+    return m_error == 0;
+}
+
+bool ConsolePrinter::finish(int milliseconds)
+{
+    write(milliseconds);
+    for (const Line& line : m_lines)
+        m_counts.leftOut += line.change ? 1 : 0;
+    m_lines.clear();
+    m_queuedBytes = 0;
+    m_frontWritten = 0;
+    return m_error == 0 && m_counts.leftOut == 0;
+}
+
+bool ConsolePrinter::write(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_error == 0 && !m_lines.empty()) {
+        const int remaining = static_cast<int>(
+            std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0));
+        m_staging.assign(m_lines.front().text, m_frontWritten);
+        for (auto line = m_lines.begin() + 1; line != m_lines.end() && m_staging.size() < kWriteSize; ++line)
+            m_staging.append(line->text);
+        const platform::StopSignals::Written written = m_output.writeOutput(m_staging, remaining);
+        m_error = written.error;
+        std::size_t taken = written.bytes;
+        while (taken > 0) {
+            Line& front = m_lines.front();
+            const std::size_t left = front.text.size() - m_frontWritten;
+            if (taken < left) {
+                m_frontWritten += taken;
+                break;
+            }
+            taken -= left;
+            m_counts.printed += front.change ? 1 : 0;
+            m_queuedBytes -= front.text.size();
+            m_frontWritten = 0;
+            m_lines.pop_front();
+        }
+        if (written.bytes < m_staging.size())
+            return false;
+    }
+    return m_lines.empty();
 }
 
 }  // namespace s::app

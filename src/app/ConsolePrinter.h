@@ -2,7 +2,9 @@
 
 #include "changelog/IChangeListView.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -17,11 +19,26 @@ class StopSignals;
 namespace s::app {
 
 // The console's list: a record shown is printed as one line; nothing is kept, so there is
-// nothing to hide or sort. Lines are gathered and written in large pieces to the standard
-// output, whose writes a stop signal ends.
+// nothing to hide or sort. Lines wait in a queue for the standard output, which takes them as
+// its reader makes room and never holds up the cycles that make them: a queue that grows past
+// its limit (a reader that stalls) loses its oldest lines, and those are counted.
 class ConsolePrinter final : public file::gui::dialogs::fileaccess::IChangeListView {
 public:
-    ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions, platform::StopSignals& output);
+    // A few times what a busy refresh prints.
+    static constexpr std::size_t kQueueLimit = 8 * 1024 * 1024;
+
+    // What became of the change lines (the --stats lines are not counted).
+    struct Counts {
+        // Written whole to the output.
+        std::uint64_t printed = 0;
+        // Dropped from a full queue, oldest first.
+        std::uint64_t dropped = 0;
+        // Still queued at the end (a stop while the reader took nothing, or a failed output).
+        std::uint64_t leftOut = 0;
+    };
+
+    ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions, platform::StopSignals& output,
+                   std::size_t queueLimit = kQueueLimit);
 
     void setRedrawSuspended(bool) override {}
     thread::IPoolable* makeRow(file::gui::dialogs::fileaccess::Change&) override { return nullptr; }
@@ -29,26 +46,38 @@ public:
     void removeRow(file::gui::dialogs::fileaccess::Change&) override {}
     void sort() override {}
 
-    // A line of its own (with its newline).
+    // A line of its own (with its newline), not a change.
     void addLine(std::string_view line);
-    // Writes out what is gathered. False once a write has failed or a stop has cut the output
-    // short; what follows is then dropped, so the output never has a gap.
-    bool flush();
+    bool hasQueuedLines() const { return !m_lines.empty(); }
+    // Writes what the output takes now. False once a write has failed.
+    bool writeReady();
+    // Writes the rest, waiting for room up to milliseconds; what is still queued then is left
+    // out. True when everything was written.
+    bool finish(int milliseconds);
+
     // The error number of the failed write, else 0.
     int getError() const { return m_error; }
-    // The lines that a stop kept from the reader: those it had not taken when the stop came,
-    // and all after them.
-    std::uint64_t getLinesLeftOut() const { return m_linesLeftOut; }
+    const Counts& getCounts() const { return m_counts; }
 
 private:
-    static constexpr std::size_t kWriteSize = 64 * 1024;
+    struct Line {
+        std::string text;
+        bool change;
+    };
+
+    void queue(std::string&& text, bool change);
+    bool write(int timeoutMs);
 
     const file::gui::dialogs::fileaccess::KindCaptions& m_captions;
     platform::StopSignals& m_output;
-    std::string m_buffer;
+    std::size_t m_queueLimit;
+    std::deque<Line> m_lines;
+    std::size_t m_queuedBytes = 0;
+    // Bytes of the first line written already.
+    std::size_t m_frontWritten = 0;
+    std::string m_staging;
     int m_error = 0;
-    bool m_cut = false;
-    std::uint64_t m_linesLeftOut = 0;
+    Counts m_counts;
 };
 
 }  // namespace s::app

@@ -28,10 +28,7 @@ void ChangeLog::runCycle()
     m_held = false;
     m_rowsChanged = false;
 
-    {
-        std::lock_guard hold(m_pending.lock);
-        m_taken.swap(m_pending.queue);
-    }
+    m_pending.withLocked([this](std::vector<Change*>& queue) { m_taken.swap(queue); });
     moveQueueToBatch(m_taken, m_paused, m_batch, m_counts.batches);
 
     const std::vector<std::string>& roots = m_filters.getRoots();

@@ -13,7 +13,7 @@ namespace s::file::gui::dialogs::fileaccess {
 
 class Change;
 class IChangeListView;
-struct PendingChanges;
+class PendingChanges;
 
 // The bounded log of change records and the refresh cycle's steps that do not touch the window:
 // it drains the pending queue into a batch, shows the visible records through the view, logs

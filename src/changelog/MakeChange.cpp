@@ -7,7 +7,8 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind)
+Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind,
+                   const platform::LinkStatus* known)
 {
     thread::PooledPtr<Change> change(thread::take<Change>());
     change->setTime(takeTimeStamp());
@@ -26,7 +27,7 @@ Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind
         return change.release();
     }
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
-        const platform::LinkStatus status = platform::linkStatus(path);
+        const platform::LinkStatus status = known != nullptr ? *known : platform::linkStatus(path);
         change->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
         if (kind != ChangeKind::Created && !change->isDirectory()) {
             switch (status.result) {

@@ -2,6 +2,7 @@
 
 #include "changelog/ChangeKind.h"
 #include "platform/EntryKind.h"
+#include "platform/FileStatus.h"
 
 #include <string>
 
@@ -16,8 +17,10 @@ class Change;
 // examined. Every other record has size -1.
 //
 // entryKind is what the system said about the entry. A created record has no size, so a known
-// kind is all it needs and the file system is not asked; the others ask whatever it says.
+// kind is all it needs and the file system is not asked; the others ask whatever it says, unless
+// the caller has asked already (known).
 Change* makeChange(ChangeKind kind, const std::string& path,
-                   platform::EntryKind entryKind = platform::EntryKind::Unknown);
+                   platform::EntryKind entryKind = platform::EntryKind::Unknown,
+                   const platform::LinkStatus* known = nullptr);
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -6,10 +6,11 @@ namespace s::file::gui::dialogs::fileaccess {
 
 PendingChanges::~PendingChanges()
 {
-    std::lock_guard hold(lock);
-    for (Change* change : queue)
-        change->recycle();
-    queue.clear();
+    withLocked([](std::vector<Change*>& queue) {
+        for (Change* change : queue)
+            change->recycle();
+        queue.clear();
+    });
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -10,6 +10,9 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace {
 
 constexpr std::uint64_t kLargestStepBack = 5000;
+// A stamp is never further ahead of the clock than this.
+constexpr std::int64_t kLargestLead = 1000;
+using Limits = std::numeric_limits<std::int64_t>;
 
 std::mutex g_stampLock;
 StampState g_stampState;
@@ -22,8 +25,10 @@ std::int64_t nextTimeStamp(std::int64_t now, StampState& state)
     const bool clockSetBack = now < state.lastReading &&
                               static_cast<std::uint64_t>(state.lastReading) - static_cast<std::uint64_t>(now) > kLargestStepBack;
     std::int64_t stamp = now;
-    if (now <= state.lastStamp && !clockSetBack)
-        stamp = state.lastStamp == std::numeric_limits<std::int64_t>::max() ? state.lastStamp : state.lastStamp + 1;
+    if (now <= state.lastStamp && !clockSetBack) {
+        const std::int64_t latest = now > Limits::max() - kLargestLead ? Limits::max() : now + kLargestLead;
+        stamp = state.lastStamp >= latest ? latest : state.lastStamp + 1;
+    }
     state.lastStamp = stamp;
     state.lastReading = now;
     return stamp;

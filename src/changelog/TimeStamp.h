@@ -14,9 +14,10 @@ struct StampState {
 // The stamp of a record made when the clock reads `now`, advancing state: `now` itself when it
 // is later than the last stamp, or when the clock went back by more than 5000 ms since the last
 // reading (it was set back for good); otherwise last stamp + 1, so that stamps keep increasing
-// through bursts and small steps back of the clock. A burst of more than one record per
-// millisecond runs the stamps ahead of the clock until it catches up; it never makes them jump
-// back, because the step back is measured between clock readings, not against the stamps.
+// through bursts, but never more than 1000 ms ahead of the clock: a burst faster than one record
+// per millisecond shares that last millisecond (the log keeps the records' order), and a clock
+// set back by up to 5000 ms is followed 1000 ms ahead. The step back is measured between clock
+// readings, not against the stamps, so a long burst never makes them jump back.
 std::int64_t nextTimeStamp(std::int64_t now, StampState& state);
 
 // Stamps the present moment of the system clock against the process's stamp state. Safe to

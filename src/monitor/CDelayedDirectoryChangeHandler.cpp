@@ -16,7 +16,7 @@ CDelayedDirectoryChangeHandler::CDelayedDirectoryChangeHandler(CDirectoryChangeH
     : m_client(client), m_filterFlags(filterFlags)
 {
     try {
-        auto carrier = std::make_unique<CDelayedNotificationThread>();
+        auto carrier = std::make_unique<CDelayedNotificationThread>(&CDelayedDirectoryChangeHandler::deliver);
         m_carrierError = carrier->getStartError();
         if (m_carrierError == s::platform::kErrorSuccess)
             m_carrier = std::move(carrier);
@@ -50,6 +50,11 @@ void CDelayedDirectoryChangeHandler::onModified(const std::string& path)
 void CDelayedDirectoryChangeHandler::onEntryCreated(const std::string& path, s::platform::EntryKind kind)
 {
     post(DelayedNotification::kCreated, path, nullptr, 0, kind);
+}
+
+void CDelayedDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
+{
+    post(DelayedNotification::kFound, path, nullptr, 0, kind);
 }
 
 void CDelayedDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
@@ -121,24 +126,16 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
 {
     if (!m_carrier)
         return false;
-    // Made on the posting thread and copied by the carrier: it stays in this thread's cache.
-    thread_local DelayedNotification record;
-    try {
-        record.handler = this;
-        record.type = type;
-        record.path = path;
-        if (newPath != nullptr)
-            record.newPath = *newPath;
-        else
-            record.newPath.clear();
-        record.errorCode = errorCode;
-        record.relativePathOffset = m_relativePathOffset;
-        record.entryKind = entryKind;
-    } catch (const std::bad_alloc&) {
-        // The notification is lost, as when its record cannot be made.
-        return false;
-    }
-    return m_carrier->post(record);
+    PostedNotification notification;
+    notification.handler = this;
+    notification.type = type;
+    notification.path = path;
+    if (newPath != nullptr)
+        notification.newPath = *newPath;
+    notification.errorCode = errorCode;
+    notification.relativePathOffset = m_relativePathOffset;
+    notification.entryKind = entryKind;
+    return m_carrier->post(notification);
 }
 
 bool CDelayedDirectoryChangeHandler::patternsAccept(const std::string& path, std::size_t offset) const
@@ -162,7 +159,9 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     if (client == nullptr)
         return false;
     const bool handlerFirst = (flags & HandlerFilterFirst) != 0 && (flags & SkipHandlerFilter) == 0;
-    if (handlerFirst && !client->acceptChange(record.type, record.path, record.newPath))
+    // A creation found by a scan is a creation to the client's filter.
+    const int action = record.type == DelayedNotification::kFound ? DelayedNotification::kCreated : record.type;
+    if (handlerFirst && !client->acceptChange(action, record.path, record.newPath))
         return false;
     if ((flags & SkipPatternTest) == 0) {
         // With MatchFileNameOnly each path is tested from its own last '/': the old and the new
@@ -183,60 +182,61 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
             return false;
     }
     if ((flags & HandlerFilterFirst) == 0 && (flags & SkipHandlerFilter) == 0)
-        return client->acceptChange(record.type, record.path, record.newPath);
+        return client->acceptChange(action, record.path, record.newPath);
     return true;
 }
 
-void CDelayedDirectoryChangeHandler::dropNotification(CDelayedDirectoryChangeHandler* handler, int type)
+void CDelayedDirectoryChangeHandler::deliver(DelayedNotification& record, bool complete)
 {
-    if (type == DelayedNotification::kFlush)
+    CDelayedDirectoryChangeHandler* handler = record.handler;
+    if (complete)
+        handler->dispatch(record);
+    if (record.type == DelayedNotification::kFlush)
         handler->m_flushed.set();
-    else if (type == DelayedNotification::kWatchStopped)
+    else if (record.type == DelayedNotification::kWatchStopped)
         handler->m_stopDispatched.set();
 }
 
-void CDelayedDirectoryChangeHandler::dispatchNotification(CDelayedDirectoryChangeHandler* handler,
-                                                          DelayedNotification* record)
+void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
 {
-    CDirectoryChangeHandler* client = handler->m_client.load();
-    if (record->type == DelayedNotification::kFlush) {
-        handler->m_flushed.set();
-    } else if (client != nullptr) {
-        try {
-            if (handler->passesFilter(*record)) {
-                switch (record->type) {
-                case DelayedNotification::kCreated:
-                    client->onEntryCreated(record->path, record->entryKind);
-                    break;
-                case DelayedNotification::kDeleted:
-                    client->onDeleted(record->path);
-                    break;
-                case DelayedNotification::kModified:
-                    client->onModified(record->path);
-                    break;
-                case DelayedNotification::kRenamed:
-                    client->onEntryRenamed(record->path, record->newPath, record->entryKind);
-                    break;
-                case DelayedNotification::kReadError:
-                    client->onReadError(record->errorCode, record->path);
-                    break;
-                case DelayedNotification::kWatchStarted:
-                    client->onWatchStarted(record->errorCode, record->path);
-                    break;
-                case DelayedNotification::kWatchStopped:
-                    client->onWatchStopped(record->path);
-                    break;
-                default:
-                    break;
-                }
-            }
-        } catch (...) {
-            // Client code may throw; the notification thread must go on either way.
-            if (record->type == DelayedNotification::kWatchStopped)
-                std::fprintf(stderr, "ostrel: the handler of the watch on %s failed while it was stopped\n",
-                             record->path.c_str());
+    CDirectoryChangeHandler* client = m_client.load();
+    if (client == nullptr || record.type == DelayedNotification::kFlush)
+        return;
+    try {
+        if (!passesFilter(record))
+            return;
+        switch (record.type) {
+        case DelayedNotification::kCreated:
+            client->onEntryCreated(record.path, record.entryKind);
+            break;
+        case DelayedNotification::kFound:
+            client->onEntryFound(record.path, record.entryKind);
+            break;
+        case DelayedNotification::kDeleted:
+            client->onDeleted(record.path);
+            break;
+        case DelayedNotification::kModified:
+            client->onModified(record.path);
+            break;
+        case DelayedNotification::kRenamed:
+            client->onEntryRenamed(record.path, record.newPath, record.entryKind);
+            break;
+        case DelayedNotification::kReadError:
+            client->onReadError(record.errorCode, record.path);
+            break;
+        case DelayedNotification::kWatchStarted:
+            client->onWatchStarted(record.errorCode, record.path);
+            break;
+        case DelayedNotification::kWatchStopped:
+            client->onWatchStopped(record.path);
+            break;
+        default:
+            break;
         }
+    } catch (...) {
+        // Client code may throw; the notification thread must go on either way.
+        if (record.type == DelayedNotification::kWatchStopped)
+            std::fprintf(stderr, "ostrel: the handler of the watch on %s failed while it was stopped\n",
+                         record.path.c_str());
     }
-    if (record->type == DelayedNotification::kWatchStopped)
-        handler->m_stopDispatched.set();
 }

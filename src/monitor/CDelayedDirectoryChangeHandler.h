@@ -45,6 +45,7 @@ public:
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
     void onEntryCreated(const std::string& path, s::platform::EntryKind kind) override;
+    void onEntryFound(const std::string& path, s::platform::EntryKind kind) override;
     void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind) override;
     void onReadError(int errorCode, const std::string& directory) override;
     void onWatchStarted(int errorCode, const std::string& directory) override;
@@ -74,14 +75,12 @@ public:
     // The filter test for a record of this handler.
     bool passesFilter(const DelayedNotification& record) const;
 
-    // On the carrier's thread: delivers the record to the client if it passes. The carrier
-    // takes the record back afterwards.
-    static void dispatchNotification(CDelayedDirectoryChangeHandler* handler, DelayedNotification* record);
-    // On the carrier's thread, for a record that cannot be delivered: a thread waiting for its
-    // dispatch is let go all the same.
-    static void dropNotification(CDelayedDirectoryChangeHandler* handler, int type);
-
 private:
+    // The carrier's delivery, on its thread: a complete record goes to the client if it passes
+    // the filter; for any record, a thread waiting for its dispatch is let go.
+    static void deliver(DelayedNotification& record, bool complete);
+    void dispatch(const DelayedNotification& record);
+
     bool post(int type, const std::string& path, const std::string* newPath, int errorCode,
               s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown);
     bool patternsAccept(const std::string& path, std::size_t offset) const;

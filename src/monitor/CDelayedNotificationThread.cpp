@@ -1,7 +1,6 @@
 #include "monitor/CDelayedNotificationThread.h"
 
 #include "foundation/IWaitPump.h"
-#include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/DelayedNotification.h"
 #include "platform/ErrorCodes.h"
 #include "platform/ThreadControl.h"
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,38 +22,41 @@ namespace {
 // Notifications cross to the notification thread packed one after another in a buffer: the
 // bytes of one hand-over lie together, so the other core reads them in one sweep, and the
 // buffers come back empty to be filled again. An entry is this header, then the path and the
-// new path. The type is small, so the entry kind fits beside it and the header stays 32 bytes.
+// new path.
 struct EntryHeader {
+    CDelayedNotifier::Delivery delivery;
     CDelayedDirectoryChangeHandler* handler;
     std::int16_t type;
     std::uint8_t entryKind;
     std::int32_t errorCode;
-    std::uint64_t relativePathOffset;
+    std::uint32_t relativePathOffset;
     std::uint32_t pathLength;
     std::uint32_t newPathLength;
 };
 
 constexpr std::size_t kSpareBuffers = 16;
 
-using Buffer = std::vector<char>;
+// Appended to without filling the new room first.
+using Buffer = std::string;
 
 // Appends the whole entry or, when memory runs out, nothing: a header without its text would
 // make the reader take the following bytes for it.
-void appendEntry(Buffer& buffer, const DelayedNotification& record)
+void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const PostedNotification& record)
 {
-    const EntryHeader header{record.handler,
+    const EntryHeader header{delivery,
+                             record.handler,
                              static_cast<std::int16_t>(record.type),
                              static_cast<std::uint8_t>(record.entryKind),
                              record.errorCode,
-                             record.relativePathOffset,
+                             static_cast<std::uint32_t>(record.relativePathOffset),
                              static_cast<std::uint32_t>(record.path.size()),
                              static_cast<std::uint32_t>(record.newPath.size())};
     const char* bytes = reinterpret_cast<const char*>(&header);
     const std::size_t before = buffer.size();
     try {
-        buffer.insert(buffer.end(), bytes, bytes + sizeof header);
-        buffer.insert(buffer.end(), record.path.begin(), record.path.end());
-        buffer.insert(buffer.end(), record.newPath.begin(), record.newPath.end());
+        buffer.append(bytes, sizeof header);
+        buffer.append(record.path);
+        buffer.append(record.newPath);
     } catch (const std::bad_alloc&) {
         buffer.resize(before);
         throw;
@@ -230,21 +233,21 @@ private:
                 continue;
             }
             m_at = text + header.pathLength + header.newPathLength;
-            if (header.handler == nullptr)
+            if (header.delivery == nullptr)
                 continue;
-            try {
-                record.path.assign(buffer.data() + text, header.pathLength);
-                record.newPath.assign(buffer.data() + text + header.pathLength, header.newPathLength);
-            } catch (const std::bad_alloc&) {
-                CDelayedDirectoryChangeHandler::dropNotification(header.handler, header.type);
-                continue;
-            }
             record.handler = header.handler;
             record.type = header.type;
             record.errorCode = header.errorCode;
             record.relativePathOffset = header.relativePathOffset;
             record.entryKind = s::platform::entryKindFromByte(header.entryKind);
-            CDelayedDirectoryChangeHandler::dispatchNotification(header.handler, &record);
+            bool complete = true;
+            try {
+                record.path.assign(buffer.data() + text, header.pathLength);
+                record.newPath.assign(buffer.data() + text + header.pathLength, header.newPathLength);
+            } catch (const std::bad_alloc&) {
+                complete = false;
+            }
+            header.delivery(record, complete);
         }
     }
 
@@ -267,7 +270,7 @@ void notificationLoop(std::shared_ptr<CDelayedNotificationThread::Queue> queue, 
 
 }  // namespace
 
-CDelayedNotificationThread::CDelayedNotificationThread()
+CDelayedNotificationThread::CDelayedNotificationThread(Delivery delivery) : m_delivery(delivery)
 {
     SharedState& state = shared();
     std::lock_guard lock(state.lock);
@@ -321,7 +324,7 @@ CDelayedNotificationThread::~CDelayedNotificationThread()
         state.threadId = 0;
 }
 
-bool CDelayedNotificationThread::post(const DelayedNotification& record)
+bool CDelayedNotificationThread::post(const PostedNotification& record)
 {
     if (!m_queue)
         return false;
@@ -330,11 +333,11 @@ bool CDelayedNotificationThread::post(const DelayedNotification& record)
         if (producer.holdDepth > 0) {
             if (producer.heldQueue != m_queue.get())
                 producer.flush();
-            appendEntry(producer.held, record);
+            appendEntry(producer.held, m_delivery, record);
             producer.heldQueue = m_queue.get();
             return true;
         }
-        appendEntry(producer.single, record);
+        appendEntry(producer.single, m_delivery, record);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -6,10 +6,11 @@
 #include <memory>
 
 // Carries notifications to the one notification thread of the process, which every thread
-// carrier shares: the first carrier starts it, the last one ends it.
+// carrier shares: the first carrier starts it, the last one ends it. There each record is handed
+// to the delivery of the carrier that posted it.
 class CDelayedNotificationThread final : public CDelayedNotifier {
 public:
-    CDelayedNotificationThread();
+    explicit CDelayedNotificationThread(Delivery delivery);
     ~CDelayedNotificationThread() override;
     CDelayedNotificationThread(const CDelayedNotificationThread&) = delete;
     CDelayedNotificationThread& operator=(const CDelayedNotificationThread&) = delete;
@@ -18,7 +19,7 @@ public:
     // memory ran out). Such a carrier carries nothing.
     int getStartError() const { return m_startError; }
 
-    bool post(const DelayedNotification& record) override;
+    bool post(const PostedNotification& notification) override;
     void holdWakeUps() override;
     void releaseWakeUps() override;
 
@@ -30,6 +31,7 @@ public:
     struct Queue;
 
 private:
+    Delivery m_delivery;
     std::shared_ptr<Queue> m_queue;
     s::thread::Event m_started;
     int m_startError = 0;

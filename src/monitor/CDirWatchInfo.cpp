@@ -3,19 +3,13 @@
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 
 CDirWatchInfo::CDirWatchInfo(const std::string& directory, std::unique_ptr<s::platform::IChangeSource> source,
-                             CDirectoryChangeHandler* client, bool appHasGui, std::uint32_t filterFlags,
-                             std::size_t bufferCapacity)
-    : m_source(std::move(source)),
+                             CDelayedDirectoryChangeHandler* dispatcher, std::size_t bufferCapacity)
+    : m_dispatcher(dispatcher),
+      m_source(std::move(source)),
       m_backendName(m_source ? m_source->backendName() : ""),
       m_directoryName(directory),
       m_buffer(bufferCapacity)
 {
-    m_dispatcher = new CDelayedDirectoryChangeHandler(client, appHasGui, filterFlags);
-    client->addRef();
-    if ((filterFlags & CDelayedDirectoryChangeHandler::MatchRelativePath) != 0) {
-        const bool endsWithSlash = !directory.empty() && directory.back() == '/';
-        m_dispatcher->setRelativePathOffset(directory.size() + (endsWithSlash ? 0 : 1));
-    }
 }
 
 CDirWatchInfo::~CDirWatchInfo()

@@ -2,6 +2,7 @@
 
 #include "foundation/Event.h"
 #include "monitor/ChangeBuffer.h"
+#include "monitor/WatchLossCounts.h"
 #include "platform/ChangeSource.h"
 
 #include <cstdint>
@@ -26,9 +27,10 @@ public:
         kStateListening = 5,
     };
 
-    // Takes a reference on client and makes the dispatcher around it. May throw std::bad_alloc.
+    // Owns dispatcher, whose client it holds a reference on. May throw std::bad_alloc, owning
+    // nothing then.
     CDirWatchInfo(const std::string& directory, std::unique_ptr<s::platform::IChangeSource> source,
-                  CDirectoryChangeHandler* client, bool appHasGui, std::uint32_t filterFlags, std::size_t bufferCapacity);
+                  CDelayedDirectoryChangeHandler* dispatcher, std::size_t bufferCapacity);
     // Lets what is still on its way reach the client, releases the client, closes the source and
     // destroys the dispatcher.
     ~CDirWatchInfo();
@@ -56,4 +58,6 @@ private:
     int m_runState = kStateNone;
     // Worker only: the source failed and the record waits to be taken out of the table.
     bool m_failed = false;
+    // This watch's share of the watcher's loss counts, under the watcher's loss lock.
+    WatchLossCounts m_losses;
 };

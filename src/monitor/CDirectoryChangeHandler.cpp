@@ -1,6 +1,6 @@
 #include "monitor/CDirectoryChangeHandler.h"
 
-#include "monitor/CDirectoryChangeWatcher.h"
+#include "platform/FileStatus.h"
 
 CDirectoryChangeHandler::~CDirectoryChangeHandler()
 {
@@ -39,6 +39,16 @@ void CDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const s
     onRenamed(oldPath, newPath);
 }
 
+void CDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
+{
+    onEntryCreated(path, kind);
+    if (kind == s::platform::EntryKind::Directory)
+        return;
+    const s::platform::LinkStatus status = s::platform::linkStatus(path);
+    if (status.result == s::platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0)
+        onModified(path);
+}
+
 bool CDirectoryChangeHandler::acceptChange(int, const std::string&, const std::string&)
 {
     return true;
@@ -57,7 +67,7 @@ void CDirectoryChangeHandler::setChangedDirectoryName(const std::string& directo
         m_changedDirectoryName = directory;
 }
 
-CDirectoryChangeWatcher* CDirectoryChangeHandler::getWatcher() const
+IHandlerWatcher* CDirectoryChangeHandler::getWatcher() const
 {
     std::lock_guard lock(m_lock);
     return m_watcher;
@@ -69,9 +79,9 @@ int CDirectoryChangeHandler::getWatchCount() const
     return m_watchCount;
 }
 
-void CDirectoryChangeHandler::attachWatcher(CDirectoryChangeWatcher* watcher)
+void CDirectoryChangeHandler::attachWatcher(IHandlerWatcher* watcher)
 {
-    CDirectoryChangeWatcher* previous = getWatcher();
+    IHandlerWatcher* previous = getWatcher();
     if (previous != nullptr && previous != watcher) {
         // Not under m_lock: the other watcher takes its own lock and then this one (detachWatch).
         if (previous->removeWatchesOf(this)) {
@@ -99,6 +109,6 @@ void CDirectoryChangeHandler::detachWatch()
 bool CDirectoryChangeHandler::stopAllWatches()
 {
     // The watcher is asked without holding m_lock, for the same lock order as attachWatcher.
-    CDirectoryChangeWatcher* watcher = getWatcher();
+    IHandlerWatcher* watcher = getWatcher();
     return watcher == nullptr || watcher->removeWatchesOf(this);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "monitor/IHandlerWatcher.h"
 #include "platform/EntryKind.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
-
-class CDirectoryChangeWatcher;
 
 // Receives the changes of one or more watches. Reference counted: it starts with one
 // reference, every watch that uses it holds one more, and the last release destroys it.
@@ -32,6 +31,10 @@ public:
     // under its new name), so that a client need not examine it again. The watcher and the
     // dispatch call these; by default they call onCreated and onRenamed.
     virtual void onEntryCreated(const std::string& path, s::platform::EntryKind kind);
+    // An entry found where nobody could see it being made (in a directory made before its watch
+    // was in place): created, and perhaps written too. By default onEntryCreated, then onModified
+    // when it is a file that holds data; a client that asks about the file anyway looks itself.
+    virtual void onEntryFound(const std::string& path, s::platform::EntryKind kind);
     virtual void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind);
     virtual void onReadError(int errorCode, const std::string& directory);
     virtual void onWatchStarted(int errorCode, const std::string& directory);
@@ -44,12 +47,12 @@ public:
     std::string getChangedDirectoryName() const;
     void setChangedDirectoryName(const std::string& directory);
 
-    CDirectoryChangeWatcher* getWatcher() const;
+    IHandlerWatcher* getWatcher() const;
     int getWatchCount() const;
 
     // Used by the watcher when a watch starts to use this handler: a handler registered with
     // another watcher first leaves that one (all its watches there are removed).
-    void attachWatcher(CDirectoryChangeWatcher* watcher);
+    void attachWatcher(IHandlerWatcher* watcher);
     // Used by the watcher when a watch of this handler ends.
     void detachWatch();
     // Removes every watch of this handler from its watcher; true when there is none left.
@@ -58,7 +61,7 @@ public:
 private:
     std::atomic<long> m_refCount{1};
     mutable std::recursive_mutex m_lock;
-    CDirectoryChangeWatcher* m_watcher = nullptr;
+    IHandlerWatcher* m_watcher = nullptr;
     int m_watchCount = 0;
     // A lock of its own: the worker sets the name while another thread may hold m_lock and wait
     // for the worker.

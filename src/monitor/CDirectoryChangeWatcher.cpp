@@ -2,6 +2,7 @@
 
 #include "foundation/IWaitPump.h"
 #include "foundation/Thread.h"
+#include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/CDirWatchInfo.h"
 #include "monitor/CDirectoryChangeHandler.h"
 #include "platform/ChangeSource.h"
@@ -101,17 +102,24 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
     if (!source)
         return finish(s::platform::kErrorGeneralFailure);
 
-    CDirWatchInfo* record = nullptr;
+    CDelayedDirectoryChangeHandler* dispatcher = nullptr;
     try {
-        record = new CDirWatchInfo(directory, std::move(source), handler, m_appHasGui, m_filterFlags, capacity);
+        dispatcher = makeDispatcher(directory, handler);
     } catch (const std::bad_alloc&) {
         return finish(s::platform::kErrorOutOfMemory);
     }
     // A watch whose notifications cannot reach the client is no watch.
-    error = record->m_dispatcher->getCarrierError();
+    error = dispatcher->getCarrierError();
     if (error != s::platform::kErrorSuccess) {
-        destroyRecord(record);
+        discardDispatcher(dispatcher);
         return finish(error);
+    }
+    CDirWatchInfo* record = nullptr;
+    try {
+        record = new CDirWatchInfo(directory, std::move(source), dispatcher, capacity);
+    } catch (const std::bad_alloc&) {
+        discardDispatcher(dispatcher);
+        return finish(s::platform::kErrorOutOfMemory);
     }
 
     auto lock = lockTable();
@@ -203,10 +211,13 @@ bool CDirectoryChangeWatcher::removeAllWatches()
     const auto lock = lockTable();
     if (!m_worker.joinable())
         return false;
+    // One bound for all the stops, not one each.
+    m_drainUntil = (Clock::now() + kStopDrainTime).time_since_epoch().count();
     for (std::size_t i = 0; i < m_watches.size(); ++i) {
         if (m_watches[i] != nullptr)
             removeOne(m_watches[i]);
     }
+    m_drainUntil = 0;
     m_watches.clear();
     postSurely(nullptr);
     m_worker.join();
@@ -277,6 +288,25 @@ void CDirectoryChangeWatcher::removeOne(CDirWatchInfo* record)
     if (CDirectoryChangeHandler* client = record->getClientHandler())
         client->detachWatch();
     destroyRecord(record);
+}
+
+CDelayedDirectoryChangeHandler* CDirectoryChangeWatcher::makeDispatcher(const std::string& directory,
+                                                                         CDirectoryChangeHandler* client) const
+{
+    auto* dispatcher = new CDelayedDirectoryChangeHandler(client, m_appHasGui, m_filterFlags);
+    client->addRef();
+    if ((m_filterFlags & CDelayedDirectoryChangeHandler::MatchRelativePath) != 0) {
+        const bool endsWithSlash = !directory.empty() && directory.back() == '/';
+        dispatcher->setRelativePathOffset(directory.size() + (endsWithSlash ? 0 : 1));
+    }
+    return dispatcher;
+}
+
+void CDirectoryChangeWatcher::discardDispatcher(CDelayedDirectoryChangeHandler* dispatcher)
+{
+    if (CDirectoryChangeHandler* client = dispatcher->takeClientHandler())
+        client->release();
+    dispatcher->release();
 }
 
 void CDirectoryChangeWatcher::destroyRecord(CDirWatchInfo* record)
@@ -375,6 +405,8 @@ void CDirectoryChangeWatcher::onRequest(CDirWatchInfo* record)
             record->m_handshake.set();
             break;
         }
+        drainForStop(record);
+        forgetBlindDirectories(record);
         record->m_source.reset();
         m_port->forgetSignals(record);
         record->setRunState(CDirWatchInfo::kStateStopping);
@@ -401,10 +433,10 @@ void CDirectoryChangeWatcher::onReady(CDirWatchInfo* record)
         readChanges(record);
 }
 
-void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
+bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::FillResult& result)
 {
     s::monitor::ChangeBuffer& buffer = record->m_buffer;
-    const s::platform::FillResult result = record->m_source->fill(buffer.fillArea(), buffer.capacity());
+    result = record->m_source->fill(buffer.fillArea(), buffer.capacity());
     CDelayedDirectoryChangeHandler* dispatcher = record->m_dispatcher;
     const std::string& directory = record->m_directoryName;
     if (result.bytes > 0) {
@@ -419,8 +451,7 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
     bool noticed = false;
     while (record->m_source->takeNotice(notice)) {
         noticed = true;
-        if (notice.lost)
-            ++m_lostCount;
+        countNotice(record, notice);
         std::string where = directory;
         if (!notice.name.empty()) {
             if (where.back() != '/')
@@ -429,6 +460,73 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
         }
         dispatcher->onReadError(notice.error, where);
     }
+    return noticed;
+}
+
+void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice)
+{
+    std::lock_guard lock(m_lossLock);
+    for (LossCounts* counts : {&m_losses, &record->m_losses}) {
+        switch (notice.error) {
+        case s::platform::kErrorChangesLost:
+            ++counts->overflows;
+            if (notice.rescan)
+                ++counts->rescans;
+            break;
+        case s::platform::kErrorWatchLimit:
+            if (counts == &m_losses)
+                counts->blindDirectories = counts->blindDirectories - record->m_losses.blindDirectories + notice.count;
+            else
+                counts->blindDirectories = notice.count;
+            counts->mostBlindDirectories = std::max(counts->mostBlindDirectories, counts->blindDirectories);
+            break;
+        case s::platform::kErrorDeletePending:
+            counts->unreadDirectories += std::max<std::uint64_t>(notice.count, 1);
+            break;
+        case s::platform::kErrorNameTooLong:
+            if (notice.lost)
+                ++counts->namesTooLong;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CDirectoryChangeWatcher::forgetBlindDirectories(CDirWatchInfo* record)
+{
+    // A watch that ends leaves none of its directories unwatched any more.
+    std::lock_guard lock(m_lossLock);
+    m_losses.blindDirectories -= record->m_losses.blindDirectories;
+    record->m_losses.blindDirectories = 0;
+}
+
+CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts() const
+{
+    std::lock_guard lock(m_lossLock);
+    return m_losses;
+}
+
+CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts(const std::string& directory) const
+{
+    const auto table = lockTable();
+    const CDirWatchInfo* record = findWatch(directory);
+    if (record == nullptr)
+        return {};
+    std::lock_guard lock(m_lossLock);
+    return record->m_losses;
+}
+
+std::uint64_t CDirectoryChangeWatcher::getLostCount() const
+{
+    const LossCounts losses = getLossCounts();
+    return losses.overflows + losses.unreadDirectories + losses.namesTooLong + losses.leftAtStop;
+}
+
+void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
+{
+    s::platform::FillResult result;
+    const bool noticed = deliverFill(record, result);
     if (result.failure != s::platform::kErrorSuccess) {
         failed(record, result.failure);
         return;
@@ -450,6 +548,30 @@ void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)
     }
 }
 
+void CDirectoryChangeWatcher::drainForStop(CDirWatchInfo* record)
+{
+    if (!record->m_source || record->m_failed || record->getRunState() != CDirWatchInfo::kStateStopRequested)
+        return;
+    auto deadline = Clock::now() + kStopDrainTime;
+    if (const Clock::rep shared = m_drainUntil; shared != 0)
+        deadline = std::min(deadline, Clock::time_point(Clock::duration(shared)));
+    record->m_source->finish();
+    s::platform::FillResult result;
+    do {
+        deliverFill(record, result);
+        if (result.failure != s::platform::kErrorSuccess)
+            return;
+        if (result.more && Clock::now() >= deadline) {
+            // Counted rather than delivered: the stop has to end.
+            const std::uint64_t left = record->m_source->discard();
+            std::lock_guard lock(m_lossLock);
+            m_losses.leftAtStop += left;
+            record->m_losses.leftAtStop += left;
+            return;
+        }
+    } while (result.more);
+}
+
 void CDirectoryChangeWatcher::failed(CDirWatchInfo* record, int error)
 {
     // The worker runs at the highest priority while it reports the error and closes the watch.
@@ -458,6 +580,7 @@ void CDirectoryChangeWatcher::failed(CDirWatchInfo* record, int error)
     s::platform::setThreadNiceness(
         worker, base + s::thread::win::Thread::nicenessOffset(s::thread::IThread::kPriorityHighest));
     record->m_lastError = error;
+    forgetBlindDirectories(record);
     record->m_source.reset();
     m_port->forgetSignals(record);
     forgetScheduling(record);

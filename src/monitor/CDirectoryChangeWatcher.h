@@ -2,6 +2,7 @@
 
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/ChangeBuffer.h"
+#include "monitor/WatchLossCounts.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,12 +19,14 @@ class CDirectoryChangeHandler;
 namespace s::platform {
 class EventPort;
 class IChangeSourceFactory;
+struct ChangeNotice;
+struct FillResult;
 }  // namespace s::platform
 
 // Watches any number of directory trees with one worker thread and delivers every change to
 // the handler of its watch, always through a CDelayedDirectoryChangeHandler so that client code
 // never runs on the worker.
-class CDirectoryChangeWatcher {
+class CDirectoryChangeWatcher : public IHandlerWatcher {
 public:
     // appHasGui and filterFlags are given to every dispatcher this watcher makes.
     explicit CDirectoryChangeWatcher(bool appHasGui = false,
@@ -39,7 +42,7 @@ public:
     int addWatch(const std::string& directory, CDirectoryChangeHandler* handler);
     // Directory names are compared exactly: "/data" and "/data/" are different watches.
     bool removeWatch(const std::string& directory);
-    bool removeWatchesOf(CDirectoryChangeHandler* handler);
+    bool removeWatchesOf(CDirectoryChangeHandler* handler) override;
     // False when no worker was ever started.
     bool removeAllWatches();
     bool hasWatch(const std::string& directory) const;
@@ -54,9 +57,13 @@ public:
     // quiet spell is read at once. 0 reads at once always.
     void setReadBatchDelay(int milliseconds);
 
-    // Changes the kernel could not deliver (queue overflows, watch limit), over every watch
-    // this watcher had.
-    std::uint64_t getLostCount() const { return m_lostCount.load(); }
+    // What the kernel could not deliver, over every watch this watcher had.
+    using LossCounts = WatchLossCounts;
+    LossCounts getLossCounts() const;
+    // The same for the watch of directory alone (all zero when there is no such watch).
+    LossCounts getLossCounts(const std::string& directory) const;
+    // The times changes were lost, in any of the ways counted above but blind directories.
+    std::uint64_t getLostCount() const;
     // "fanotify" or "inotify" for a watch, or empty when there is no such watch.
     std::string getWatchBackend(const std::string& directory) const;
 
@@ -74,6 +81,8 @@ private:
 
     // How long a thread with a pump serves it between two tries of a busy table lock.
     static constexpr int kLockServeSliceMs = 5;
+    // How long a stop goes on delivering what the kernel had queued before it.
+    static constexpr std::chrono::milliseconds kStopDrainTime{1000};
 
     // The table lock; a thread with a pump serves it while it waits.
     std::unique_lock<std::recursive_mutex> lockTable() const;
@@ -81,6 +90,10 @@ private:
     void postSurely(void* key);
     CDirWatchInfo* findWatch(const std::string& directory) const;
     void removeOne(CDirWatchInfo* record);
+    // The dispatcher of a new watch, holding a reference on client. May throw std::bad_alloc.
+    CDelayedDirectoryChangeHandler* makeDispatcher(const std::string& directory, CDirectoryChangeHandler* client) const;
+    // Releases a dispatcher no watch took, with its reference on the client.
+    static void discardDispatcher(CDelayedDirectoryChangeHandler* dispatcher);
     void destroyRecord(CDirWatchInfo* record);
     void storeInTable(CDirWatchInfo* record);
 
@@ -89,6 +102,12 @@ private:
     void onRequest(CDirWatchInfo* record);
     void onReady(CDirWatchInfo* record);
     void readChanges(CDirWatchInfo* record);
+    // Fills the record's buffer once and delivers the records and notices; whether a notice came.
+    bool deliverFill(CDirWatchInfo* record, s::platform::FillResult& result);
+    void countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice);
+    void forgetBlindDirectories(CDirWatchInfo* record);
+    // Delivers what the kernel queued before the stop, and what the source held back.
+    void drainForStop(CDirWatchInfo* record);
     void failed(CDirWatchInfo* record, int error);
     void removeFailedWatches();
     void forgetScheduling(CDirWatchInfo* record);
@@ -104,7 +123,12 @@ private:
     s::platform::IChangeSourceFactory* m_factory = nullptr;
     std::size_t m_bufferCapacity = s::monitor::ChangeBuffer::kDefaultCapacity;
     std::atomic<int> m_batchDelay{10};
-    std::atomic<std::uint64_t> m_lostCount{0};
+    // While removeAllWatches runs: when the stops of all its watches together must have
+    // delivered what they can (steady clock ticks; 0 when no such bound is set).
+    std::atomic<Clock::rep> m_drainUntil{0};
+    // The loss counts; blind directories are kept per watch (CDirWatchInfo) and summed here.
+    mutable std::mutex m_lossLock;
+    LossCounts m_losses;
 
     // Worker only.
     std::vector<CDirWatchInfo*> m_ready;

@@ -74,7 +74,10 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
         switch (headerAt(m_storage.get() + position).action) {
         case platform::kChangeAdded:
             buildPath(m_path, directory, position, nameLength);
-            handler.onEntryCreated(m_path, entryKindAt(m_storage.get() + position));
+            if ((headerAt(m_storage.get() + position).flags & platform::kRecordContentUnseen) != 0)
+                handler.onEntryFound(m_path, entryKindAt(m_storage.get() + position));
+            else
+                handler.onEntryCreated(m_path, entryKindAt(m_storage.get() + position));
             break;
         case platform::kChangeRemoved:
             buildPath(m_path, directory, position, nameLength);

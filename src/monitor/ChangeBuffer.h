@@ -29,7 +29,8 @@ public:
 
     // Walks the carried-over record and the records of the `filled` bytes of the fill area,
     // calling handler with full paths (directory joined with each record's name); additions and
-    // renames come with the entry kind their record carries.
+    // renames come with the entry kind their record carries, additions whose content nobody has
+    // looked at as onEntryFound.
     void walk(std::size_t filled, const std::string& directory, CDirectoryChangeHandler& handler);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CDelayedDirectoryChangeHandler;
 
@@ -19,6 +20,8 @@ struct DelayedNotification {
         kReadError = 5,
         kWatchStarted = 6,
         kWatchStopped = 7,
+        // A creation whose content nobody has looked at (onEntryFound); filtered as a creation.
+        kFound = 8,
     };
 
     CDelayedDirectoryChangeHandler* handler = nullptr;
@@ -30,5 +33,17 @@ struct DelayedNotification {
     int errorCode = 0;
     std::size_t relativePathOffset = 0;
     // What the entry of a creation or rename is, where the system said it.
+    s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
+};
+
+// A notification as it is posted: the texts are viewed where the poster keeps them, and the
+// carrier copies them once, straight into what it carries.
+struct PostedNotification {
+    CDelayedDirectoryChangeHandler* handler = nullptr;
+    int type = DelayedNotification::kFlush;
+    std::string_view path;
+    std::string_view newPath;
+    int errorCode = 0;
+    std::size_t relativePathOffset = 0;
     s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
 };

@@ -24,14 +24,18 @@ enum ChangeAction : std::uint32_t {
 // record to the next one, 0 for the last. A rename is an old-name record followed by its
 // new-name record. entryKind holds an EntryKind where the kernel's event told it (additions and
 // both halves of a rename), so that the entry need not be examined again; readers take any
-// other value as unknown.
+// other value as unknown. flags: kRecordContentUnseen on an addition found by reading a
+// directory made before its watch was in place: the entry may also have been written then, and
+// nobody has looked.
 struct ChangeRecordHeader {
     std::uint32_t nextEntryOffset;
     std::uint16_t action;
     std::uint8_t entryKind;
-    std::uint8_t reserved;
+    std::uint8_t flags;
     std::uint32_t nameLength;
 };
+
+inline constexpr std::uint8_t kRecordContentUnseen = 0x01;
 
 inline constexpr std::size_t kChangeRecordHeaderSize = sizeof(ChangeRecordHeader);
 static_assert(kChangeRecordHeaderSize == 12);
@@ -55,14 +59,14 @@ public:
 
     // Appends a record named joinedName(directory, name); false when it does not fit.
     bool put(std::uint32_t action, std::string_view directory, std::string_view name,
-             EntryKind kind = EntryKind::Unknown)
+             EntryKind kind = EntryKind::Unknown, std::uint8_t flags = 0)
     {
         const std::size_t nameLength = joinedNameLength(directory, name);
         const std::size_t size = changeRecordSize(nameLength);
         if (size > m_capacity - m_size)
             return false;
         std::byte* record = m_buffer + m_size;
-        const ChangeRecordHeader header{0, static_cast<std::uint16_t>(action), static_cast<std::uint8_t>(kind), 0,
+        const ChangeRecordHeader header{0, static_cast<std::uint16_t>(action), static_cast<std::uint8_t>(kind), flags,
                                         static_cast<std::uint32_t>(nameLength)};
         std::memcpy(record, &header, sizeof header);
         std::byte* text = record + kChangeRecordHeaderSize;

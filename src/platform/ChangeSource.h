@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,12 +11,21 @@ class EventPort;
 
 // Something the watcher has to hear about besides the records: lost changes, a part of the
 // tree that cannot be watched, the watched directory going away.
+//
+// The error says what: kErrorChangesLost, the kernel's queue overflowed (with rescan, the tree
+// is looked at again and what was created or written meanwhile reported); kErrorWatchLimit,
+// count directories of the tree cannot be watched now (0: all are watched again);
+// kErrorDeletePending, a directory went before it could be read, so what was made in it is not
+// known; kErrorNameTooLong, a name did not fit into a record; kErrorAccessDenied, a directory
+// cannot be read; kErrorPathNotFound, the watched directory went away.
 struct ChangeNotice {
     int error = 0;
-    // True when changes were lost (kernel queue overflow, watch limit); the watcher counts these.
+    // True when changes were lost; the watcher counts these.
     bool lost = false;
     // Relative to the watched directory; empty for the watched directory itself.
     std::string name;
+    std::uint64_t count = 0;
+    bool rescan = false;
 };
 
 struct FillResult {
@@ -46,6 +56,14 @@ public:
 
     // The notices of the last fill, oldest first; false when there are no more.
     virtual bool takeNotice(ChangeNotice& notice) = 0;
+
+    // The watch is ending: what the source holds back for what may still follow (an old name
+    // waiting for its new name) is given by the next fills, once they have read the kernel's
+    // queue empty.
+    virtual void finish() {}
+    // Reads what the kernel still has queued without making records of it; how many changes
+    // that was.
+    virtual std::uint64_t discard() { return 0; }
 };
 
 class IChangeSourceFactory {
@@ -86,6 +104,10 @@ private:
 // True when the process holds what a filesystem-wide fanotify watch needs (CAP_SYS_ADMIN and
 // CAP_DAC_READ_SEARCH in the effective set). Asked once; the answer is kept.
 bool hasChangeReportPrivileges();
+
+// How many directories one user may have watched at once where watches go one per directory
+// (fs.inotify.max_user_watches), or 0 when that cannot be read.
+std::uint64_t directoryWatchLimit();
 
 // The directory's attributes: false when they cannot be read or it is not a directory.
 bool isDirectory(const std::string& path);

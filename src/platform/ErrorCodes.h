@@ -17,6 +17,8 @@ inline constexpr int kErrorInvalidParameter = 87;
 inline constexpr int kErrorBadPathName = 161;
 inline constexpr int kErrorNoMoreThreads = 164;
 inline constexpr int kErrorBusy = 170;
+// A directory went before it could be read: what was made in it is not known.
+inline constexpr int kErrorDeletePending = 303;
 inline constexpr int kErrorNameTooLong = 206;
 // Kernel change queue overflowed: changes were lost and the tree has to be looked at again.
 inline constexpr int kErrorChangesLost = 1022;

@@ -17,6 +17,7 @@ struct LinkStatus {
 
     Result result = Result::Failed;
     bool isDirectory = false;
+    bool isRegularFile = false;
     // Bytes; 0 unless found.
     std::int64_t size = 0;
 };

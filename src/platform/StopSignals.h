@@ -32,10 +32,15 @@ public:
         int error = 0;
     };
     // Writes text to the standard output in pieces that a pipe takes whole, each ending at a
-    // newline where one is in reach. Until a stop signal is taken it waits for room as long as
-    // the reader needs; once one is (also while waiting), it writes only what the output takes
-    // at once. Fewer bytes without an error: the stop cut the text short.
-    Written writeOutput(std::string_view text);
+    // newline where one is in reach. With a negative timeout, it waits for room as long as the
+    // reader needs until a stop signal is taken, and after that (also while waiting) writes only
+    // what the output takes at once; otherwise it waits for room timeoutMs at most in all (0:
+    // not at all). Fewer bytes without an error: the output had no room (in time).
+    Written writeOutput(std::string_view text, int timeoutMs = -1);
+    // Waits up to milliseconds for a stop signal or, with output, for room in the standard
+    // output (outputReady tells). The first stop signal taken (at once when one came earlier),
+    // or 0.
+    int waitForOutput(int milliseconds, bool output, bool& outputReady);
 
     // "SIGINT", "SIGTERM", "SIGHUP", or "signal" for another number.
     static const char* nameOf(int signal);

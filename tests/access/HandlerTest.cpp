@@ -2,10 +2,12 @@
 #include "changelog/ChangeLog.h"
 #include "changelog/ChangeLogTestSupport.h"
 #include "changelog/PendingChanges.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -28,10 +30,11 @@ struct HandlerScope {
 
 std::vector<std::pair<K, std::string>> queued(fa::PendingChanges& pending)
 {
-    std::lock_guard hold(pending.lock);
     std::vector<std::pair<K, std::string>> records;
-    for (const fa::Change* change : pending.queue)
-        records.emplace_back(change->getKind(), change->getFullPath());
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        for (const fa::Change* change : queue)
+            records.emplace_back(change->getKind(), change->getFullPath());
+    });
     return records;
 }
 
@@ -65,7 +68,6 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
     handler.onEntryCreated("/nowhere/f", E::NotDirectory);
     handler.onCreated("/nowhere/g");
     handler.onEntryRenamed("/nowhere/d", "/nowhere/e", E::Directory);
-    std::lock_guard hold(pending.lock);
     const struct {
         K kind;
         const char* path;
@@ -78,12 +80,39 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
         {K::RenamedFrom, "/nowhere/d", false},
         {K::RenamedTo, "/nowhere/e", false},
     };
-    ASSERT_EQ(pending.queue.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(pending.queue[i]->getKind(), expected[i].kind) << i;
-        EXPECT_EQ(pending.queue[i]->getFullPath(), expected[i].path) << i;
-        EXPECT_EQ(pending.queue[i]->isDirectory(), expected[i].directory) << i;
-    }
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        ASSERT_EQ(queue.size(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            EXPECT_EQ(queue[i]->getKind(), expected[i].kind) << i;
+            EXPECT_EQ(queue[i]->getFullPath(), expected[i].path) << i;
+            EXPECT_EQ(queue[i]->isDirectory(), expected[i].directory) << i;
+        }
+    });
+}
+
+TEST(Handler, AnEntryFoundByAScanIsCreatedAndWrittenWhenItHoldsData)
+{
+    s::testing::TempFolder dir;
+    dir.write("full", "hello");
+    dir.write("empty", "");
+    std::filesystem::create_directory(dir.path() / "sub");
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    using E = s::platform::EntryKind;
+    scope.handler->onEntryFound(dir.file("full"), E::NotDirectory);
+    scope.handler->onEntryFound(dir.file("empty"), E::NotDirectory);
+    scope.handler->onEntryFound(dir.file("sub"), E::Directory);
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        ASSERT_EQ(queue.size(), 4u);
+        EXPECT_EQ(queue[0]->getKind(), K::Created);
+        EXPECT_EQ(queue[0]->getFullPath(), dir.file("full"));
+        EXPECT_EQ(queue[1]->getKind(), K::Written);
+        EXPECT_EQ(queue[1]->getSize(), 5);
+        EXPECT_EQ(queue[2]->getKind(), K::Created);
+        EXPECT_EQ(queue[2]->getFullPath(), dir.file("empty"));
+        EXPECT_EQ(queue[3]->getKind(), K::Created);
+        EXPECT_TRUE(queue[3]->isDirectory());
+    });
 }
 
 TEST(Handler, WithoutAQueueNothingIsRecorded)

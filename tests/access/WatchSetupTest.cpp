@@ -25,11 +25,10 @@ std::vector<Record> waitForRecords(fa::PendingChanges& pending, const std::vecto
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         std::vector<Record> records;
-        {
-            std::lock_guard hold(pending.lock);
-            for (const fa::Change* change : pending.queue)
+        pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+            for (const fa::Change* change : queue)
                 records.emplace_back(change->getKind(), change->getFullPath());
-        }
+        });
         const bool all = std::all_of(expected.begin(), expected.end(), [&](const Record& record) {
             return std::find(records.begin(), records.end(), record) != records.end();
         });

@@ -43,6 +43,7 @@ TEST(CommandLine, AcceptedLines)
         {{"--console", "--stats"}, Mode::Console, {}, 100, all, true, false},
         {{"--console", "--help"}, Mode::Help, {}, 100, all, false, false},
         {{"--version"}, Mode::Version, {}, 100, all, false, false},
+        {{"--help", "--version"}, Mode::Help, {}, 100, all, false, false},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -78,6 +79,10 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--stats"}, "needs --console"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
+        // Help and version do not make other arguments acceptable.
+        {{"--help", "--bogus"}, "--bogus"},
+        {{"--version", "extra"}, "extra"},
+        {{"--help", "--period", "0"}, "--period"},
     };
     for (const auto& c : cases) {
         CommandLine line;

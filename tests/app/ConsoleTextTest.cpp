@@ -35,6 +35,13 @@ TEST(ConsoleText, EscapesWhatWouldBreakTheLineOrTheTerminal)
         {"beyond \xf4\x90\x80\x80", "beyond \\xf4\\x90\\x80\\x80"},
         {"c1 \xc2\x9b" "1m", "c1 \\xc2\\x9b1m"},
         {"nbsp \xc2\xa0", "nbsp \xc2\xa0"},
+        // Direction overrides and isolates would show the rest of the line reversed.
+        {"gpj.\xe2\x80\xae" "exe", "gpj.\\xe2\\x80\\xaeexe"},
+        {"a\xe2\x80\xaa" "b\xe2\x80\xac" "c", "a\\xe2\\x80\\xaab\\xe2\\x80\\xacc"},
+        {"iso\xe2\x81\xa6late\xe2\x81\xa9", "iso\\xe2\\x81\\xa6late\\xe2\\x81\\xa9"},
+        {"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
+        // Neighbours of those ranges are plain text.
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s::app::escaped(c.text), c.shown) << c.shown;

@@ -23,8 +23,7 @@ protected:
 
     void queue(K kind, const std::string& path)
     {
-        std::lock_guard hold(m_pending.lock);
-        m_pending.queue.push_back(recordOf(kind, path));
+        m_pending.withLocked([&](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(kind, path)); });
     }
     void queueCreated(const Paths& paths)
     {
@@ -140,7 +139,7 @@ TEST_F(ChangeLogCycle, PausedDiscardsWhatArrivesAndResumingLogsAgain)
     EXPECT_EQ(cycle(), Calls{});
     EXPECT_EQ(logged(), Paths{"/p/1"});
     EXPECT_EQ(m_log->getCounts().batches.discarded, 2u);
-    EXPECT_TRUE(m_pending.queue.empty());
+    EXPECT_TRUE(m_pending.withLocked([](const std::vector<fa::Change*>& queue) { return queue.empty(); }));
 
     m_log->setPaused(false);
     queueCreated({"/p/4"});

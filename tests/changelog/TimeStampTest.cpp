@@ -21,12 +21,16 @@ TEST(TimeStamp, RuleAgainstTheLastStampAndReading)
     } cases[] = {
         {1000, 0, 0, 1000},
         {1001, 1000, 1000, 1001},
-        // Same millisecond, or stamps ahead of the clock after a burst: one past the last.
+        // Same millisecond, or stamps ahead of the clock after a burst: one past the last...
         {1000, 1000, 1000, 1001},
         {1000, 1003, 1000, 1004},
-        {1000, 9000, 1000, 9001},
-        // The clock went back by up to 5000 ms since the last reading: one past the last.
-        {10000, 15000, 15000, 15001},
+        {1000, 1999, 1000, 2000},
+        // ... but never more than a second ahead of the clock.
+        {1000, 2000, 1000, 2000},
+        {1000, 9000, 1000, 2000},
+        // The clock went back by up to 5000 ms since the last reading: a second ahead of it.
+        {10000, 15000, 15000, 11000},
+        {14500, 15000, 15000, 15001},
         // By more: it was set back, and stamps start from it again.
         {9999, 15000, 15000, 9999},
         {-1, 0, 0, 1},
@@ -50,7 +54,8 @@ TEST(TimeStamp, ClockReadingsThroughBurstsAndStepsBack)
     const Case cases[] = {
         {"burst within one millisecond", {5000, 5000, 5000, 5000}, {5000, 5001, 5002, 5003}},
         {"burst catching up with the clock", {5000, 5000, 5001, 5002, 5010}, {5000, 5001, 5002, 5003, 5010}},
-        {"clock back 3 s", {20000, 20001, 17001, 17002, 20005}, {20000, 20001, 20002, 20003, 20005}},
+        {"clock back 3 s", {20000, 20001, 17001, 17002, 20005}, {20000, 20001, 18001, 18002, 20005}},
+        {"clock back half a second", {20000, 20001, 19501, 19502, 20005}, {20000, 20001, 20002, 20003, 20005}},
         {"clock back 10 s", {20000, 20001, 10001, 10002, 10003}, {20000, 20001, 10001, 10002, 10003}},
     };
     for (const Case& c : cases) {
@@ -62,24 +67,27 @@ TEST(TimeStamp, ClockReadingsThroughBurstsAndStepsBack)
     }
 }
 
-// More records than milliseconds: the stamps run more than 5000 ms ahead of the clock and must
-// still never go back.
-TEST(TimeStamp, ALongBurstKeepsIncreasing)
+// Ten records a millisecond for two seconds: the stamps count up one a record until they are a
+// second ahead of the clock, then keep there, never going back.
+TEST(TimeStamp, ALongBurstRunsAtMostASecondAheadAndNeverBack)
 {
     fa::StampState state;
     std::int64_t previous = fa::nextTimeStamp(100000, state);
     for (int i = 1; i < 20000; ++i) {
-        const std::int64_t stamp = fa::nextTimeStamp(100000 + i / 10, state);
-        ASSERT_EQ(stamp, previous + 1) << "record " << i;
+        const std::int64_t now = 100000 + i / 10;
+        const std::int64_t stamp = fa::nextTimeStamp(now, state);
+        ASSERT_EQ(stamp, std::min(previous + 1, now + 1000)) << "record " << i;
         previous = stamp;
     }
+    EXPECT_EQ(previous, 100000 + 19999 / 10 + 1000);
 }
 
-// Threads stamping at once get stamps that all differ.
+// Threads stamping at once get stamps that all differ, while they stay within a second of the
+// clock.
 TEST(TimeStamp, StampsOfThreadsTakingThemAtOnceAreAllDifferent)
 {
     constexpr int kThreads = 4;
-    constexpr int kEach = 500;
+    constexpr int kEach = 200;
     std::vector<std::vector<std::int64_t>> taken(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

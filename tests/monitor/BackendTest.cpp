@@ -206,6 +206,8 @@ TEST_P(BackendTest, ReportsEveryActionInOrder)
     fs::permissions(path("b"), fs::perms::owner_read, fs::perm_options::replace);
     fs::remove(path("b"));
     fs::create_directory(path("d"));
+    // Removed before it could be read, inotify would say that it could not look into it.
+    ASSERT_TRUE(m_handler->waitFor(Call{"added", full("d")}));
     fs::remove(path("d"));
     EXPECT_THAT(callsUntilSentinel(), ElementsAreArray({added("a"), modified("a"), renamed("a", "b"), modified("b"),
                                                         removed("b"), added("d"), removed("d")}));
@@ -394,9 +396,10 @@ TEST_P(BackendTest, DirectoryMadeAndRemovedBeforeItWasReadGivesWhatWasMadeInside
                   fs::remove(top / "d");
               },
               {added("d"), added("d/f"), removed("d/f"), removed("d")},
-              // inotify cannot look into a directory gone before its creation was read, nor can
-              // fanotify place events inside it without the handle of the removed entry.
-              {{"inotify", {added("d"), removed("d")}}, {"fanotify_without_targets", {added("d"), removed("d")}}}},
+              // inotify cannot look into a directory gone before its creation was read, and says
+              // so; nor can fanotify place events inside it without the handle of the removed entry.
+              {{"inotify", {added("d"), removed("d"), Call{"read-error", "d", {}, s::platform::kErrorDeletePending}}},
+               {"fanotify_without_targets", {added("d"), removed("d")}}}},
              {"made, removed, made again",
               {},
               [](const fs::path& top, const fs::path&) {
@@ -406,9 +409,11 @@ TEST_P(BackendTest, DirectoryMadeAndRemovedBeforeItWasReadGivesWhatWasMadeInside
                   touch(top / "e/g");
               },
               {added("e"), removed("e"), added("e"), added("e/g")},
-              // inotify reads the directory there now when it reads the first creation; without
-              // target handles the kernel merges both creations and the removal into one event.
-              {{"inotify", {added("e"), added("e/g"), removed("e"), added("e")}},
+              // inotify says that it could not look into the first one; without target handles
+              // the kernel merges both creations and the removal into one event.
+              {{"inotify",
+                {added("e"), removed("e"), Call{"read-error", "e", {}, s::platform::kErrorDeletePending}, added("e"),
+                 added("e/g")}},
                {"fanotify_without_targets", {added("e"), removed("e"), added("e/g")}}}}});
 }
 
@@ -426,6 +431,18 @@ TEST_P(BackendTest, DirectoryMadeFilledAndRenamedBeforeItWasReadGivesItsContents
               // target handles fanotify names the directory of an event by its path now.
               {{"inotify", {added("d"), renamed("d", "e"), added("e/f")}},
                {"fanotify_without_targets", {added("d"), added("e/f"), renamed("d", "e")}}}}});
+}
+
+TEST_P(BackendTest, AFileWrittenBeforeItsNewDirectoryWasWatchedIsReportedWritten)
+{
+    runHeld({{"made and written at once",
+              {},
+              [](const fs::path& top, const fs::path&) {
+                  fs::create_directory(top / "d");
+                  s::testing::writeWhole((top / "d/f").string(), "data");
+              },
+              {added("d"), added("d/f"), modified("d/f")},
+              {}}});
 }
 
 TEST_P(BackendTest, NamesMovedOutOfTheTreeAreRemovedInOrder)
@@ -685,60 +702,92 @@ TEST(OverflowTest, LostChangesAreReportedCountedAndTheWatchGoesOn)
 }
 
 // The inotify watch limit, lowered for a user namespace of the test's own (the machine's
-// setting is never touched): the limit is reported once and counted, and the watch goes on.
-// The checks run in a child process, since only a single-threaded process can enter a new user
-// namespace; its exit status tells the parent which failed.
-TEST(WatchLimitTest, ReachedLimitIsReportedOnceCountedAndTheWatchGoesOn)
+// setting is never touched). Directories it leaves unwatched are counted and reported apart from
+// overflows; a watch freed, and the limit raised, let them be watched again, and what was made in
+// them meanwhile is reported then. The checks run in a child process, since only a
+// single-threaded process can enter a new user namespace; its exit status tells the parent which
+// failed.
+TEST(WatchLimitTest, BlindDirectoriesAreCountedApartAndWatchedWhenWatchesAreFreedOrTheLimitRises)
 {
     TempFolder dir;
-    for (int i = 0; i < 8; ++i)
-        fs::create_directory(dir.path() / ("sub" + std::to_string(i)));
-    const auto isLimitReached = [](const Call& c) {
-        return c.kind == "read-error" && c.error == s::platform::kErrorWatchLimit;
+    enum Outcome {
+        kPassed = 0,
+        kNoNamespace = 10,
+        kNotWatched,
+        kBlindNotReported,
+        kOverflowCounted,
+        kNotWatchedAfterAFreedWatch,
+        kNotWatchedAfterTheLimitRose,
+        kMadeWhileBlindNotReported,
+        kNotWatchedAtLast,
     };
-    const auto reportsOfLimit = [&](const std::vector<Call>& calls) {
-        return std::count_if(calls.begin(), calls.end(), isLimitReached);
-    };
-    enum Outcome { kPassed = 0, kNoNamespace = 10, kNotWatched, kNotReported, kReportedTwice, kNotCounted, kStopped };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The watched directory, its ancestors and two of its subdirectories fit.
+        // The watched directory, its ancestors and two directories more fit.
         int depth = 0;
         for (const char c : dir.string())
             depth += c == '/' ? 1 : 0;
-        const std::string limit = std::to_string(depth + 2);
-        if (::unshare(CLONE_NEWUSER) != 0 || !(std::ofstream("/proc/sys/user/max_inotify_watches") << limit))
+        const auto setLimit = [](int limit) {
+            return static_cast<bool>(std::ofstream("/proc/sys/user/max_inotify_watches") << limit);
+        };
+        if (::unshare(CLONE_NEWUSER) != 0 || !setLimit(depth + 2))
             ::_exit(kNoNamespace);
-        Outcome outcome = kPassed;
-        {
+        const auto run = [&]() -> Outcome {
             s::platform::SystemChangeSources sources(inotifyOnly());
             HandlerRef<> handler;
             CDirectoryChangeWatcher watcher;
             watcher.setChangeSourceFactory(&sources);
-            if (watcher.addWatch(dir.string(), handler.get()) != 0) {
-                outcome = kNotWatched;
-            } else if (!handler->waitFor(isLimitReached)) {
-                outcome = kNotReported;
-            } else {
-                touch(dir.path() / "after");
-                if (!handler->waitFor(Call{"added", (dir.path() / "after").string()}))
-                    outcome = kStopped;
-                else if (watcher.getLostCount() < 1)
-                    outcome = kNotCounted;
-                else if (reportsOfLimit(handler->calls()) != 1)
-                    outcome = kReportedTwice;
+            if (watcher.addWatch(dir.string(), handler.get()) != 0)
+                return kNotWatched;
+            const auto blindNow = [&](std::uint64_t count) {
+                return handler->waitFor([&](const Call& c) {
+                    return c.kind == "read-error" && c.error == s::platform::kErrorWatchLimit &&
+                           watcher.getLossCounts().blindDirectories == count;
+                });
+            };
+            // Made one after the other while watched: the first two take the watches left.
+            for (const char* name : {"first", "second", "blind0", "blind1", "blind2", "blind3"}) {
+                fs::create_directory(dir.path() / name);
+                if (!handler->waitFor(Call{"added", (dir.path() / name).string()}))
+                    return kNotWatched;
             }
-        }
-        ::_exit(outcome);
+            if (!blindNow(4))
+                return kBlindNotReported;
+            if (watcher.getLossCounts().overflows != 0 || watcher.getLostCount() != 0)
+                return kOverflowCounted;
+            // Removing a watched directory frees its watch for one of the others.
+            fs::remove(dir.path() / "first");
+            if (!blindNow(3))
+                return kNotWatchedAfterAFreedWatch;
+            for (int i = 0; i < 4; ++i)
+                touch(dir.path() / ("blind" + std::to_string(i)) / "made-while-blind");
+            if (!setLimit(depth + 20) || !blindNow(0))
+                return kNotWatchedAfterTheLimitRose;
+            for (int i = 0; i < 4; ++i) {
+                const fs::path made = dir.path() / ("blind" + std::to_string(i)) / "made-while-blind";
+                if (!handler->waitFor(Call{"added", made.string()}))
+                    return kMadeWhileBlindNotReported;
+            }
+            for (int i = 0; i < 4; ++i) {
+                const fs::path after = dir.path() / ("blind" + std::to_string(i)) / "after";
+                touch(after);
+                if (!handler->waitFor(Call{"added", after.string()}))
+                    return kNotWatchedAtLast;
+            }
+            return watcher.getLossCounts().mostBlindDirectories == 4 ? kPassed : kBlindNotReported;
+        };
+        ::_exit(run());
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     if (WEXITSTATUS(status) == kNoNamespace)
         GTEST_SKIP() << "a user namespace with its own inotify limit cannot be made here";
-    EXPECT_EQ(WEXITSTATUS(status), kPassed) << "10 no namespace, 11 not watched, 12 limit not reported, 13 reported "
-                                               "more than once, 14 not counted, 15 the watch stopped";
+    EXPECT_EQ(WEXITSTATUS(status), kPassed)
+        << "10 no namespace, 11 not watched, 12 blind directories not reported or counted, 13 counted as an "
+           "overflow, 14 not watched after a watch was freed, 15 not watched after the limit rose, 16 what was "
+           "made while blind not reported, 17 changes after not reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, testing::ValuesIn(kBackends),

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using namespace monitor_test;
 using Flags = CDelayedDirectoryChangeHandler;
 using testing::ElementsAre;
+namespace fs = std::filesystem;
 
 // A dispatcher around a client; waits for what it posted before it goes.
 class Dispatcher {
@@ -173,6 +175,11 @@ public:
     std::vector<std::string> calls;
 };
 
+class KindlessWriter : public KindlessHandler {
+public:
+    void onModified(const std::string& path) override { calls.push_back("modified " + path); }
+};
+
 TEST(DelayedDispatchTest, ClientWithoutTheEntryKindOperationsStillGetsEveryNotification)
 {
     HandlerRef<KindlessHandler> client;
@@ -182,6 +189,49 @@ TEST(DelayedDispatchTest, ClientWithoutTheEntryKindOperationsStillGetsEveryNotif
     dispatcher->onCreated("/w/f");
     dispatcher->waitUntilDispatched();
     EXPECT_THAT(client->calls, ElementsAre("added /w/d", "renamed /w/d /w/e", "added /w/f"));
+}
+
+// A client that hears of entries found by a scan, and what its filter was asked.
+class FindingHandler : public KindlessHandler {
+public:
+    void onEntryFound(const std::string& path, s::platform::EntryKind kind) override
+    {
+        calls.push_back("found " + path + (kind == s::platform::EntryKind::Directory ? " (directory)" : ""));
+    }
+    bool acceptChange(int action, const std::string& path, const std::string&) override
+    {
+        calls.push_back("asked " + std::to_string(action) + " " + path);
+        return true;
+    }
+};
+
+TEST(DelayedDispatchTest, AnEntryFoundIsACreationThatMayHaveBeenWritten)
+{
+    TempFolder dir;
+    dir.write("full", "hello");
+    dir.write("empty", "");
+    fs::create_directory(dir.path() / "sub");
+    const std::string full = dir.file("full");
+    const std::string empty = dir.file("empty");
+    const std::string sub = dir.file("sub");
+    const std::string gone = dir.file("gone");
+    {
+        // By default a creation, and a write when it is a file that holds data.
+        HandlerRef<KindlessWriter> client;
+        Dispatcher dispatcher(client.get(), Flags::SkipPatternTest);
+        for (const std::string& path : {full, empty, gone})
+            dispatcher->onEntryFound(path, s::platform::EntryKind::NotDirectory);
+        dispatcher->onEntryFound(sub, s::platform::EntryKind::Directory);
+        dispatcher->waitUntilDispatched();
+        EXPECT_THAT(client->calls, ElementsAre("added " + full, "modified " + full, "added " + empty, "added " + gone,
+                                               "added " + sub));
+    }
+    // A client of its own hears of it as found, and its filter takes it for a creation.
+    HandlerRef<FindingHandler> client;
+    Dispatcher dispatcher(client.get(), Flags::SkipPatternTest);
+    dispatcher->onEntryFound(sub, s::platform::EntryKind::Directory);
+    dispatcher->waitUntilDispatched();
+    EXPECT_THAT(client->calls, ElementsAre("asked 1 " + sub, "found " + sub + " (directory)"));
 }
 
 TEST(DelayedDispatchTest, NoticeFlagsLeaveOutStartAndStop)

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace monitor_test {
@@ -192,6 +193,13 @@ struct FakeControl {
     int descriptor = -1;
     bool attached = false;
     bool destroyed = false;
+    // What the source holds back until the watch ends (an old name waiting for its new name).
+    std::deque<FakeFill> heldUntilFinish;
+    bool finished = false;
+    // Once finished, every fill says there is more (a kernel queue that never empties), and a
+    // discard counts this many changes.
+    bool endless = false;
+    std::uint64_t discardable = 0;
 
     void pushRecords(std::vector<std::pair<std::uint32_t, std::string>> records)
     {
@@ -237,10 +245,24 @@ public:
             port.signal(key);
         return 0;
     }
+    void finish() override
+    {
+        std::lock_guard guard(m_control->lock);
+        m_control->finished = true;
+        for (FakeFill& held : m_control->heldUntilFinish)
+            m_control->fills.push_back(std::move(held));
+        m_control->heldUntilFinish.clear();
+    }
+    std::uint64_t discard() override
+    {
+        std::lock_guard guard(m_control->lock);
+        return std::exchange(m_control->discardable, 0);
+    }
     s::platform::FillResult fill(std::byte* buffer, std::size_t capacity) override
     {
         std::lock_guard guard(m_control->lock);
         s::platform::FillResult result;
+        result.more = m_control->finished && m_control->endless;
         if (m_control->fills.empty())
             return result;
         FakeFill fill = std::move(m_control->fills.front());
@@ -254,7 +276,7 @@ public:
             fill.during();
         result.bytes = writer.size();
         result.failure = fill.failure;
-        result.more = !m_control->fills.empty();
+        result.more = result.more || !m_control->fills.empty();
         return result;
     }
     bool takeNotice(s::platform::ChangeNotice& notice) override

@@ -112,23 +112,84 @@ TEST_F(WatcherTest, RecordsBecomeCallsWithFullPathsAndRenamesPairAcrossReads)
     EXPECT_EQ(m_handler->getChangedDirectoryName(), dir("a"));
 }
 
-TEST_F(WatcherTest, NoticesBecomeReadErrorsAndLossesAreCounted)
+TEST_F(WatcherTest, NoticesBecomeReadErrorsAndLossesAreCountedByKind)
 {
     ASSERT_EQ(add("a", m_handler.get()), 0);
+    ASSERT_EQ(add("b", m_handler.get()), 0);
     auto control = m_sources.control(dir("a"));
     FakeFill fill;
     fill.records = {{kChangeAdded, "before"}};
-    fill.notices = {ChangeNotice{kErrorChangesLost, true, {}}, ChangeNotice{kErrorAccessDenied, false, "locked"}};
+    fill.notices = {ChangeNotice{kErrorChangesLost, true, {}, 0, true}, ChangeNotice{kErrorAccessDenied, false, "locked"}};
     control->push(fill);
     control->pushRecords({{kChangeAdded, "after"}});
     ASSERT_TRUE(m_handler->waitFor(Call{"added", dir("a") + "/after"}));
-    EXPECT_THAT(m_handler->calls(),
-                ElementsAre(Call{"started", dir("a")}, Call{"added", dir("a") + "/before"},
-                            Call{"read-error", dir("a"), {}, kErrorChangesLost},
-                            Call{"read-error", dir("a") + "/locked", {}, kErrorAccessDenied},
-                            Call{"added", dir("a") + "/after"}));
-    EXPECT_EQ(m_watcher.getLostCount(), 1U);
+    EXPECT_THAT(callsOf(m_handler.get(), "read-error"),
+                ElementsAre(Call{"read-error", dir("a"), {}, kErrorChangesLost},
+                            Call{"read-error", dir("a") + "/locked", {}, kErrorAccessDenied}));
+    EXPECT_THAT(callsOf(m_handler.get(), "added"),
+                ElementsAre(Call{"added", dir("a") + "/before"}, Call{"added", dir("a") + "/after"}));
     EXPECT_TRUE(m_watcher.hasWatch(dir("a")));
+
+    // Directories left unwatched follow the latest count of each watch; the others add up.
+    FakeFill losses;
+    losses.notices = {ChangeNotice{kErrorWatchLimit, true, {}, 5, false}, ChangeNotice{kErrorChangesLost, true, {}},
+                      ChangeNotice{kErrorDeletePending, true, "gone", 2, false},
+                      ChangeNotice{kErrorNameTooLong, true, "long"}, ChangeNotice{kErrorWatchLimit, true, {}, 3, false}};
+    m_sources.control(dir("b"))->push(losses);
+    FakeFill fewer;
+    fewer.notices = {ChangeNotice{kErrorWatchLimit, true, {}, 1, false}};
+    control->push(fewer);
+    ASSERT_TRUE(m_handler->waitFor(Call{"read-error", dir("a"), {}, kErrorWatchLimit}));
+    ASSERT_TRUE(m_handler->waitFor([&](const Call& c) { return c.path == dir("b") && c.error == kErrorWatchLimit; }));
+    const CDirectoryChangeWatcher::LossCounts all = m_watcher.getLossCounts();
+    EXPECT_EQ(all.overflows, 2u);
+    EXPECT_EQ(all.rescans, 1u);
+    EXPECT_EQ(all.blindDirectories, 4u);
+    EXPECT_GE(all.mostBlindDirectories, 4u);
+    EXPECT_EQ(all.unreadDirectories, 2u);
+    EXPECT_EQ(all.namesTooLong, 1u);
+    EXPECT_EQ(m_watcher.getLostCount(), 5u) << "overflows, unread directories and names too long";
+    const CDirectoryChangeWatcher::LossCounts ofB = m_watcher.getLossCounts(dir("b"));
+    EXPECT_EQ(ofB.overflows, 1u);
+    EXPECT_EQ(ofB.blindDirectories, 3u);
+    EXPECT_EQ(ofB.mostBlindDirectories, 5u);
+    EXPECT_EQ(m_watcher.getLossCounts(dir("c")).overflows, 0u);
+    // A watch that ends leaves none of its directories unwatched.
+    EXPECT_TRUE(m_watcher.removeWatch(dir("b")));
+    EXPECT_EQ(m_watcher.getLossCounts().blindDirectories, 1u);
+}
+
+TEST_F(WatcherTest, AStopDeliversWhatTheSourceHeldBackBeforeTheStopNotice)
+{
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    auto control = m_sources.control(dir("a"));
+    {
+        std::lock_guard guard(control->lock);
+        FakeFill held;
+        held.records = {{kChangeRemoved, "moved-out"}};
+        control->heldUntilFinish.push_back(held);
+    }
+    EXPECT_TRUE(m_watcher.removeWatch(dir("a")));
+    EXPECT_THAT(m_handler->calls(),
+                ElementsAre(Call{"started", dir("a")}, Call{"removed", dir("a") + "/moved-out"}, Call{"stopped", dir("a")}));
+}
+
+TEST_F(WatcherTest, AStopThatCannotReadEverythingInTimeCountsWhatWasLeft)
+{
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    auto control = m_sources.control(dir("a"));
+    {
+        std::lock_guard guard(control->lock);
+        control->endless = true;
+        control->discardable = 1234;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_watcher.removeWatch(dir("a")));
+    // Bounded, not timed: a drain that never ended would hang here.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+    EXPECT_EQ(m_watcher.getLossCounts().leftAtStop, 1234u);
+    EXPECT_EQ(m_watcher.getLostCount(), 1234u);
+    EXPECT_TRUE(m_handler->waitFor(Call{"stopped", dir("a")}));
 }
 
 TEST_F(WatcherTest, FailedLaterReadRemovesTheWatchOnTheWorker)

@@ -25,17 +25,18 @@ void ChangeOutput::begin(std::byte* buffer, std::size_t capacity)
     m_noticeGiven = false;
     while (!m_kept.empty()) {
         const Kept& kept = m_kept.front();
-        if (!m_writer.put(kept.action, {}, kept.name, kept.kind))
+        if (!m_writer.put(kept.action, {}, kept.name, kept.kind, kept.flags))
             return;
         m_kept.pop_front();
     }
 }
 
-void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind)
+void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind,
+                        std::uint8_t flags)
 {
-    if (m_kept.empty() && m_writer.put(action, directory, name, kind))
+    if (m_kept.empty() && m_writer.put(action, directory, name, kind, flags))
         return;
-    keep(action, directory, name, kind);
+    keep(action, directory, name, kind, flags);
 }
 
 void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view oldName, std::string_view newDirectory,
@@ -58,18 +59,24 @@ void ChangeOutput::emitRename(std::string_view oldDirectory, std::string_view ol
 
 void ChangeOutput::notice(int error, bool lost, std::string_view directory, std::string_view name)
 {
-    m_notices.push_back(ChangeNotice{error, lost, joinedName(directory, name)});
+    notice(ChangeNotice{error, lost, joinedName(directory, name), 0, false});
+}
+
+void ChangeOutput::notice(ChangeNotice notice)
+{
+    m_notices.push_back(std::move(notice));
     m_noticeGiven = true;
 }
 
-void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind)
+void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind,
+                        std::uint8_t flags)
 {
     // A record that could never fit into an empty buffer would block every later one.
     if (!fitsEver(directory, name)) {
         notice(kErrorNameTooLong, true, directory, name);
         return;
     }
-    m_kept.push_back(Kept{action, kind, joinedName(directory, name)});
+    m_kept.push_back(Kept{action, kind, flags, joinedName(directory, name)});
 }
 
 bool ChangeOutput::fitsEver(std::string_view directory, std::string_view name) const

@@ -5,6 +5,7 @@
 #include "platform/linux/FanotifyReader.h"
 #include "platform/linux/InotifySource.h"
 
+#include <cstdio>
 #include <linux/capability.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ public:
 
     FillResult fill(std::byte* buffer, std::size_t capacity) override { return m_reader->fill(buffer, capacity); }
     bool takeNotice(ChangeNotice& notice) override { return m_reader->takeNotice(notice); }
+    std::uint64_t discard() override { return m_reader->discard(); }
 
 private:
     std::unique_ptr<FanotifyReader> m_reader;
@@ -63,6 +65,18 @@ bool hasChangeReportPrivileges()
         return effectiveCapability(data, CAP_SYS_ADMIN) && effectiveCapability(data, CAP_DAC_READ_SEARCH);
     }();
     return privileged;
+}
+
+std::uint64_t directoryWatchLimit()
+{
+    std::FILE* file = std::fopen("/proc/sys/fs/inotify/max_user_watches", "re");
+    if (file == nullptr)
+        return 0;
+    unsigned long long limit = 0;
+    if (std::fscanf(file, "%llu", &limit) != 1)
+        limit = 0;
+    std::fclose(file);
+    return limit;
 }
 
 bool isDirectory(const std::string& path)

@@ -23,11 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kEventBufferSize = 64 * 1024;
 // A read that left less room than the largest event (a rename with two names and three
 // handles) may have left events behind; a shorter one emptied the queue.
 constexpr std::size_t kLargestEvent = 2048;
-constexpr std::size_t kCacheLimit = 65536;
 constexpr std::size_t kStaleLimit = 16384;
 constexpr auto kStaleAge = std::chrono::seconds(2);
 constexpr std::uint64_t kEntryChanges = FAN_CREATE | FAN_DELETE | FAN_MODIFY | FAN_ATTRIB;
@@ -35,69 +33,6 @@ constexpr std::uint64_t kEntryChanges = FAN_CREATE | FAN_DELETE | FAN_MODIFY | F
 std::uint64_t markMask(bool renameEvents)
 {
     return kEntryChanges | FAN_ONDIR | (renameEvents ? FAN_RENAME : FAN_MOVED_FROM | FAN_MOVED_TO);
-}
-
-// The name under which the directory `parent` holds the directory with these attributes.
-bool nameIn(int parent, const struct stat& child, std::string& name)
-{
-    const int listing = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return false;
-    DIR* directory = ::fdopendir(listing);
-    if (directory == nullptr) {
-        ::close(listing);
-        return false;
-    }
-    bool found = false;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view entryName(entry->d_name);
-        if (entry->d_ino != child.st_ino || entryName == "." || entryName == "..")
-            continue;
-        struct stat attributes {};
-        if (::fstatat(parent, entry->d_name, &attributes, AT_SYMLINK_NOFOLLOW) == 0 &&
-            attributes.st_dev == child.st_dev && attributes.st_ino == child.st_ino) {
-            name.assign(entryName);
-            found = true;
-            break;
-        }
-    }
-    ::closedir(directory);
-    return found;
-}
-
-// The path of a directory deeper than the kernel names: the path of its nearest ancestor that
-// it can name, then the names down from there, each looked up in its parent.
-bool pathByParents(int descriptor, std::string& path)
-{
-    constexpr int kDeepest = 4096;
-    std::vector<std::string> names;
-    int current = ::openat(descriptor, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (int depth = 0; current >= 0 && depth < kDeepest; ++depth) {
-        struct stat self {};
-        const int parent = ::fstat(current, &self) == 0
-                               ? ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                               : -1;
-        ::close(current);
-        current = parent;
-        std::string name;
-        if (current < 0 || !nameIn(current, self, name))
-            break;
-        names.push_back(std::move(name));
-        if (pathOfDescriptor(current, path)) {
-            ::close(current);
-            for (auto it = names.rbegin(); it != names.rend(); ++it) {
-                if (path.back() != '/')
-                    path.push_back('/');
-                path.append(*it);
-            }
-            return true;
-        }
-        if (errno != ENAMETOOLONG)
-            break;
-    }
-    closeQuietly(current);
-    path.clear();
-    return false;
 }
 
 void join(std::string& out, std::string_view directory, std::string_view name)
@@ -152,7 +87,7 @@ int FanotifyReader::open(const std::string& directory, const Options& options, s
     }
 
     std::unique_ptr<FanotifyReader> made(new (std::nothrow) FanotifyReader(fanotify, root, std::move(rootPath)));
-    if (!made || !made->m_events) {
+    if (!made || !made->m_events.isReady()) {
         if (!made) {
             ::close(fanotify);
             ::close(root);
@@ -165,11 +100,7 @@ int FanotifyReader::open(const std::string& directory, const Options& options, s
 }
 
 FanotifyReader::FanotifyReader(int fanotify, int root, std::string rootPath)
-    : m_fanotify(fanotify),
-      m_root(root),
-      m_cache(rootPath),
-      m_rootPath(std::move(rootPath)),
-      m_events(new (std::nothrow) std::byte[kEventBufferSize])
+    : m_fanotify(fanotify), m_root(root), m_paths(root, rootPath), m_rootPath(std::move(rootPath)), m_events(kLargestEvent)
 {
 }
 
@@ -186,153 +117,102 @@ FillResult FanotifyReader::fill(std::byte* buffer, std::size_t capacity)
     bool filledUp = false;
     if (!m_output.stopped())
         processEvents();
-    if (!m_output.stopped() && m_eventsPosition == m_eventsEnd) {
-        m_eventsPosition = 0;
-        m_eventsEnd = 0;
-        for (;;) {
-            const ssize_t count = ::read(m_fanotify, m_events.get(), kEventBufferSize);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 && errno != EAGAIN) {
-                result.failure = errorFromErrno(errno);
-                break;
-            }
-            m_eventsEnd = count > 0 ? static_cast<std::size_t>(count) : 0;
-            filledUp = m_eventsEnd > kEventBufferSize - kLargestEvent;
-            processEvents();
-            // Everything queued before the read was taken: a move whose partner is not among it
-            // has none.
-            if (!filledUp && m_eventsPosition == m_eventsEnd) {
-                flushMoves();
-                flushGoneDirectories();
-            }
-            break;
+    if (!m_output.stopped() && m_events.empty()) {
+        result.failure = m_events.read(m_fanotify);
+        filledUp = !m_events.drained();
+        processEvents();
+        // Everything queued before the read was taken: a move whose partner is not among it
+        // has none.
+        if (!filledUp && m_events.empty()) {
+            flushMoves();
+            flushGoneDirectories();
         }
     }
     dropOldStaleEvents();
     result.bytes = m_output.bytes();
-    result.more = result.failure == 0 && (m_output.stopped() || m_eventsPosition < m_eventsEnd || filledUp);
+    result.more = result.failure == 0 && (m_output.stopped() || !m_events.empty() || filledUp);
     return result;
+}
+
+bool FanotifyReader::takeEvent(FanotifyEvent& event, bool& sound)
+{
+    if (m_events.empty())
+        return false;
+    const FanotifyParseResult parsed = parseFanotifyEvent(m_events.unread(), event);
+    if (event.descriptor >= 0)
+        ::close(event.descriptor);
+    if (parsed.status == FanotifyParseStatus::End || parsed.status == FanotifyParseStatus::Malformed) {
+        m_events.clear();
+        return false;
+    }
+    m_events.take(parsed.offset);
+    sound = parsed.status == FanotifyParseStatus::Event;
+    return true;
 }
 
 void FanotifyReader::processEvents()
 {
-    while (m_eventsPosition < m_eventsEnd && !m_output.stopped()) {
-        fanotify_event_metadata metadata{};
-        const std::size_t left = m_eventsEnd - m_eventsPosition;
-        if (left < sizeof metadata) {
-            m_eventsPosition = m_eventsEnd;
-            return;
-        }
-        const std::byte* event = m_events.get() + m_eventsPosition;
-        std::memcpy(&metadata, event, sizeof metadata);
-        if (metadata.event_len < sizeof metadata || metadata.event_len > left || metadata.metadata_len > metadata.event_len ||
-            metadata.vers != FANOTIFY_METADATA_VERSION) {
-            m_eventsPosition = m_eventsEnd;
-            return;
-        }
-        m_eventsPosition += metadata.event_len;
-        if (metadata.fd >= 0)
-            ::close(metadata.fd);
-        handleEvent(metadata.mask, metadata.pid, event + metadata.metadata_len, metadata.event_len - metadata.metadata_len);
+    FanotifyEvent event;
+    bool sound = false;
+    while (!m_output.stopped() && takeEvent(event, sound)) {
+        if (sound)
+            handleEvent(event);
     }
 }
 
-bool FanotifyReader::parseInfo(const std::byte* info, std::size_t length, HandleInfo& entry, HandleInfo& oldEntry,
-                               HandleInfo& newEntry, HandleInfo& child)
+std::uint64_t FanotifyReader::discard()
 {
-    constexpr std::size_t kHandleAt = sizeof(fanotify_event_info_header) + sizeof(__kernel_fsid_t);
-    constexpr std::size_t kHandleHeader = sizeof(unsigned int) + sizeof(int);
-    std::size_t at = 0;
-    while (length - at >= sizeof(fanotify_event_info_header)) {
-        fanotify_event_info_header header{};
-        std::memcpy(&header, info + at, sizeof header);
-        if (header.len < sizeof header || header.len > length - at)
-            return false;
-        const std::byte* record = info + at;
-        at += header.len;
-        HandleInfo* target = nullptr;
-        bool named = true;
-        switch (header.info_type) {
-        case FAN_EVENT_INFO_TYPE_DFID_NAME:
-            target = &entry;
-            break;
-        case FAN_EVENT_INFO_TYPE_OLD_DFID_NAME:
-            target = &oldEntry;
-            break;
-        case FAN_EVENT_INFO_TYPE_NEW_DFID_NAME:
-            target = &newEntry;
-            break;
-        case FAN_EVENT_INFO_TYPE_FID:
-            target = &child;
-            named = false;
-            break;
-        default:
-            continue;
-        }
-        if (header.len < kHandleAt + kHandleHeader)
-            return false;
-        unsigned int handleBytes = 0;
-        std::memcpy(&handleBytes, record + kHandleAt, sizeof handleBytes);
-        const std::size_t handleEnd = kHandleAt + kHandleHeader + handleBytes;
-        if (handleBytes > MAX_HANDLE_SZ || handleEnd > header.len)
-            return false;
-        // The key is the handle type and the handle bytes, which lie next to each other.
-        target->key = std::string_view(reinterpret_cast<const char*>(record + kHandleAt + sizeof(unsigned int)),
-                                       sizeof(int) + handleBytes);
-        target->present = true;
-        if (named) {
-            const char* text = reinterpret_cast<const char*>(record + handleEnd);
-            target->name = std::string_view(text, ::strnlen(text, header.len - handleEnd));
-        }
-    }
-    return true;
+    std::uint64_t count = 0;
+    FanotifyEvent event;
+    bool sound = false;
+    do {
+        while (takeEvent(event, sound))
+            ++count;
+    } while (m_events.read(m_fanotify) == kErrorSuccess && !m_events.empty());
+    return count;
 }
 
-void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* info, std::size_t length)
+void FanotifyReader::handleEvent(const FanotifyEvent& event)
 {
+    const std::uint64_t mask = event.mask;
     if ((mask & FAN_Q_OVERFLOW) != 0) {
         flushMoves();
         flushGoneDirectories();
         m_output.notice(kErrorChangesLost, true, {}, {});
         // Renames may have been among the lost events: cached paths can no longer be trusted.
-        m_cache.clear();
-        m_lastEntry = nullptr;
+        m_paths.clear();
         m_stale.clear();
         return;
     }
-    if (m_cache.size() > kCacheLimit) {
-        m_cache.clear();
-        m_lastEntry = nullptr;
-    }
-    HandleInfo entry, oldEntry, newEntry, child;
-    if (!parseInfo(info, length, entry, oldEntry, newEntry, child))
-        return;
+    m_paths.limitSize();
+    const FanotifyHandle& entry = event.entry;
+    const FanotifyHandle& child = event.child;
     if (!m_goneLater.empty()) {
-        for (const HandleInfo* directory : {&entry, &oldEntry, &newEntry}) {
+        for (const FanotifyHandle* directory : {&entry, &event.oldEntry, &event.newEntry}) {
             if (!directory->present)
                 continue;
             // Only events in the watched tree place the removal: the file system's other
             // events (another program's, elsewhere) say nothing about when it happened.
-            const Place place = resolve(directory->key);
+            const Place place = m_paths.resolve(directory->key);
             if (place.inside())
                 giveGoneRemovalsOutside(place.entry->path);
         }
     }
     const bool isDirectory = (mask & FAN_ONDIR) != 0;
     // Anything else the same thread does means the move it started has no second half here.
+    const int pid = event.thread;
     const auto move = std::find_if(m_moves.begin(), m_moves.end(), [pid](const PendingMove& m) { return m.thread == pid; });
     const bool pairs = move != m_moves.end() && (mask & FAN_MOVED_TO) != 0;
     if (move != m_moves.end() && !pairs && !move->merged)
         flushMove(move);
 
     if ((mask & FAN_RENAME) != 0) {
-        if (oldEntry.present && newEntry.present)
-            handleRename(oldEntry, newEntry, isDirectory);
+        if (event.oldEntry.present && event.newEntry.present)
+            handleRename(event.oldEntry, event.newEntry, isDirectory);
         return;
     }
     if ((mask & FAN_MOVED_TO) != 0 && entry.present) {
-        const Place to = resolve(entry.key);
+        const Place to = m_paths.resolve(entry.key);
         const bool toKnown = to.kind == Place::Known;
         const std::string_view toPath = toKnown ? std::string_view(to.entry->path) : std::string_view();
         if (pairs) {
@@ -352,61 +232,12 @@ void FanotifyReader::handleEvent(std::uint64_t mask, int pid, const std::byte* i
         handleDirectoryEvent(mask, entry, child);
 }
 
-FanotifyReader::Place FanotifyReader::resolve(std::string_view key)
-{
-    Place place;
-    DirectoryCache::Entry* found = nullptr;
-    if (m_lastEntry != nullptr && key == m_lastKey) {
-        found = m_lastEntry;
-    } else {
-        found = m_cache.find(key);
-        if (found == nullptr) {
-            bool stale = false;
-            if (openHandle(key, m_path, stale))
-                found = &m_cache.insert(key, m_path);
-            else if (stale)
-                found = &m_cache.insertStale(key);
-            else
-                // A directory we cannot name is treated as lying outside, and not asked again.
-                found = &m_cache.insert(key, std::string());
-        }
-        m_lastKey.assign(key);
-        m_lastEntry = found;
-    }
-    place.entry = found;
-    place.kind = found->stale ? Place::Stale : Place::Known;
-    return place;
-}
-
-bool FanotifyReader::openHandle(std::string_view key, std::string& path, bool& stale)
-{
-    if (key.size() < sizeof(int) || key.size() - sizeof(int) > MAX_HANDLE_SZ)
-        return false;
-    alignas(file_handle) unsigned char storage[sizeof(file_handle) + MAX_HANDLE_SZ];
-    auto* handle = reinterpret_cast<file_handle*>(storage);
-    handle->handle_bytes = static_cast<unsigned int>(key.size() - sizeof(int));
-    std::memcpy(&handle->handle_type, key.data(), sizeof(int));
-    std::memcpy(storage + sizeof(file_handle), key.data() + sizeof(int), handle->handle_bytes);
-    const int descriptor = ::open_by_handle_at(m_root, handle, O_PATH | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        stale = errno == ESTALE || errno == ENOENT;
-        return false;
-    }
-    struct stat attributes {};
-    // A removed directory still opens while its inode lives on; it has no links left.
-    const bool removed = ::fstat(descriptor, &attributes) == 0 && attributes.st_nlink == 0;
-    const bool named = !removed && (pathOfDescriptor(descriptor, path) || (errno == ENAMETOOLONG && pathByParents(descriptor, path)));
-    ::close(descriptor);
-    stale = removed;
-    return named;
-}
-
-void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const HandleInfo& entry, const HandleInfo& child)
+void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const FanotifyHandle& entry, const FanotifyHandle& child)
 {
     // Without a directory record (a file's own change after its last link went) there is no name.
     if (!entry.present)
         return;
-    const Place place = resolve(entry.key);
+    const Place place = m_paths.resolve(entry.key);
     if (place.kind == Place::Stale) {
         if (m_targetIds && entry.name != ".") {
             m_stale.push_back(StaleEvent{std::string(entry.key), mask, std::string(entry.name),
@@ -430,7 +261,7 @@ void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const HandleInfo& 
         // Known from the event itself: no lookup needed later, and right in event order.
         if (child.present) {
             join(m_joined, directory.path, entry.name);
-            m_cache.insert(child.key, m_joined);
+            m_paths.insert(child.key, m_joined);
         }
     }
     if ((mask & FAN_DELETE) == 0)
@@ -476,10 +307,10 @@ void FanotifyReader::emitDirectoryEvent(std::uint64_t mask, std::string_view dir
         m_output.emit(kChangeRemoved, relative, name);
 }
 
-void FanotifyReader::handleRename(const HandleInfo& oldEntry, const HandleInfo& newEntry, bool isDirectory)
+void FanotifyReader::handleRename(const FanotifyHandle& oldEntry, const FanotifyHandle& newEntry, bool isDirectory)
 {
-    const Place from = resolve(oldEntry.key);
-    const Place to = resolve(newEntry.key);
+    const Place from = m_paths.resolve(oldEntry.key);
+    const Place to = m_paths.resolve(newEntry.key);
     const bool fromKnown = from.kind == Place::Known;
     const bool toKnown = to.kind == Place::Known;
     renamed(fromKnown, fromKnown ? std::string_view(from.entry->path) : std::string_view(), oldEntry.name, toKnown,
@@ -489,8 +320,8 @@ void FanotifyReader::handleRename(const HandleInfo& oldEntry, const HandleInfo& 
 void FanotifyReader::renamed(bool fromKnown, std::string_view fromPath, std::string_view oldName, bool toKnown,
                              std::string_view toPath, std::string_view newName, bool isDirectory)
 {
-    const int fromStart = fromKnown && !fromPath.empty() ? m_cache.relativeStartOf(fromPath) : -1;
-    const int toStart = toKnown && !toPath.empty() ? m_cache.relativeStartOf(toPath) : -1;
+    const int fromStart = fromKnown && !fromPath.empty() ? m_paths.relativeStartOf(fromPath) : -1;
+    const int toStart = toKnown && !toPath.empty() ? m_paths.relativeStartOf(toPath) : -1;
     if (fromKnown)
         checkTop(fromPath, oldName, true);
     if (toKnown)
@@ -508,18 +339,17 @@ void FanotifyReader::renamed(bool fromKnown, std::string_view fromPath, std::str
     if (fromKnown && toKnown && !fromPath.empty() && !toPath.empty()) {
         join(m_joined, fromPath, oldName);
         join(m_otherJoined, toPath, newName);
-        m_cache.rename(m_joined, m_otherJoined);
+        m_paths.rename(m_joined, m_otherJoined);
     } else {
         // One side is unknown: where the directory's descendants are now cannot be told.
-        m_cache.clear();
-        m_lastEntry = nullptr;
+        m_paths.clear();
     }
 }
 
-void FanotifyReader::startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread,
+void FanotifyReader::startMove(const FanotifyHandle& entry, const FanotifyHandle& child, bool isDirectory, int thread,
                                bool merged)
 {
-    const Place from = resolve(entry.key);
+    const Place from = m_paths.resolve(entry.key);
     PendingMove move;
     move.known = from.kind == Place::Known && !from.entry->path.empty();
     move.path = move.known ? from.entry->path : std::string();
@@ -573,7 +403,7 @@ void FanotifyReader::directoryGone(std::string_view key, std::string_view path, 
                 ++it;
                 continue;
             }
-            emitDirectoryEvent(it->mask, it->directoryPath, m_cache.relativeStartOf(it->directoryPath), it->name);
+            emitDirectoryEvent(it->mask, it->directoryPath, m_paths.relativeStartOf(it->directoryPath), it->name);
             it = m_stale.erase(it);
         }
     }
@@ -582,9 +412,7 @@ void FanotifyReader::directoryGone(std::string_view key, std::string_view path, 
             m_forgetLater.push_back(std::move(goneKey));
             continue;
         }
-        if (m_lastEntry != nullptr && m_lastKey == goneKey)
-            m_lastEntry = nullptr;
-        m_cache.erase(goneKey);
+        m_paths.erase(goneKey);
     }
 }
 
@@ -625,9 +453,7 @@ void FanotifyReader::flushGoneDirectories()
     }
     // Kept until now for events of their contents read after their removal was given.
     for (const std::string& key : m_forgetLater) {
-        if (m_lastEntry != nullptr && m_lastKey == key)
-            m_lastEntry = nullptr;
-        m_cache.erase(key);
+        m_paths.erase(key);
     }
     m_forgetLater.clear();
 }
@@ -636,7 +462,7 @@ void FanotifyReader::directoryRemoved(const GoneDirectory& gone)
 {
     checkTop(gone.parentPath, gone.name, true);
     directoryGone(gone.key, gone.path, Forget::Later);
-    emitDirectoryEvent(FAN_DELETE, gone.parentPath, m_cache.relativeStartOf(gone.parentPath), gone.name);
+    emitDirectoryEvent(FAN_DELETE, gone.parentPath, m_paths.relativeStartOf(gone.parentPath), gone.name);
 }
 
 void FanotifyReader::dropOldStaleEvents()

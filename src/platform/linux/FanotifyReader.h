@@ -2,7 +2,9 @@
 
 #include "platform/ChangeSource.h"
 #include "platform/linux/ChangeOutput.h"
-#include "platform/linux/DirectoryCache.h"
+#include "platform/linux/FanotifyRecords.h"
+#include "platform/linux/HandlePathCache.h"
+#include "platform/linux/KernelEventReader.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,8 +17,10 @@
 namespace s::platform::linux_impl {
 
 // Reads a fanotify group with a mark on the whole file system of one watched directory and
-// turns its events into change records for that directory's tree. It holds nothing of the
-// watcher: records and notices are all that come out, so it can run in a process of its own.
+// turns its events into change records for that directory's tree: what each event means, with
+// the kernel's records parsed by parseFanotifyEvent and directory handles named by a
+// HandlePathCache. It holds nothing of the watcher: records and notices are all that come out,
+// so it can run in a process of its own.
 class FanotifyReader {
 public:
     struct Options {
@@ -36,21 +40,11 @@ public:
     int descriptor() const { return m_fanotify; }
     FillResult fill(std::byte* buffer, std::size_t capacity);
     bool takeNotice(ChangeNotice& notice) { return m_output.takeNotice(notice); }
+    // Reads what is still queued without making records of it; how many events that was.
+    std::uint64_t discard();
 
 private:
-    // One file-handle information record of an event, viewed in the read buffer.
-    struct HandleInfo {
-        bool present = false;
-        std::string_view key;
-        std::string_view name;
-    };
-
-    // Where an event's directory is.
-    struct Place {
-        enum Kind { Known, Stale } kind = Known;
-        const DirectoryCache::Entry* entry = nullptr;
-        bool inside() const { return kind == Known && entry->inside(); }
-    };
+    using Place = HandlePathCache::Place;
 
     // An event whose directory was already gone when it was read; kept until the removal of
     // that directory tells where it was.
@@ -87,20 +81,19 @@ private:
 
     FanotifyReader(int fanotify, int root, std::string rootPath);
 
+    // The next event read, closing any descriptor it carries; sound is false for one whose
+    // records could not be read. False when no event is left in the buffer.
+    bool takeEvent(FanotifyEvent& event, bool& sound);
     void processEvents();
-    void handleEvent(std::uint64_t mask, int pid, const std::byte* info, std::size_t length);
-    bool parseInfo(const std::byte* info, std::size_t length, HandleInfo& entry, HandleInfo& oldEntry,
-                   HandleInfo& newEntry, HandleInfo& child);
-    Place resolve(std::string_view key);
-    bool openHandle(std::string_view key, std::string& path, bool& stale);
+    void handleEvent(const FanotifyEvent& event);
 
-    void handleDirectoryEvent(std::uint64_t mask, const HandleInfo& entry, const HandleInfo& child);
+    void handleDirectoryEvent(std::uint64_t mask, const FanotifyHandle& entry, const FanotifyHandle& child);
     void emitDirectoryEvent(std::uint64_t mask, std::string_view directoryPath, int relativeStart,
                             std::string_view name);
-    void handleRename(const HandleInfo& oldEntry, const HandleInfo& newEntry, bool isDirectory);
+    void handleRename(const FanotifyHandle& oldEntry, const FanotifyHandle& newEntry, bool isDirectory);
     void renamed(bool fromKnown, std::string_view fromPath, std::string_view oldName, bool toKnown,
                  std::string_view toPath, std::string_view newName, bool isDirectory);
-    void startMove(const HandleInfo& entry, const HandleInfo& child, bool isDirectory, int thread, bool merged);
+    void startMove(const FanotifyHandle& entry, const FanotifyHandle& child, bool isDirectory, int thread, bool merged);
     void flushMove(std::vector<PendingMove>::iterator move);
     void flushMoves();
     // Now: the cache forgets the directory at once. Later: once the queue has been read empty.
@@ -118,18 +111,11 @@ private:
 
     int m_fanotify;
     int m_root;
-    DirectoryCache m_cache;
+    HandlePathCache m_paths;
     std::string m_rootPath;
     bool m_targetIds = true;
     bool m_topGone = false;
-
-    std::unique_ptr<std::byte[]> m_events;
-    std::size_t m_eventsPosition = 0;
-    std::size_t m_eventsEnd = 0;
-
-    // The directory of the last event, looked up without hashing: most events come in runs.
-    std::string m_lastKey;
-    DirectoryCache::Entry* m_lastEntry = nullptr;
+    KernelEventReader m_events;
 
     std::deque<StaleEvent> m_stale;
     std::vector<PendingMove> m_moves;

@@ -15,6 +15,7 @@ LinkStatus linkStatus(const std::string& path)
     }
     status.result = LinkStatus::Result::Found;
     status.isDirectory = S_ISDIR(info.st_mode);
+    status.isRegularFile = S_ISREG(info.st_mode);
     status.size = static_cast<std::int64_t>(info.st_size);
     return status;
 }

@@ -2,19 +2,18 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
-#include "platform/linux/Descriptors.h"
 #include "platform/EventPort.h"
+#include "platform/linux/Descriptors.h"
+#include "platform/linux/FileClock.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -22,57 +21,39 @@ namespace s::platform::linux_impl {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
-                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_EXCL_UNLINK | IN_ONLYDIR;
-constexpr std::size_t kEventBufferSize = 64 * 1024;
 // A read that left room for the largest event emptied the queue.
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
-constexpr auto kRenamePartnerWait = std::chrono::milliseconds(500);
 constexpr int kScanEntriesPerFill = 2048;
-constexpr int kScanRetries = 3;
-
+// A directory whose path does not lead to it yet is tried again this many times.
+constexpr int kArrivalTries = 3;
+// While directories are left unwatched by the watch limit, they are tried again this often (the
+// limit may have been raised, or another program's watches freed).
+constexpr auto kBlindRetryInterval = std::chrono::seconds(1);
 constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
 }  // namespace
 
+InotifySource::InotifySource(const std::string& directory)
+    : m_watches(directory, m_output), m_scanner(m_watches, m_output), m_events(kLargestEvent)
+{
+}
+
 int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSource>& source)
 {
-    std::unique_ptr<InotifySource> self(new InotifySource());
-    self->m_root = directory;
-    self->m_useProcPaths = ::access("/proc/self/fd", X_OK) == 0;
-    self->m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (self->m_inotify < 0)
-        return errorFromErrno(errno);
+    std::unique_ptr<InotifySource> self(new (std::nothrow) InotifySource(directory));
+    if (!self || !self->m_events.isReady())
+        return kErrorOutOfMemory;
     self->m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (self->m_timer < 0)
         return errorFromErrno(errno);
-    self->m_events.reset(new (std::nothrow) std::byte[kEventBufferSize]);
-    if (!self->m_events)
-        return kErrorOutOfMemory;
-
-    const int top = self->openDirectory({}, true);
-    if (top < 0)
-        return errorFromErrno(errno);
-    struct statx attributes {};
-    if (::statx(top, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) == 0) {
-        self->m_haveMountId = (attributes.stx_mask & STATX_MNT_ID) != 0;
-        self->m_mountId = attributes.stx_mnt_id;
-        self->m_device = makedev(attributes.stx_dev_major, attributes.stx_dev_minor);
-    }
-    const int wd = self->watchDescriptor(top, {}, {});
-    const int watchError = errno;
-    if (wd >= 0)
-        self->watchAncestors(top);
-    ::close(top);
-    if (wd < 0)
-        return errorFromErrno(watchError);
+    const int error = self->m_watches.open();
+    if (error != kErrorSuccess)
+        return error;
     // A failure of the top itself is the caller's result, not a notice.
     ChangeNotice ignored;
     while (self->m_output.takeNotice(ignored)) {
     }
-    self->m_top = self->addNode(wd, nullptr, {}, attributes.stx_ino);
+    self->m_drainedAt = fileClockNow();
     source = std::move(self);
     return kErrorSuccess;
 }
@@ -80,29 +61,32 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
 InotifySource::~InotifySource()
 {
     if (m_port != nullptr) {
-        m_port->removeDescriptor(m_inotify);
+        m_port->removeDescriptor(m_watches.descriptor());
         m_port->removeDescriptor(m_timer);
     }
-    closeScan(m_newDirectories);
-    closeScan(m_tree);
     closeQuietly(m_timer);
-    closeQuietly(m_inotify);
 }
 
 int InotifySource::attach(EventPort& port, void* key)
 {
-    int error = port.addDescriptor(m_inotify, key);
+    int error = port.addDescriptor(m_watches.descriptor(), key);
     if (error != kErrorSuccess)
         return error;
     error = port.addDescriptor(m_timer, key);
     if (error != kErrorSuccess) {
-        port.removeDescriptor(m_inotify);
+        port.removeDescriptor(m_watches.descriptor());
         return error;
     }
     m_port = &port;
     m_key = key;
-    queueScan(m_top->wd, ScanMode::Silent);
+    m_scanner.queue({m_watches.tree().top()->key, Mode::Silent, nullptr, 0});
     return kErrorSuccess;
+}
+
+void InotifySource::finish()
+{
+    m_finishing = true;
+    m_scanner.dropSilent();
 }
 
 FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
@@ -112,251 +96,525 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
     while (::read(m_timer, &expirations, sizeof expirations) < 0 && errno == EINTR) {
     }
 
-    FillResult result;
-    bool filledUp = false;
-    if (!m_output.stopped()) {
-        runScans(m_newDirectories, kScanEntriesPerFill);
+    if (!m_output.stopped() && !m_dormant) {
+        m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
         processEvents();
-        forgetScannedNames();
-        if (!m_output.stopped() && m_eventsPosition == m_eventsEnd) {
-            readEvents(result.failure);
-            filledUp = m_eventsEnd > kEventBufferSize - kLargestEvent;
+        if (!m_output.stopped() && m_events.empty()) {
+            if (const int error = readEvents(); error != kErrorSuccess)
+                m_failure = error;
             processEvents();
-            forgetScannedNames();
         }
-        if (m_drained)
-            expireMoves();
-        runScans(m_tree, kScanEntriesPerFill);
+        if (m_events.empty()) {
+            // Every event read is handled: nothing noted about them can lie ahead any more.
+            m_vacated.clear();
+            m_scanner.eventsHandled();
+            retryArrivals();
+            // Everything queued was read and handled: a partner still missing is late.
+            if (m_events.drained())
+                expireMoves(m_finishing);
+        }
+        if (!m_finishing && m_watches.tree().blindCount() > 0 && Clock::now() >= m_blindRetry)
+            retryBlind();
+        m_scanner.runRest(kScanEntriesPerFill, !m_events.empty());
+        unsigned generation = 0;
+        if (m_scanner.takeFinishedLook(generation))
+            sweepAfterLook(generation);
+        giveBlindNotice();
     }
     armTimer();
+
+    FillResult result;
     result.bytes = m_output.bytes();
-    result.more = m_output.stopped() || m_eventsPosition < m_eventsEnd || filledUp || scanning();
-    if (result.failure != 0)
-        result.more = false;
+    result.failure = m_failure;
+    result.more = result.failure == 0 && (m_output.stopped() || !m_events.empty() || !m_events.drained() ||
+                                          m_scanner.busy() || (m_finishing && !m_pairing.empty()));
     return result;
 }
 
-void InotifySource::readEvents(int& failure)
+std::uint64_t InotifySource::discard()
 {
-    m_eventsPosition = 0;
-    m_eventsEnd = 0;
-    for (;;) {
-        const ssize_t count = ::read(m_inotify, m_events.get(), kEventBufferSize);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && errno != EAGAIN) {
-            failure = errorFromErrno(errno);
-            return;
-        }
-        m_eventsEnd = count > 0 ? static_cast<std::size_t>(count) : 0;
-        break;
-    }
-    // A read with room left took every event queued before it: once its events are handled, the
-    // names reported by scans finished before it can no longer meet their own create events,
-    // and a rename partner still missing is late.
-    m_drained = m_eventsEnd <= kEventBufferSize - kLargestEvent;
-    if (m_drained) {
-        m_scannedBeforeRead.insert(m_scannedBeforeRead.end(), m_scannedDone.begin(), m_scannedDone.end());
-        m_scannedDone.clear();
-    }
+    std::uint64_t count = 0;
+    Event event{};
+    do {
+        while (takeEvent(event))
+            ++count;
+    } while (m_events.read(m_watches.descriptor()) == kErrorSuccess && !m_events.empty());
+    return count;
 }
 
-void InotifySource::forgetScannedNames()
+int InotifySource::readEvents()
 {
-    if (m_eventsPosition < m_eventsEnd)
-        return;
-    for (int wd : m_scannedBeforeRead)
-        m_scanned.erase(wd);
-    m_scannedBeforeRead.clear();
+    const std::int64_t startedAt = fileClockNow();
+    const std::size_t before = m_events.unread().size();
+    const int error = m_events.read(m_watches.descriptor());
+    if (error != kErrorSuccess)
+        return error;
+    // A read that brings an overflow ends the stretch whose changes may be lost; it began when
+    // the queue was last read empty before it. Directories moved or removed are noted for the
+    // look ahead of new directories.
+    bool overflow = false;
+    const std::span<const std::byte> added = m_events.unread().subspan(before);
+    const std::uint64_t start = m_events.streamPosition() + before;
+    for (std::size_t at = 0; at + sizeof(inotify_event) <= added.size();) {
+        inotify_event header{};
+        std::memcpy(&header, added.data() + at, sizeof header);
+        const std::size_t nameAt = at + sizeof header;
+        if (header.len > added.size() - nameAt)
+            break;
+        overflow = overflow || (header.mask & IN_Q_OVERFLOW) != 0;
+        const bool directory = (header.mask & IN_ISDIR) != 0;
+        if ((header.mask & (IN_MOVE_SELF | IN_DELETE_SELF)) != 0 ||
+            (directory && (header.mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE)) != 0))
+            m_lastDirectoryChange = start + at;
+        if (directory && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
+            const char* text = reinterpret_cast<const char*>(added.data() + nameAt);
+            m_vacated[NamesSeen::keyOf(header.wd, std::string_view(text, ::strnlen(text, header.len)))] = start + at;
+        }
+        at = nameAt + header.len;
+    }
+    if (overflow && !m_overflowRead) {
+        m_overflowRead = true;
+        m_overflowFrom = m_drainedAt;
+    }
+    // The events of a read that emptied the queue were made before the stretch that a later
+    // overflow could start with it; only the others need their names noted.
+    if (!m_events.drained() || m_overflowRead)
+        m_noteUntil = m_events.streamPosition() + m_events.unread().size();
+    if (m_events.drained()) {
+        m_scanner.queueRead();
+        if (!m_overflowRead) {
+            m_drainedAt = startedAt;
+            m_seen.clear();
+        }
+    }
+    return kErrorSuccess;
+}
+
+bool InotifySource::takeEvent(Event& event)
+{
+    const std::span<const std::byte> bytes = m_events.unread();
+    inotify_event header{};
+    if (bytes.size() < sizeof header) {
+        m_events.clear();
+        return false;
+    }
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.len > bytes.size() - sizeof header) {
+        m_events.clear();
+        return false;
+    }
+    // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
+    // directory's arrival) copies it first.
+    const char* text = reinterpret_cast<const char*>(bytes.data() + sizeof header);
+    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len)),
+                  m_events.streamPosition()};
+    m_events.take(sizeof header + header.len);
+    return true;
 }
 
 void InotifySource::processEvents()
 {
-    while (m_eventsPosition < m_eventsEnd && !m_output.stopped()) {
-        inotify_event header{};
-        if (m_eventsEnd - m_eventsPosition < sizeof header) {
-            m_eventsPosition = m_eventsEnd;
-            return;
-        }
-        std::memcpy(&header, m_events.get() + m_eventsPosition, sizeof header);
-        const std::size_t nameStart = m_eventsPosition + sizeof header;
-        if (header.len > m_eventsEnd - nameStart) {
-            m_eventsPosition = m_eventsEnd;
-            return;
-        }
-        const char* text = reinterpret_cast<const char*>(m_events.get() + nameStart);
-        const std::string_view name(text, ::strnlen(text, header.len));
-        m_eventsPosition = nameStart + header.len;
+    Event event{};
+    while (!m_output.stopped() && takeEvent(event)) {
         if (m_dormant)
             continue;
-        handleEvent(header.wd, header.mask, header.cookie, name);
-        if (m_newDirectories.directory != nullptr || !m_newDirectories.queue.empty())
-            runScans(m_newDirectories, kScanEntriesPerFill);
+        handleEvent(event);
+        if (m_scanner.newDirectoriesPending())
+            m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
     }
 }
 
-void InotifySource::handleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, std::string_view name)
+void InotifySource::handleEvent(const Event& event)
 {
-    if ((mask & IN_Q_OVERFLOW) != 0) {
-        m_output.notice(kErrorChangesLost, true, {}, {});
-        // Directories made while events were dropped have no watch yet; the scan finds them.
-        const bool pending = std::any_of(m_tree.queue.begin(), m_tree.queue.end(), [this](const ScanTask& t) {
-            return t.wd == m_top->wd && t.mode == ScanMode::ReportNew;
-        });
-        if (!pending)
-            queueScan(m_top->wd, ScanMode::ReportNew);
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        onOverflow();
         return;
     }
-    const auto found = m_nodes.find(wd);
-    if (found == m_nodes.end()) {
+    InotifyWatchTree& tree = m_watches.tree();
+    Node* node = tree.find(event.wd);
+    if (node == nullptr) {
         // An ancestor of the watched directory moved: the watched path names it no more.
-        if ((mask & IN_MOVE_SELF) != 0 && std::find(m_ancestors.begin(), m_ancestors.end(), wd) != m_ancestors.end())
+        if ((event.mask & IN_MOVE_SELF) != 0 && m_watches.isAncestorWatch(event.wd))
             topGone();
         return;
     }
-    Node* node = found->second.get();
-    if ((mask & (IN_IGNORED | IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
-        if (node == m_top)
-            topGone();
-        else if ((mask & IN_IGNORED) != 0)
-            forgetSubtree(node, false);
-        else if ((mask & IN_MOVE_SELF) != 0 && inTree(node))
-            movedSelf(node);
+    if ((event.mask & (IN_IGNORED | IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+        onNodeEvent(node, event.mask);
         return;
     }
     // Changes of a watched directory itself come again, with its name, from its parent; a
     // directory that left the tree reports nothing.
-    if (name.empty() || !inTree(node))
+    if (event.name.empty() || !tree.inTree(node))
         return;
-    const bool isDirectory = (mask & IN_ISDIR) != 0;
+    noteSeen(event);
+    const bool isDirectory = (event.mask & IN_ISDIR) != 0;
     // An old name still waiting for its partner left the tree before this: its removal comes first.
-    flushMovesOf(wd, name, (mask & IN_MOVED_TO) != 0 ? cookie : 0);
-    if ((mask & IN_CREATE) != 0)
-        onCreated(node, name, isDirectory);
-    if ((mask & IN_MOVED_FROM) != 0)
-        m_moves.push_back(PendingMove{cookie, wd, std::string(name), isDirectory, Clock::now() + kRenamePartnerWait, nullptr});
-    if ((mask & IN_MOVED_TO) != 0)
-        onMovedTo(node, name, cookie, isDirectory);
-    if ((mask & (IN_MODIFY | IN_ATTRIB)) != 0)
-        m_output.emit(kChangeModified, relativePath(node, m_relative), name);
-    if ((mask & IN_DELETE) != 0)
-        onDeleted(node, name, isDirectory);
+    flushMovesOf(event.wd, event.name, (event.mask & IN_MOVED_TO) != 0 ? event.cookie : 0);
+    if ((event.mask & IN_CREATE) != 0)
+        onCreated(node, event.name, isDirectory);
+    if ((event.mask & IN_MOVED_FROM) != 0) {
+        m_pairing.add(event.cookie, event.wd, event.name, isDirectory, Clock::now());
+        m_scanner.forgetName(event.wd, event.name);
+    }
+    if ((event.mask & IN_MOVED_TO) != 0)
+        onMovedTo(node, event.name, event.cookie, isDirectory);
+    if ((event.mask & (IN_MODIFY | IN_ATTRIB)) != 0)
+        m_output.emit(kChangeModified, relative(node), event.name);
+    if ((event.mask & IN_DELETE) != 0)
+        onDeleted(node, event.name, isDirectory);
+}
+
+void InotifySource::noteSeen(const Event& event)
+{
+    if (event.position >= m_noteUntil)
+        return;
+    NamesSeen::Said said = NamesSeen::kOther;
+    if ((event.mask & IN_CREATE) != 0)
+        said = NamesSeen::kAdded;
+    else if ((event.mask & (IN_MODIFY | IN_ATTRIB)) != 0)
+        said = NamesSeen::kModified;
+    m_seen.note(event.wd, event.name, said);
+}
+
+void InotifySource::onOverflow()
+{
+    // The changes made while events were dropped are looked for in the whole tree: what was
+    // created or written since the queue was last read empty, and not named by an event read
+    // since, is reported. What was removed or renamed meanwhile cannot be told.
+    auto look = std::make_shared<LossWindow>();
+    look->from = m_overflowRead ? m_overflowFrom : m_drainedAt;
+    look->until = preciseClockNow();
+    look->seen.merge(m_seen);
+    if (m_look && m_look->generation == m_scanner.currentGeneration()) {
+        // A look still under way: the new one covers both stretches.
+        look->from = std::min(look->from, m_look->from);
+        look->seen.merge(m_look->seen);
+    }
+    look->seen.sort();
+    look->generation = m_scanner.newGeneration();
+    m_overflowRead = false;
+    m_look = look;
+    m_scanner.queue({m_watches.tree().top()->key, Mode::Recover, std::move(look), 0});
+    ChangeNotice notice;
+    notice.error = kErrorChangesLost;
+    notice.lost = true;
+    notice.rescan = true;
+    m_output.notice(std::move(notice));
+}
+
+void InotifySource::onNodeEvent(Node* node, std::uint32_t mask)
+{
+    InotifyWatchTree& tree = m_watches.tree();
+    if (node == tree.top()) {
+        topGone();
+        return;
+    }
+    if ((mask & IN_IGNORED) != 0) {
+        // The kernel dropped the watch (its directory is gone): one more may be had now.
+        forget(node, false);
+        if (tree.blindCount() > 0)
+            m_blindRetry = Clock::time_point{};
+    } else if ((mask & IN_MOVE_SELF) != 0 && tree.inTree(node)) {
+        movedSelf(node);
+    }
 }
 
 void InotifySource::onCreated(Node* node, std::string_view name, bool isDirectory)
 {
-    const auto scanned = m_scanned.find(node->wd);
-    if (scanned != m_scanned.end()) {
-        const auto seen = scanned->second.find(name);
-        if (seen != scanned->second.end()) {
-            scanned->second.erase(seen);
-            return;
-        }
-    }
-    takeUnscanned(node->wd, name);
-    m_output.emit(kChangeAdded, relativePath(node, m_relative), name, entryKindOf(isDirectory));
+    if (m_scanner.takeCreate(node->key, name))
+        return;
+    // The name holds something new: a deferral still kept for it is over.
+    Mode over = Mode::Silent;
+    takeDeferred(node->key, name, over);
+    m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));
     if (isDirectory)
-        watchNewDirectory(node, name, ScanMode::ReportAll);
+        attachDirectory(node, name, Mode::ReportAll);
 }
 
 void InotifySource::onDeleted(Node* node, std::string_view name, bool isDirectory)
 {
-    const auto scanned = m_scanned.find(node->wd);
-    if (scanned != m_scanned.end()) {
-        const auto seen = scanned->second.find(name);
-        if (seen != scanned->second.end())
-            scanned->second.erase(seen);
+    const std::string& where = relative(node);
+    if (m_scanner.knownName(node->key, name) == InotifyScanner::Known::No) {
+        // Made in a new directory before its watch and gone before it was read: never reported.
+        m_output.emit(kChangeAdded, where, name, entryKindOf(isDirectory));
+        if (isDirectory)
+            goneUnread(where, name);
     }
-    takeUnscanned(node->wd, name);
+    m_scanner.forgetName(node->key, name);
+    Mode mode = Mode::Silent;
+    if (takeDeferred(node->key, name, mode) && mode == Mode::ReportAll)
+        goneUnread(where, name);
     // What left the directory before it went is removed before it.
     if (isDirectory) {
-        const auto child = node->children.find(std::string(name));
-        if (child != node->children.end() && !namesNode(node, name, *child->second))
-            forgetSubtree(child->second, false);
+        Node* child = m_watches.tree().child(node, name);
+        if (child != nullptr && !namesNode(node, name, *child))
+            forget(child, false);
     }
-    m_output.emit(kChangeRemoved, relativePath(node, m_relative), name);
+    m_output.emit(kChangeRemoved, relative(node), name);
 }
 
 void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory)
 {
-    const auto move = std::find_if(m_moves.begin(), m_moves.end(),
-                                   [cookie](const PendingMove& m) { return m.cookie == cookie; });
-    Node* from = nullptr;
-    std::string oldName;
-    if (move != m_moves.end()) {
-        const auto found = m_nodes.find(move->wd);
-        if (found != m_nodes.end())
-            from = found->second.get();
-        oldName = std::move(move->name);
-        m_moves.erase(move);
-    }
-    takeUnscanned(node->wd, name);
-    if (from == nullptr) {
+    InotifyWatchTree& tree = m_watches.tree();
+    const std::optional<RenamePairing::OldName> old = m_pairing.takePartner(cookie);
+    Node* from = old ? tree.find(old->directory) : nullptr;
+    Mode over = Mode::Silent;
+    takeDeferred(node->key, name, over);
+    if (from == nullptr || !tree.inTree(from)) {
         // Moved in from outside the tree: an addition; what came with a directory is not new.
-        m_output.emit(kChangeAdded, relativePath(node, m_relative), name, entryKindOf(isDirectory));
+        m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));
         if (isDirectory)
-            watchNewDirectory(node, name, ScanMode::Silent);
+            attachDirectory(node, name, Mode::Silent);
         return;
     }
-    m_output.emitRename(relativePath(from, m_relative), oldName, relativePath(node, m_otherRelative), name,
+    m_output.emitRename(relative(from), old->name, tree.relativePath(node, m_otherRelative), name,
                         entryKindOf(isDirectory));
-    // A directory whose creation was reported but which was renamed before it could be opened:
-    // what was made in it has not been reported yet.
-    const bool unscanned = takeUnscanned(from->wd, oldName);
     if (!isDirectory)
         return;
-    const auto child = from->children.find(oldName);
-    if (child != from->children.end())
-        moveNode(child->second, node, name);
-    else
-        watchNewDirectory(node, name, unscanned ? ScanMode::ReportAll : ScanMode::Silent);
-}
-
-void InotifySource::expireMoves()
-{
-    const auto now = Clock::now();
-    for (std::size_t i = 0; i < m_moves.size();) {
-        if (m_moves[i].deadline > now) {
-            ++i;
-            continue;
-        }
-        // The partner never came: the name left the tree.
-        PendingMove move = std::move(m_moves[i]);
-        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
-        if (move.detached != nullptr)
-            forgetSubtree(move.detached, true);
-        else
-            leftTree(move);
-    }
-}
-
-void InotifySource::leftTree(const PendingMove& move)
-{
-    const auto found = m_nodes.find(move.wd);
-    if (found == m_nodes.end())
+    Mode mode = Mode::Silent;
+    if (takeDeferred(from->key, old->name, mode)) {
+        // Renamed before it could be watched: it is watched and read under its new name.
+        attachDirectory(node, name, mode);
         return;
-    Node* from = found->second.get();
-    takeUnscanned(move.wd, move.name);
-    if (move.isDirectory) {
-        const auto child = from->children.find(move.name);
-        if (child != from->children.end())
-            forgetSubtree(child->second, true);
     }
-    m_output.emit(kChangeRemoved, relativePath(from, m_relative), move.name);
+    if (Node* child = tree.child(from, old->name); child != nullptr && !InotifyWatchTree::isBelow(node, child)) {
+        moveNode(child, node, name);
+        return;
+    }
+    attachDirectory(node, name, Mode::Silent);
 }
 
-void InotifySource::flushMovesOf(int wd, std::string_view name, std::uint32_t partnerCookie)
+void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mode mode)
 {
-    for (std::size_t i = 0; i < m_moves.size();) {
-        const PendingMove& move = m_moves[i];
-        if (move.detached != nullptr || move.wd != wd || move.name != name ||
-            (partnerCookie != 0 && move.cookie == partnerCookie)) {
-            ++i;
+    InotifyWatchTree& tree = m_watches.tree();
+    // Reading ahead may move the buffer a name is viewed in.
+    const std::string name(shownName);
+    // The events read after this one, and those the kernel queued by the time the watch is in
+    // place, tell whether the directory there now is the one this event is about: not when they
+    // move or remove the name.
+    const Ahead ahead = lookAhead(parent->key, name, 0);
+    if (ahead.nameChanges) {
+        defer(parent->key, name, mode);
+        return;
+    }
+    // Opened by its path, which leads to the parent as long as no directory move waits to be
+    // handled; else through the parent, made sure of first.
+    const bool byPath = !ahead.directoriesChange;
+    int descriptor = -1;
+    if (byPath) {
+        const std::string path = relative(parent).empty() ? name : relative(parent) + "/" + name;
+        descriptor = m_watches.openDirectory(path, false);
+    } else {
+        const int parentDescriptor = m_watches.openNode(*parent);
+        if (parentDescriptor < 0) {
+            if (errno == ESTALE || errno == ENOENT)
+                m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
+            return;
+        }
+        descriptor = ::openat(parentDescriptor, name.c_str(), kDirectoryOpenFlags | O_NOFOLLOW);
+        const int openError = errno;
+        ::close(parentDescriptor);
+        errno = openError;
+    }
+    const std::string& where = relative(parent);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            // Gone or replaced since the events were read: the events that tell it come next.
+            defer(parent->key, name, mode);
+        else if (errno == EACCES || errno == EPERM)
+            m_output.notice(kErrorAccessDenied, false, where, name);
+        return;
+    }
+    const InotifyWatches::Watch watch = m_watches.watch(descriptor, where, name);
+    ::close(descriptor);
+    switch (watch.outcome) {
+    case InotifyWatches::Outcome::New:
+    case InotifyWatches::Outcome::Limit: {
+        // The name may have changed hands between the look ahead and the watch, and a path may
+        // have led elsewhere.
+        const std::size_t lookedAt = m_events.unread().size();
+        if (const int error = readEvents(); error != kErrorSuccess)
+            m_failure = error;
+        const Ahead after = lookAhead(parent->key, name, lookedAt);
+        if (after.nameChanges || (byPath && after.directoriesChange)) {
+            if (watch.outcome == InotifyWatches::Outcome::New)
+                m_watches.unwatch({watch.key});
+            if (after.nameChanges)
+                defer(parent->key, name, mode);
+            else
+                attachDirectory(parent, name, mode);
+            return;
+        }
+        const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
+        Node* child = tree.add(limit ? tree.blindKey() : watch.key, parent, name, watch.inode, m_forgotten);
+        forgetKeys(true);
+        if (limit)
+            child->blindSince = fileClockNow();
+        child->generation = m_scanner.currentGeneration();
+        m_scanner.queue({child->key, mode, nullptr, 0});
+        return;
+    }
+    case InotifyWatches::Outcome::Known: {
+        Node* known = tree.find(watch.key);
+        if (known == nullptr || InotifyWatchTree::isBelow(parent, known))
+            return;
+        // A directory that moved out of the tree and came back before its watches were dropped
+        // is watched on; one the tree placed elsewhere is where the kernel says.
+        const bool cameBack = m_pairing.findLeftNode(known->key) != nullptr;
+        m_pairing.forgetLeftNode(known->key);
+        moveNode(known, parent, name);
+        if (cameBack)
+            m_scanner.queue({known->key, Mode::Silent, nullptr, 0});
+        return;
+    }
+    case InotifyWatches::Outcome::Failed:
+        return;
+    }
+}
+
+InotifySource::Ahead InotifySource::lookAhead(int parent, std::string_view name, std::size_t from) const
+{
+    Ahead ahead;
+    const std::uint64_t first = m_events.streamPosition() + from;
+    ahead.directoriesChange = m_lastDirectoryChange != kNowhere && m_lastDirectoryChange >= first;
+    const auto vacated = m_vacated.find(NamesSeen::keyOf(parent, name));
+    if (vacated == m_vacated.end() || vacated->second < first)
+        return ahead;
+    // Made sure of: a hash shared by another name must not keep a directory unwatched.
+    const std::span<const std::byte> bytes = m_events.unread();
+    for (std::size_t at = from; at + sizeof(inotify_event) <= bytes.size();) {
+        inotify_event header{};
+        std::memcpy(&header, bytes.data() + at, sizeof header);
+        const std::size_t nameAt = at + sizeof header;
+        if (header.len > bytes.size() - nameAt || (header.mask & IN_Q_OVERFLOW) != 0)
+            break;
+        if (header.wd == parent && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0 &&
+            (header.mask & IN_ISDIR) != 0) {
+            const char* text = reinterpret_cast<const char*>(bytes.data() + nameAt);
+            if (std::string_view(text, ::strnlen(text, header.len)) == name) {
+                ahead.nameChanges = true;
+                break;
+            }
+        }
+        at = nameAt + header.len;
+    }
+    return ahead;
+}
+
+void InotifySource::defer(int parent, std::string_view name, Mode mode)
+{
+    m_deferred[parent].insert_or_assign(std::string(name), mode);
+}
+
+bool InotifySource::takeDeferred(int parent, std::string_view name, Mode& mode)
+{
+    if (m_deferred.empty())
+        return false;
+    const auto names = m_deferred.find(parent);
+    if (names == m_deferred.end())
+        return false;
+    const auto found = names->second.find(std::string(name));
+    if (found == names->second.end())
+        return false;
+    mode = found->second;
+    names->second.erase(found);
+    if (names->second.empty())
+        m_deferred.erase(names);
+    return true;
+}
+
+void InotifySource::retryArrivals()
+{
+    if (m_arrivals.empty())
+        return;
+    std::vector<Arrival> arrivals;
+    arrivals.swap(m_arrivals);
+    InotifyWatchTree& tree = m_watches.tree();
+    for (Arrival& arrival : arrivals) {
+        Node* parent = tree.find(arrival.parent);
+        if (parent == nullptr || !tree.inTree(parent))
+            continue;
+        if (++arrival.tries > kArrivalTries) {
+            if (arrival.mode == Mode::ReportAll)
+                goneUnread(relative(parent), arrival.name);
             continue;
         }
-        const PendingMove flushed = std::move(m_moves[i]);
-        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
-        leftTree(flushed);
+        const std::size_t before = m_arrivals.size();
+        attachDirectory(parent, arrival.name, arrival.mode);
+        if (m_arrivals.size() > before)
+            m_arrivals.back().tries = arrival.tries;
+    }
+}
+
+void InotifySource::goneUnread(std::string_view where, std::string_view name)
+{
+    ChangeNotice notice;
+    notice.error = kErrorDeletePending;
+    notice.lost = true;
+    notice.name.assign(where);
+    if (!notice.name.empty() && !name.empty())
+        notice.name.push_back('/');
+    notice.name.append(name);
+    notice.count = 1;
+    m_output.notice(std::move(notice));
+}
+
+void InotifySource::expireMoves(bool all)
+{
+    m_oldNames.clear();
+    if (all)
+        m_pairing.takeAll(m_oldNames);
+    else
+        m_pairing.takeExpired(Clock::now(), m_oldNames);
+    InotifyWatchTree& tree = m_watches.tree();
+    for (const RenamePairing::OldName& old : m_oldNames) {
+        if (old.leftNode >= 0) {
+            // Its removal was given when it left; its watches are dropped now.
+            if (Node* left = tree.find(old.leftNode))
+                forget(left, true);
+        } else {
+            leftTree(old);
+        }
+    }
+}
+
+void InotifySource::leftTree(const RenamePairing::OldName& old)
+{
+    InotifyWatchTree& tree = m_watches.tree();
+    Node* from = tree.find(old.directory);
+    if (from == nullptr)
+        return;
+    Mode mode = Mode::Silent;
+    if (takeDeferred(old.directory, old.name, mode) && mode == Mode::ReportAll)
+        goneUnread(relative(from), old.name);
+    if (old.isDirectory) {
+        if (Node* child = tree.child(from, old.name))
+            forget(child, true);
+    }
+    m_output.emit(kChangeRemoved, relative(from), old.name);
+}
+
+void InotifySource::flushMovesOf(int directory, std::string_view name, std::uint32_t partnerCookie)
+{
+    m_oldNames.clear();
+    m_pairing.takeNamed(directory, name, partnerCookie, m_oldNames);
+    for (const RenamePairing::OldName& old : std::vector<RenamePairing::OldName>(std::move(m_oldNames)))
+        leftTree(old);
+}
+
+void InotifySource::flushMovesUnder(const Node* node)
+{
+    InotifyWatchTree& tree = m_watches.tree();
+    std::vector<RenamePairing::OldName> under;
+    m_pairing.takeWhere(
+        [&](int directory) {
+            const Node* from = tree.find(directory);
+            return from != nullptr && InotifyWatchTree::isBelow(from, node);
+        },
+        under);
+    for (const RenamePairing::OldName& old : under) {
+        if (Node* from = tree.find(old.directory))
+            m_output.emit(kChangeRemoved, relative(from), old.name);
     }
 }
 
@@ -364,130 +622,116 @@ void InotifySource::movedSelf(Node* node)
 {
     // Its old name was read without a partner: it moved out of the tree. Its watches are kept a
     // while (the rename partner wait), in case it comes back in under some name.
-    const auto isItsMove = [node](const PendingMove& m) {
-        return m.detached == nullptr && m.isDirectory && m.wd == node->parent->wd && m.name == node->name;
-    };
-    if (std::none_of(m_moves.begin(), m_moves.end(), isItsMove))
+    if (m_pairing.findDirectory(node->parent->key, node->name) == nullptr)
         return;
     // Names that left it before it did go first.
     flushMovesUnder(node);
-    const auto detached = std::find_if(m_moves.begin(), m_moves.end(), isItsMove);
-    m_output.emit(kChangeRemoved, relativePath(node->parent, m_relative), node->name);
-    node->parent->children.erase(node->name);
-    node->parent = nullptr;
-    detached->detached = node;
+    m_output.emit(kChangeRemoved, relative(node->parent), node->name);
+    RenamePairing::OldName* old = m_pairing.findDirectory(node->parent->key, node->name);
+    m_watches.tree().cutOff(node);
+    if (old != nullptr)
+        old->leftNode = node->key;
 }
 
-void InotifySource::flushMovesUnder(const Node* node)
+void InotifySource::moveNode(Node* node, Node* parent, std::string_view name)
 {
-    for (std::size_t i = 0; i < m_moves.size();) {
-        const PendingMove& move = m_moves[i];
-        const auto from = m_nodes.find(move.wd);
-        if (move.detached != nullptr || from == m_nodes.end() || !isBelow(from->second.get(), node)) {
-            ++i;
-            continue;
-        }
-        const PendingMove flushed = std::move(m_moves[i]);
-        m_moves.erase(m_moves.begin() + static_cast<std::ptrdiff_t>(i));
-        m_output.emit(kChangeRemoved, relativePath(from->second.get(), m_relative), flushed.name);
+    m_watches.tree().move(node, parent, name, m_forgotten);
+    forgetKeys(true);
+    // A look at the tree under way may have passed the place it comes to.
+    if (m_scanner.lookRunning())
+        m_scanner.markSubtree(*node, m_scanner.currentGeneration());
+}
+
+void InotifySource::forget(Node* node, bool removeWatches)
+{
+    // Names that left these directories before them are removed first.
+    flushMovesUnder(node);
+    m_watches.tree().forget(node, m_forgotten);
+    // A directory gone from the file system has lost its watch, and so has all below it.
+    forgetKeys(removeWatches);
+}
+
+void InotifySource::forgetKeys(bool removeWatches)
+{
+    if (removeWatches)
+        m_watches.unwatch(m_forgotten);
+    for (int key : m_forgotten) {
+        m_scanner.forgetDirectory(key);
+        m_deferred.erase(key);
+        m_pairing.forgetLeftNode(key);
+    }
+    m_forgotten.clear();
+}
+
+void InotifySource::sweepAfterLook(unsigned generation)
+{
+    // Directories the look did not find went while events were lost (removed, or moved out of
+    // the tree): their watches would report them under a path they no longer have.
+    InotifyWatchTree& tree = m_watches.tree();
+    std::vector<int> missing;
+    tree.forEach([&](const Node& node) {
+        if (node.generation < generation && &node != tree.top() && tree.inTree(&node))
+            missing.push_back(node.key);
+    });
+    for (int key : missing) {
+        if (Node* node = tree.find(key); node != nullptr && tree.inTree(node))
+            forget(node, true);
     }
 }
 
-bool InotifySource::takeUnscanned(int wd, std::string_view name)
+bool InotifySource::namesNode(Node* parent, std::string_view name, const Node& node)
 {
-    const auto names = m_unscanned.find(wd);
-    if (names == m_unscanned.end())
-        return false;
-    const auto found = names->second.find(name);
-    if (found == names->second.end())
-        return false;
-    names->second.erase(found);
-    if (names->second.empty())
-        m_unscanned.erase(names);
-    return true;
-}
-
-bool InotifySource::namesNode(const Node* parent, std::string_view name, const Node& node)
-{
-    // A directory made, removed and made again before the events were read: the node was made
-    // for the one there now.
-    relativePath(parent, m_relative);
+    // A directory made, removed and made again before the events were read: the node may have
+    // been made for the one there now.
     struct stat attributes {};
-    return ::lstat(fullPath(m_relative, name).c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
+    return ::lstat(m_watches.fullPath(relative(parent), name).c_str(), &attributes) == 0 &&
+           S_ISDIR(attributes.st_mode) && attributes.st_ino == node.inode;
 }
 
-bool InotifySource::inTree(const Node* node) const
+void InotifySource::retryBlind()
 {
-    while (node->parent != nullptr)
-        node = node->parent;
-    return node == m_top;
-}
-
-bool InotifySource::isBelow(const Node* node, const Node* ancestor)
-{
-    for (; node != nullptr; node = node->parent) {
-        if (node == ancestor)
-            return true;
-    }
-    return false;
-}
-
-void InotifySource::watchNewDirectory(Node* parent, std::string_view name, ScanMode mode)
-{
-    relativePath(parent, m_relative);
-    std::string relative = m_relative;
-    if (!relative.empty())
-        relative.push_back('/');
-    relative.append(name);
-    const int descriptor = openDirectory(relative, false);
-    if (descriptor < 0) {
-        if (errno == EACCES || errno == EPERM)
-            m_output.notice(kErrorAccessDenied, false, m_relative, name);
-        else if (errno == ENOENT && mode == ScanMode::ReportAll)
-            m_unscanned[parent->wd].emplace(name);
-        return;
-    }
-    std::uint64_t inode = 0;
-    if (!onTopMount(descriptor, inode)) {
+    m_blindRetry = Clock::now() + kBlindRetryInterval;
+    InotifyWatchTree& tree = m_watches.tree();
+    // Top-most first: the look at a directory watched at last takes its blind subdirectories.
+    std::vector<int> candidates;
+    tree.forEach([&](const Node& node) {
+        if (node.blind() && node.parent != nullptr && !node.parent->blind() && tree.inTree(&node))
+            candidates.push_back(node.key);
+    });
+    for (int key : candidates) {
+        Node* node = tree.find(key);
+        if (node == nullptr)
+            continue;
+        const int descriptor = m_watches.openNode(*node);
+        if (descriptor < 0)
+            continue;
+        const std::string where = relative(node->parent);
+        const InotifyWatches::Watch watch = m_watches.watch(descriptor, where, node->name);
         ::close(descriptor);
-        return;
+        if (watch.outcome == InotifyWatches::Outcome::Limit)
+            return;
+        if (watch.outcome != InotifyWatches::Outcome::New)
+            continue;
+        // What was created or written in it while it could not be watched is reported.
+        auto look = std::make_shared<LossWindow>();
+        look->from = node->blindSince;
+        look->until = preciseClockNow();
+        tree.rekey(node, watch.key);
+        m_scanner.queue({watch.key, Mode::Recover, std::move(look), 0});
     }
-    const int wd = watchDescriptor(descriptor, m_relative, name);
-    ::close(descriptor);
-    if (wd < 0)
-        return;
-    const auto known = m_nodes.find(wd);
-    if (known == m_nodes.end()) {
-        Node* child = addNode(wd, parent, name, inode);
-        queueScan(child->wd, mode);
-        return;
-    }
-    // A directory that moved out of the tree and came back before its watches were dropped.
-    Node* node = known->second.get();
-    const auto left = std::find_if(m_moves.begin(), m_moves.end(), [node](const PendingMove& m) { return m.detached == node; });
-    if (left == m_moves.end())
-        return;
-    m_moves.erase(left);
-    const auto replaced = parent->children.find(std::string(name));
-    if (replaced != parent->children.end())
-        forgetSubtree(replaced->second, true);
-    node->parent = parent;
-    node->name = name;
-    parent->children[node->name] = node;
-    queueScan(node->wd, ScanMode::Silent);
 }
 
-void InotifySource::watchAncestors(int top)
+void InotifySource::giveBlindNotice()
 {
-    std::string path;
-    if (!pathOfDescriptor(top, path))
-        return;
-    // The root directory cannot be moved; an ancestor that cannot be watched is left out.
-    for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/')) {
-        path.resize(slash);
-        const int wd = ::inotify_add_watch(m_inotify, path.c_str(), IN_MOVE_SELF | IN_ONLYDIR);
-        if (wd >= 0)
-            m_ancestors.push_back(wd);
+    const std::size_t blind = m_watches.tree().blindCount();
+    // Told once the scans are done, so that one notice gives the whole count.
+    if (blind != m_blindTold && !m_scanner.busy()) {
+        ChangeNotice notice;
+        notice.error = kErrorWatchLimit;
+        notice.lost = blind > 0;
+        notice.count = blind;
+        m_output.notice(std::move(notice));
+        m_blindTold = blind;
     }
 }
 
@@ -497,343 +741,24 @@ void InotifySource::topGone()
         return;
     // The watched path no longer names this directory: what happens to it now is elsewhere.
     m_output.notice(kErrorPathNotFound, false, {}, {});
-    for (const auto& [wd, node] : m_nodes)
-        ::inotify_rm_watch(m_inotify, wd);
-    for (int wd : m_ancestors)
-        ::inotify_rm_watch(m_inotify, wd);
-    m_ancestors.clear();
+    m_watches.unwatchAll();
     m_dormant = true;
-    m_moves.clear();
-    m_unscanned.clear();
-    for (Scan* scan : {&m_newDirectories, &m_tree}) {
-        closeScan(*scan);
-        scan->queue.clear();
-    }
-    m_scanned.clear();
-    m_scannedDone.clear();
-    m_scannedBeforeRead.clear();
-    m_top = nullptr;
-    m_nodes.clear();
-}
-
-void InotifySource::queueScan(int wd, ScanMode mode)
-{
-    (mode == ScanMode::ReportAll ? m_newDirectories : m_tree).queue.push_back(ScanTask{wd, mode});
-}
-
-bool InotifySource::scanning() const
-{
-    return m_newDirectories.directory != nullptr || !m_newDirectories.queue.empty() || m_tree.directory != nullptr ||
-           !m_tree.queue.empty();
-}
-
-void InotifySource::closeScan(Scan& scan)
-{
-    if (scan.directory != nullptr)
-        ::closedir(scan.directory);
-    scan.directory = nullptr;
-    scan.task.wd = -1;
-}
-
-bool InotifySource::startScan(Scan& scan)
-{
-    while (!scan.queue.empty()) {
-        const ScanTask task = scan.queue.front();
-        scan.queue.pop_front();
-        const auto node = m_nodes.find(task.wd);
-        if (node == m_nodes.end())
-            continue;
-        if (!inTree(node->second.get()))
-            continue;
-        relativePath(node->second.get(), scan.relative);
-        const int descriptor = openDirectory(scan.relative, node->second.get() == m_top);
-        if (descriptor < 0 && errno != ENOENT) {
-            if (errno == EACCES || errno == EPERM)
-                m_output.notice(kErrorAccessDenied, false, scan.relative, {});
-            continue;
-        }
-        // The path leads to the watched directory only if watching it again gives the same
-        // watch; after a rename not read yet it may not (or lead nowhere), and the scan waits for
-        // the events.
-        const int wd = descriptor >= 0 ? watchDescriptor(descriptor, scan.relative, {}) : -1;
-        if (wd != task.wd) {
-            closeQuietly(descriptor);
-            if (task.retries < kScanRetries) {
-                ScanTask again = task;
-                ++again.retries;
-                scan.queue.push_back(again);
-            }
-            return false;
-        }
-        scan.directory = ::fdopendir(descriptor);
-        if (scan.directory == nullptr) {
-            ::close(descriptor);
-            continue;
-        }
-        scan.task = task;
-        if (task.mode == ScanMode::ReportAll)
-            m_scanned.try_emplace(task.wd);
-        return true;
-    }
-    return false;
-}
-
-void InotifySource::runScans(Scan& scan, int budget)
-{
-    if (scan.directory != nullptr) {
-        // Renames read since the directory was opened may have moved it.
-        const auto current = m_nodes.find(scan.task.wd);
-        if (current != m_nodes.end())
-            relativePath(current->second.get(), scan.relative);
-    }
-    while (budget > 0 && !m_output.stopped() && !m_dormant) {
-        if (scan.directory == nullptr && !startScan(scan))
-            return;
-        const auto found = m_nodes.find(scan.task.wd);
-        if (found == m_nodes.end() || !inTree(found->second.get())) {
-            // The directory went away, or out of the tree, while it was read.
-            closeScan(scan);
-            continue;
-        }
-        errno = 0;
-        const dirent* entry = ::readdir(scan.directory);
-        if (entry == nullptr) {
-            finishScan(scan);
-            continue;
-        }
-        --budget;
-        handleScanEntry(scan, found->second.get(), *entry);
-    }
-}
-
-void InotifySource::handleScanEntry(Scan& scan, Node* node, const dirent& entry)
-{
-    const std::string_view name(entry.d_name);
-    if (name == "." || name == "..")
-        return;
-    const int directory = ::dirfd(scan.directory);
-    EntryKind kind = entryKindOf(entry.d_type == DT_DIR);
-    if (entry.d_type == DT_UNKNOWN) {
-        struct stat attributes {};
-        kind = ::fstatat(directory, entry.d_name, &attributes, AT_SYMLINK_NOFOLLOW) == 0
-                   ? entryKindOf(S_ISDIR(attributes.st_mode))
-                   : EntryKind::Unknown;
-    }
-    const ScanMode mode = scan.task.mode;
-    if (kind != EntryKind::Directory) {
-        if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name, kind);
-        return;
-    }
-    const int descriptor = ::openat(directory, entry.d_name, kDirectoryOpenFlags | O_NOFOLLOW);
-    if (descriptor < 0) {
-        if (errno == ENOENT)
-            return;
-        if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name, EntryKind::Directory);
-        if (errno == EACCES || errno == EPERM)
-            m_output.notice(kErrorAccessDenied, false, scan.relative, name);
-        return;
-    }
-    std::uint64_t inode = 0;
-    if (!onTopMount(descriptor, inode)) {
-        ::close(descriptor);
-        if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name, EntryKind::Directory);
-        return;
-    }
-    const int wd = watchDescriptor(descriptor, scan.relative, name);
-    ::close(descriptor);
-    if (wd < 0) {
-        if (mode == ScanMode::ReportAll)
-            reportScanned(scan, node, name, EntryKind::Directory);
-        return;
-    }
-    if (m_nodes.count(wd) != 0) {
-        // Watched already (an event got there first, or it is a directory of the tree).
-        if (mode == ScanMode::ReportNew)
-            queueScan(wd, ScanMode::ReportNew);
-        return;
-    }
-    if (mode != ScanMode::Silent)
-        reportScanned(scan, node, name, EntryKind::Directory);
-    Node* child = addNode(wd, node, name, inode);
-    queueScan(child->wd, mode == ScanMode::Silent ? ScanMode::Silent : ScanMode::ReportAll);
-}
-
-void InotifySource::reportScanned(Scan& scan, Node* node, std::string_view name, EntryKind kind)
-{
-    m_output.emit(kChangeAdded, scan.relative, name, kind);
-    m_scanned[node->wd].emplace(name);
-}
-
-void InotifySource::finishScan(Scan& scan)
-{
-    if (m_scanned.count(scan.task.wd) != 0)
-        m_scannedDone.push_back(scan.task.wd);
-    closeScan(scan);
-}
-
-InotifySource::Node* InotifySource::addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode)
-{
-    auto node = std::make_unique<Node>();
-    node->wd = wd;
-    node->inode = inode;
-    node->parent = parent;
-    node->name = name;
-    Node* raw = node.get();
-    if (parent != nullptr) {
-        const auto replaced = parent->children.find(raw->name);
-        if (replaced != parent->children.end())
-            forgetSubtree(replaced->second, true);
-        parent->children[raw->name] = raw;
-    }
-    m_nodes[wd] = std::move(node);
-    return raw;
-}
-
-void InotifySource::moveNode(Node* node, Node* newParent, std::string_view newName)
-{
-    // A directory renamed over an empty one replaces it.
-    const auto replaced = newParent->children.find(std::string(newName));
-    if (replaced != newParent->children.end() && replaced->second != node)
-        forgetSubtree(replaced->second, true);
-    node->parent->children.erase(node->name);
-    node->parent = newParent;
-    node->name = newName;
-    newParent->children[node->name] = node;
-}
-
-void InotifySource::forgetSubtree(Node* node, bool removeWatches)
-{
-    // Names that left these directories before them are removed first.
-    flushMovesUnder(node);
-    if (node->parent != nullptr)
-        node->parent->children.erase(node->name);
-    std::vector<Node*> pending{node};
-    std::vector<int> watches;
-    while (!pending.empty()) {
-        Node* current = pending.back();
-        pending.pop_back();
-        watches.push_back(current->wd);
-        for (const auto& [name, child] : current->children)
-            pending.push_back(child);
-    }
-    for (int wd : watches) {
-        if (removeWatches)
-            ::inotify_rm_watch(m_inotify, wd);
-        m_scanned.erase(wd);
-        m_unscanned.erase(wd);
-        const auto forgotten = m_nodes.find(wd);
-        if (forgotten == m_nodes.end())
-            continue;
-        // A directory out of the tree whose removal was given already.
-        const Node* gone = forgotten->second.get();
-        m_moves.erase(std::remove_if(m_moves.begin(), m_moves.end(), [gone](const PendingMove& m) { return m.detached == gone; }),
-                      m_moves.end());
-        m_nodes.erase(forgotten);
-    }
-}
-
-const std::string& InotifySource::relativePath(const Node* node, std::string& out)
-{
-    m_chain.clear();
-    for (const Node* current = node; current != nullptr && current->parent != nullptr; current = current->parent)
-        m_chain.push_back(current);
-    out.clear();
-    for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
-        if (!out.empty())
-            out.push_back('/');
-        out.append((*it)->name);
-    }
-    return out;
-}
-
-const std::string& InotifySource::fullPath(std::string_view relative, std::string_view name)
-{
-    m_path = m_root;
-    for (std::string_view part : {relative, name}) {
-        if (part.empty())
-            continue;
-        if (m_path.empty() || m_path.back() != '/')
-            m_path.push_back('/');
-        m_path.append(part);
-    }
-    return m_path;
-}
-
-int InotifySource::openDirectory(std::string_view relative, bool followLast)
-{
-    const int flags = kDirectoryOpenFlags | (followLast ? 0 : O_NOFOLLOW);
-    const int descriptor = ::open(fullPath(relative, {}).c_str(), flags);
-    if (descriptor >= 0 || errno != ENAMETOOLONG)
-        return descriptor;
-    // Deeper than the kernel takes in one path: go down one name at a time.
-    int current = ::open(m_root.c_str(), kDirectoryOpenFlags);
-    std::size_t start = 0;
-    while (current >= 0 && start < relative.size()) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string_view::npos)
-            end = relative.size();
-        const std::string component(relative.substr(start, end - start));
-        const int next = ::openat(current, component.c_str(), kDirectoryOpenFlags | O_NOFOLLOW);
-        const int openError = errno;
-        ::close(current);
-        current = next;
-        errno = openError;
-        start = end + 1;
-    }
-    return current;
-}
-
-int InotifySource::watchDescriptor(int descriptor, std::string_view relative, std::string_view name)
-{
-    int wd = -1;
-    if (m_useProcPaths) {
-        // Through the open descriptor, so that a rename between opening and watching cannot
-        // make the watch land on another directory.
-        char path[32];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
-        wd = ::inotify_add_watch(m_inotify, path, kWatchMask);
-    } else {
-        wd = ::inotify_add_watch(m_inotify, fullPath(relative, name).c_str(), kWatchMask);
-    }
-    if (wd >= 0) {
-        m_limitReported = false;
-        return wd;
-    }
-    const int watchError = errno;
-    if (watchError == ENOSPC) {
-        // Reported once until a watch can be added again, not once per directory.
-        if (!m_limitReported)
-            m_output.notice(kErrorWatchLimit, true, relative, name);
-        m_limitReported = true;
-    } else if (watchError == EACCES || watchError == EPERM) {
-        m_output.notice(kErrorAccessDenied, false, relative, name);
-    }
-    errno = watchError;
-    return -1;
-}
-
-bool InotifySource::onTopMount(int descriptor, std::uint64_t& inode) const
-{
-    struct statx attributes {};
-    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID | STATX_INO, &attributes) != 0)
-        return false;
-    inode = attributes.stx_ino;
-    if (m_haveMountId && (attributes.stx_mask & STATX_MNT_ID) != 0)
-        return attributes.stx_mnt_id == m_mountId;
-    return makedev(attributes.stx_dev_major, attributes.stx_dev_minor) == m_device;
+    m_oldNames.clear();
+    m_pairing.takeAll(m_oldNames);
+    m_oldNames.clear();
+    m_deferred.clear();
+    m_arrivals.clear();
+    m_scanner.clear();
 }
 
 void InotifySource::armTimer()
 {
+    std::optional<Clock::time_point> due = m_pairing.nextDeadline();
+    if (!m_dormant && !m_finishing && m_watches.tree().blindCount() > 0 && (!due || m_blindRetry < *due))
+        due = m_blindRetry;
     itimerspec when{};
-    if (!m_moves.empty()) {
-        const auto first = std::min_element(m_moves.begin(), m_moves.end(), [](const auto& a, const auto& b) {
-                               return a.deadline < b.deadline;
-                           })->deadline;
-        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(first.time_since_epoch()).count();
+    if (due) {
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(due->time_since_epoch()).count();
         when.it_value.tv_sec = static_cast<time_t>(since / 1000000000);
         when.it_value.tv_nsec = static_cast<long>(since % 1000000000);
         if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0)

@@ -2,24 +2,26 @@
 
 #include "platform/ChangeSource.h"
 #include "platform/linux/ChangeOutput.h"
+#include "platform/linux/InotifyScanner.h"
+#include "platform/linux/InotifyWatches.h"
+#include "platform/linux/KernelEventReader.h"
+#include "platform/linux/RenamePairing.h"
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <dirent.h>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace s::platform::linux_impl {
 
-// Recursive inotify: a watch on every directory of the tree (mount points below the top are
-// not entered). New directories are watched and scanned at once, so that what was made in
-// them before their watch existed is still reported as added. Renames are paired by cookie.
+// Recursive inotify: turns the events of the watches on every directory of a tree into change
+// records. New directories are watched and read at once, so that what was made in them before
+// their watch existed is still reported; renames are paired by cookie (RenamePairing); after a
+// loss (a queue overflow, directories the watch limit left unwatched) the tree is read again
+// for what changed meanwhile (InotifyScanner).
 class InotifySource final : public IChangeSource {
 public:
     static int open(const std::string& directory, std::unique_ptr<IChangeSource>& source);
@@ -29,147 +31,120 @@ public:
     int attach(EventPort& port, void* key) override;
     FillResult fill(std::byte* buffer, std::size_t capacity) override;
     bool takeNotice(ChangeNotice& notice) override { return m_output.takeNotice(notice); }
+    void finish() override;
+    std::uint64_t discard() override;
 
 private:
-    struct Node {
-        int wd = -1;
-        std::uint64_t inode = 0;
-        Node* parent = nullptr;
-        std::string name;
-        std::unordered_map<std::string, Node*> children;
-    };
+    using Clock = std::chrono::steady_clock;
+    using Node = InotifyWatchTree::Node;
+    using Mode = InotifyScanner::Mode;
 
-    // Silent: an existing tree (the first scan, a directory moved in): watch, report nothing.
-    // ReportAll: a new directory: every entry is reported as added.
-    // ReportNew: after an overflow: directories not watched yet are reported and scanned.
-    enum class ScanMode { Silent, ReportAll, ReportNew };
-    struct ScanTask {
+    struct Event {
         int wd;
-        ScanMode mode;
-        int retries = 0;
-    };
-
-    struct PendingMove {
+        std::uint32_t mask;
         std::uint32_t cookie;
-        int wd;
+        std::string_view name;
+        // Where it lies in the stream of events (KernelEventReader::streamPosition).
+        std::uint64_t position;
+    };
+    // A directory whose creation or arrival was read, to be watched once the path leads to it.
+    struct Arrival {
+        int parent;
         std::string name;
-        bool isDirectory;
-        std::chrono::steady_clock::time_point deadline;
-        // A directory known to have left the tree (its removal was given): its nodes, cut off
-        // from the tree, keep their watches until the deadline in case it comes back.
-        Node* detached;
+        Mode mode;
+        int tries;
     };
 
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    using NameSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+    explicit InotifySource(const std::string& directory);
 
-    InotifySource() = default;
-
-    void readEvents(int& failure);
-    void forgetScannedNames();
+    int readEvents();
+    bool takeEvent(Event& event);
     void processEvents();
-    void handleEvent(int wd, std::uint32_t mask, std::uint32_t cookie, std::string_view name);
+    void handleEvent(const Event& event);
+    void noteSeen(const Event& event);
+    void onOverflow();
+    void onNodeEvent(Node* node, std::uint32_t mask);
     void onCreated(Node* node, std::string_view name, bool isDirectory);
     void onDeleted(Node* node, std::string_view name, bool isDirectory);
     void onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory);
-    void expireMoves();
-    // The removal of a name whose partner did not come, with its directory's nodes.
-    void leftTree(const PendingMove& move);
-    // Gives the removals of old names waiting in directory wd under name (but for the partner
-    // of a new name carrying partnerCookie).
-    void flushMovesOf(int wd, std::string_view name, std::uint32_t partnerCookie);
-    // Gives the removals of old names waiting in node's directory or below it.
-    void flushMovesUnder(const Node* node);
-    // A watched directory moved: when its old name waits for a partner, it left the tree.
-    void movedSelf(Node* node);
-    // Forgets that name in directory wd was reported but never opened; true when it was.
-    bool takeUnscanned(int wd, std::string_view name);
-    // The name in parent's directory is now the directory of node.
-    bool namesNode(const Node* parent, std::string_view name, const Node& node);
-    bool inTree(const Node* node) const;
-    static bool isBelow(const Node* node, const Node* ancestor);
-    void watchNewDirectory(Node* parent, std::string_view name, ScanMode mode);
-    // Watches every ancestor of the open top directory (but the root) for its moves.
-    void watchAncestors(int top);
-    void topGone();
 
-    // A directory being read; new directories and the rest each have one.
-    struct Scan {
-        std::deque<ScanTask> queue;
-        DIR* directory = nullptr;
-        ScanTask task{-1, ScanMode::Silent};
-        std::string relative;
+    // Watches the directory that is now `name` in parent and reads it as mode says, unless the
+    // events read after this one show that the name is moved or removed again: then the
+    // directory is taken along (deferred) to where those events put it.
+    void attachDirectory(Node* parent, std::string_view name, Mode mode);
+    // What the events not handled yet, from the from'th unread byte on, do: move or remove name
+    // in directory parent, move or remove any directory.
+    struct Ahead {
+        bool nameChanges = false;
+        bool directoriesChange = false;
     };
+    Ahead lookAhead(int parent, std::string_view name, std::size_t from) const;
+    void defer(int parent, std::string_view name, Mode mode);
+    bool takeDeferred(int parent, std::string_view name, Mode& mode);
+    void retryArrivals();
+    // A directory made while watched went before it could be read.
+    void goneUnread(std::string_view relative, std::string_view name);
 
-    void runScans(Scan& scan, int budget);
-    bool startScan(Scan& scan);
-    void handleScanEntry(Scan& scan, Node* node, const dirent& entry);
-    void reportScanned(Scan& scan, Node* node, std::string_view name, EntryKind kind);
-    void finishScan(Scan& scan);
-    void closeScan(Scan& scan);
-    void queueScan(int wd, ScanMode mode);
-    bool scanning() const;
+    void expireMoves(bool all);
+    void leftTree(const RenamePairing::OldName& old);
+    void flushMovesOf(int directory, std::string_view name, std::uint32_t partnerCookie);
+    void flushMovesUnder(const Node* node);
+    void movedSelf(Node* node);
 
-    Node* addNode(int wd, Node* parent, std::string_view name, std::uint64_t inode);
-    void moveNode(Node* node, Node* newParent, std::string_view newName);
-    void forgetSubtree(Node* node, bool removeWatches);
-
-    // The node's path relative to the top, into out.
-    const std::string& relativePath(const Node* node, std::string& out);
-    // The watched directory joined with relative and name (either may be empty), in m_path.
-    const std::string& fullPath(std::string_view relative, std::string_view name);
-    int openDirectory(std::string_view relative, bool followLast);
-    // Watches the open directory; -1 (with notices given) when that fails.
-    int watchDescriptor(int descriptor, std::string_view relative, std::string_view name);
-    // Whether the open directory lies on the watched directory's mount; also gives its inode.
-    bool onTopMount(int descriptor, std::uint64_t& inode) const;
+    void moveNode(Node* node, Node* parent, std::string_view name);
+    // Forgets node and its descendants; their watches are removed when the kernel still has them.
+    void forget(Node* node, bool removeWatches);
+    void forgetKeys(bool removeWatches);
+    void sweepAfterLook(unsigned generation);
+    bool namesNode(Node* parent, std::string_view name, const Node& node);
+    void retryBlind();
+    // Tells how many directories the watch limit leaves unwatched, once the scans are done.
+    void giveBlindNotice();
+    void topGone();
     void armTimer();
+    const std::string& relative(const Node* node) { return m_watches.tree().cachedPath(node); }
 
-    std::string m_root;
-    int m_inotify = -1;
+    ChangeOutput m_output;
+    InotifyWatches m_watches;
+    InotifyScanner m_scanner;
+    RenamePairing m_pairing;
+    KernelEventReader m_events;
     int m_timer = -1;
     EventPort* m_port = nullptr;
     void* m_key = nullptr;
-    bool m_useProcPaths = true;
-    bool m_haveMountId = false;
-    std::uint64_t m_mountId = 0;
-    std::uint64_t m_device = 0;
-
-    std::unordered_map<int, std::unique_ptr<Node>> m_nodes;
-    Node* m_top = nullptr;
     bool m_dormant = false;
-    bool m_limitReported = false;
-    bool m_drained = false;
+    bool m_finishing = false;
+    int m_failure = 0;
 
-    // Scans of directories made while watched run before the next event is handled, so that
-    // their contents are reported right after them.
-    Scan m_newDirectories;
-    Scan m_tree;
-    // Names a ReportAll scan reported, by watch, so that the create events queued for the same
-    // names are not reported twice. Dropped once the kernel queue was read empty after the scan.
-    std::unordered_map<int, NameSet> m_scanned;
-    std::vector<int> m_scannedDone;
-    std::vector<int> m_scannedBeforeRead;
+    // The directories moved or removed by the events read and not handled yet: their directory
+    // and name (hashed, NamesSeen::keyOf) with the place of the latest such event in the stream;
+    // and the place of the latest event that moved or removed any directory.
+    static constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
+    std::unordered_map<std::uint64_t, std::uint64_t> m_vacated;
+    std::uint64_t m_lastDirectoryChange = kNowhere;
 
-    std::vector<PendingMove> m_moves;
-    // Directories reported as added whose creation was read after they had been renamed, by
-    // parent: when their rename is read, their new name is read as a new directory's.
-    std::unordered_map<int, NameSet> m_unscanned;
-    // Watches on the ancestors of the watched directory, for their moves.
-    std::vector<int> m_ancestors;
+    // Directories deferred, by parent watch and name, with how to read them.
+    std::unordered_map<int, std::unordered_map<std::string, Mode>> m_deferred;
+    std::vector<Arrival> m_arrivals;
 
-    std::unique_ptr<std::byte[]> m_events;
-    std::size_t m_eventsPosition = 0;
-    std::size_t m_eventsEnd = 0;
+    // For the look at the tree after an overflow: when the queue was last read empty (a file
+    // time), and the names the events read since then named.
+    std::int64_t m_drainedAt = 0;
+    NamesSeen m_seen;
+    bool m_overflowRead = false;
+    // Events before this place in the stream have their names noted in m_seen.
+    std::uint64_t m_noteUntil = 0;
+    std::int64_t m_overflowFrom = 0;
+    std::shared_ptr<const LossWindow> m_look;
 
-    ChangeOutput m_output;
-    std::string m_relative;
+    // Directories the watch limit leaves unwatched: when to try them again, and how many the
+    // watcher was last told of.
+    Clock::time_point m_blindRetry{};
+    std::size_t m_blindTold = 0;
+
     std::string m_otherRelative;
-    std::string m_path;
-    std::vector<const Node*> m_chain;
+    std::vector<int> m_forgotten;
+    std::vector<RenamePairing::OldName> m_oldNames;
 };
 
 }  // namespace s::platform::linux_impl

@@ -1,6 +1,8 @@
 #include "platform/StopSignals.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <poll.h>
@@ -59,32 +61,49 @@ void StopSignals::take()
 
 int StopSignals::wait(int milliseconds)
 {
-    if (m_descriptor >= 0) {
-        pollfd signals{m_descriptor, POLLIN, 0};
-        // A signal with a handler of its own only ends this wait early.
-        if (::poll(&signals, 1, m_signal != 0 ? 0 : milliseconds) > 0)
+    bool outputReady = false;
+    return waitForOutput(milliseconds, false, outputReady);
+}
+
+int StopSignals::waitForOutput(int milliseconds, bool output, bool& outputReady)
+{
+    outputReady = false;
+    if (m_descriptor < 0)
+        return m_signal;
+    pollfd ready[2] = {{m_descriptor, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    // A signal with a handler of its own only ends this wait early.
+    if (::poll(ready, output ? 2 : 1, m_signal != 0 ? 0 : milliseconds) > 0) {
+        if ((ready[0].revents & POLLIN) != 0)
             take();
+        outputReady = output && ready[1].revents != 0;
     }
     return m_signal;
 }
 
-StopSignals::Written StopSignals::writeOutput(std::string_view text)
+StopSignals::Written StopSignals::writeOutput(std::string_view text, int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     Written written;
     while (written.bytes < text.size()) {
         pollfd ready[2] = {{STDOUT_FILENO, POLLOUT, 0}, {m_descriptor, POLLIN, 0}};
         const bool stopped = m_signal != 0;
-        const int count = ::poll(ready, stopped ? 1 : 2, stopped ? 0 : -1);
+        int wait = stopped ? 0 : -1;
+        if (timeoutMs >= 0)
+            wait = static_cast<int>(std::max<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0));
+        const bool signals = !stopped && m_descriptor >= 0;
+        const int count = ::poll(ready, signals ? 2 : 1, wait);
         if (count < 0 && errno != EINTR) {
             written.error = errno;
             break;
         }
         if (count <= 0) {
-            if (stopped)
+            if (wait == 0)
                 break;
             continue;
         }
-        if (!stopped && (ready[1].revents & POLLIN) != 0)
+        if (signals && (ready[1].revents & POLLIN) != 0)
             take();
         if ((ready[0].revents & POLLNVAL) != 0) {
             written.error = EBADF;

@@ -1,19 +1,13 @@
+#include "ConsoleProgram.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <poll.h>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,200 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
-{
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-}
-
-// A variable of the program's environment: set to value, or removed when there is none.
-struct Variable {
-    std::string name;
-    std::optional<std::string> value;
-};
-
-// The real program, with its standard output and error read through pipes.
-class Program {
-public:
-    explicit Program(const std::vector<std::string>& arguments, const std::vector<Variable>& environment = {})
-    {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::setenv("TZ", "UTC0", 1);
-            for (const Variable& v : environment) {
-                if (v.value)
-                    ::setenv(v.name.c_str(), v.value->c_str(), 1);
-                else
-                    ::unsetenv(v.name.c_str());
-            }
-            std::vector<char*> argv;
-            std::string program = OSTREL_EXECUTABLE;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = arguments;
-            for (std::string& argument : copies)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && !m_ended) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-        if (m_err >= 0)
-            ::close(m_err);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    const std::string& out() const { return m_outText; }
-    const std::string& err() const { return m_errText; }
-
-    // Reads until the output (or error) holds text, or the time is up.
-    bool waitFor(const std::string& text, bool onError = false, std::chrono::milliseconds limit = 10s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while ((onError ? m_errText : m_outText).find(text) == std::string::npos) {
-            const int left = millisecondsUntil(deadline);
-            if (left <= 0 || !readSome(left))
-                return false;
-        }
-        return true;
-    }
-
-    void send(int signal) { ::kill(m_pid, signal); }
-
-    // Sends the signal and reads everything until the program has ended; its exit status.
-    int stop(int signal = SIGTERM)
-    {
-        send(signal);
-        return waitForEnd();
-    }
-
-    int waitForEnd()
-    {
-        while (readSome(10000)) {
-        }
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_ended = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    // Whether the program has written output that is still waiting in the pipe.
-    bool waitForUnreadOutput(std::chrono::milliseconds limit = 10s)
-    {
-        pollfd out{m_out, POLLIN, 0};
-        return ::poll(&out, 1, static_cast<int>(limit.count())) > 0;
-    }
-
-    // Reads only the error stream, leaving the output unread, until the program has ended (its
-    // error stream closes) or the time is up; whether it ended.
-    bool endsWithin(std::chrono::milliseconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (m_err >= 0) {
-            const int left = millisecondsUntil(deadline);
-            if (left <= 0 || !readSome(left, Streams::ErrorOnly))
-                return false;
-        }
-        return true;
-    }
-
-    // The reader goes away.
-    void closeOutput()
-    {
-        ::close(m_out);
-        m_out = -1;
-    }
-
-private:
-    enum class Streams { Both, ErrorOnly };
-
-    // False at the end of the streams read or when nothing came in time.
-    bool readSome(int milliseconds, Streams streams = Streams::Both)
-    {
-        pollfd fds[2] = {{streams == Streams::Both ? m_out : -1, POLLIN, 0}, {m_err, POLLIN, 0}};
-        if (fds[0].fd < 0 && fds[1].fd < 0)
-            return false;
-        if (::poll(fds, 2, milliseconds) <= 0)
-            return false;
-        bool any = false;
-        for (int i = 0; i < 2; ++i) {
-            int& fd = i == 0 ? m_out : m_err;
-            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                (i == 0 ? m_outText : m_errText).append(buffer, static_cast<std::size_t>(got));
-                any = true;
-            } else if (got == 0) {
-                ::close(fd);
-                fd = -1;
-                any = true;
-            }
-        }
-        return any;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
-    bool m_ended = false;
-    std::string m_outText;
-    std::string m_errText;
-};
-
-struct Line {
-    std::string time, change, name, size, folder, extension;
-};
-
-std::vector<Line> linesOf(const std::string& text)
-{
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        std::vector<std::string> cells;
-        std::size_t cell = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', cell);
-            cells.push_back(line.substr(cell, tab - cell));
-            if (tab == std::string::npos)
-                break;
-            cell = tab + 1;
-        }
-        EXPECT_EQ(cells.size(), 6u) << "not a line of six cells: " << line;
-        if (cells.size() == 6)
-            lines.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
-    }
-    return lines;
-}
-
-std::string lineText(const Line& line)
-{
-    return line.change + " | " + line.name + " | " + line.size + " | " + line.folder + " | " + line.extension;
-}
+using namespace console_test;
 
 // The folder of the watched directory as the program prints it (control characters escaped).
 class ConsoleEndToEnd : public ::testing::Test {
@@ -280,8 +81,10 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     EXPECT_EQ(renameFrom[1], expected[4]) << "the halves of a rename are adjacent";
 
     EXPECT_NE(program.err().find("ostrel: stopped by SIGTERM"), std::string::npos) << program.err();
-    const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), merged [0-9]+, dropped as directory writes [0-9]+, "
-                             "lost by overflow 0\n");
+    const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds 0, dropped for a "
+                             "stalled reader 0, left out at the end 0; merged [0-9]+, dropped as directory writes "
+                             "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unread directories 0, "
+                             "left unread at the stop 0\n");
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(program.err(), counts, summary)) << program.err();
     EXPECT_EQ(std::stoul(counts[2]), lines.size());
@@ -327,13 +130,19 @@ TEST_F(ConsoleEndToEnd, AStopEndsTheProgramWhileItsReaderTakesNothing)
                                                            "reader had not taken were left out\n")))
         << err;
     std::smatch counts;
-    ASSERT_TRUE(std::regex_search(err, counts, std::regex("ostrel: logged [0-9]+, printed ([0-9]+), merged")));
-    // What the reader got are whole lines, and with those left out they are all that was printed.
+    ASSERT_TRUE(std::regex_search(err, counts,
+                                  std::regex("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds 0, "
+                                             "dropped for a stalled reader ([0-9]+), left out at the end ([0-9]+);")))
+        << err;
+    // What the reader got are whole lines, the ones counted as printed; with those dropped and left
+    // out they are all that was logged.
     ASSERT_FALSE(program.out().empty());
     EXPECT_EQ(program.out().back(), '\n');
     const std::size_t taken = linesOf(program.out()).size();
     EXPECT_GT(std::stoul(leftOut[1]), 0u);
-    EXPECT_EQ(taken + std::stoul(leftOut[1]), std::stoul(counts[1])) << err;
+    EXPECT_EQ(taken, std::stoul(counts[2])) << err;
+    EXPECT_EQ(leftOut[1], counts[4]) << err;
+    EXPECT_EQ(std::stoul(counts[2]) + std::stoul(counts[3]) + std::stoul(counts[4]), std::stoul(counts[1])) << err;
 }
 
 TEST_F(ConsoleEndToEnd, AReaderThatGoesAwayEndsTheProgramWithAnError)
@@ -399,6 +208,15 @@ TEST(ConsoleCommandLine, HelpDocumentsEveryOptionAndBadOptionsAreRefused)
     Program bad({"--console", "--period", "0"});
     EXPECT_EQ(bad.waitForEnd(), 2);
     EXPECT_NE(bad.err().find("--period"), std::string::npos) << bad.err();
+
+    // Help and version do not make an unknown argument beside them acceptable.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help", "--bogus"},
+                                                      std::vector<std::string>{"--version", "extra"}}) {
+        Program refused(arguments);
+        EXPECT_EQ(refused.waitForEnd(), 2) << arguments.back();
+        EXPECT_NE(refused.err().find("'" + arguments.back() + "'"), std::string::npos) << refused.err();
+        EXPECT_EQ(refused.out(), "");
+    }
 
 }
 

@@ -52,12 +52,12 @@ private:
 };
 
 // writeOutput with the standard output sent into the descriptor meanwhile.
-StopSignals::Written writeInto(int descriptor, StopSignals& signals, std::string_view text)
+StopSignals::Written writeInto(int descriptor, StopSignals& signals, std::string_view text, int timeoutMs = -1)
 {
     std::fflush(stdout);
     const int saved = ::dup(STDOUT_FILENO);
     ::dup2(descriptor, STDOUT_FILENO);
-    const StopSignals::Written written = signals.writeOutput(text);
+    const StopSignals::Written written = signals.writeOutput(text, timeoutMs);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     return written;
@@ -138,6 +138,41 @@ TEST(StopSignals, AReaderThatWentAwayIsAFailedWrite)
     EXPECT_EQ(written.error, EPIPE);
     EXPECT_EQ(written.bytes, 0u);
     EXPECT_EQ(signals.getSignal(), 0);
+}
+
+TEST(StopSignals, AWriteWithATimeWaitsForTheReaderNoLonger)
+{
+    StopSignals signals;
+    Pipe pipe;
+    const std::string text = manyLines();
+    // Nothing is read: the output takes what fits at once, then the time runs out.
+    const StopSignals::Written atOnce = writeInto(pipe.writeEnd(), signals, text, 0);
+    EXPECT_EQ(atOnce.error, 0);
+    EXPECT_GT(atOnce.bytes, 0u);
+    EXPECT_LT(atOnce.bytes, text.size());
+    EXPECT_EQ(atOnce.bytes % 100, 0u) << "the output ends after a whole line";
+    const StopSignals::Written later = writeInto(pipe.writeEnd(), signals, text.substr(atOnce.bytes), 100);
+    EXPECT_EQ(later.error, 0);
+    EXPECT_EQ(later.bytes, 0u);
+    EXPECT_EQ(signals.getSignal(), 0);
+}
+
+TEST(StopSignals, AWaitEndsWhenTheOutputHasRoomOrAStopComes)
+{
+    StopSignals signals;
+    Pipe pipe;
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(pipe.writeEnd(), STDOUT_FILENO);
+    bool outputReady = false;
+    EXPECT_EQ(signals.waitForOutput(5000, true, outputReady), 0);
+    EXPECT_TRUE(outputReady);
+    EXPECT_EQ(signals.waitForOutput(0, false, outputReady), 0);
+    EXPECT_FALSE(outputReady);
+    ::raise(SIGHUP);
+    EXPECT_EQ(signals.waitForOutput(5000, false, outputReady), SIGHUP);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
 }
 
 }  // namespace

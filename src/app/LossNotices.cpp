@@ -1,0 +1,79 @@
+#include "app/LossNotices.h"
+
+#include "app/ConsoleText.h"
+#include "platform/ChangeSource.h"
+
+namespace s::app {
+
+namespace {
+
+unsigned long long number(std::uint64_t value)
+{
+    return static_cast<unsigned long long>(value);
+}
+
+}  // namespace
+
+LossNotices::LossNotices(std::vector<std::string> roots, std::FILE* out)
+    : m_roots(std::move(roots)), m_told(m_roots.size()), m_out(out)
+{
+}
+
+std::string LossNotices::blindLine(const std::string& root, std::uint64_t count, std::uint64_t limit)
+{
+    std::string line = "ostrel: " + escaped(root) + ": " + std::to_string(count) +
+                       (count == 1 ? " directory cannot" : " directories cannot") +
+                       " be watched: the limit of inotify watches (fs.inotify.max_user_watches";
+    if (limit > 0) {
+        // Room for these and as many again, in steps of 8192.
+        const std::uint64_t suggested = (limit + 2 * count + 8191) / 8192 * 8192;
+        line += " = " + std::to_string(limit) + ") is reached; raise it with 'sudo sysctl fs.inotify.max_user_watches=" +
+                std::to_string(suggested) + "'";
+    } else {
+        line += ") is reached; raise it with sysctl";
+    }
+    line += ". They are watched, and read again, as soon as watches are free.";
+    return line;
+}
+
+void LossNotices::report(const CDirectoryChangeWatcher& watcher)
+{
+    for (std::size_t i = 0; i < m_roots.size(); ++i) {
+        const CDirectoryChangeWatcher::LossCounts now = watcher.getLossCounts(m_roots[i]);
+        Told& told = m_told[i];
+        const std::string root = escaped(m_roots[i]);
+        if (now.overflows > told.counts.overflows) {
+            if (now.rescans > told.counts.rescans)
+                std::fprintf(m_out,
+                             "ostrel: %s: the kernel's queue of changes overflowed (%llu so far); the tree is "
+                             "read again for what was created or written meanwhile, but what was removed or renamed "
+                             "meanwhile cannot be told\n",
+                             root.c_str(), number(now.overflows));
+            else
+                std::fprintf(m_out,
+                             "ostrel: %s: the kernel's queue of changes overflowed (%llu so far); the changes "
+                             "made meanwhile are lost\n",
+                             root.c_str(), number(now.overflows));
+        }
+        if (now.blindDirectories > 0 && !told.blind) {
+            std::fprintf(m_out, "%s\n",
+                         blindLine(m_roots[i], now.blindDirectories, platform::directoryWatchLimit()).c_str());
+            told.blind = true;
+        } else if (now.blindDirectories == 0 && told.blind) {
+            std::fprintf(m_out, "ostrel: %s: every directory is watched again\n", root.c_str());
+            told.blind = false;
+        }
+        if (const std::uint64_t unread = now.unreadDirectories - told.counts.unreadDirectories; unread > 0)
+            std::fprintf(m_out,
+                         "ostrel: %s: %llu %s before %s could be read (%llu so far); what was made in %s is not "
+                         "known\n",
+                         root.c_str(), number(unread), unread == 1 ? "directory went" : "directories went",
+                         unread == 1 ? "it" : "they", number(now.unreadDirectories), unread == 1 ? "it" : "them");
+        if (now.namesTooLong > told.counts.namesTooLong)
+            std::fprintf(m_out, "ostrel: %s: %llu changes of names too long to be reported were left out\n",
+                         root.c_str(), number(now.namesTooLong - told.counts.namesTooLong));
+        told.counts = now;
+    }
+}
+
+}  // namespace s::app
