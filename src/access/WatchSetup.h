@@ -7,6 +7,7 @@ class CDirectoryChangeWatcher;
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class OwnFiles;
 class PendingChanges;
 
 struct WatchOutcome {
@@ -18,9 +19,10 @@ struct WatchOutcome {
 };
 
 // Watches each root, with everything below it, through a Handler of its own that appends to
-// pending; the watch holds the only reference to its handler. One outcome per root, in order.
+// pending (leaving out changes of ownFiles, when given); the watch holds the only reference to its
+// handler. One outcome per root, in order.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending);
+                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
 
 // Why a watch could not be made, in words ("permission denied").
 std::string watchErrorText(int error);

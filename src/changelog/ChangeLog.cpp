@@ -18,6 +18,16 @@ ChangeLog::~ChangeLog()
     giveBackAll();
 }
 
+void ChangeLog::setPaused(bool paused)
+{
+    m_pending.setPaused(paused);
+}
+
+bool ChangeLog::isPaused() const
+{
+    return m_pending.isPaused();
+}
+
 bool ChangeLog::hasRequests() const
 {
     return m_clearRequested || m_filters.hasChanges();
@@ -28,8 +38,8 @@ void ChangeLog::runCycle()
     m_held = false;
     m_rowsChanged = false;
 
-    m_pending.withLocked([this](std::vector<Change*>& queue) { m_taken.swap(queue); });
-    moveQueueToBatch(m_taken, m_paused, m_batch, m_counts.batches);
+    m_pending.take(m_taken, m_counts.batches);
+    moveQueueToBatch(m_taken, m_pending.isPaused(), m_batch, m_counts.batches);
 
     const std::vector<std::string>& roots = m_filters.getRoots();
     for (Change* change : m_batch) {

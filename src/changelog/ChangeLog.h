@@ -46,9 +46,9 @@ public:
     // The next cycle gives back the whole log, its own batch included.
     void requestClear() { m_clearRequested = true; }
     bool isClearRequested() const { return m_clearRequested; }
-    // While paused, records arriving are given back unlogged.
-    void setPaused(bool paused) { m_paused = paused; }
-    bool isPaused() const { return m_paused; }
+    // While paused, records arriving are given back unlogged, and so is what was pending.
+    void setPaused(bool paused);
+    bool isPaused() const;
 
     // True when something asks for a cycle before the wait is over (a clear, a filter change).
     bool hasRequests() const;
@@ -75,7 +75,6 @@ private:
 
     std::atomic<int> m_limit{kDefaultLimit};
     std::atomic<bool> m_clearRequested{false};
-    std::atomic<bool> m_paused{false};
 
     std::deque<Change*> m_log;
     std::vector<Change*> m_batch;
