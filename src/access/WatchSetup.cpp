@@ -30,6 +30,11 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
     return outcomes;
 }
 
+std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched)
+{
+    return (limit + 2 * unwatched + 8191) / 8192 * 8192;
+}
+
 std::string watchErrorText(int error)
 {
     namespace p = platform;

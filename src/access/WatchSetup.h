@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct WatchOutcome {
 // handler. One outcome per root, in order.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
                                      PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
+
+// A limit of inotify watches that leaves room for the directories now unwatched and as many
+// again, in steps of 8192.
+std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched);
 
 // Why a watch could not be made, in words ("permission denied").
 std::string watchErrorText(int error);
