@@ -8,10 +8,18 @@ namespace s::file::gui::dialogs::fileaccess {
 
 PendingChanges::~PendingChanges()
 {
+    clear();
+}
+
+void PendingChanges::clear()
+{
     std::lock_guard hold(m_lock);
     for (Change* change : m_queue)
         change->recycle();
     m_queue.clear();
+    m_counts = {};
+    m_bound = 0;
+    m_paused = false;
 }
 
 void PendingChanges::settle(std::size_t from)

@@ -59,6 +59,9 @@ public:
     // back since the last take to counts.
     void take(std::vector<Change*>& taken, BatchCounts& counts);
 
+    // Gives back what is queued and forgets the counts, the bound and pausing.
+    void clear();
+
     // Pausing gives back what is queued (counted as discarded); while paused nothing is queued.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace view_test {
 
@@ -26,8 +27,9 @@ inline s::thread::PooledPtr<s::lang::Localizer> programLocalizer()
 inline void queueRecord(s::file::gui::dialogs::fileaccess::PendingChanges& pending,
                         s::file::gui::dialogs::fileaccess::Change* change)
 {
-    std::lock_guard hold(pending.lock);
-    pending.queue.push_back(change);
+    pending.withLocked([change](std::vector<s::file::gui::dialogs::fileaccess::Change*>& queue) {
+        queue.push_back(change);
+    });
 }
 
 }  // namespace view_test

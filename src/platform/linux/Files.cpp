@@ -74,7 +74,7 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int makeFolders(const std::string& folder)
+int createFolders(const std::string& folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0)
@@ -210,7 +210,7 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
 {
     const std::string target = replacedFile(path);
     const std::string folder = parentOf(target);
-    if (int error = makeFolders(folder))
+    if (int error = createFolders(folder))
         return {error};
 
     std::string temporary = folder + "/" + temporaryPrefix(baseNameOf(target)) + "XXXXXX";
@@ -253,6 +253,11 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
     if (stamp != nullptr)
         *stamp = fileStamp(target);
     return {};
+}
+
+FileResult makeFolders(const std::string& folder)
+{
+    return {createFolders(folder)};
 }
 
 bool isWriteTemporaryOf(std::string_view path, std::string_view target)
@@ -335,7 +340,7 @@ FileResult FileLock::acquire(const std::string& lockPath, Mode mode)
     release();
     if (int error = faults::take(FileStep::Lock))
         return {error};
-    if (int error = makeFolders(parentOf(lockPath)))
+    if (int error = createFolders(parentOf(lockPath)))
         return {error};
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
