@@ -10,18 +10,9 @@ void appendChangeLine(std::string& out, const file::gui::dialogs::fileaccess::Ch
                       const file::gui::dialogs::fileaccess::KindCaptions& captions)
 {
     namespace fa = file::gui::dialogs::fileaccess;
-    out += fa::formatTime(change.getTime());
-    out += '\t';
-    appendEscaped(out, captions.changeText(change.getKind()));
-    out += '\t';
-    appendEscaped(out, change.getName());
-    out += '\t';
-    out += fa::formatSize(change.getSize());
-    out += '\t';
-    appendEscaped(out, change.getFolder());
-    out += '\t';
-    appendEscaped(out, change.getExtension());
-    out += '\n';
+    fa::appendTabbedLine(out, {fa::formatTime(change.getTime()), captions.changeText(change.getKind()),
+                               change.getName(), fa::formatSize(change.getSize()), change.getFolder(),
+                               change.getExtension()});
 }
 
 }  // namespace s::app

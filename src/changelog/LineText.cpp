@@ -64,4 +64,9 @@ std::string escaped(std::string_view text)
     return out;
 }
 
+void appendTabbedLine(std::string& out, std::initializer_list<std::string_view> cells)
+{
+    appendTabbedLine<std::initializer_list<std::string_view>>(out, cells);
+}
+
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,21 @@ namespace s::file::gui::dialogs::fileaccess {
 // per byte.
 void appendEscaped(std::string& out, std::string_view text);
 std::string escaped(std::string_view text);
+
+// Appends the texts escaped, separated by tabs, and a newline: one line of the program's output
+// for a row of cells.
+void appendTabbedLine(std::string& out, std::initializer_list<std::string_view> cells);
+template <class Cells>
+void appendTabbedLine(std::string& out, const Cells& cells)
+{
+    bool first = true;
+    for (std::string_view cell : cells) {
+        if (!first)
+            out += '\t';
+        first = false;
+        appendEscaped(out, cell);
+    }
+    out += '\n';
+}
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,6 +1,7 @@
 #include "view/RefreshTask.h"
 
 #include "changelog/ChangeFilters.h"
+#include "changelog/PendingChanges.h"
 #include "view/IStatusLine.h"
 #include "view/RefreshWait.h"
 #include "view/ViewSettings.h"
@@ -17,6 +18,7 @@ RefreshTask::RefreshTask(PendingChanges& pending, ChangeFilters& filters, IChang
       m_period(kDefaultRefreshPeriod),
       m_limit(kDefaultLogLimit)
 {
+    m_pending.setBound(kDefaultLogLimit);
 }
 
 void RefreshTask::requestStop()
@@ -43,6 +45,8 @@ void RefreshTask::setPeriod(int period)
 void RefreshTask::setLimit(int limit)
 {
     m_limit = limit;
+    // Only the newest limit - 1 records can survive a cycle, so no more need wait for it.
+    m_pending.setBound(static_cast<std::size_t>(limit > 0 ? limit : 0));
 }
 
 void RefreshTask::requestClear()

@@ -20,6 +20,9 @@ inline constexpr std::string_view kViewGroup = "View";
 inline constexpr std::string_view kColumnOrderGroup = "ChangesColumnOrder";
 inline constexpr std::string_view kRefreshFrequencyKey = "RefreshFrequency";
 inline constexpr std::string_view kLogUpToKey = "LogUpTo";
+// The folder of the last saved log, under a path of its own (not the window's).
+inline constexpr std::string_view kLogSettingsPath = "View\\Log";
+inline constexpr std::string_view kLastSaveFolderKey = "LastSaveFolderPath";
 
 // One item of a menu of values: its command, its caption and the value it stands for.
 struct ValueChoice {
