@@ -89,6 +89,16 @@ public:
     // to timeoutMs for it. False when the window is gone, refuses the code (see
     // acceptFromOtherProcesses) or has not handled it in time.
     virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) = 0;
+
+    // Puts text on the desktop's clipboard, offered by owner (a window of this display) until
+    // another program takes the clipboard or the window goes. False when the display has no
+    // clipboard or another program took it first.
+    virtual bool offerClipboardText(WindowId owner, std::string text)
+    {
+        (void)owner;
+        (void)text;
+        return false;
+    }
 };
 
 // The window system of the process: opens one Display per user-interface thread.

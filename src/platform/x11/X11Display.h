@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/window/DisplayBase.h"
+#include "platform/x11/X11Clipboard.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +52,7 @@ public:
     std::string iconThemeName() const override { return m_iconThemeName; }
     ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
+    bool offerClipboardText(WindowId owner, std::string text) override;
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
     // The server has gone: nothing is read from or waited on the connection any more.
@@ -71,7 +74,7 @@ public:
     // The time of the last event from the server (for requests that want one).
     Time lastEventTime() const { return m_lastTime; }
 
-    void forget(::Window window) { m_byHandle.erase(window); }
+    void forget(::Window window);
     // Without a window manager nobody keeps windows above others: raise those of the whole
     // process that must stay on top again (see TopBand.h).
     void restack();
@@ -142,6 +145,8 @@ private:
     std::vector<KeyGrab> m_keyGrabs;
     std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
+    // Made when a window first offers a text.
+    std::unique_ptr<X11Clipboard> m_clipboard;
     std::int64_t m_timeBase = 0;
     bool m_lost = false;
     struct Watch {

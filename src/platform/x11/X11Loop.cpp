@@ -148,6 +148,9 @@ void X11Display::syncModifiers(unsigned state)
 
 void X11Display::translate(XEvent& event)
 {
+    // Requests for the clipboard's text, and its transfers' steps on the requestors' windows.
+    if (m_clipboard && m_clipboard->filter(event))
+        return;
     if (event.type == m_shmCompletion) {
         if (X11Window* w = windowOf(reinterpret_cast<XShmCompletionEvent&>(event).drawable))
             w->onShmCompletion();
