@@ -37,6 +37,7 @@
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
 
+#include <algorithm>
 #include <array>
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -404,6 +405,8 @@ void FileAccess::stop()
 {
     if (m_watcher) {
         m_watcher->removeAllWatches();
+        m_lostTimes = m_watcher->getLostCount();
+        m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
         m_watcher.reset();
     }
     if (m_taskThread.joinable()) {
@@ -414,7 +417,21 @@ void FileAccess::stop()
 
 std::int64_t FileAccess::longestSendMicroseconds() const
 {
-    return m_status ? m_status->longestWaitMicroseconds() : 0;
+    // The status line's event and the list's batches both wait for the window's thread.
+    const std::int64_t status = m_status ? m_status->longestWaitMicroseconds() : 0;
+    const std::int64_t list = m_listView ? m_listView->longestWaitMicroseconds() : 0;
+    return std::max(status, list);
+}
+
+std::string FileAccess::summary() const
+{
+    const ChangeLog::Counts counts = m_task ? m_task->getCounts() : ChangeLog::Counts{};
+    const auto n = [](std::uint64_t value) { return std::to_string(value); };
+    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " +
+           n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
+           "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
+           n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
+           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

@@ -114,10 +114,14 @@ public:
     ::s::gui::win::Label* busyLabel() const { return m_busy; }
     const std::string& viewPath() const { return m_viewPath; }
     bool isPaused() const { return m_pending.isPaused(); }
-    // The longest the refresh task waited for the window to answer a send, in microseconds.
+    // The longest the refresh task waited for the window (its status event, the list's batches),
+    // in microseconds.
     std::int64_t longestSendMicroseconds() const;
     // What the watches lost, per root.
     std::vector<DriveLosses> losses() const;
+    // After stop: one line of what the view logged, merged, dropped and lost, and the longest
+    // wait for the window ("ostrel: logged 12, merged 3, ...").
+    std::string summary() const;
 
 private:
     void makeMenus();
@@ -159,6 +163,9 @@ private:
     std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
     std::vector<std::string> m_watchBackends;
     std::vector<int> m_watchErrors;
+    // The watcher's losses when it ended.
+    std::uint64_t m_lostTimes = 0;
+    std::uint64_t m_mostBlind = 0;
 
     ::s::gui::win::Window* m_window = nullptr;
     ::s::gui::win::MenuEx* m_menuBar = nullptr;
