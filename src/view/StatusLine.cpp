@@ -20,7 +20,7 @@ StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCap
 
 bool StatusLine::isIconizedToTray() const
 {
-    return m_sources.iconizedToTray && m_sources.iconizedToTray();
+    return m_inTray;
 }
 
 void StatusLine::refreshStatus()
@@ -59,6 +59,8 @@ bool StatusLine::takeEvent()
     ::s::gui::win::Window* window = m_widgets.window;
     if (window == nullptr || window->getEventName() != kUpdateEvent)
         return false;
+    // The window's state is read on its own thread; the task reads the copy after the send.
+    m_inTray = m_sources.iconizedToTray && m_sources.iconizedToTray();
     if (m_widgets.busy != nullptr && m_widgets.busy->setText(window->getEventValue1().text())) {
         if (m_widgets.busyBox != nullptr)
             m_widgets.busyBox->relayout();

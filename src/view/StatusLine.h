@@ -44,6 +44,7 @@ public:
         // Busy percent, read and write bytes per second; each left at 0 when it cannot be read.
         std::function<void(std::int64_t& busy, std::int64_t& read, std::int64_t& write)> diskFigures;
         std::function<std::vector<DriveLosses>()> losses;
+        // Asked on the window's thread, once per cycle.
         std::function<bool()> iconizedToTray;
     };
 
@@ -68,6 +69,7 @@ private:
     std::string m_readText;
     std::string m_writeText;
     std::atomic<std::int64_t> m_longestWait{0};
+    std::atomic<bool> m_inTray{false};
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess
