@@ -73,6 +73,18 @@ FileAccess::FileAccess(ViewServices services) : m_services(std::move(services)) 
 FileAccess::~FileAccess()
 {
     stop();
+    // The window may stay a while (its owner gives it back): it keeps nothing of the view's.
+    if (m_window != nullptr) {
+        m_window->clearListeners();
+        m_window->setTrayMenu(nullptr);
+        m_window->setContextMenu(nullptr, false);
+    }
+    if (m_list != nullptr)
+        m_list->setContextMenu(nullptr);
+    for (win::PopupMenu* menu : {m_trayMenu, m_listMenu}) {
+        if (menu != nullptr)
+            menu->recycle();
+    }
 }
 
 win::CheckBox* FileAccess::driveCheckBox(std::size_t index) const

@@ -71,6 +71,8 @@ public:
     };
 
     explicit FileAccess(ViewServices services);
+    // Stops, and leaves the window without the view's listeners and menus; before the window
+    // is given back.
     ~FileAccess() override;
     FileAccess(const FileAccess&) = delete;
     FileAccess& operator=(const FileAccess&) = delete;
