@@ -280,12 +280,14 @@ void FileAccess::makeContent()
     makeStatusContent(statusContent);
     m_statusBar->add(statusContent);
 
+    // The status bar is the root's last row, below the buttons (docked to the window instead,
+    // it would lie over them).
+    m_statusBar->setFixedHeight(16, false);
     win::Box* root = win::makeBox(100, 100, 0, 0, -1, -1, 4, 4, layout::kVertical);
     root->add(makeTopBar());
     root->add(mainColumn);
+    root->add(m_statusBar);
     m_window->add(root);
-    m_window->setStatusBar(m_statusBar);
-    m_statusBar->setFixedHeight(16, false);
 
     for (win::Button* button : {m_clear, m_stop, m_save}) {
         button->addClickListener(this);
