@@ -449,3 +449,22 @@ TEST_F(MainView, CommandsOfTheShellGoToTheShell)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainView, StoredFlagsCheckTheBoxesAndFilterFromTheStart)
+{
+    settings->setBool(kView, "Created", false);
+    settings->setS32(kView, "/b", 0);
+    makeView();
+    EXPECT_FALSE(view->kindCheckBox(0)->isChecked());
+    EXPECT_TRUE(view->kindCheckBox(1)->isChecked());
+    EXPECT_TRUE(view->driveCheckBox(0)->isChecked());
+    EXPECT_FALSE(view->driveCheckBox(1)->isChecked());
+    queue(K::Created, "/a/made", 1000);
+    queue(K::Written, "/a/written", 2000);
+    queue(K::Written, "/b/written", 3000);
+    EXPECT_TRUE(showsExactly({"/a/written"}));
+}
+
+}  // namespace
