@@ -20,6 +20,10 @@
 #include "view/FileAccessMenus.h"
 #include "view/Locating.h"
 #include "view/RefreshTask.h"
+#include "view/StatusLine.h"
+#include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
+#include "gui/widgets/Label.h"
 #include "view/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +469,78 @@ TEST_F(MainView, StoredFlagsCheckTheBoxesAndFilterFromTheStart)
     queue(K::Written, "/a/written", 2000);
     queue(K::Written, "/b/written", 3000);
     EXPECT_TRUE(showsExactly({"/a/written"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Hands the window's events to the status line, as the view does.
+struct StatusEvents final : s::gui::events::IEventListener {
+    fa::StatusLine* status = nullptr;
+    int onEvent(s::base::IObject*, int) override
+    {
+        if (status != nullptr)
+            status->takeEvent();
+        return 0;
+    }
+};
+
+// The status line's texts as the task sets them in a cycle, from its own thread.
+TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
+{
+    StatusEvents eventTaker;
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 600, 100));
+    win::Label* busy = win::makeLabel("Collecting Information..", false, 0);
+    win::Label* read = win::makeLabel("0 B/s", false, 0);
+    win::Label* write = win::makeLabel("0 B/s", false, 0);
+    win::Label* lost = win::makeLabel("", false, 0);
+    win::Box* bar = win::makeBox(100, 100, 0, 0, 0, 0, 0, 0, s::gui::layout::kHorizontal);
+    for (win::Label* label : {busy, read, write, lost})
+        bar->add(label);
+    window->add(bar);
+    pump();
+
+    struct Figures {
+        std::int64_t busy, read, write;
+        std::string busyText, readText, writeText;
+    };
+    const Figures cases[] = {
+        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s"},
+        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s"},
+        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s"},
+    };
+    for (const Figures& figures : cases) {
+        fa::StatusLine::Sources sources;
+        sources.diskFigures = [&figures](std::int64_t& b, std::int64_t& r, std::int64_t& w) {
+            b = figures.busy;
+            r = figures.read;
+            w = figures.write;
+        };
+        sources.losses = [] {
+            fa::DriveLosses drive;
+            drive.root = "/data";
+            drive.counts.overflows = 2;
+            return std::vector<fa::DriveLosses>{drive};
+        };
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:");
+        window->addEventListener(&eventTaker);
+        eventTaker.status = &status;
+        bool done = false;
+        std::thread task([&] {
+            status.refreshStatus();
+            done = true;
+        });
+        while (!done)
+            pump();
+        task.join();
+        pump();
+        EXPECT_EQ(busy->getText(), figures.busyText);
+        EXPECT_EQ(read->getText(), figures.readText);
+        EXPECT_EQ(write->getText(), figures.writeText);
+        EXPECT_EQ(lost->getText(), "Changes lost: the queue overflowed 2 times");
+        window->clearListeners();
+    }
 }
 
 }  // namespace
