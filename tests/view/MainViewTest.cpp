@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -127,7 +128,7 @@ protected:
         if (!view)
             return;
         // The task may be waiting for the window, which is served here.
-        bool stopped = false;
+        std::atomic<bool> stopped{false};
         std::thread stopper([&] {
             view->stop();
             stopped = true;
@@ -526,7 +527,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
         fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:");
         window->addEventListener(&eventTaker);
         eventTaker.status = &status;
-        bool done = false;
+        std::atomic<bool> done{false};
         std::thread task([&] {
             status.refreshStatus();
             done = true;
