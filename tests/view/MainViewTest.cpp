@@ -545,3 +545,23 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
+{
+    makeView();
+    const std::vector<int> order{2, 0, 1, 3, 5, 4};
+    view->list()->setColumnOrder(order);
+    // The window's close request, as its close listeners hear it.
+    view->onEvent(window, static_cast<int>(win::WindowEvent::Close));
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 6);
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 2);
+    EXPECT_TRUE(pumpUntil([&] { return !view->task().isRunning(); })) << "the close stops the task";
+    stopView();
+
+    makeView();
+    EXPECT_EQ(view->list()->getColumnOrder(), order);
+}
+
+}  // namespace
