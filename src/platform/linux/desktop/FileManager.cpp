@@ -15,17 +15,6 @@ bool isUnreserved(unsigned char c)
            c == '_' || c == '~';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void shown(GObject* source, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<std::function<void(bool)>> done(static_cast<std::function<void(bool)>*>(data));
@@ -77,8 +66,8 @@ bool pathOfFileUri(std::string_view uri, std::string& path)
         if (c == '%') {
             if (i + 2 >= rest.size())
                 return false;
-            const int high = hexValue(rest[i + 1]);
-            const int low = hexValue(rest[i + 2]);
+            const int high = g_ascii_xdigit_value(rest[i + 1]);
+            const int low = g_ascii_xdigit_value(rest[i + 2]);
             if (high < 0 || low < 0)
                 return false;
             c = static_cast<char>(high * 16 + low);
