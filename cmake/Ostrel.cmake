@@ -26,11 +26,13 @@ function(ostrel_library name)
   target_link_libraries(${name} PUBLIC ostrel_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# ostrel_test(<name> LABEL <unit|integration|e2e> [SOURCES ...] [DEPS ...] [XVFB] [TIMEOUT s])
+# ostrel_test(<name> LABEL <unit|integration|e2e> [SOURCES ...] [DEPS ...] [XVFB [XVFB_ARGS ...]]
+#             [TIMEOUT s])
 # One GoogleTest executable; its tests are listed when ctest runs, one CTest test per case.
-# XVFB runs each case under a private Xvfb server (tests/support/with-xvfb.sh).
+# XVFB runs each case under a private Xvfb server (tests/support/with-xvfb.sh, which takes the
+# XVFB_ARGS: --screen WxHxD, --dpi N).
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "XVFB" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "LABEL;TIMEOUT" "SOURCES;DEPS;XVFB_ARGS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   endif()
@@ -44,7 +46,8 @@ function(ostrel_test name)
   if(ARG_XVFB)
     # GoogleTest's discovery runs the executable through the target's emulator, both to list
     # the cases and to run each one.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                          "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh;${ARG_XVFB_ARGS}")
   endif()
   # Fontconfig keeps caches it never frees, and the text libraries guard their set-up (partly on
   # a thread of pango's own) with atomics the thread sanitizer cannot see; neither is ours.

@@ -70,6 +70,8 @@ public:
     // That monitor's area less the desktop's panels.
     virtual Rect workArea(const Rect& rect) const = 0;
     virtual double dpi() const = 0;
+    // The factor the program's pixel sizes (written for 96 DPI) take on this display.
+    virtual double scale() const = 0;
     virtual int doubleClickTime() const = 0;      // ms
     virtual int doubleClickDistance() const = 0;  // pixels either way from the first press
     virtual int dragThreshold() const = 0;        // pixels before a press becomes a drag
@@ -96,6 +98,17 @@ public:
 protected:
     ~IWindowSystem() = default;
 };
+
+// When the connection to the window system is lost (the X server went away), every display
+// whose connection it was ends its thread's loop, so that thread's windows close as at any
+// other end, and then calls this handler on that thread, once per display. The program ends in
+// order from there (settings saved, threads joined) instead of the process ending at once while
+// other threads run. Callable from any thread; an empty handler leaves only the loops ending.
+void setConnectionLostHandler(std::function<void()> handler);
+
+// The display scale of a DPI: DPI / 96 in quarter steps, never below 1, so 96 DPI (and the
+// near-96 values servers invent) is exactly 1 and 192 DPI is 2.
+double scaleForDpi(double dpi);
 
 // The window system the toolkit uses, chosen once by the program (or a test) before windows
 // are made. Null until set.

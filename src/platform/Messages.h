@@ -24,6 +24,9 @@ constexpr unsigned WM_QUIT = 0x0012;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_ENDSESSION = 0x0016;
 constexpr unsigned WM_SHOWWINDOW = 0x0018;
+// To every shown popup of a thread when one of its frames loses the activation: modes such as
+// menus end.
+constexpr unsigned WM_CANCELMODE = 0x001F;
 constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_WINDOWPOSCHANGING = 0x0046;
 constexpr unsigned WM_WINDOWPOSCHANGED = 0x0047;

@@ -41,15 +41,27 @@ enum class Cursor : int {
 enum class WindowKind {
     // A frameless top-level window: managed by the desktop, in the taskbar unless told not to.
     TopLevel,
-    // A popup (menus, tool tips): placed exactly where asked, never managed, never in the taskbar.
+    // A popup (menus, tool tips): placed exactly where asked, never managed, never in the
+    // taskbar, never activated. While it holds the pointer it holds the keyboard too; a grab
+    // another program still holds is tried again for a short while, then the capture is lost.
     Popup,
+    // A managed window that belongs to its owner (a palette, an information window): kept above
+    // it, not in the taskbar, not modal.
+    Tool,
 };
+
+// Frames are the windows the desktop manages and activates: all but popups.
+constexpr bool isFrame(WindowKind kind)
+{
+    return kind != WindowKind::Popup;
+}
 
 struct WindowParams {
     WindowKind kind = WindowKind::TopLevel;
     Rect bounds = Rect::fromSize(0, 0, 240, 120);
     std::string title;  // UTF-8
-    // The window this one belongs to (a message box to its owner): kept above it, no taskbar entry.
+    // The window this one belongs to (a message box to its owner): kept above it, no taskbar
+    // entry, destroyed with it. The owner may live on another thread.
     WindowId owner = 0;
     bool showInTaskbar = true;
     bool keepOnTop = false;

@@ -97,6 +97,24 @@ TEST_F(InputRoutingTest, CaptureEndsWhenAnotherWindowTakesItOrTheWindowHides)
     EXPECT_EQ(display->capture(), nullptr);
 }
 
+TEST_F(InputRoutingTest, CaptureIsLostToAnotherProgramThatTakesOrHoldsTheGrab)
+{
+    RecordingProc& a = proc({WM_CAPTURECHANGED});
+    NativeWindow* window = open(a, Rect::fromSize(0, 0, 200, 200));
+    window->setCapture();
+    EXPECT_TRUE(hl::holdsGrab(*window));
+    hl::takeGrabElsewhere(*display);
+    hl::pump(*display);
+    EXPECT_EQ(display->capture(), nullptr) << "the window manager took it";
+    EXPECT_EQ(a.of(WM_CAPTURECHANGED).size(), 1u);
+
+    system.holdGrabElsewhere(true);
+    window->setCapture();
+    EXPECT_EQ(display->capture(), nullptr) << "a frame cannot capture while another program holds the grab";
+    EXPECT_EQ(a.of(WM_CAPTURECHANGED).size(), 2u);
+    system.holdGrabElsewhere(false);
+}
+
 TEST_F(InputRoutingTest, ATransparentHitFallsThroughToTheWindowBelow)
 {
     RecordingProc& below = proc(kMouse);

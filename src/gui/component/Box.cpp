@@ -51,10 +51,10 @@ int Box::getMinWidth() const
     if (m_noMinWidth)
         return 0;
     if (getFixedWidth() >= 0)
-        return getFixedWidth();
+        return fixedWidthPixels();
     int minimum = clampExtent(static_cast<std::int64_t>(getContentMinWidth()) + horizontalMargins());
     if (m_minWidthFloor >= 0)
-        minimum = std::max(minimum, m_minWidthFloor);
+        minimum = std::max(minimum, scaled(m_minWidthFloor));
     return minimum;
 }
 
@@ -63,7 +63,7 @@ int Box::getMinHeight() const
     if (m_noMinHeight)
         return 0;
     if (getFixedHeight() >= 0)
-        return getFixedHeight();
+        return fixedHeightPixels();
     return clampExtent(static_cast<std::int64_t>(getContentMinHeight()) + verticalMargins());
 }
 
@@ -80,7 +80,7 @@ int Box::getInnerMinHeight() const
 int Box::getPreferredWidth() const
 {
     if (getFixedWidth() >= 0)
-        return getFixedWidth();
+        return fixedWidthPixels();
     if (getPercentWidth() >= 0)
         return roundedShare(parentInnerWidth(), getPercentWidth());
     return clampExtent(static_cast<std::int64_t>(std::max(getContentMinWidth(), getContentPrefWidth())) +
@@ -90,7 +90,7 @@ int Box::getPreferredWidth() const
 int Box::getPreferredHeight() const
 {
     if (getFixedHeight() >= 0)
-        return getFixedHeight();
+        return fixedHeightPixels();
     if (getPercentHeight() >= 0)
         return roundedShare(parentInnerHeight(), getPercentHeight());
     return clampExtent(static_cast<std::int64_t>(std::max(getContentMinHeight(), getContentPrefHeight())) +
@@ -118,7 +118,7 @@ void Box::setVisible(bool show, bool recurse)
     if (m_noShowHide)
         return;
     if (!show)
-        m_pointer.cancel();
+        m_clicks.cancel();
     Component::setVisible(show, recurse);
 }
 
@@ -133,7 +133,7 @@ void Box::doLayout()
             m_layoutManager->layout(*this);
         } else {
             const layout::ContentSizes sizes =
-                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, m_hSpacing, m_vSpacing});
+                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, scaled(m_hSpacing), scaled(m_vSpacing)});
             setContentSizes(sizes.minWidth, sizes.minHeight, sizes.prefWidth, sizes.prefHeight);
         }
     }
@@ -268,40 +268,20 @@ int Box::hitTest(Point) const
     return m_hitTransparent ? platform::HTTRANSPARENT : platform::HTCLIENT;
 }
 
+int Box::clickPartAt(Point local) const
+{
+    Point inChild;
+    return contains(local) && findHit(*this, local, &inChild) == nullptr ? 0 : ClickTracker::kNone;
+}
+
 LResult Box::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
-    switch (code) {
-    case platform::WM_MOUSEMOVE: {
-        // Over a child that takes the pointer, the box is not the one hovered.
-        const Point p = platform::pointFromLParam(lParam);
-        Point local;
-        const bool inside = contains(p) && findHit(*this, p, &local) == nullptr;
-        if (m_pointer.move(inside).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_CAPTURECHANGED:
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK: {
-        const PointerTracker::Outcome outcome = m_pointer.press(contains(platform::pointFromLParam(lParam)));
-        if (outcome.changed)
-            redraw();
-        if (outcome.pressed && !m_clickListeners.empty())
+    if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
+        if (clicks.pressed == 0 && !m_clickListeners.empty())
             m_clickListeners.fire(this, kClicked);
         return 0;
     }
-    case platform::WM_LBUTTONUP:
-        if (m_pointer.release(contains(platform::pointFromLParam(lParam))).changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    default:
-        return Container::handleMessage(code, wParam, lParam);
-    }
+    return Container::handleMessage(code, wParam, lParam);
 }
 
 bool Box::takeWheel(Point screen, int delta)
@@ -355,7 +335,7 @@ void Box::reset()
     m_hitTransparent = true;
     m_hoverColorSet = false;
     m_hoverColor = 0;
-    m_pointer = {};
+    m_clicks.reset();
     m_noShowHide = false;
     m_suppressDefault = false;
     m_paintContext = nullptr;

@@ -4,8 +4,7 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Container.h"
-#include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/drawer/IBackgroundDrawer.h"
 
 namespace s::gui::win {
@@ -110,7 +109,7 @@ public:
     void setHitTransparent(bool on) { m_hitTransparent = on; }
     bool isHitTransparent() const { return m_hitTransparent; }
     void setHoverColor(int r, int g, int b);
-    bool isHovering() const { return m_pointer.state() != PointerTracker::kNormal; }
+    bool isHovering() const { return m_clicks.stateOf() != MouseState::Normal; }
     void setNoShowHide(bool on) { m_noShowHide = on; }
     // Left button presses on the box reach the listeners; the box stops being hit-transparent.
     void addClickListener(events::IEventListener* l);
@@ -129,14 +128,17 @@ public:
 protected:
     void childAdded(IComponent& child) override;
     void childrenAttached() override;
-    platform::Point childOrigin() const override { return {m_marginLeft, m_marginTop}; }
+    platform::Point childOrigin() const override { return {scaled(m_marginLeft), scaled(m_marginTop)}; }
     void geometryApplied(const platform::Rect& before) override;
+    // Over a child that takes the pointer, the box is not the one hovered.
+    int clickPartAt(platform::Point local) const override;
     void layOutIfAttached();
 
 private:
     void setMargins(int left, int right, int top, int bottom);
-    int horizontalMargins() const { return m_marginLeft + m_marginRight; }
-    int verticalMargins() const { return m_marginTop + m_marginBottom; }
+    // The margins at the display's scale.
+    int horizontalMargins() const { return scaled(m_marginLeft) + scaled(m_marginRight); }
+    int verticalMargins() const { return scaled(m_marginTop) + scaled(m_marginBottom); }
 
     ILayoutManager* m_layoutManager = nullptr;
     int m_layoutKind = layout::kVertical;
@@ -154,11 +156,11 @@ private:
     bool m_hitTransparent = true;
     bool m_hoverColorSet = false;
     Colour m_hoverColor = 0;
-    PointerTracker m_pointer;
+    Clickable m_clicks{*this};
     bool m_noShowHide = false;
     bool m_suppressDefault = false;
     cairo_t* m_paintContext = nullptr;
-    DrawerSlot<drawer::IBackgroundDrawer> m_backgroundDrawer;
+    drawer::OwnedDrawer<drawer::IBackgroundDrawer> m_backgroundDrawer;
     int m_wheelLines = 0;
     int m_layoutDepth = 0;
     events::ListenerList m_wheelListeners;

@@ -1,9 +1,9 @@
 #include "gui/component/Component.h"
 
 #include "gui/component/ComponentRouter.h"
-#include "gui/component/PointerTracker.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
+#include "gui/base/PaintScale.h"
 #include "gui/drawer/Skinner.h"
 
 #include <cairo.h>
@@ -133,18 +133,18 @@ void Component::geometryApplied(const Rect& before)
 
 int Component::getMinWidth() const
 {
-    return m_fixedWidth >= 0 ? m_fixedWidth : m_contentMinWidth;
+    return m_fixedWidth >= 0 ? fixedWidthPixels() : m_contentMinWidth;
 }
 
 int Component::getMinHeight() const
 {
-    return m_fixedHeight >= 0 ? m_fixedHeight : m_contentMinHeight;
+    return m_fixedHeight >= 0 ? fixedHeightPixels() : m_contentMinHeight;
 }
 
 int Component::getPreferredWidth() const
 {
     if (m_fixedWidth >= 0)
-        return m_fixedWidth;
+        return fixedWidthPixels();
     if (m_percentWidth >= 0)
         return clampExtent(static_cast<std::int64_t>(parentInnerWidth()) * m_percentWidth / 100);
     return std::max(m_contentMinWidth, m_contentPrefWidth);
@@ -153,7 +153,7 @@ int Component::getPreferredWidth() const
 int Component::getPreferredHeight() const
 {
     if (m_fixedHeight >= 0)
-        return m_fixedHeight;
+        return fixedHeightPixels();
     if (m_percentHeight >= 0)
         return clampExtent(static_cast<std::int64_t>(parentInnerHeight()) * m_percentHeight / 100);
     return std::max(m_contentMinHeight, m_contentPrefHeight);
@@ -304,6 +304,8 @@ void Component::attachView(Window* window)
     m_windowId = window->getWindowId();
     window->router().enrol(this);
     m_shownRect = rectInParent();
+    if (takeDrawers(windowSkin()))
+        drawersChanged();
     attachedToWindow();
     redraw();
 }
@@ -318,6 +320,15 @@ void Component::detachView()
     m_window->router().forget(this);
     m_window = nullptr;
     m_windowId = 0;
+    // A skin may go while the component is out of its window: the defaults from now on.
+    if (takeDrawers(nullptr))
+        drawersChanged();
+}
+
+void Component::skinChanged()
+{
+    if (takeDrawers(windowSkin()))
+        drawersChanged();
 }
 
 void Component::redrawRect(int x, int y, int width, int height)
@@ -423,6 +434,16 @@ LResult Component::sendMessage(unsigned code, WParam wParam, LParam lParam)
                                  reinterpret_cast<LParam>(&message));
 }
 
+double Component::scale() const
+{
+    return m_window != nullptr ? m_window->scale() : 1.0;
+}
+
+int Component::scaled(int pixels) const
+{
+    return clampCoordinate(scalePixels(pixels, scale()));
+}
+
 Rect Component::windowRect() const
 {
     int x = 0;
@@ -469,12 +490,11 @@ void Component::releaseMouse()
         m_window->router().release(this);
 }
 
-void Component::followPointer(const PointerTracker& tracker)
+void Component::holdPointer(bool hold)
 {
-    const bool holds = hasMouseCapture();
-    if (tracker.wantsCapture() && !holds)
+    if (hold)
         captureMouse();
-    else if (!tracker.wantsCapture() && holds)
+    else
         releaseMouse();
 }
 

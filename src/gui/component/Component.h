@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/component/IComponent.h"
+#include "gui/input/Clickable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,12 +17,12 @@ class ISkin;
 namespace s::gui::win {
 
 class Window;
-class PointerTracker;
 
 // The shared state and rules of every component: geometry and sizing, visibility, enabling,
 // background, parent and window, and the services the window gives a windowless component
-// (pointer capture, timers, repainting).
-class Component : public IComponent {
+// (pointer capture, timers, repainting). It hosts the component's Clickable: by default the
+// whole component is one clickable part.
+class Component : public IComponent, protected IClickHost {
 public:
     // Sizes are kept within [0, kMaxExtent]; sums are taken in 64 bits and cut to it.
     static constexpr int kMaxExtent = 1 << 24;
@@ -128,14 +129,22 @@ public:
     platform::Cursor cursorAt(platform::Point) const override { return platform::Cursor::Arrow; }
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
     bool takeWheel(platform::Point, int) override { return false; }
+    bool isFocusable() const override { return false; }
+    bool takeKey(unsigned, platform::WParam, platform::LParam) override { return false; }
     void paint(cairo_t* cr) override;
     void languageChanged() override {}
-    void skinChanged() override {}
+    // Takes the drawers of the new skin (takeDrawers) and, when any changed, drawersChanged.
+    void skinChanged() override;
 
     // Carries a message to this component on its window's thread, like a send to a native
     // window: at once on that thread or while detached, else through the window's queue (the
     // caller waits). 0 when the component has left its window meanwhile.
     platform::LResult sendMessage(unsigned code, platform::WParam wParam = 0, platform::LParam lParam = 0);
+
+    // The display scale of the component's window (1 while detached), and a length of the
+    // 96-DPI layout (a fixed size, a margin, a spacing, a padding) at that scale.
+    double scale() const;
+    int scaled(int pixels) const;
 
     // The component's rectangle in its window's coordinates.
     platform::Rect windowRect() const;
@@ -156,6 +165,9 @@ protected:
     void storeFixedWidth(int pixels);
     void storeFixedHeight(int pixels);
 
+    // The fixed sizes at the display's scale, -1 for none.
+    int fixedWidthPixels() const { return m_fixedWidth >= 0 ? scaled(m_fixedWidth) : -1; }
+    int fixedHeightPixels() const { return m_fixedHeight >= 0 ? scaled(m_fixedHeight) : -1; }
     // The inner size of the parent (0 without one).
     int parentInnerWidth() const;
     int parentInnerHeight() const;
@@ -165,11 +177,22 @@ protected:
     bool hasMouseCapture() const;
     void captureMouse();
     void releaseMouse();
-    // Takes or lets go of the pointer as the tracker wants it.
-    void followPointer(const PointerTracker& tracker);
     // The component's own timers; WM_TIMER arrives through handleMessage with the id.
     bool setTimer(std::uintptr_t id, int periodMs);
     void killTimer(std::uintptr_t id);
+    // What a Clickable of the component asks: part 0 is the whole component, repainted whole.
+    int clickPartAt(platform::Point local) const override { return contains(local) ? 0 : ClickTracker::kNone; }
+    void clickPartChanged(int) override { redraw(); }
+    bool holdsPointer() const override { return hasMouseCapture(); }
+    void holdPointer(bool hold) override;
+    bool startClickTimer(std::uintptr_t id, int periodMs) override { return setTimer(id, periodMs); }
+    void stopClickTimer(std::uintptr_t id) override { killTimer(id); }
+    // A widget's drawers follow its window's skin: takeDrawers takes the drawers of its kinds from
+    // skin (null: the default drawers) into its DrawerSlots and answers whether any changed, and
+    // drawersChanged then lets the widget inherit their font settings, measure and repaint. Both
+    // run on attaching, on every skin change and on leaving the window.
+    virtual bool takeDrawers(const drawer::ISkin*) { return false; }
+    virtual void drawersChanged() {}
     // The current skin of the window's skinner, and the window's localizer; null without.
     drawer::ISkin* windowSkin() const;
     lang::Localizer* windowLocalizer() const;

@@ -53,6 +53,7 @@ bool offerWheelToChildren(IComponent& container, Point screen, int delta)
 void ComponentRouter::forget(Component* component)
 {
     m_enrolled.erase(component);
+    m_window.dropFocusOf(component);
     if (m_hit == component)
         m_hit = nullptr;
     if (m_captured == component)
@@ -76,13 +77,20 @@ Component* ComponentRouter::hitTest(Point point)
 bool ComponentRouter::dispatchPointer(unsigned code, WParam wParam, LParam lParam)
 {
     platform::NativeWindow* native = m_window.getNativeWindow();
-    Component* target = m_captured;
-    // While the window itself holds the pointer (a drag of its own), nothing is routed.
-    if (target == nullptr && (native == nullptr || !native->hasCapture()))
-        target = m_hit;
-    if (target == nullptr)
-        return false;
     const Point p = platform::pointFromLParam(lParam);
+    Component* target = m_captured;
+    if (target == nullptr && m_windowHolds) {
+        // No hit tests reach a window holding the pointer: the router makes them.
+        target = Rect::fromSize(0, 0, m_window.getWidth(), m_window.getHeight()).contains(p) ? hitTest(p) : nullptr;
+    } else if (target == nullptr && (native == nullptr || !native->hasCapture())) {
+        // While the window itself holds the pointer (a drag of its own), nothing is routed.
+        target = m_hit;
+    }
+    if (target == nullptr) {
+        if (m_windowHolds && native != nullptr)
+            native->setCursor(platform::Cursor::Arrow);
+        return false;
+    }
     const Rect r = target->windowRect();
     const bool held = target == m_captured;
     target->handleMessage(code, wParam, platform::makeLParam(p.x - r.left, p.y - r.top));
@@ -140,7 +148,7 @@ void ComponentRouter::release(Component* component)
     m_captured = nullptr;
     component->handleMessage(platform::WM_CAPTURECHANGED, 0, 0);
     platform::NativeWindow* native = m_window.getNativeWindow();
-    if (native != nullptr && native->hasCapture() && m_captured == nullptr) {
+    if (native != nullptr && native->hasCapture() && m_captured == nullptr && !m_windowHolds) {
         m_releasing = true;
         native->display().releaseCapture();
         m_releasing = false;

@@ -49,6 +49,10 @@ public:
 
     void capture(Component* component);
     void release(Component* component);
+    // A popup holds the pointer itself while it is open: every pointer message reaches the window
+    // then, and the router finds its component by hit test; letting a component go keeps the
+    // window's hold.
+    void setWindowHoldsPointer(bool on) { m_windowHolds = on; }
     Component* capturedBy() const { return m_captured; }
     // WM_CAPTURECHANGED reached the window.
     void nativeCaptureChanged();
@@ -73,6 +77,7 @@ private:
     Component* m_hit = nullptr;
     Component* m_captured = nullptr;
     bool m_releasing = false;
+    bool m_windowHolds = false;
     std::vector<Timer> m_timers;
     std::uintptr_t m_nextTimer = kTimerBase;
 };

@@ -148,6 +148,12 @@ public:
     virtual platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) = 0;
     // A wheel turn at a screen point; true when taken.
     virtual bool takeWheel(platform::Point screen, int delta) = 0;
+    // Whether the component takes the keyboard focus now (Tab stops at it, a press gives it).
+    // The focused component gets WM_SETFOCUS and WM_KILLFOCUS through handleMessage.
+    virtual bool isFocusable() const = 0;
+    // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) while the component has
+    // the focus; true when taken, else it goes on to the window's key listeners.
+    virtual bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) = 0;
     // Paints background and content into cr, whose origin is the component's top-left corner
     // and whose clip is the component's rectangle; children are painted after it by the window.
     virtual void paint(cairo_t* cr) = 0;

@@ -1,5 +1,6 @@
 #include "gui/component/Window.h"
 
+#include "gui/base/PaintScale.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/LayoutManagers.h"
 #include "gui/component/Painting.h"
@@ -27,33 +28,10 @@ namespace {
 
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 120;
-constexpr int kClientEdge = 2;
 
 int clampSide(int side)
 {
     return std::clamp(side, 0, Window::kMaxSide);
-}
-
-// A sunken edge of two pixels: darker lines top and left, lighter bottom and right.
-void paintClientEdge(cairo_t* cr, int width, int height)
-{
-    const auto line = [cr](Colour colour, double x1, double y1, double x2, double y2) {
-        setSourceColour(cr, colour);
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_stroke(cr);
-    };
-    cairo_set_line_width(cr, 1);
-    const double w = width;
-    const double h = height;
-    line(rgb(160, 160, 160), 0.5, h - 1, 0.5, 0.5);
-    line(rgb(160, 160, 160), 0.5, 0.5, w - 1, 0.5);
-    line(rgb(255, 255, 255), w - 0.5, 0, w - 0.5, h);
-    line(rgb(255, 255, 255), 0, h - 0.5, w, h - 0.5);
-    line(rgb(105, 105, 105), 1.5, h - 2, 1.5, 1.5);
-    line(rgb(105, 105, 105), 1.5, 1.5, w - 2, 1.5);
-    line(rgb(227, 227, 227), w - 1.5, 1, w - 1.5, h - 1);
-    line(rgb(227, 227, 227), 1, h - 1.5, w - 1, h - 1.5);
 }
 
 }  // namespace
@@ -92,15 +70,18 @@ bool Window::createIn(platform::Display& display)
 bool Window::createNativeWindows(platform::Display& display)
 {
     text::setResolution(display.dpi());
+    m_scale = display.scale();
     platform::WindowParams params;
-    params.kind = platform::WindowKind::TopLevel;
+    params.kind = m_kind;
+    params.owner = m_owner;
     if (getWidth() > 0 && getHeight() > 0) {
-        params.bounds = Rect::fromSize(getX(), getY(), getWidth(), getHeight());
+        params.bounds = Rect::fromSize(getX(), getY(), clampSide(scalePixels(getWidth(), m_scale)), clampSide(scalePixels(getHeight(), m_scale)));
     } else {
+        const int width = scalePixels(kDefaultWidth, m_scale);
+        const int height = scalePixels(kDefaultHeight, m_scale);
         const Rect work = display.workArea(display.virtualScreen());
-        params.bounds = Rect::fromSize(work.left + std::max(0, (work.width() - kDefaultWidth) / 2),
-                                       work.top + std::max(0, (work.height() - kDefaultHeight) / 2), kDefaultWidth,
-                                       kDefaultHeight);
+        params.bounds = Rect::fromSize(work.left + std::max(0, (work.width() - width) / 2),
+                                       work.top + std::max(0, (work.height() - height) / 2), width, height);
     }
     params.title = m_title;
     params.resizable = m_resizable;
@@ -158,12 +139,28 @@ void Window::setPosition(int x, int y)
 
 void Window::setSize(int width, int height)
 {
-    runOnThread([&] { Container::setSize(clampSide(width), clampSide(height)); });
+    // Before the frame exists the scale is not known: the frame takes it when it is made.
+    runOnThread([&] {
+        const bool frame = m_native != nullptr;
+        Container::setSize(clampSide(scalePixels(width, frame ? m_scale : 1.0)),
+                           clampSide(scalePixels(height, frame ? m_scale : 1.0)));
+    });
 }
 
 void Window::setBounds(int x, int y, int width, int height)
 {
-    runOnThread([&] { Container::setBounds(x, y, clampSide(width), clampSide(height)); });
+    runOnThread([&] {
+        const bool frame = m_native != nullptr;
+        Container::setBounds(x, y, clampSide(scalePixels(width, frame ? m_scale : 1.0)),
+                             clampSide(scalePixels(height, frame ? m_scale : 1.0)));
+    });
+}
+
+void Window::setFrameBounds(const Rect& bounds)
+{
+    runOnThread([&] {
+        Container::setBounds(bounds.left, bounds.top, clampSide(bounds.width()), clampSide(bounds.height()));
+    });
 }
 
 void Window::geometryApplied(const Rect&)
@@ -175,7 +172,7 @@ void Window::geometryApplied(const Rect&)
 
 int Window::edge() const
 {
-    return m_clientEdge && m_drawer == nullptr ? kClientEdge : 0;
+    return scalePixels(m_drawer.get().getClientInset(m_clientEdge), m_scale);
 }
 
 int Window::getInnerWidth() const
@@ -190,12 +187,12 @@ int Window::getInnerHeight() const
 
 int Window::getMinWidth() const
 {
-    return getFixedWidth() >= 0 ? getFixedWidth() : clampExtent(std::int64_t{getContentMinWidth()} + 2 * edge());
+    return getFixedWidth() >= 0 ? fixedWidthPixels() : clampExtent(std::int64_t{getContentMinWidth()} + 2 * edge());
 }
 
 int Window::getMinHeight() const
 {
-    return getFixedHeight() >= 0 ? getFixedHeight() : clampExtent(std::int64_t{getContentMinHeight()} + 2 * edge());
+    return getFixedHeight() >= 0 ? fixedHeightPixels() : clampExtent(std::int64_t{getContentMinHeight()} + 2 * edge());
 }
 
 bool Window::isVisible() const
@@ -375,13 +372,11 @@ void Window::setSkinner(drawer::Skinner* skinner)
 
 void Window::applyDrawer()
 {
-    drawer::ISkin* skin = m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr;
-    m_drawer = skin != nullptr ? skin->getWindowDrawer() : nullptr;
+    m_drawer.follow(m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr);
     if (m_native == nullptr)
         return;
-    if (m_drawer != nullptr)
-        m_native->setBackground(m_drawer->getBackgroundColour());
-    m_native->setShape(m_drawer != nullptr ? m_drawer->region(getWidth(), getHeight()) : std::vector<Rect>{});
+    m_native->setBackground(m_drawer.get().backgroundFor(getBackgroundColor()));
+    m_native->setShape(m_drawer.get().region(getWidth(), getHeight()));
     for (IComponent* child : m_children)
         giveOrigin(*child);
     invalidateRect(Rect::fromSize(0, 0, getWidth(), getHeight()));
@@ -471,17 +466,7 @@ int Window::onEvent(base::IObject* source, int code)
 
 void Window::paint(cairo_t* cr)
 {
-    const int width = getWidth();
-    const int height = getHeight();
-    if (m_drawer != nullptr) {
-        m_drawer->paintFrame(cr, width, height);
-        return;
-    }
-    setSourceColour(cr, getBackgroundColor());
-    cairo_rectangle(cr, 0, 0, width, height);
-    cairo_fill(cr);
-    if (edge() > 0)
-        paintClientEdge(cr, width, height);
+    m_drawer.get().paintFrame(cr, {getWidth(), getHeight(), getBackgroundColor(), m_clientEdge});
 }
 
 LResult Window::hitTestFrame(Point) const
@@ -529,8 +514,7 @@ void Window::frameBoundsChanged()
     m_syncingFromFrame = false;
     if (!resized || m_native->isMinimized())
         return;
-    if (m_drawer != nullptr)
-        m_native->setShape(m_drawer->region(b.width(), b.height()));
+    m_native->setShape(m_drawer.get().region(b.width(), b.height()));
     doLayout();
     invalidateRect(Rect::fromSize(0, 0, b.width(), b.height()));
 }
@@ -544,6 +528,7 @@ void Window::detachView()
 
 void Window::frameDestroyed()
 {
+    closePopup();
     detachView();
     m_native = nullptr;
     m_windowId = 0;
@@ -578,6 +563,7 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         PaintInfo info = window.beginPaint();
         if (info.surface != nullptr) {
             cairo_t* cr = cairo_create(info.surface);
+            setPaintScale(cr, m_scale);
             for (const Rect& r : info.rects)
                 cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
             cairo_clip(cr);
@@ -585,6 +571,8 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
             paintChildren(cr, *this);
             if (m_statusBar != nullptr)
                 paintComponent(cr, *m_statusBar);
+            if (focusShown())
+                m_drawer.get().paintFocus(cr, focusRect());
             cairo_destroy(cr);
         }
         window.endPaint(info);
@@ -611,30 +599,59 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
             window.setCursor(Cursor::Arrow);
         return 1;
     }
-    case WM_LBUTTONDOWN:
-        if (m_router.dispatchPointer(code, wParam, lParam))
+    case WM_LBUTTONDOWN: {
+        if (pressOutsidePopup(lParam))
             return 0;
+        setFocusCues(false);
+        Component* target = m_router.capturedBy() != nullptr ? m_router.capturedBy() : m_router.lastHit();
+        if (m_router.dispatchPointer(code, wParam, lParam)) {
+            if (target != nullptr && m_router.isEnrolled(target) && target->isFocusable())
+                setFocus(target);
+            return 0;
+        }
         // A press on the window itself (none of its components took it) activates it by click,
         // also when it is active already.
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
+    }
     case WM_INITMENU:
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
+        if (pressOutsidePopup(lParam))
+            return 0;
+        [[fallthrough]];
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
         if (m_router.dispatchPointer(code, wParam, lParam))
             return 0;
         break;
     case WM_CAPTURECHANGED:
         m_router.nativeCaptureChanged();
+        // Another program (or window) took the pointer from an open popup.
+        closePopup();
+        break;
+    case WM_CANCELMODE:
+        closePopup();
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        if (routeKey(code, wParam, lParam))
+            return 0;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focus rectangle shows only while the window has the keyboard.
+        if (m_focusCues && m_focus != nullptr)
+            invalidateRect(focusRect());
         break;
     case WM_TIMER:
         if (m_router.dispatchTimer(wParam))
@@ -681,11 +698,12 @@ void Window::reset()
         m_skinner->removeListener(this);
     m_localizer = nullptr;
     m_skinner = nullptr;
-    m_drawer = nullptr;
+    m_drawer.reset();
     resetComponent();
     setBackgroundSystem(false);
     m_layoutManager = nullptr;
     m_layoutDepth = 0;
+    m_scale = 1.0;
     m_titleTextId = -1;
     m_versionTextId = -1;
     m_title = "Window";
@@ -693,6 +711,14 @@ void Window::reset()
     m_clientEdge = true;
     m_easyDrag = false;
     m_languageListeners.clear();
+    m_focus = nullptr;
+    m_focusCues = false;
+    m_lastKey = 0;
+    m_keyListeners.clear();
+    m_kind = platform::WindowKind::TopLevel;
+    m_owner = 0;
+    m_popupOpen = false;
+    m_popupListeners.clear();
 }
 
 }  // namespace s::gui::win

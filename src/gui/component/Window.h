@@ -4,6 +4,8 @@
 #include "foundation/ListenerList.h"
 #include "gui/component/ComponentRouter.h"
 #include "gui/component/Container.h"
+#include "gui/component/PopupPlacement.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/win/UIThread.h"
 
 #include <atomic>
@@ -19,16 +21,16 @@ class Localizer;
 }
 
 namespace s::gui::drawer {
-class IWindowDrawer;
 class Skinner;
-}  // namespace s::gui::drawer
+}
 
 namespace s::gui::win {
 
-// A top-level toolkit window: a native frameless window whose children are windowless
-// components. It lays them out (one column unless a layout manager is set), docks a status bar
-// at the bottom, paints them (frame by its skin's window drawer), routes every native message to
-// them, takes its title from text ids of its localizer and follows its skinner.
+// A toolkit window: a native frameless window whose children are windowless components. It
+// lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
+// paints them (frame by its skin's window drawer), routes every native message to them, takes
+// its title from text ids of its localizer and follows its skinner. Its frame is a top-level
+// window, a popup (a menu) or a tool window, and may belong to an owner.
 //
 // A window runs on its own user-interface thread (create) or on the calling one (createIn).
 // Its setters, add, remove and show may be called from any thread; they are carried to the
@@ -39,10 +41,30 @@ public:
     // The largest frame side: larger windows are cut to it (a back buffer this size already
     // takes 256 MiB).
     static constexpr int kMaxSide = 8192;
-    enum Event { kLanguageChanged = 20 };
+    enum Event { kKeyPressed = 12, kLanguageChanged = 20, kPopupClosed = 30 };
 
     Window();
     ~Window() override;
+
+    // The kind of frame and its owner (a window of any thread), both set before the frame is made.
+    // An owned frame stays above its owner and is destroyed when the owner is.
+    void setFrameKind(platform::WindowKind kind) { m_kind = kind; }
+    platform::WindowKind getFrameKind() const { return m_kind; }
+    void setOwner(platform::WindowId owner) { m_owner = owner; }
+    platform::WindowId getOwner() const { return m_owner; }
+
+    // A popup frame opens at its size with its anchor (screen) as placed, moved inside the work
+    // area of the monitor that holds the anchor, shown without taking the activation, holding
+    // the pointer and the keyboard. It closes on Escape, on a press outside it, when its thread
+    // loses the activation or the pointer is taken from it, and with closePopup(); it is then
+    // hidden and the popup-close listeners are told kPopupClosed. False when the window is no
+    // popup or has no frame.
+    bool openPopup(platform::Point anchor, PopupPlacement placement);
+    // Opens the popup and runs the thread's loop until it closes (a menu's modal loop).
+    bool runPopup(platform::Point anchor, PopupPlacement placement);
+    void closePopup();
+    bool isPopupOpen() const { return m_popupOpen; }
+    void addPopupCloseListener(events::IEventListener* listener) { m_popupListeners.add(listener); }
 
     // Starts the window's user-interface thread and makes the frame there, hidden. False (after
     // telling the user when a display was there) when it could not be made.
@@ -59,12 +81,18 @@ public:
     // Blocks until the frame is destroyed (the desktop's close, or the default close).
     void waitUntilFrameDestroyed();
 
-    // Geometry is the frame's, in screen coordinates.
+    // Geometry is the frame's, in screen coordinates and pixels of the display. The sizes given
+    // to setSize and setBounds are the program's (96-DPI) sizes and take the display's scale
+    // (when the frame is made, for sizes given before); setFrameBounds takes the display's
+    // pixels as they are (a saved placement, the size grip's drag).
     int getScreenX() const override { return getX(); }
     int getScreenY() const override { return getY(); }
     void setPosition(int x, int y) override;
     void setSize(int width, int height) override;
     void setBounds(int x, int y, int width, int height) override;
+    void setFrameBounds(const platform::Rect& bounds);
+    // The display's scale (1 until the frame is made).
+    double scale() const { return m_scale; }
     int getInnerWidth() const override;
     int getInnerHeight() const override;
     int getMinWidth() const override;
@@ -103,19 +131,40 @@ public:
     // new ones whenever it changes.
     void setSkinner(drawer::Skinner* skinner);
     drawer::Skinner* getSkinner() const { return m_skinner; }
-    drawer::IWindowDrawer* getWindowDrawer() const { return m_drawer; }
+    // The drawer of the frame: the skin's window drawer, or the default look without a skin.
+    drawer::IWindowDrawer& getWindowDrawer() const { return m_drawer.get(); }
 
     void setResizable(bool on);
     bool isResizable() const { return m_resizable; }
-    // A sunken two-pixel edge inside an unskinned window (on after reset).
+    // A sunken two-pixel edge inside the window when its drawer draws one (the default look
+    // does; on after reset).
     void setClientEdge(bool on);
     bool hasClientEdge() const { return m_clientEdge; }
     // Presses on the window itself (not on a component that takes them) move it.
     void setEasyDrag(bool on);
     bool isEasyDrag() const { return m_easyDrag; }
 
+    // Keyboard focus: one component of the window has it, or none. Tab and Shift+Tab move it
+    // among the focusable components in tree order (the docked status bar's last), wrapping; a
+    // press on a focusable component gives it. Key messages go to it first and then to the key
+    // listeners. Its rectangle is drawn only after the keyboard moved the focus, until the next
+    // press, and only while the window is active.
+    IComponent* getFocus() const { return m_focus; }
+    // False for a component that cannot take the focus now or is not in this window; null
+    // takes the focus from everything.
+    bool setFocus(IComponent* component);
+    // The next (or previous) focusable component after the focused one; false when none.
+    bool moveFocus(bool forward);
+    bool showsFocus() const { return m_focusCues; }
+    // Told kKeyPressed for every key pressed that the focused component did not take; the key
+    // is getLastKey().
+    void addKeyListener(events::IEventListener* listener) { m_keyListeners.add(listener); }
+    int getLastKey() const { return m_lastKey; }
+
     // For components.
     ComponentRouter& router() { return m_router; }
+    // A component leaves the window: it loses the focus.
+    void dropFocusOf(const IComponent* component);
     void invalidateRect(const platform::Rect& rect);
     int wheelScrollLines() const;
     // The component that takes a point in window coordinates, null for the window itself.
@@ -150,6 +199,14 @@ private:
     void dropStatusBar(bool destroy);
     void destroyFrame();
     void limitSizing(int edge, platform::Rect* rect) const;
+    // The focus rectangle's place, and whether it is shown.
+    platform::Rect focusRect() const;
+    bool focusShown() const;
+    void setFocusCues(bool on);
+    // An open popup closes on a press outside it (client coordinates); true when it did.
+    bool pressOutsidePopup(platform::LParam lParam);
+    // A key message: Tab, then the focused component, then the key listeners. True when taken.
+    bool routeKey(unsigned code, platform::WParam wParam, platform::LParam lParam);
     platform::LResult hitTestFrame(platform::Point client) const;
 
     ComponentRouter m_router;
@@ -160,6 +217,7 @@ private:
     bool m_syncingFromFrame = false;
     // The frame's bounds as last reported by the window system.
     platform::Rect m_frameBounds;
+    double m_scale = 1.0;
 
     std::mutex m_frameLock;
     std::condition_variable m_frameEnded;
@@ -173,11 +231,19 @@ private:
     int m_versionTextId = -1;
     std::string m_title = "Window";
     drawer::Skinner* m_skinner = nullptr;
-    drawer::IWindowDrawer* m_drawer = nullptr;
+    drawer::DrawerSlot<drawer::IWindowDrawer> m_drawer;
     bool m_resizable = true;
     bool m_clientEdge = true;
     bool m_easyDrag = false;
     events::ListenerList m_languageListeners;
+    platform::WindowKind m_kind = platform::WindowKind::TopLevel;
+    platform::WindowId m_owner = 0;
+    bool m_popupOpen = false;
+    events::ListenerList m_popupListeners;
+    IComponent* m_focus = nullptr;
+    bool m_focusCues = false;
+    int m_lastKey = 0;
+    events::ListenerList m_keyListeners;
 };
 
 }  // namespace s::gui::win

@@ -1,5 +1,7 @@
 #include "gui/drawer/CheckBoxMetrics.h"
 
+#include "gui/drawer/ICheckBoxDrawer.h"
+
 #include <algorithm>
 
 namespace s::gui::drawer {
@@ -31,6 +33,16 @@ Extent checkBoxWrapped(std::string_view text, const win::FontBase& font, int wid
     const int glyph = checkGlyphExtent(lineHeight);
     const Extent wrapped = engine.measure(text, font, Flow::Wrap, std::max(0, width - glyph));
     return {glyph + wrapped.width, std::max(lineHeight, wrapped.height)};
+}
+
+TextSizes ICheckBoxDrawer::measure(std::string_view text, const win::FontBase& font)
+{
+    return checkBoxSizes(text, font);
+}
+
+Extent ICheckBoxDrawer::measureWrapped(std::string_view text, const win::FontBase& font, int width)
+{
+    return checkBoxWrapped(text, font, width);
 }
 
 }  // namespace s::gui::drawer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/base/IDrawer.h"
+#include "gui/base/MouseState.h"
 #include "platform/WindowTypes.h"
 
 #include <string_view>
@@ -14,19 +15,17 @@ class FontSetting;
 
 namespace s::gui::drawer {
 
-// Mouse states of clickable things.
-enum MouseState { kMouseNormal = 0, kMouseHover = 1, kMousePressed = 2 };
-
 // What a button hands its drawer to paint one state.
 struct ButtonFace {
     platform::Rect rect;
-    int mouseState = kMouseNormal;
+    MouseState mouseState = MouseState::Normal;
     std::string_view text;  // a caption, or a glyph name beginning with '#'
     bool drawerFlag = true;  // draw the frame in the normal state too
     const win::FontBase* font = nullptr;  // the font of the state
     bool enabled = true;
     bool pushed = false;  // the pushed state as shown
     bool fourthFlag = false;
+    bool isDefault = false;  // the default button of its window
 };
 
 class IButtonDrawer : public IDrawer {

@@ -1,6 +1,8 @@
 #include "gui/skin/ButtonThin.h"
 
-#include "gui/skin/Glyphs.h"
+#include "gui/base/PaintScale.h"
+#include "gui/drawer/Frames.h"
+#include "gui/drawer/Glyphs.h"
 
 #include <cairo.h>
 
@@ -34,31 +36,31 @@ void Thin::drawButton(cairo_t* cr, const ButtonFace& face)
     const Rect& r = face.rect;
     if (r.isEmpty())
         return;
-    int state = face.mouseState;
+    const double scale = paintScale(cr);
+    const int one = scalePixels(1, scale);
+    MouseState state = face.mouseState;
     if (face.pushed) {
-        if (state == kMouseHover)
-            state = kMousePressed;
-        else if (state == kMousePressed)
-            state = kMouseHover;
-        setSourceColour(cr, m_pushedFill);
-        cairo_rectangle(cr, r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
-        cairo_fill(cr);
+        if (state == MouseState::Hover)
+            state = MouseState::Pressed;
+        else if (state == MouseState::Pressed)
+            state = MouseState::Hover;
+        fillRect(cr, inset(r, one), m_pushedFill);
     }
     const Colour frame = !face.enabled ? m_disabled : (face.pushed ? m_pushed : m_normal);
-    if (state == kMouseHover)
+    if (state == MouseState::Hover)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Raised);
-    else if (state == kMousePressed)
+    else if (state == MouseState::Pressed)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Pressed);
     else if (face.drawerFlag)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Raised);
     else if (face.fourthFlag)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Flat);
 
-    Rect content{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    if (m_pressOffset && state == kMouseHover)
-        content = content.offset(-1, -1);
-    else if (m_pressOffset && state == kMousePressed)
-        content = content.offset(1, 1);
+    Rect content = inset(r, scalePixels(2, scale));
+    if (m_pressOffset && state == MouseState::Hover)
+        content = content.offset(-one, -one);
+    else if (m_pressOffset && state == MouseState::Pressed)
+        content = content.offset(one, one);
     if (isGlyph(face.text)) {
         drawGlyph(cr, face.text, content, frame);
         return;

@@ -3,6 +3,9 @@
 #include "gui/drawer/CheckBoxMetrics.h"
 #include "gui/text/TextDrawer.h"
 
+#include "gui/base/PaintScale.h"
+#include "gui/drawer/Frames.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -27,38 +30,22 @@ void Thin::setColours(Colour accent, Colour text, Colour disabled)
     m_settings[1].setTextColour(disabled);
 }
 
-TextSizes Thin::measure(std::string_view text, const gui::win::FontBase& font)
-{
-    return checkBoxSizes(text, font);
-}
-
-gui::text::Extent Thin::measureWrapped(std::string_view text, const gui::win::FontBase& font, int width)
-{
-    return checkBoxWrapped(text, font, width);
-}
-
 void Thin::drawCheckBox(cairo_t* cr, const Rect& rect, std::string_view text, const gui::win::FontBase& font,
-                        bool checked, bool enabled, int mouseState)
+                        bool checked, bool enabled, MouseState mouseState)
 {
+    const int one = scalePixels(1, paintScale(cr));
     const int line = gui::text::TextEngine::forThisThread().measure(text, font, gui::text::Flow::SingleLine, 0).height;
     const int glyph = checkGlyphExtent(line);
-    const int side = std::min({kBoxSide, std::max(1, glyph - 2), std::max(1, rect.height())});
-    const int left = rect.left + 1;
+    const int side = std::min({scalePixels(kBoxSide, paintScale(cr)), std::max(1, glyph - 2 * one), std::max(1, rect.height())});
+    const int left = rect.left + one;
     const int top = rect.top + std::max(0, (std::min(line, rect.height()) - side) / 2);
     const Colour colour = enabled ? m_accent : m_disabled;
+    const Rect box = Rect::fromSize(left, top, side, side);
     setSourceColour(cr, colour);
-    cairo_rectangle(cr, left, top, side, 1);
-    cairo_rectangle(cr, left, top + side - 1, side, 1);
-    cairo_rectangle(cr, left, top, 1, side);
-    cairo_rectangle(cr, left + side - 1, top, 1, side);
-    cairo_fill(cr);
-    if (mouseState != 0 && enabled) {
-        cairo_rectangle(cr, left + 1, top + 1, side - 2, 1);
-        cairo_rectangle(cr, left + 1, top + side - 2, side - 2, 1);
-        cairo_rectangle(cr, left + 1, top + 1, 1, side - 2);
-        cairo_rectangle(cr, left + side - 2, top + 1, 1, side - 2);
-        cairo_fill(cr);
-    }
+    fillFrame(cr, box, one);
+    // Hot: a second ring inside the first.
+    if (mouseState != MouseState::Normal && enabled)
+        fillFrame(cr, inset(box, one), one);
     if (checked) {
         cairo_set_line_width(cr, std::max(1.5, side / 6.5));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);

@@ -25,10 +25,8 @@ public:
         return m_settings[static_cast<std::size_t>(role)];
     }
 
-    TextSizes measure(std::string_view text, const gui::win::FontBase& font) override;
-    gui::text::Extent measureWrapped(std::string_view text, const gui::win::FontBase& font, int width) override;
     void drawCheckBox(cairo_t* cr, const platform::Rect& rect, std::string_view text, const gui::win::FontBase& font,
-                      bool checked, bool enabled, int mouseState) override;
+                      bool checked, bool enabled, MouseState mouseState) override;
 
     const char* getClassName() const override { return "s_gui_drawer_checkbox_win_Thin"; }
     base::IObject* newInstance() const override { return thread::take<Thin>(); }

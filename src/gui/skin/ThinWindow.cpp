@@ -1,5 +1,11 @@
 #include "gui/skin/ThinWindow.h"
 
+#include "gui/drawer/CounterBasic.h"
+#include "gui/drawer/ListBoxThin.h"
+#include "gui/drawer/ListHeaderThin.h"
+#include "gui/drawer/MenuBasic.h"
+#include "gui/drawer/ScrollBarThin.h"
+#include "gui/drawer/StatusBarThin.h"
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
 #include "gui/skin/SlotDrawers.h"
@@ -37,6 +43,7 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     window->setBackgroundColour(c[1], true);
     window->setFrameColour(c[2]);
     window->setCorners(window::win::Thin::kSquare, window::win::Thin::kSquare);
+    window->setFocusColour(c[4]);
     skin->setWindowDrawer(window);
 
     auto* button = thread::take<button::win::Thin>();
@@ -83,15 +90,14 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setSliderDrawer(slider);
 
     auto* counter = thread::take<counter::win::Basic>();
+    counter->setTransparent(true);
     counter->setBackgroundColour(c[1]);
     counter->setColour1(c[14]);
     counter->setColour2(c[15]);
     skin->setCounterDrawer(counter);
 
     auto* header = thread::take<listheader::win::Thin>();
-    header->setColour(c[4]);
-    header->setFillColour(c[9]);
-    header->setTextColour(c[10]);
+    header->setColours(c[4], c[9], c[10]);
     skin->setListHeaderDrawer(header);
 
     auto* list = thread::take<listbox::win::Thin>();
@@ -107,9 +113,8 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setStatusBarDrawer(statusBar);
 
     auto* menu = thread::take<menu::win::Basic>();
-    menu->setTextColour(c[6]);
-    menu->setHighlightColour(c[4]);
-    menu->setHighlightTextColour(c[1]);
+    menu->setColours(c[6], c[4], c[1]);
+    menu->setHotEntryFilled(false);
     skin->setMenuDrawer(menu);
 
     auto* combo = thread::take<combo::win::Thin>();

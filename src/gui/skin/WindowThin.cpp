@@ -1,5 +1,8 @@
 #include "gui/skin/WindowThin.h"
 
+#include "gui/base/PaintScale.h"
+#include "gui/drawer/Frames.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -45,12 +48,15 @@ void Thin::reset()
     m_background = rgb(255, 255, 255);
     m_opaque = true;
     m_frame = rgb(0, 0, 0);
+    m_focus = rgb(0, 0, 0);
     m_top = kSquare;
     m_bottom = kSquare;
 }
 
-void Thin::paintFrame(cairo_t* cr, int w, int h)
+void Thin::paintFrame(cairo_t* cr, const WindowFace& face)
 {
+    const int w = face.width;
+    const int h = face.height;
     if (w <= 0 || h <= 0)
         return;
     if (m_opaque) {
@@ -59,10 +65,7 @@ void Thin::paintFrame(cairo_t* cr, int w, int h)
         cairo_fill(cr);
     }
     setSourceColour(cr, m_frame);
-    cairo_rectangle(cr, 0, 0, w, 1);
-    cairo_rectangle(cr, 0, h - 1, w, 1);
-    cairo_rectangle(cr, 0, 0, 1, h);
-    cairo_rectangle(cr, w - 1, 0, 1, h);
+    fillFrame(cr, Rect::fromSize(0, 0, w, h), scalePixels(1, paintScale(cr)));
     const auto corners = [&](Corner style, bool top) {
         if (style == kSmallRound) {
             const int y = top ? 1 : h - 2;
@@ -85,8 +88,14 @@ void Thin::paintBackground(cairo_t* cr, const Rect& rect)
 {
     cairo_save(cr);
     cairo_translate(cr, rect.left, rect.top);
-    paintFrame(cr, rect.width(), rect.height());
+    paintFrame(cr, {rect.width(), rect.height(), m_background, false});
     cairo_restore(cr);
+}
+
+void Thin::paintFocus(cairo_t* cr, const Rect& rect)
+{
+    setSourceColour(cr, m_focus);
+    dottedFrame(cr, rect, scalePixels(1, paintScale(cr)));
 }
 
 std::vector<Rect> Thin::region(int width, int height) const

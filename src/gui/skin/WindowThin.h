@@ -5,7 +5,8 @@
 
 namespace s::gui::drawer::window::win {
 
-// A skinned window's frame: the background (when opaque), a one-pixel frame along the edges,
+// A skinned window's frame: the background (when opaque), a one-pixel frame along the edges (as
+// many pixels as the display's scale),
 // and square, small round or large round corners at top and bottom, with the matching shape.
 class Thin final : public IWindowDrawer {
 public:
@@ -20,6 +21,8 @@ public:
         m_opaque = opaque;
     }
     void setFrameColour(Colour colour) { m_frame = colour; }
+    // The dotted focus rectangle (the skin's accent).
+    void setFocusColour(Colour colour) { m_focus = colour; }
     void setCorners(Corner top, Corner bottom)
     {
         m_top = top;
@@ -29,9 +32,13 @@ public:
     Corner getTopCorners() const { return m_top; }
     Corner getBottomCorners() const { return m_bottom; }
 
-    void paintFrame(cairo_t* cr, int width, int height) override;
+    // The skin's background and frame; the window's own colour and edge are not used.
+    void paintFrame(cairo_t* cr, const WindowFace& face) override;
     void paintBackground(cairo_t* cr, const platform::Rect& rect) override;
+    int getClientInset(bool) const override { return 0; }
+    Colour backgroundFor(Colour) const override { return m_background; }
     std::vector<platform::Rect> region(int width, int height) const override;
+    void paintFocus(cairo_t* cr, const platform::Rect& rect) override;
     Colour getBackgroundColour() const override { return m_background; }
     Colour getFrameColour() const override { return m_frame; }
 
@@ -44,6 +51,7 @@ private:
     Colour m_background = 0;
     bool m_opaque = true;
     Colour m_frame = 0;
+    Colour m_focus = 0;
     Corner m_top = kSquare;
     Corner m_bottom = kSquare;
 };

@@ -11,14 +11,4 @@ Font* FontSetting::makeFont() const
     return font;
 }
 
-const FontSetting& plainDisabledSetting()
-{
-    static const FontSetting setting = [] {
-        FontSetting s;
-        s.setTextColour(system_colour::kGrayText);
-        return s;
-    }();
-    return setting;
-}
-
 }  // namespace s::gui::win

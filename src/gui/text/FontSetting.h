@@ -23,7 +23,4 @@ public:
     void reset() override { resetProperties(); }
 };
 
-// The setting the plain look (no skin) draws disabled texts with: the system's grey text.
-const FontSetting& plainDisabledSetting();
-
 }  // namespace s::gui::win

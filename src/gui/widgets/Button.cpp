@@ -4,7 +4,6 @@
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
 #include "gui/text/FontSetting.h"
-#include "gui/text/TextDrawer.h"
 
 #include <cairo.h>
 
@@ -20,36 +19,9 @@ using platform::WParam;
 
 namespace {
 
-// The padding a button's text gets inside the plain look's frame.
+// The padding a button's text gets inside its frame, at 96 DPI.
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 4;
-
-// The look without a skin: the desktop's plain push button.
-constexpr Colour kPlainFace = rgb(225, 225, 225);
-constexpr Colour kPlainBorder = rgb(173, 173, 173);
-constexpr Colour kPlainHotFace = rgb(229, 241, 251);
-constexpr Colour kPlainHotBorder = rgb(0, 120, 215);
-constexpr Colour kPlainPressedFace = rgb(204, 228, 247);
-constexpr Colour kPlainPressedBorder = rgb(0, 84, 153);
-constexpr Colour kPlainDisabledBorder = rgb(191, 191, 191);
-constexpr Colour kResizerLight = rgb(0xFF, 0xFF, 0xFF);
-constexpr Colour kResizerGrey = rgb(0xB8, 0xB5, 0xA1);
-
-const FontSetting& plainSetting(Button::FontRole role)
-{
-    static const FontSetting normal;
-    return role == Button::FontRole::Disabled ? plainDisabledSetting() : normal;
-}
-
-drawer::text::win::Basic& centredText()
-{
-    thread_local drawer::text::win::Basic drawer = [] {
-        drawer::text::win::Basic d;
-        d.setCentring(true);
-        return d;
-    }();
-    return drawer;
-}
 
 }  // namespace
 
@@ -62,7 +34,7 @@ Button::~Button() = default;
 
 void Button::reset()
 {
-    stopRepeat();
+    m_clicks.cancel();
     resetComponent();
     m_drawer.reset();
     resetCaption();
@@ -71,9 +43,9 @@ void Button::reset()
     m_toggle = m_twoWay = m_inverted = m_fourthFlag = false;
     m_pushed = false;
     m_default = false;
-    m_autoRepeat = false;
     m_drawerFlag = true;
-    m_pointer = {};
+    m_clicks.reset();
+    m_clicks.setDoubleClickIsClick(true);
     m_dragOrigin = {};
     m_dragStartBounds = {};
     m_clickListeners.clear();
@@ -85,6 +57,8 @@ void Button::reset()
 
 void Button::captionChanged()
 {
+    // The size grip has no clicks: the second press of a double click starts a drag like the first.
+    m_clicks.setDoubleClickIsClick(!isResizer());
     measure();
     redraw();
 }
@@ -162,36 +136,31 @@ void Button::measure()
 {
     const text::Extent extent =
         text::TextEngine::forThisThread().measure(getText(), m_fonts[0], text::Flow::SingleLine, 0);
-    const int width = extent.width + 2 * kPaddingX;
-    const int height = extent.height + 2 * kPaddingY;
+    const int width = extent.width + 2 * scaled(kPaddingX);
+    const int height = extent.height + 2 * scaled(kPaddingY);
     setContentSizes(width, height, width, height);
     relayoutParent();
 }
 
 void Button::setDrawer(drawer::IButtonDrawer* drawer, bool owned)
 {
-    if (!m_drawer.choose(drawer, owned))
-        return;
-    takeSkinDrawer();
-    measure();
-    redraw();
+    if (m_drawer.choose(drawer, owned, windowSkin()))
+        drawersChanged();
 }
 
-void Button::takeSkinDrawer()
+void Button::drawersChanged()
 {
-    drawer::ISkin* skin = windowSkin();
-    m_drawer.follow(skin != nullptr ? skin->getButtonDrawer() : nullptr);
     inheritFromDrawer();
+    measure();
+    redraw();
 }
 
 void Button::inheritFromDrawer()
 {
     static constexpr FontRole kRoles[] = {FontRole::Normal, FontRole::Disabled, FontRole::Pushed};
     for (FontRole role : kRoles) {
-        const FontSetting& source = m_drawer.get() != nullptr
-                                        ? m_drawer.get()->getSetting(static_cast<drawer::IButtonDrawer::FontRole>(role))
-                                        : plainSetting(role);
-        m_fonts[static_cast<std::size_t>(role)].inheritFrom(source);
+        m_fonts[static_cast<std::size_t>(role)].inheritFrom(
+            m_drawer.get().getSetting(static_cast<drawer::IButtonDrawer::FontRole>(role)));
     }
 }
 
@@ -225,10 +194,8 @@ void Button::setDefaultStyle(bool on)
 
 void Button::setEnabled(bool enabled)
 {
-    if (!enabled) {
-        m_pointer.cancel();
-        stopRepeat();
-    }
+    if (!enabled)
+        m_clicks.cancel();
     Component::setEnabled(enabled);
 }
 
@@ -244,19 +211,6 @@ platform::Cursor Button::cursorAt(Point) const
     return isResizer() ? platform::Cursor::SizeNWSE : platform::Cursor::Arrow;
 }
 
-void Button::press()
-{
-    m_pressListeners.fire(this, kPressed);
-    if (m_autoRepeat)
-        setTimer(kRepeatDelayTimer, kRepeatDelayMs);
-}
-
-void Button::stopRepeat()
-{
-    killTimer(kRepeatDelayTimer);
-    killTimer(kRepeatTimer);
-}
-
 void Button::click()
 {
     m_clickListeners.fire(this, kClicked);
@@ -266,11 +220,8 @@ void Button::click()
     }
     // A pushed one-way toggle takes no more hits: the pointer is let go, so what lies beneath
     // gets the next press.
-    if (hitTest({0, 0}) == platform::HTTRANSPARENT) {
-        m_pointer.cancel();
-        if (hasMouseCapture())
-            releaseMouse();
-    }
+    if (hitTest({0, 0}) == platform::HTTRANSPARENT)
+        m_clicks.cancel();
     m_afterClickListeners.fire(this, kAfterClick);
 }
 
@@ -282,79 +233,43 @@ void Button::resizeWindowTo(Point screen)
     wanted.right += screen.x - m_dragOrigin.x;
     wanted.bottom += screen.y - m_dragOrigin.y;
     m_window->getNativeWindow()->send(platform::WM_SIZING, platform::WMSZ_BOTTOMRIGHT, reinterpret_cast<LParam>(&wanted));
-    m_window->setBounds(wanted.left, wanted.top, wanted.width(), wanted.height());
+    m_window->setFrameBounds(wanted);
 }
 
 LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
-    const Point local = platform::pointFromLParam(lParam);
-    const Point screen{getScreenX() + local.x, getScreenY() + local.y};
-    switch (code) {
-    case platform::WM_MOUSEMOVE: {
-        const PointerTracker::Outcome outcome = m_pointer.move(contains(local));
-        if (isResizer() && m_pointer.isArmed())
-            resizeWindowTo(screen);
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_LBUTTONDBLCLK:
-        // The second press of a double click is reported as a double click, as a native button
-        // notifies it: a press and a click at once, and the release that follows clicks nothing.
-        // The size grip has no clicks: its second press starts a drag like the first.
-        if (!isResizer()) {
-            if (contains(local))
-                handleMessage(msg::kReflectedDoubleClick, 0, 0);
-            return 0;
-        }
-        [[fallthrough]];
-    case platform::WM_LBUTTONDOWN: {
-        const PointerTracker::Outcome outcome = m_pointer.press(contains(local));
-        if (outcome.pressed) {
-            if (isResizer() && m_window != nullptr) {
+    const bool gripHeld = isResizer() && m_clicks.held() == 0;
+    const Clicks clicks = m_clicks.handle(code, wParam, lParam);
+    if (clicks.taken) {
+        const Point local = platform::pointFromLParam(lParam);
+        const Point screen{getScreenX() + local.x, getScreenY() + local.y};
+        if (isResizer()) {
+            if (clicks.pressed == 0 && m_window != nullptr) {
                 m_dragOrigin = screen;
-                m_dragStartBounds = Rect::fromSize(m_window->getX(), m_window->getY(), m_window->getWidth(),
-                                                   m_window->getHeight());
+                m_dragStartBounds =
+                    Rect::fromSize(m_window->getX(), m_window->getY(), m_window->getWidth(), m_window->getHeight());
+            } else if (gripHeld && (clicks.dragged || code == platform::WM_LBUTTONUP)) {
+                resizeWindowTo(screen);
             }
-            press();
         }
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        return 0;
-    }
-    case platform::WM_LBUTTONUP: {
-        const bool wasArmed = m_pointer.isArmed();
-        const PointerTracker::Outcome outcome = m_pointer.release(contains(local));
-        stopRepeat();
-        if (isResizer() && wasArmed)
-            resizeWindowTo(screen);
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        if (outcome.clicked)
+        // The second press of a double click is reported as a double click, as a native button
+        // notifies it: a press and a click at once.
+        if (clicks.doubleClick && clicks.clicked == 0)
+            handleMessage(msg::kReflectedDoubleClick, 0, 0);
+        else if (clicks.pressed == 0)
+            m_pressListeners.fire(this, kPressed);
+        if (clicks.repeated == 0 && m_clicks.stateOf() == MouseState::Pressed)
+            m_pressListeners.fire(this, kPressed);
+        if (clicks.clicked == 0 && !clicks.doubleClick)
             handleMessage(msg::kReflectedClick, 0, 0);
         return 0;
     }
-    case platform::WM_CAPTURECHANGED:
-        stopRepeat();
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
-    case platform::WM_TIMER:
-        if (wParam == kRepeatDelayTimer) {
-            killTimer(kRepeatDelayTimer);
-            setTimer(kRepeatTimer, kRepeatPeriodMs);
-        }
-        if ((wParam == kRepeatDelayTimer || wParam == kRepeatTimer) && m_pointer.isArmed() && m_pointer.isInside())
-            m_pressListeners.fire(this, kPressed);
-        return 0;
+    switch (code) {
     case msg::kReflectedClick:
         click();
         return 0;
     case msg::kReflectedDoubleClick:
-        press();
+        m_pressListeners.fire(this, kPressed);
         click();
         return 0;
     case msg::kSetDefaultStyle:
@@ -367,85 +282,50 @@ LResult Button::handleMessage(unsigned code, WParam wParam, LParam lParam)
     }
 }
 
+bool Button::isFocusable() const
+{
+    return isShown() && !isResizer() && hitTest({0, 0}) != platform::HTTRANSPARENT;
+}
+
+bool Button::takeKey(unsigned code, WParam virtualKey, LParam bits)
+{
+    if (code != platform::WM_KEYDOWN || (virtualKey != platform::VK_SPACE && virtualKey != platform::VK_RETURN))
+        return false;
+    // A held key repeats its presses: one click for the key.
+    if ((static_cast<std::uint32_t>(bits) & platform::KF_REPEAT) == 0 && isEnabled()) {
+        m_pressListeners.fire(this, kPressed);
+        handleMessage(msg::kReflectedClick, 0, 0);
+    }
+    return true;
+}
+
 void Button::paint(cairo_t* cr)
 {
     paintBackground(cr);
     const bool shownPushed = m_pushed != m_inverted;
-    int state = m_pointer.state();
-    if (m_toggle && !m_twoWay && m_pushed && state != PointerTracker::kNormal)
-        state = PointerTracker::kNormal;
-    const Font& font = !isEnabled() ? m_fonts[1] : (shownPushed ? m_fonts[2] : m_fonts[0]);
-    if (drawer::IButtonDrawer* drawer = m_drawer.get()) {
-        drawer::ButtonFace face;
-        face.rect = Rect::fromSize(0, 0, getWidth(), getHeight());
-        face.mouseState = state;
-        face.text = getText();
-        face.drawerFlag = m_drawerFlag;
-        face.font = &font;
-        face.enabled = isEnabled();
-        face.pushed = shownPushed;
-        face.fourthFlag = m_fourthFlag;
-        drawer->drawButton(cr, face);
-        return;
-    }
-    if (isResizer()) {
-        paintResizer(cr);
-        return;
-    }
-    Colour fill = kPlainFace;
-    Colour border = m_default ? kPlainHotBorder : kPlainBorder;
-    if (!isEnabled()) {
-        border = kPlainDisabledBorder;
-    } else if (state == PointerTracker::kPressed || shownPushed) {
-        fill = kPlainPressedFace;
-        border = kPlainPressedBorder;
-    } else if (state == PointerTracker::kHover) {
-        fill = kPlainHotFace;
-        border = kPlainHotBorder;
-    }
-    setSourceColour(cr, fill);
-    cairo_rectangle(cr, 0, 0, getWidth(), getHeight());
-    cairo_fill(cr);
-    setSourceColour(cr, border);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, 0.5, 0.5, getWidth() - 1, getHeight() - 1);
-    cairo_stroke(cr);
-    centredText().draw(cr, getText(), font, Rect::fromSize(2, 2, getWidth() - 4, getHeight() - 4));
-}
-
-void Button::paintResizer(cairo_t* cr) const
-{
-    const int w = getWidth();
-    const int h = getHeight();
-    const Point squares[] = {{w - 3, h - 11}, {w - 3, h - 7}, {w - 7, h - 7}, {w - 3, h - 3}, {w - 7, h - 3}, {w - 11, h - 3}};
-    setSourceColour(cr, kResizerGrey);
-    for (const Point& p : squares)
-        cairo_rectangle(cr, p.x - 1, p.y - 1, 2, 2);
-    cairo_fill(cr);
-    setSourceColour(cr, kResizerLight);
-    for (const Point& p : squares)
-        cairo_rectangle(cr, p.x, p.y, 2, 2);
-    cairo_fill(cr);
+    drawer::ButtonFace face;
+    face.rect = Rect::fromSize(0, 0, getWidth(), getHeight());
+    // A pushed one-way toggle takes no hits, so it shows no hover or press.
+    face.mouseState = m_toggle && !m_twoWay && m_pushed ? MouseState::Normal : m_clicks.stateOf();
+    face.text = getText();
+    face.drawerFlag = m_drawerFlag;
+    face.font = !isEnabled() ? &m_fonts[1] : (shownPushed ? &m_fonts[2] : &m_fonts[0]);
+    face.enabled = isEnabled();
+    face.pushed = shownPushed;
+    face.fourthFlag = m_fourthFlag;
+    face.isDefault = m_default;
+    m_drawer.get().drawButton(cr, face);
 }
 
 void Button::attachedToWindow()
 {
-    takeSkinDrawer();
     languageChanged();
     measure();
 }
 
 void Button::detachingFromWindow()
 {
-    stopRepeat();
-    m_pointer.cancel();
-}
-
-void Button::skinChanged()
-{
-    takeSkinDrawer();
-    measure();
-    redraw();
+    m_clicks.cancel();
 }
 
 Button* makeButton(std::string_view textOrGlyph, int fixedWidth, int fixedHeight)

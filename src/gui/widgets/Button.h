@@ -2,8 +2,7 @@
 
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
-#include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/widgets/Captioned.h"
 #include "gui/drawer/IButtonDrawer.h"
 #include "gui/text/Font.h"
@@ -20,11 +19,6 @@ class Button final : public Captioned {
 public:
     static constexpr int kPoolCapacity = 0;
     enum Event { kClicked = 1, kAfterClick = 2, kPressed = 3 };
-    // Auto-repeat: the first repeat after 500 ms, then one every 100 ms.
-    static constexpr std::uintptr_t kRepeatDelayTimer = 20001;
-    static constexpr std::uintptr_t kRepeatTimer = 20002;
-    static constexpr int kRepeatDelayMs = 500;
-    static constexpr int kRepeatPeriodMs = 100;
     static constexpr std::string_view kResizerGlyph = "#Resizer";
 
     Button();
@@ -62,12 +56,14 @@ public:
     void addClickListener(events::IEventListener* l) { m_clickListeners.add(l); }
     void addAfterClickListener(events::IEventListener* l) { m_afterClickListeners.add(l); }
     void addPressListener(events::IEventListener* l) { m_pressListeners.add(l); }
-    void setAutoRepeat(bool on) { m_autoRepeat = on; }
-    bool isAutoRepeat() const { return m_autoRepeat; }
-    // Null for the skin's drawer (or the plain look without a skin). An own drawer stays when
+    // Presses repeat 500 ms after the press and then every 100 ms while the button is held.
+    void setAutoRepeat(bool on) { m_clicks.setAutoRepeat(on); }
+    bool isAutoRepeat() const { return m_clicks.isAutoRepeat(); }
+    // Null for the skin's drawer (or the default look without a skin). An own drawer stays when
     // the skin changes.
     void setDrawer(drawer::IButtonDrawer* drawer, bool owned);
-    drawer::IButtonDrawer* getDrawer() const { return m_drawer.get(); }
+    // The drawer the button paints with.
+    drawer::IButtonDrawer& getDrawer() const { return m_drawer.get(); }
     // Whether the drawer frames the button in the normal state too (on after reset).
     void setDrawerFlag(bool on);
     bool getDrawerFlag() const { return m_drawerFlag; }
@@ -81,18 +77,19 @@ public:
     void setDefaultStyle(bool on);
     bool isDefault() const { return m_default; }
     void setEnabledFlag(bool on) { setEnabled(on); }
-    // 0 normal, 1 hover, 2 pressed.
-    int getMouseState() const { return m_pointer.state(); }
+    MouseState getMouseState() const { return m_clicks.stateOf(); }
     bool isResizer() const { return getText() == kResizerGlyph; }
 
     void setEnabled(bool enabled) override;
     int hitTest(platform::Point local) const override;
     platform::Cursor cursorAt(platform::Point local) const override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // Space and Enter press and click the focused button; the size grip takes no focus.
+    bool isFocusable() const override;
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;
-    void skinChanged() override;
 
     const char* getClassName() const override { return "s_gui_win_Button"; }
     base::IObject* newInstance() const override { return thread::take<Button>(); }
@@ -101,6 +98,8 @@ public:
 
 protected:
     void captionChanged() override;
+    bool takeDrawers(const drawer::ISkin* skin) override { return m_drawer.follow(skin); }
+    void drawersChanged() override;
 
 private:
     template <class F>
@@ -113,11 +112,7 @@ private:
     }
     void measure();
     void click();
-    void press();
-    void stopRepeat();
-    void takeSkinDrawer();
     void inheritFromDrawer();
-    void paintResizer(cairo_t* cr) const;
     void resizeWindowTo(platform::Point screen);
 
     std::array<Font, 3> m_fonts;
@@ -127,10 +122,9 @@ private:
     bool m_fourthFlag = false;
     bool m_pushed = false;
     bool m_default = false;
-    bool m_autoRepeat = false;
     bool m_drawerFlag = true;
-    PointerTracker m_pointer;
-    DrawerSlot<drawer::IButtonDrawer> m_drawer;
+    Clickable m_clicks{*this};
+    drawer::DrawerSlot<drawer::IButtonDrawer> m_drawer;
     // The size grip's drag: where it started and the window's size then.
     platform::Point m_dragOrigin;
     platform::Rect m_dragStartBounds;

@@ -3,8 +3,7 @@
 #include "foundation/Binders.h"
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
-#include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/widgets/Captioned.h"
 #include "gui/drawer/ICheckBoxDrawer.h"
 #include "gui/text/Font.h"
@@ -66,18 +65,21 @@ public:
     void disableWhenChecked(events::IBindTarget* target);
     void enableWhileUnchecked(events::IBindTarget* target);
 
-    // Null for the skin's drawer (or the plain look without a skin).
+    // Null for the skin's drawer (or the default look without a skin).
     void setDrawer(drawer::ICheckBoxDrawer* drawer, bool owned);
-    drawer::ICheckBoxDrawer* getDrawer() const { return m_drawer.get(); }
-    int getMouseState() const { return m_pointer.state(); }
+    // The drawer the check box paints with.
+    drawer::ICheckBoxDrawer& getDrawer() const { return m_drawer.get(); }
+    MouseState getMouseState() const { return m_clicks.stateOf(); }
 
     void resizeWithin(int width, int height) override;
     void setEnabled(bool enabled) override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // Space toggles the focused check box.
+    bool isFocusable() const override { return isShown() && isEnabled(); }
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;
-    void skinChanged() override;
 
     const char* getClassName() const override { return "s_gui_win_CheckBox"; }
     base::IObject* newInstance() const override { return thread::take<CheckBox>(); }
@@ -86,6 +88,8 @@ public:
 
 protected:
     void captionChanged() override;
+    bool takeDrawers(const drawer::ISkin* skin) override { return m_drawer.follow(skin); }
+    void drawersChanged() override;
 
 private:
     template <class F>
@@ -98,15 +102,14 @@ private:
     }
     void measure();
     void userToggled();
-    void takeSkinDrawer();
     void inheritFromDrawer();
 
     Font m_font;
     Font m_disabledFont;
     bool m_checked = false;
     bool m_notify = true;
-    PointerTracker m_pointer;
-    DrawerSlot<drawer::ICheckBoxDrawer> m_drawer;
+    Clickable m_clicks{*this};
+    drawer::DrawerSlot<drawer::ICheckBoxDrawer> m_drawer;
     events::ListenerList m_checkedListeners;
     events::ListenerList m_uncheckedListeners;
     events::Enabler* m_enablerOnChecked = nullptr;

@@ -3,7 +3,7 @@
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
-#include "gui/text/TextDrawer.h"
+#include "gui/text/FontSetting.h"
 #include "lang/Localizer.h"
 #include "platform/Launch.h"
 
@@ -53,18 +53,13 @@ void Label::reset()
     m_fontMade = {true, false, false, false, false};
     m_link = false;
     m_linkTarget.clear();
-    m_pointer = {};
+    m_clicks.reset();
     m_savedText.clear();
     m_showingTemporary = false;
     m_wrapCache.clear();
     m_clickListeners.clear();
     inheritFromDrawer();
     measure();
-}
-
-drawer::ITextDrawer& Label::textDrawer() const
-{
-    return m_drawer.get() != nullptr ? *m_drawer.get() : drawer::text::win::Basic::shared();
 }
 
 Font& Label::font(FontRole role) const
@@ -94,9 +89,9 @@ const Font& Label::fontForState() const
         return font(FontRole::Disabled);
     if (!m_link)
         return m_fonts[0];
-    switch (m_pointer.state()) {
-    case PointerTracker::kHover: return font(FontRole::LinkHover);
-    case PointerTracker::kPressed: return font(FontRole::LinkPressed);
+    switch (m_clicks.stateOf()) {
+    case MouseState::Hover: return font(FontRole::LinkHover);
+    case MouseState::Pressed: return font(FontRole::LinkPressed);
     default: return font(FontRole::Link);
     }
 }
@@ -209,25 +204,20 @@ void Label::inheritFromDrawer()
 
 void Label::setTextDrawer(drawer::ITextDrawer* drawer, bool owned)
 {
-    if (!m_drawer.choose(drawer, owned))
-        return;
-    takeSkinDrawer();
-    fontsChanged();
+    if (m_drawer.choose(drawer, owned, windowSkin()))
+        drawersChanged();
 }
 
-void Label::takeSkinDrawer()
+void Label::drawersChanged()
 {
-    drawer::ISkin* skin = windowSkin();
-    m_drawer.follow(skin != nullptr ? skin->getTextDrawer() : nullptr);
     inheritFromDrawer();
+    fontsChanged();
 }
 
 void Label::setLink(bool on)
 {
     m_link = on;
-    m_pointer.cancel();
-    if (hasMouseCapture())
-        releaseMouse();
+    m_clicks.cancel();
     redraw();
 }
 
@@ -243,6 +233,13 @@ platform::Cursor Label::cursorAt(Point) const
 
 LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
 {
+    if (m_link) {
+        if (const Clicks clicks = m_clicks.handle(code, wParam, lParam); clicks.taken) {
+            if (clicks.clicked == 0)
+                follow();
+            return 0;
+        }
+    }
     switch (code) {
     case msg::kLabelSetText: {
         const auto* record = reinterpret_cast<const LabelText*>(wParam);
@@ -270,39 +267,25 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
             }
         }
         return 0;
-    case platform::WM_MOUSEMOVE:
-        if (m_link) {
-            if (m_pointer.move(contains(platform::pointFromLParam(lParam))).changed)
-                redraw();
-            followPointer(m_pointer);
-        }
-        return 0;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        if (m_link && m_pointer.press(contains(platform::pointFromLParam(lParam))).changed)
-            redraw();
-        return 0;
-    case platform::WM_LBUTTONUP: {
-        if (!m_link)
-            return 0;
-        const PointerTracker::Outcome outcome = m_pointer.release(contains(platform::pointFromLParam(lParam)));
-        if (outcome.changed)
-            redraw();
-        followPointer(m_pointer);
-        if (outcome.clicked) {
-            if (!m_linkTarget.empty())
-                platform::openWithDesktop(m_linkTarget);
-            m_clickListeners.fire(this, kClicked);
-        }
-        return 0;
-    }
-    case platform::WM_CAPTURECHANGED:
-        if (m_pointer.cancel().changed)
-            redraw();
-        return 0;
     default:
         return Component::handleMessage(code, wParam, lParam);
     }
+}
+
+void Label::follow()
+{
+    if (!m_linkTarget.empty())
+        platform::openWithDesktop(m_linkTarget);
+    m_clickListeners.fire(this, kClicked);
+}
+
+bool Label::takeKey(unsigned code, WParam virtualKey, LParam bits)
+{
+    if (!m_link || code != platform::WM_KEYDOWN || virtualKey != platform::VK_RETURN)
+        return false;
+    if ((static_cast<std::uint32_t>(bits) & platform::KF_REPEAT) == 0)
+        follow();
+    return true;
 }
 
 void Label::paint(cairo_t* cr)
@@ -313,7 +296,6 @@ void Label::paint(cairo_t* cr)
 
 void Label::attachedToWindow()
 {
-    takeSkinDrawer();
     fetchText();
     measure();
 }
@@ -325,18 +307,12 @@ void Label::detachingFromWindow()
         m_showingTemporary = false;
         m_text = m_savedText;
     }
-    m_pointer.cancel();
+    m_clicks.cancel();
 }
 
 void Label::languageChanged()
 {
     fetchText();
-}
-
-void Label::skinChanged()
-{
-    takeSkinDrawer();
-    fontsChanged();
 }
 
 Label* makeLabel(std::string_view text, bool ellipsis, int sizeCode)

@@ -3,8 +3,7 @@
 #include "foundation/ClassPool.h"
 #include "foundation/ListenerList.h"
 #include "gui/component/Component.h"
-#include "gui/component/DrawerSlot.h"
-#include "gui/component/PointerTracker.h"
+#include "gui/drawer/DrawerSlot.h"
 #include "gui/text/Font.h"
 #include "gui/text/ITextDrawer.h"
 
@@ -68,17 +67,17 @@ public:
     int getEffect() const { return m_fonts[0].getEffect(); }
     void setEffect(int effect) { change([&] { m_fonts[0].setEffect(effect); }); }
 
-    // Null for the default drawer. An own drawer set here stays when the skin changes.
+    // Null for the skin's drawer (or the default one without a skin). An own drawer set here
+    // stays when the skin changes.
     void setTextDrawer(drawer::ITextDrawer* drawer, bool owned);
-    drawer::ITextDrawer& textDrawer() const;
+    drawer::ITextDrawer& textDrawer() const { return m_drawer.get(); }
     bool isLink() const { return m_link; }
     // A link label takes pointer input, shows its hover and pressed fonts, and when clicked
     // opens its target with the desktop and tells its click listeners.
     void setLink(bool on);
     void setLinkTarget(std::string_view target) { m_linkTarget = std::string(target); }
     const std::string& getLinkTarget() const { return m_linkTarget; }
-    // 0 normal, 1 hover, 2 pressed.
-    int getLinkState() const { return m_pointer.state(); }
+    MouseState getLinkState() const { return m_clicks.stateOf(); }
     void addClickListener(events::IEventListener* l) { m_clickListeners.add(l); }
 
     const Font& getFont() const { return m_fonts[0]; }
@@ -91,16 +90,22 @@ public:
     int hitTest(platform::Point local) const override;
     platform::Cursor cursorAt(platform::Point local) const override;
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
+    // A link takes the focus; Enter follows it.
+    bool isFocusable() const override { return m_link && isShown() && isEnabled(); }
+    bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) override;
     void paint(cairo_t* cr) override;
     void attachedToWindow() override;
     void detachingFromWindow() override;
     void languageChanged() override;
-    void skinChanged() override;
 
     const char* getClassName() const override { return "s_gui_win_Label"; }
     base::IObject* newInstance() const override { return thread::take<Label>(); }
     void recycle() override { thread::giveBack(this); }
     void reset() override;
+
+protected:
+    bool takeDrawers(const drawer::ISkin* skin) override { return m_drawer.follow(skin); }
+    void drawersChanged() override;
 
 private:
     template <class F>
@@ -116,8 +121,8 @@ private:
     void fontsChanged();
     void measure();
     void inheritFromDrawer();
-    void takeSkinDrawer();
     void fetchText();
+    void follow();
 
     std::string m_text;
     int m_textId = -1;
@@ -125,8 +130,8 @@ private:
     mutable std::array<bool, 5> m_fontMade{true, false, false, false, false};
     bool m_link = false;
     std::string m_linkTarget;
-    PointerTracker m_pointer;
-    DrawerSlot<drawer::ITextDrawer> m_drawer;
+    Clickable m_clicks{*this};
+    drawer::DrawerSlot<drawer::ITextDrawer> m_drawer;
     std::string m_savedText;
     bool m_showingTemporary = false;
     std::unordered_map<int, text::Extent> m_wrapCache;

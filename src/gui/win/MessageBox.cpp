@@ -1,5 +1,7 @@
 #include "gui/win/MessageBox.h"
 
+#include "gui/base/PaintScale.h"
+#include "gui/input/Clickable.h"
 #include "platform/Messages.h"
 
 #include <cairo.h>
@@ -33,10 +35,11 @@ std::uint32_t markColour(MessageBoxKind kind)
     }
 }
 
-class MessageBoxWindow final : public IWindowProc {
+// The box's buttons are the parts of one Clickable over its window.
+class MessageBoxWindow final : public IWindowProc, private IClickHost {
 public:
     MessageBoxWindow(Display& display, WindowId owner, const std::string& text, MessageBoxKind kind, const MessageBoxStyle& style)
-        : m_display(display), m_owner(owner), m_text(text), m_kind(kind), m_style(style)
+        : m_display(display), m_owner(owner), m_text(text), m_kind(kind), m_style(style), m_scale(display.scale())
     {
         if (kind == MessageBoxKind::Question) {
             m_buttons.push_back({style.yes, true, {}, kButtonMinWidth});
@@ -82,29 +85,19 @@ public:
         switch (code) {
         case WM_NCHITTEST: {
             const Point p = window.screenToClient(pointFromLParam(lParam));
-            return p.y < kCaption ? HTCAPTION : HTCLIENT;
+            return p.y < px(kCaption) ? HTCAPTION : HTCLIENT;
         }
         case WM_PAINT:
             paint(window);
             return 0;
         case WM_MOUSEMOVE:
-            setHot(buttonAt(pointFromLParam(lParam)));
-            return 0;
         case WM_LBUTTONDOWN:
-            m_pressed = buttonAt(pointFromLParam(lParam));
-            if (m_pressed >= 0)
-                window.setCapture();
-            redraw();
-            return 0;
-        case WM_LBUTTONUP: {
-            const int released = buttonAt(pointFromLParam(lParam));
-            const int pressed = m_pressed;
-            m_pressed = -1;
-            if (window.hasCapture())
-                window.display().releaseCapture();
-            redraw();
-            if (pressed >= 0 && pressed == released)
-                choose(m_buttons[static_cast<std::size_t>(pressed)].answer);
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED: {
+            const Clicks clicks = m_clicks.handle(code, wParam, lParam);
+            if (clicks.clicked >= 0)
+                choose(m_buttons[static_cast<std::size_t>(clicks.clicked)].answer);
             return 0;
         }
         case WM_KEYDOWN:
@@ -153,7 +146,7 @@ private:
     {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
         cairo_t* cr = cairo_create(scratch);
-        PangoLayout* body = layout(cr, m_text, false, kTextWidth);
+        PangoLayout* body = layout(cr, m_text, false, px(kTextWidth));
         pango_layout_get_pixel_size(body, &m_textWidth, &m_textHeight);
         g_object_unref(body);
         int buttonsWidth = 0;
@@ -163,18 +156,20 @@ private:
             int h = 0;
             pango_layout_get_pixel_size(label, &w, &h);
             g_object_unref(label);
-            b.width = std::max(kButtonMinWidth, w + 24);
-            buttonsWidth += b.width + kGap;
+            b.width = std::max(px(kButtonMinWidth), w + px(24));
+            buttonsWidth += b.width + px(kGap);
         }
         cairo_destroy(cr);
         cairo_surface_destroy(scratch);
-        m_width = std::max({kPadding + kIcon + 12 + m_textWidth + kPadding, buttonsWidth - kGap + 2 * kPadding, 220});
-        m_height = kCaption + kPadding + std::max(kIcon, m_textHeight) + kPadding + kButtonHeight + kPadding;
-        int x = m_width - kPadding;
+        m_width = std::max({px(kPadding) + px(kIcon) + px(12) + m_textWidth + px(kPadding),
+                            buttonsWidth - px(kGap) + 2 * px(kPadding), px(220)});
+        m_height = px(kCaption) + px(kPadding) + std::max(px(kIcon), m_textHeight) + px(kPadding) + px(kButtonHeight) +
+                   px(kPadding);
+        int x = m_width - px(kPadding);
         for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
             x -= it->width;
-            it->rect = Rect::fromSize(x, m_height - kPadding - kButtonHeight, it->width, kButtonHeight);
-            x -= kGap;
+            it->rect = Rect::fromSize(x, m_height - px(kPadding) - px(kButtonHeight), it->width, px(kButtonHeight));
+            x -= px(kGap);
         }
     }
 
@@ -190,27 +185,37 @@ private:
         return Rect::fromSize(x, y, m_width, m_height);
     }
 
-    int buttonAt(Point p) const
+    int clickPartAt(Point p) const override
     {
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {
             if (m_buttons[i].rect.contains(p))
                 return static_cast<int>(i);
         }
-        return -1;
+        return ClickTracker::kNone;
     }
-
-    void setHot(int hot)
+    void clickPartChanged(int part) override
     {
-        if (hot == m_hot)
-            return;
-        m_hot = hot;
-        redraw();
+        if (m_window != nullptr && part >= 0 && part < static_cast<int>(m_buttons.size()))
+            m_window->invalidate(&m_buttons[static_cast<std::size_t>(part)].rect);
     }
-
-    void redraw()
+    bool holdsPointer() const override { return m_window != nullptr && m_window->hasCapture(); }
+    void holdPointer(bool hold) override
+    {
+        if (m_window == nullptr)
+            return;
+        if (hold)
+            m_window->setCapture();
+        else if (m_window->hasCapture())
+            m_display.releaseCapture();
+    }
+    bool startClickTimer(std::uintptr_t id, int periodMs) override
+    {
+        return m_window != nullptr && m_window->setTimer(id, periodMs);
+    }
+    void stopClickTimer(std::uintptr_t id) override
     {
         if (m_window != nullptr)
-            m_window->invalidate();
+            m_window->killTimer(id);
     }
 
     void choose(bool answer)
@@ -243,8 +248,20 @@ private:
         }
     }
 
+    // The mark in its 96-DPI geometry at (x, y), scaled to the display.
     void drawIcon(cairo_t* cr, double x, double y)
     {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, m_scale, m_scale);
+        drawMark(cr);
+        cairo_restore(cr);
+    }
+
+    void drawMark(cairo_t* cr)
+    {
+        const double x = 0;
+        const double y = 0;
         const double r = kIcon / 2.0;
         setSourceColour(cr, fromRgbHex(markColour(m_kind)));
         cairo_set_line_width(cr, 3);
@@ -297,7 +314,7 @@ private:
         setSourceColour(cr, m_style.background);
         cairo_paint(cr);
         setSourceColour(cr, m_style.caption);
-        cairo_rectangle(cr, 0, 0, m_width, kCaption);
+        cairo_rectangle(cr, 0, 0, m_width, px(kCaption));
         cairo_fill(cr);
         setSourceColour(cr, m_style.border);
         cairo_set_line_width(cr, 1);
@@ -305,27 +322,28 @@ private:
         cairo_stroke(cr);
 
         setSourceColour(cr, m_style.text);
-        PangoLayout* title = layout(cr, m_style.title, true, m_width - 2 * kGap);
+        PangoLayout* title = layout(cr, m_style.title, true, m_width - 2 * px(kGap));
         pango_layout_set_ellipsize(title, PANGO_ELLIPSIZE_END);
         int tw = 0;
         int th = 0;
         pango_layout_get_pixel_size(title, &tw, &th);
-        cairo_move_to(cr, kGap, (kCaption - th) / 2.0);
+        cairo_move_to(cr, px(kGap), (px(kCaption) - th) / 2.0);
         pango_cairo_show_layout(cr, title);
         g_object_unref(title);
 
-        const int top = kCaption + kPadding;
-        drawIcon(cr, kPadding, top);
+        const int top = px(kCaption) + px(kPadding);
+        drawIcon(cr, px(kPadding), top);
         setSourceColour(cr, m_style.text);
-        PangoLayout* body = layout(cr, m_text, false, kTextWidth);
-        cairo_move_to(cr, kPadding + kIcon + 12, top + std::max(0, (kIcon - m_textHeight) / 2));
+        PangoLayout* body = layout(cr, m_text, false, px(kTextWidth));
+        cairo_move_to(cr, px(kPadding) + px(kIcon) + px(12), top + std::max(0, (px(kIcon) - m_textHeight) / 2));
         pango_cairo_show_layout(cr, body);
         g_object_unref(body);
 
         for (std::size_t i = 0; i < m_buttons.size(); ++i) {
             const Button& b = m_buttons[i];
-            const bool hot = static_cast<int>(i) == m_hot;
-            const bool pressed = static_cast<int>(i) == m_pressed && hot;
+            const MouseState state = m_clicks.stateOf(static_cast<int>(i));
+            const bool hot = state != MouseState::Normal;
+            const bool pressed = state == MouseState::Pressed;
             setSourceColour(cr, hot ? m_style.buttonHot : m_style.button);
             cairo_rectangle(cr, b.rect.left, b.rect.top, b.rect.width(), b.rect.height());
             cairo_fill(cr);
@@ -346,19 +364,22 @@ private:
         window.endPaint(info);
     }
 
+    // A size of the box's 96-DPI layout on this display.
+    int px(int pixels) const { return scalePixels(pixels, m_scale); }
+
     Display& m_display;
     WindowId m_owner;
     std::string m_text;
     MessageBoxKind m_kind;
     MessageBoxStyle m_style;
+    double m_scale;
     std::vector<Button> m_buttons;
     NativeWindow* m_window = nullptr;
     int m_textWidth = 0;
     int m_textHeight = 0;
     int m_width = 0;
     int m_height = 0;
-    int m_hot = -1;
-    int m_pressed = -1;
+    Clickable m_clicks{*this};
     bool m_done = false;
     bool m_answer = false;
 };

@@ -119,6 +119,15 @@ void HeadlessDisplay::inject(const HotKeyInput& input)
     wake();
 }
 
+void HeadlessDisplay::inject(const GrabTaken& input)
+{
+    {
+        std::lock_guard lock(m_inputLock);
+        m_input.emplace_back(input);
+    }
+    wake();
+}
+
 int HeadlessDisplay::nativeGrabHotKey(unsigned modifiers, int virtualKey)
 {
     return m_system.isHotKeyHeldElsewhere(modifiers, virtualKey) ? kErrorHotKeyAlreadyRegistered : 0;
@@ -126,7 +135,7 @@ int HeadlessDisplay::nativeGrabHotKey(unsigned modifiers, int virtualKey)
 
 bool HeadlessDisplay::dispatchInput()
 {
-    std::variant<PointerInput, KeyInput, HotKeyInput> next;
+    std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken> next;
     {
         std::lock_guard lock(m_inputLock);
         if (m_input.empty())
@@ -146,6 +155,9 @@ bool HeadlessDisplay::dispatchInput()
         input().pointer(*pointer);
     } else if (auto* key = std::get_if<KeyInput>(&next)) {
         input().key(*key);
+    } else if (std::holds_alternative<GrabTaken>(next)) {
+        if (WindowBase* holder = input().capture())
+            holder->noteCaptureEnded();
     } else {
         const HotKeyInput& hotKey = std::get<HotKeyInput>(next);
         hotKeyPressed(hotKey.modifiers, hotKey.virtualKey, hotKey.repeat);

@@ -15,6 +15,9 @@ struct HotKeyInput {
     bool repeat = false;
 };
 
+// Another program took the pointer grab from the window holding it.
+struct GrabTaken {};
+
 class HeadlessDisplay final : public DisplayBase {
 public:
     explicit HeadlessDisplay(HeadlessWindowSystem& system);
@@ -38,6 +41,7 @@ public:
     void inject(const PointerInput& input);
     void inject(const KeyInput& input);
     void inject(const HotKeyInput& input);
+    void inject(const GrabTaken& input);
     HeadlessWindowSystem& system() { return m_system; }
 
 protected:
@@ -52,7 +56,7 @@ private:
 
     HeadlessWindowSystem& m_system;
     std::mutex m_inputLock;
-    std::deque<std::variant<PointerInput, KeyInput, HotKeyInput>> m_input;
+    std::deque<std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken>> m_input;
 };
 
 }  // namespace s::platform::headless

@@ -1,8 +1,20 @@
 #include "platform/headless/HeadlessWindow.h"
 
+#include "platform/headless/HeadlessDisplay.h"
+
 #include <cairo.h>
 
 namespace s::platform::headless {
+
+WindowBase::Grab HeadlessWindow::nativeGrab(bool on)
+{
+    if (on && static_cast<HeadlessDisplay&>(owner()).system().isGrabHeldElsewhere()) {
+        m_grabbed = false;
+        return Grab::Busy;
+    }
+    m_grabbed = on;
+    return Grab::Taken;
+}
 
 HeadlessWindow::~HeadlessWindow()
 {

@@ -26,7 +26,7 @@ protected:
     void nativeSetCursor() override {}
     bool nativeActivate() override { return true; }
     bool nativeRequestState(State state) override;
-    void nativeGrab(bool on) override { m_grabbed = on; }
+    Grab nativeGrab(bool on) override;
     cairo_surface_t* nativeCreateBuffer(int width, int height) override;
     void nativeReleaseBuffer() override;
     void nativePresent(const std::vector<Rect>& rects) override;

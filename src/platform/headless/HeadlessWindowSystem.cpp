@@ -137,6 +137,11 @@ void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repe
     headless(display).inject(HotKeyInput{modifiers, virtualKey, repeat});
 }
 
+void takeGrabElsewhere(Display& display)
+{
+    headless(display).inject(GrabTaken{});
+}
+
 void pump(Display& display)
 {
     display.serveOnce(0);

@@ -39,6 +39,11 @@ public:
     Desktop& desktop() { return m_desktop; }
     const Desktop& desktop() const { return m_desktop; }
 
+    // Another program holds the pointer grab (a panel while its button is down): grabs fail as
+    // busy until it lets go.
+    void holdGrabElsewhere(bool held) { m_grabHeldElsewhere = held; }
+    bool isGrabHeldElsewhere() const { return m_grabHeldElsewhere; }
+
     // Another program takes a global hot key: registering it here then fails as taken.
     void holdHotKeyElsewhere(unsigned modifiers, int virtualKey);
     bool isHotKeyHeldElsewhere(unsigned modifiers, int virtualKey) const;
@@ -53,6 +58,7 @@ public:
 private:
     Desktop m_desktop;
     std::atomic<std::int64_t> m_clock{0};
+    std::atomic<bool> m_grabHeldElsewhere{false};
     std::shared_ptr<Shared> m_shared;
     friend class HeadlessDisplay;
 };
@@ -70,6 +76,10 @@ void releaseKey(Display& display, int virtualKey);
 // A key pressed with these MOD_* modifiers while another program has the keyboard: a hot key of
 // the display's windows posts WM_HOTKEY. repeat: the key was held down already.
 void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repeat = false);
+
+// Another program takes the pointer from the window holding it (the window manager grabs it for
+// a move of its own), as the desktop reports it.
+void takeGrabElsewhere(Display& display);
 
 // On the display's thread: serves everything pending without waiting.
 void pump(Display& display);

@@ -30,6 +30,17 @@ HeldHotKeys& heldHotKeys()
     return *held;
 }
 
+struct LostHandler {
+    std::mutex lock;
+    std::function<void()> handler;
+};
+
+LostHandler& lostHandler()
+{
+    static LostHandler* lost = new LostHandler();
+    return *lost;
+}
+
 int band(const WindowBase* w)
 {
     if (w->kind() == WindowKind::Popup)
@@ -60,6 +71,33 @@ void DisplayBase::closeAll()
     m_retired.clear();
     m_timers.clear();
 }
+
+void setConnectionLostHandler(std::function<void()> handler)
+{
+    LostHandler& lost = lostHandler();
+    std::lock_guard guard(lost.lock);
+    lost.handler = std::move(handler);
+}
+
+void DisplayBase::connectionLost()
+{
+    postQuit(1);
+    std::function<void()> handler;
+    {
+        LostHandler& lost = lostHandler();
+        std::lock_guard guard(lost.lock);
+        handler = lost.handler;
+    }
+    if (handler)
+        handler();
+}
+
+bool DisplayBase::watchDescriptor(int, short, DescriptorHandler)
+{
+    return false;
+}
+
+void DisplayBase::unwatchDescriptor(int) {}
 
 DisplayBase* DisplayBase::current()
 {
@@ -259,7 +297,7 @@ bool DisplayBase::killTimer(WindowId window, std::uintptr_t id)
 
 std::int64_t DisplayBase::nextTimerDue() const
 {
-    std::int64_t due = -1;
+    std::int64_t due = m_grabRetry.window != 0 ? m_grabRetry.next : -1;
     for (const Timer& t : m_timers) {
         if (due < 0 || t.due < due)
             due = t.due;
@@ -309,8 +347,55 @@ bool DisplayBase::paintOne()
 
 void DisplayBase::dispatchPosted(const PostedMessage& message)
 {
-    if (WindowBase* w = window(message.target))
+    WindowBase* w = window(message.target);
+    if (w == nullptr)
+        return;
+    if (message.code == kOwnerDestroyed)
+        w->destroy();
+    else
         w->send(message.code, message.wParam, message.lParam);
+}
+
+void DisplayBase::cancelPopups()
+{
+    std::vector<WindowId> popups;
+    for (WindowBase* w : windowsFromTop()) {
+        if (w->kind() == WindowKind::Popup)
+            popups.push_back(w->id());
+    }
+    for (WindowId id : popups) {
+        if (WindowBase* w = window(id))
+            w->send(WM_CANCELMODE);
+    }
+}
+
+void DisplayBase::retryGrab(WindowBase* w)
+{
+    const std::int64_t at = now();
+    m_grabRetry = {w->id(), at + kGrabRetryMs, at + kGrabPatienceMs};
+    timersChanged();
+}
+
+bool DisplayBase::tryGrabAgain()
+{
+    if (m_grabRetry.window == 0 || now() < m_grabRetry.next)
+        return false;
+    WindowBase* w = window(m_grabRetry.window);
+    if (w == nullptr || m_input.capture() != w) {
+        m_grabRetry = {};
+        timersChanged();
+        return true;
+    }
+    if (w->grabPointer(true) == WindowBase::Grab::Taken) {
+        m_grabRetry = {};
+    } else if (now() >= m_grabRetry.deadline) {
+        m_grabRetry = {};
+        m_input.captureLost();
+    } else {
+        m_grabRetry.next = now() + kGrabRetryMs;
+    }
+    timersChanged();
+    return true;
 }
 
 void DisplayBase::serve(SentMessage& message)
@@ -362,6 +447,7 @@ DisplayBase::Step DisplayBase::step()
         result = Step::Quit;
     } else if (dispatchInput()) {
     } else if (paintOne()) {
+    } else if (tryGrabAgain()) {
     } else if (fireTimer()) {
     } else {
         result = Step::Idle;

@@ -32,6 +32,7 @@ public:
     NativeWindow* activeWindow() const override;
     bool isKeyDown(int virtualKey) const override { return m_input.isKeyDown(virtualKey); }
     Point cursorPos() const override { return m_input.cursorPos(); }
+    double scale() const override { return scaleForDpi(dpi()); }
 
     // The display of the calling thread, or null.
     static DisplayBase* current();
@@ -49,12 +50,31 @@ public:
 
     bool setTimer(WindowId window, std::uintptr_t id, int periodMs);
     bool killTimer(WindowId window, std::uintptr_t id);
-    // The due time of the earliest timer, or -1.
+    // The due time of the earliest timer (or grab retry), or -1.
     std::int64_t nextTimerDue() const;
+    // Tries the window's pointer grab again every 10 ms until it is taken or 500 ms have passed;
+    // then the capture is lost (WM_CAPTURECHANGED).
+    void retryGrab(WindowBase* window);
+    static constexpr int kGrabRetryMs = 10;
+    static constexpr int kGrabPatienceMs = 500;
+    // WM_CANCELMODE to every shown popup of the thread.
+    void cancelPopups();
 
     // Global hot keys (NativeWindow::registerHotKey): 0 or the system error.
     int registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey);
     bool unregisterHotKey(WindowId window, int id);
+
+    // Further descriptors the loop waits on beside its own, for other platform code (a tray's
+    // socket): the handler runs on the loop's thread, as input, when the descriptor is ready for
+    // events (poll bits); watching a descriptor again replaces its handler. False when the
+    // backend waits on no descriptors (the headless one).
+    using DescriptorHandler = std::function<void(short revents)>;
+    virtual bool watchDescriptor(int fd, short events, DescriptorHandler handler);
+    virtual void unwatchDescriptor(int fd);
+
+    // The connection to the window system is lost: the loop ends and the process is told (see
+    // setConnectionLostHandler).
+    void connectionLost();
 
     // Waits for a send's reply while serving sends addressed to this thread.
     void waitForReply(SentMessage& message);
@@ -93,6 +113,7 @@ private:
     void dispatchPosted(const PostedMessage& message);
     bool paintOne();
     bool fireTimer();
+    bool tryGrabAgain();
     void serve(SentMessage& message);
     void collectRetired();
 
@@ -111,6 +132,12 @@ private:
         std::int64_t due;
     };
     std::vector<Timer> m_timers;
+
+    struct GrabRetry {
+        WindowId window = 0;
+        std::int64_t next = 0;
+        std::int64_t deadline = 0;
+    } m_grabRetry;
 
     struct HotKey {
         WindowId window;

@@ -99,10 +99,16 @@ void InputRouter::setCapture(WindowBase* window)
     if (previous == window)
         return;
     m_capture = window->id();
-    // The new grab replaces the old one; the old window is only told.
-    window->grabPointer(true);
+    // The new grab replaces the old one; the old window is only told. A popup whose grab
+    // another program still holds (a panel that opened it on a press) tries again; any other
+    // window has lost the pointer to that program at once.
+    const bool busy = window->grabPointer(true) == WindowBase::Grab::Busy;
+    if (busy && window->kind() == WindowKind::Popup)
+        m_display.retryGrab(window);
     if (previous != nullptr)
         previous->send(WM_CAPTURECHANGED, 0, static_cast<LParam>(window->id()));
+    if (busy && window->kind() != WindowKind::Popup && capture() == window)
+        captureLost();
 }
 
 void InputRouter::releaseCapture()
@@ -239,7 +245,7 @@ void InputRouter::pointer(const PointerInput& input)
             return;
     }
     // A click on an inactive window activates it, as the desktop's click-to-focus does.
-    if (input.kind == PointerInput::Press && !captured && target->kind() == WindowKind::TopLevel && !target->isActive()) {
+    if (input.kind == PointerInput::Press && !captured && isFrame(target->kind()) && !target->isActive()) {
         target->activateByClick();
         target = m_display.window(id);
         if (target == nullptr)

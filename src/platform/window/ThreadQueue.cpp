@@ -134,9 +134,14 @@ namespace registry {
 
 namespace {
 
+struct Entry {
+    std::weak_ptr<ThreadQueue> queue;
+    WindowId owner = 0;
+};
+
 struct Registry {
     std::mutex lock;
-    std::unordered_map<WindowId, std::weak_ptr<ThreadQueue>> queues;
+    std::unordered_map<WindowId, Entry> windows;
     WindowId next = 1;
 };
 
@@ -149,12 +154,12 @@ Registry& instance()
 
 }  // namespace
 
-WindowId add(const std::shared_ptr<ThreadQueue>& queue)
+WindowId add(const std::shared_ptr<ThreadQueue>& queue, WindowId owner)
 {
     Registry& r = instance();
     std::lock_guard guard(r.lock);
     const WindowId id = r.next++;
-    r.queues.emplace(id, queue);
+    r.windows.emplace(id, Entry{queue, owner});
     return id;
 }
 
@@ -162,15 +167,29 @@ void remove(WindowId id)
 {
     Registry& r = instance();
     std::lock_guard guard(r.lock);
-    r.queues.erase(id);
+    r.windows.erase(id);
 }
 
 std::shared_ptr<ThreadQueue> queueOf(WindowId id)
 {
     Registry& r = instance();
     std::lock_guard guard(r.lock);
-    auto found = r.queues.find(id);
-    return found == r.queues.end() ? nullptr : found->second.lock();
+    auto found = r.windows.find(id);
+    return found == r.windows.end() ? nullptr : found->second.queue.lock();
+}
+
+std::vector<WindowId> ownedBy(WindowId owner)
+{
+    std::vector<WindowId> owned;
+    if (owner == 0)
+        return owned;
+    Registry& r = instance();
+    std::lock_guard guard(r.lock);
+    for (const auto& [id, entry] : r.windows) {
+        if (entry.owner == owner)
+            owned.push_back(id);
+    }
+    return owned;
 }
 
 }  // namespace registry

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace s::platform {
 
@@ -87,11 +88,18 @@ private:
     std::unique_ptr<IWaker> m_waker;
 };
 
-// Process-wide map from window handles to the queue of the thread that owns the window.
+// Posted to a window whose owner was destroyed on another thread: the window's own thread
+// destroys it. Never reaches a window procedure.
+constexpr unsigned kOwnerDestroyed = 0x03F0;
+
+// Process-wide map from window handles to the queue of the thread that owns the window, and to
+// the window's owner.
 namespace registry {
-WindowId add(const std::shared_ptr<ThreadQueue>& queue);
+WindowId add(const std::shared_ptr<ThreadQueue>& queue, WindowId owner = 0);
 void remove(WindowId id);
 std::shared_ptr<ThreadQueue> queueOf(WindowId id);
+// The windows registered with that owner, on any thread.
+std::vector<WindowId> ownedBy(WindowId owner);
 }  // namespace registry
 
 }  // namespace s::platform

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/window/DisplayBase.h"
+#include "platform/window/ThreadQueue.h"
 
 #include <cairo.h>
 
@@ -106,7 +107,7 @@ private:
 WindowBase::WindowBase(DisplayBase& display, const WindowParams& params, IWindowProc* proc)
     : m_display(display), m_proc(proc), m_params(params)
 {
-    m_id = registry::add(display.threadQueue());
+    m_id = registry::add(display.threadQueue(), params.owner);
     m_bounds = sane(params.bounds);
     m_normalBounds = m_bounds;
 }
@@ -141,6 +142,11 @@ void WindowBase::destroy()
         return;
     for (WindowBase* owned : m_display.ownedBy(m_id))
         owned->destroy();
+    // Those of other threads go on their own threads.
+    for (WindowId owned : registry::ownedBy(m_id)) {
+        if (m_display.window(owned) == nullptr)
+            postMessage(owned, kOwnerDestroyed);
+    }
     if (hasCapture())
         m_display.releaseCapture();
     // Only a loop of this window ends with it: a drag of another window goes on.
@@ -220,7 +226,7 @@ bool WindowBase::show(int showCommand)
         becomeVisible(false);
         break;
     default:
-        becomeVisible(m_params.kind == WindowKind::TopLevel);
+        becomeVisible(isFrame(m_params.kind));
         break;
     }
     return wasVisible;
@@ -399,7 +405,7 @@ LResult WindowBase::defaultProc(unsigned code, WParam wParam, LParam lParam)
 
 void WindowBase::activateFor(bool byClick)
 {
-    if (m_params.kind != WindowKind::TopLevel || !m_visible || m_destroyed)
+    if (!isFrame(m_params.kind) || !m_visible || m_destroyed)
         return;
     m_display.raise(this);
     if (nativeActivate())
@@ -431,6 +437,8 @@ void WindowBase::noteActivation(bool active, bool byClick)
         send(WM_NCACTIVATE, 0, 0);
         send(WM_ACTIVATE, static_cast<WParam>(WA_INACTIVE), 0);
         send(WM_KILLFOCUS);
+        // The desktop took the activation: menus and the like close.
+        m_display.cancelPopups();
     }
 }
 

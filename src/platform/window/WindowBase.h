@@ -83,7 +83,10 @@ public:
     bool isResizable() const { return m_params.resizable; }
     // Sends WM_CREATE; false when the procedure refused.
     bool create();
-    void grabPointer(bool on) { nativeGrab(on); }
+    // The native side of capturing the pointer: taken (or taken once the window shows), or busy
+    // because another program holds a grab.
+    enum class Grab { Taken, Busy };
+    Grab grabPointer(bool on) { return nativeGrab(on); }
     // Activation by a click on the window.
     void activateByClick() { activateFor(true); }
 
@@ -103,7 +106,7 @@ protected:
     // True when the desktop carries the state change out itself (and reports the geometry);
     // false when the window must apply it.
     virtual bool nativeRequestState(State state) = 0;
-    virtual void nativeGrab(bool on) = 0;
+    virtual Grab nativeGrab(bool on) = 0;
     // Makes the back buffer for the current size; null on failure.
     virtual cairo_surface_t* nativeCreateBuffer(int width, int height) = 0;
     virtual void nativeReleaseBuffer() = 0;

@@ -17,10 +17,24 @@ int trapErrors(::Display*, XErrorEvent* event)
     return 0;
 }
 
+namespace {
+
+// Xlib calls this first on a broken connection; the display's own exit handler then ends its
+// loop. Returning, instead of Xlib's default report and exit, keeps the process running.
+int brokenConnection(::Display*)
+{
+    return 0;
+}
+
+}  // namespace
+
 void installErrorHandler()
 {
     static std::once_flag once;
-    std::call_once(once, [] { XSetErrorHandler(trapErrors); });
+    std::call_once(once, [] {
+        XSetErrorHandler(trapErrors);
+        XSetIOErrorHandler(brokenConnection);
+    });
 }
 
 ErrorTrap::ErrorTrap(::Display* x) : m_x(x), m_outer(t_trap)

@@ -3,6 +3,7 @@
 #include "platform/window/DisplayBase.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <array>
 #include <string>
@@ -18,13 +19,17 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, netWmPing, netWmName, netWmIconName, utf8String,
         netWmIcon, netWmState, netWmStateAbove, netWmStateSkipTaskbar, netWmStateMaximizedVert,
         netWmStateMaximizedHorz, netWmStateHidden, netWmStateModal, netWmWindowType, netWmWindowTypeNormal,
-        netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
+        netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmWindowTypeUtility, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
         netSupportingWmCheck, netWorkArea, netCurrentDesktop, netClientList, motifWmHints, ostrelMessage, ostrelReply,
         xsettingsSettings, xsettingsSelection;
 };
 
 // One X connection: the user-interface thread's loop waits on it, on an eventfd for sends and
-// posts, and on a timerfd for the next timer.
+// posts, on a timerfd for the next timer, and on the descriptors other platform code adds.
+// By area: X11Display.cpp the connection (atoms, visual, window manager, cursors, windows, its
+// end), X11Desktop.cpp monitors, work areas and the desktop's settings, X11HotKeys.cpp global
+// hot keys, X11ProcessMessages.cpp messages to and from other copies of the program,
+// X11Loop.cpp the wait and the translation of events.
 class X11Display final : public DisplayBase {
 public:
     // Null with a reason when the display cannot be opened.
@@ -44,6 +49,10 @@ public:
     int wheelScrollLines() const override { return 3; }
     ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
+    bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
+    void unwatchDescriptor(int fd) override;
+    // The server has gone: nothing is read from or waited on the connection any more.
+    bool isLost() const { return m_lost; }
 
     ::Display* x() const { return m_x; }
     ::Window root() const { return m_root; }
@@ -91,6 +100,10 @@ private:
     void hotKeyEvent(const XKeyEvent& event);
     // A message from another process of this program, answered to the sender.
     void remoteMessage(X11Window& window, const XClientMessageEvent& event);
+    // Xlib found the connection broken (its I/O error, instead of its exit).
+    static void connectionBroken(::Display* x, void* self);
+    // Runs the handlers of watched descriptors found ready by the last wait; false when none.
+    bool serveDescriptors();
 
     ::Display* m_x = nullptr;
     int m_screen = 0;
@@ -128,6 +141,15 @@ private:
     std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
     std::int64_t m_timeBase = 0;
+    bool m_lost = false;
+    struct Watch {
+        int fd;
+        short events;
+        DescriptorHandler handler;
+        short ready;  // what the last wait found
+    };
+    std::vector<Watch> m_watches;
+    std::vector<pollfd> m_polled;  // kept, so waiting allocates nothing
 
     friend class X11Window;
 };

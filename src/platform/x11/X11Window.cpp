@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Handles.h"
 #include "platform/x11/Properties.h"
 #include "platform/x11/TopBand.h"
 #include "platform/x11/X11Display.h"
@@ -89,13 +90,18 @@ bool X11Window::realize()
     const long motif[5] = {2 /* decorations field valid */, 0, 0 /* no decorations */, 0, 0};
     XChangeProperty(x, m_handle, a.motifWmHints, a.motifWmHints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motif), 5);
-    const Atom type = popup ? a.netWmWindowTypePopupMenu
-                            : (params().owner != 0 ? a.netWmWindowTypeDialog : a.netWmWindowTypeNormal);
+    Atom type = a.netWmWindowTypeNormal;
+    if (popup)
+        type = a.netWmWindowTypePopupMenu;
+    else if (kind() == WindowKind::Tool)
+        type = a.netWmWindowTypeUtility;
+    else if (params().owner != 0)
+        type = a.netWmWindowTypeDialog;
     XChangeProperty(x, m_handle, a.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
-    if (params().owner != 0) {
-        if (auto* owner = static_cast<X11Window*>(m_x11.window(params().owner)))
-            XSetTransientForHint(x, m_handle, owner->handle());
-    }
+    // The owner may be a window of another thread: its handle is the process's to name.
+    if (const ::Window owner = handles::of(params().owner); owner != 0)
+        XSetTransientForHint(x, m_handle, owner);
+    handles::note(id(), m_handle);
     writeSizeHints();
     nativeSetTitle();
     return true;
@@ -132,7 +138,7 @@ void X11Window::writeNetState()
     std::vector<Atom> states;
     if (isKeepOnTop())
         states.push_back(a.netWmStateAbove);
-    if (!params().showInTaskbar || params().owner != 0)
+    if (!params().showInTaskbar || params().owner != 0 || kind() == WindowKind::Tool)
         states.push_back(a.netWmStateSkipTaskbar);
     if (isMaximized()) {
         states.push_back(a.netWmStateMaximizedVert);
@@ -140,7 +146,7 @@ void X11Window::writeNetState()
     }
     if (isMinimized())
         states.push_back(a.netWmStateHidden);
-    if (params().owner != 0)
+    if (params().owner != 0 && kind() == WindowKind::TopLevel)
         states.push_back(a.netWmStateModal);
     XChangeProperty(m_x11.x(), m_handle, a.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
@@ -172,7 +178,7 @@ void X11Window::nativeMap(bool mapped)
 {
     ::Display* x = m_x11.x();
     if (mapped) {
-        if (kind() == WindowKind::TopLevel) {
+        if (isFrame(kind())) {
             writeNetState();
             XWMHints hints{};
             hints.flags = InputHint | StateHint;
@@ -190,7 +196,7 @@ void X11Window::nativeMap(bool mapped)
         top_band::remove(m_handle);
         if (hasCapture() || m_grabbed)
             nativeGrab(false);
-        if (kind() == WindowKind::TopLevel)
+        if (isFrame(kind()))
             XWithdrawWindow(x, m_handle, m_x11.screen());
         else
             XUnmapWindow(x, m_handle);
@@ -216,7 +222,7 @@ void X11Window::onConfigure(const XConfigureEvent& event)
     Rect reported = Rect::fromSize(event.x, event.y, event.width, event.height);
     // A real notification of a window that a manager has wrapped gives the position inside
     // the wrapper; synthetic ones (and those of unwrapped windows) give it on the root.
-    if (!event.send_event && m_x11.hasWindowManager() && kind() == WindowKind::TopLevel) {
+    if (!event.send_event && m_x11.hasWindowManager() && isFrame(kind())) {
         int rx = 0;
         int ry = 0;
         ::Window child = 0;
@@ -281,7 +287,7 @@ X11Window::State X11Window::stateFromProperties()
 void X11Window::onStateProperty()
 {
     // Only a window manager changes the state behind the window's back.
-    if (!m_x11.hasWindowManager() || !isVisible() || kind() != WindowKind::TopLevel)
+    if (!m_x11.hasWindowManager() || !isVisible() || !isFrame(kind()))
         return;
     const State reported = stateFromProperties();
     if (reported != state())
@@ -437,7 +443,7 @@ bool X11Window::nativeRequestState(State next)
     return true;
 }
 
-void X11Window::nativeGrab(bool on)
+WindowBase::Grab X11Window::nativeGrab(bool on)
 {
     ::Display* x = m_x11.x();
     if (on) {
@@ -446,8 +452,16 @@ void X11Window::nativeGrab(bool on)
         // A window that is not viewable yet is grabbed once it is mapped.
         m_wantGrab = status == GrabNotViewable;
         m_grabbed = status == GrabSuccess;
-        if (m_grabbed && kind() == WindowKind::Popup)
-            XGrabKeyboard(x, m_handle, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (m_grabbed && kind() == WindowKind::Popup &&
+            XGrabKeyboard(x, m_handle, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+            // A popup without the keyboard would miss its Escape: both or neither.
+            XUngrabPointer(x, CurrentTime);
+            m_grabbed = false;
+            XFlush(x);
+            return Grab::Busy;
+        }
+        XFlush(x);
+        return status == AlreadyGrabbed || status == GrabFrozen ? Grab::Busy : Grab::Taken;
     } else {
         if (m_grabbed) {
             XUngrabPointer(x, CurrentTime);
@@ -458,6 +472,7 @@ void X11Window::nativeGrab(bool on)
         m_wantGrab = false;
     }
     XFlush(x);
+    return Grab::Taken;
 }
 
 cairo_surface_t* X11Window::nativeCreateBuffer(int width, int height)
@@ -513,6 +528,7 @@ bool X11Window::nativeBeginMove(Point screen)
 
 void X11Window::nativeDestroy()
 {
+    handles::forget(id());
     top_band::remove(m_handle);
     if (m_grabbed)
         nativeGrab(false);

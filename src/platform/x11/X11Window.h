@@ -41,7 +41,7 @@ protected:
     void nativeSetCursor() override;
     bool nativeActivate() override;
     bool nativeRequestState(State state) override;
-    void nativeGrab(bool on) override;
+    Grab nativeGrab(bool on) override;
     cairo_surface_t* nativeCreateBuffer(int width, int height) override;
     void nativeReleaseBuffer() override;
     void nativeBeforeDraw() override;

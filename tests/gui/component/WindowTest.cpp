@@ -290,7 +290,7 @@ TEST_F(WindowTest, ASkinChosenOnAnotherThreadIsTakenOnTheWindowsThread)
     window->show(s::platform::SW_SHOW);
     skinner->selectSkin("Ivory");
     Colour background = 0;
-    window->runOnThread([&] { background = window->getWindowDrawer()->getBackgroundColour(); });
+    window->runOnThread([&] { background = window->getWindowDrawer().getBackgroundColour(); });
     EXPECT_EQ(background, fromRgbHex(0xF2F0E6));
     window->recycle();
 }

@@ -108,6 +108,15 @@ void Gallery::buildInto(Window& window)
     lower->add(scripts);
     root->add(lower);
 
+    Box* drawerRow = makeBox(100, -1, 0, 0, 10, -1, -1, -1, layout::kHorizontal);
+    drawers = m_panel.make();
+    drawerRow->add(drawers);
+    menu = makeButton("Menu", 80, 24);
+    menu->addClickListener(this);
+    name(menu, "menu");
+    drawerRow->add(menu);
+    root->add(drawerRow);
+
     Box* skinRow = makeBox(100, -1, 0, 1, 10, -1, -1, -1, layout::kHorizontal);
     nextSkin = makeButton("Next skin", 100, 24);
     nextSkin->addClickListener(this);
@@ -127,10 +136,36 @@ void Gallery::buildInto(Window& window)
     gripRow->add(grip);
     statusBar->add(gripRow);
 
+    makePopup(window);
     m_skinner.addListener(this);
     m_window = window.getWindowId();
     window.add(root);
     window.setStatusBar(statusBar);
+}
+
+void Gallery::makePopup(Window& owner)
+{
+    popup = thread::take<Window>();
+    popup->setFrameKind(platform::WindowKind::Popup);
+    popup->setOwner(owner.getWindowId());
+    popup->setBounds(0, 0, 150, 62);
+    popup->setClientEdge(false);
+    popup->setSkinner(&m_skinner);
+    owner.runOnThread([this] {
+        if (platform::Display* display = platform::currentDisplay())
+            popup->createIn(*display);
+    });
+    Box* items = makeBox(100, 100, 0, 0, -1, 2, 4, 4, layout::kVertical);
+    popupFirst = makeButton("First item", 142, 24);
+    popupSecond = makeButton("Second item", 142, 24);
+    for (Button* item : {popupFirst, popupSecond}) {
+        item->setDrawerFlag(false);
+        item->addClickListener(this);
+        items->add(item);
+    }
+    name(popupFirst, "popupFirst");
+    name(popupSecond, "popupSecond");
+    popup->add(items);
 }
 
 std::vector<std::string> Gallery::events() const
@@ -142,6 +177,8 @@ std::vector<std::string> Gallery::events() const
 Gallery::~Gallery()
 {
     m_skinner.removeListener(this);
+    if (popup != nullptr)
+        popup->recycle();
 }
 
 int Gallery::onEvent(base::IObject* source, int code)
@@ -155,6 +192,10 @@ int Gallery::onEvent(base::IObject* source, int code)
     // Closed after the click has been handled, as the desktop's close would.
     if (source == close && code == Button::kClicked)
         platform::postMessage(m_window, msg::kDefaultClose);
+    if (source == menu && code == Button::kClicked)
+        popup->openPopup({menu->getScreenX(), menu->getScreenY() + menu->getHeight()}, PopupPlacement::Below);
+    if ((source == popupFirst || source == popupSecond) && code == Button::kClicked)
+        popup->closePopup();
     if (source == nextSkin && code == Button::kClicked) {
         m_skinner.selectSkinByIndex((static_cast<std::size_t>(m_skinner.getCurrentIndex()) + 1) % m_skinner.getSkinCount());
         skinName->setText(m_skinner.getCurrentSkin()->getName());

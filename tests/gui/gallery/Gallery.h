@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawerPanel.h"
 #include "foundation/IEventListener.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
@@ -14,18 +15,20 @@
 #include <vector>
 
 // A window showing the toolkit's pieces: boxes of every layout kind, labels with effects and a
-// link, text, toggle and glyph buttons, check boxes, scripts of the pack and the size grip. The
-// tests look at it and drive it; the gallery program shows it.
+// link, text, toggle and glyph buttons, check boxes, scripts of the pack, the drawers of the
+// coming widgets, a popup and the size grip. The tests look at it and drive it; the gallery
+// program shows it.
 namespace s::gui::gallery {
 
 class Gallery final : public events::IEventListener {
 public:
-    explicit Gallery(drawer::Skinner& skinner) : m_skinner(skinner) {}
+    explicit Gallery(drawer::Skinner& skinner) : m_skinner(skinner), m_panel(skinner) {}
     ~Gallery() override;
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
 
-    // Builds the components and hands them to the window, which may run on another thread.
+    // Builds the components and hands them to the window (whose frame exists), which may run on
+    // another thread; the popup is made on the window's thread.
     void buildInto(win::Window& window);
 
     // "name:code" for every event of the gallery's widgets, in order; safe from any thread.
@@ -48,11 +51,19 @@ public:
     win::Box* flow = nullptr;
     win::Box* pile = nullptr;
     win::Box* statusBar = nullptr;
+    win::Box* drawers = nullptr;
+    win::Button* menu = nullptr;
+    win::Window* popup = nullptr;
+    win::Button* popupFirst = nullptr;
+    win::Button* popupSecond = nullptr;
 
 private:
     void name(base::IObject* source, std::string label);
 
+    void makePopup(win::Window& owner);
+
     drawer::Skinner& m_skinner;
+    DrawerPanel m_panel;
     platform::WindowId m_window = 0;
     std::vector<std::pair<base::IObject*, std::string>> m_names;
     mutable std::mutex m_lock;

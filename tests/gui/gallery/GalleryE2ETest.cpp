@@ -24,8 +24,17 @@ protected:
         std::filesystem::create_directories(OSTREL_SCREENSHOTS_DIR);
         skinner.reset(drawer::skin::makeSkinner());
         skinner->selectSkin("Black Black II");
+    }
+    void TearDown() override
+    {
+        close();
+        skinner.reset();
+    }
+    // The gallery in a window of its own thread, whose X connection reads the desktop's DPI.
+    void open()
+    {
         window = s::thread::take<Window>();
-        window->setBounds(40, 40, 720, 440);
+        window->setBounds(40, 40, 720, 480);
         window->setTitle("Ostrel toolkit gallery");
         window->setSkinner(skinner.get());
         ASSERT_TRUE(window->create(&s::platform::x11::windowSystem()));
@@ -34,12 +43,18 @@ protected:
         window->show(s::platform::SW_SHOW);
         settle();
     }
-    void TearDown() override
+    void close()
     {
         if (window != nullptr)
             window->recycle();
+        window = nullptr;
         gallery.reset();
-        skinner.reset();
+    }
+    s::platform::Rect rectOf(const Component& c)
+    {
+        s::platform::Rect r;
+        window->runOnThread([&] { r = c.windowRect(); });
+        return r;
     }
 
     // Lets the server and the window's thread catch up.
@@ -95,6 +110,7 @@ protected:
 
 TEST_F(GalleryE2ETest, ClicksArriveAndTheSkinSwitches)
 {
+    open();
     const Image before = shoot("gallery-black-black-ii.png");
     ASSERT_EQ(before.width, 720);
     EXPECT_EQ(before.at(0, 200), 0x333333u) << "frame";
@@ -137,6 +153,78 @@ TEST_F(GalleryE2ETest, ClicksArriveAndTheSkinSwitches)
     EXPECT_EQ(after.at(4, 200), 0x747474u) << "background";
     EXPECT_EQ(colourAt(after, *gallery->push, 0, 12), 0x111111u) << "button frame";
     EXPECT_EQ(colourAt(after, *gallery->pushed, 2, 2), 0x191919u) << "pushed fill";
+}
+
+TEST_F(GalleryE2ETest, APopupOpensUnderItsButtonAndClosesOnEscape)
+{
+    open();
+    clickAt(*gallery->menu);
+    bool open = false;
+    for (int i = 0; i < 300 && !open; ++i) {
+        window->runOnThread([&] { open = gallery->popup->isPopupOpen(); });
+        if (!open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(open);
+    settle();
+    unsigned long handle = 0;
+    window->runOnThread([&] { handle = s::platform::x11::nativeHandle(*gallery->popup->getNativeWindow()); });
+    Image popupShot;
+    std::string error;
+    ASSERT_TRUE(s::testing::captureWindow(handle, &popupShot, &error)) << error;
+    EXPECT_TRUE(s::testing::writePng(popupShot, std::string(OSTREL_SCREENSHOTS_DIR) + "/gallery-popup.png"));
+    EXPECT_EQ(popupShot.width, 150);
+    EXPECT_EQ(popupShot.at(0, 30), 0x333333u) << "the popup's frame in the skin";
+
+    std::string output;
+    EXPECT_EQ(s::testing::runCommand("xdotool key Escape", &output), 0) << output;
+    for (int i = 0; i < 300 && open; ++i) {
+        window->runOnThread([&] { open = gallery->popup->isPopupOpen(); });
+        if (open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(open) << "Escape closed it: the popup had the keyboard";
+}
+
+// The same gallery at 96 DPI and at 192 DPI (Xft.dpi in the resource database): twice as large,
+// with every fixed-size part twice as large at twice its place. Rows of text come out at the
+// font's pixel heights, not exactly twice theirs, so the places below them may differ by a few
+// pixels downwards.
+TEST_F(GalleryE2ETest, AtTwiceTheDpiTheGalleryIsTwiceAsLargeWithTheSameLayout)
+{
+    open();
+    const Image normal = shoot("gallery-96dpi.png");
+    const auto fixedParts = [&] {
+        return std::vector<const Component*>{gallery->push, gallery->pushed, gallery->repeat, gallery->close,
+                                             gallery->drawers, gallery->menu, gallery->grip, gallery->nextSkin};
+    };
+    std::vector<s::platform::Rect> at96;
+    for (const Component* c : fixedParts())
+        at96.push_back(rectOf(*c));
+    close();
+
+    ASSERT_EQ(s::testing::runCommand("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'"), 0);
+    open();
+    double scale = 0;
+    window->runOnThread([&] { scale = window->scale(); });
+    ASSERT_EQ(scale, 2.0);
+    const Image doubled = shoot("gallery-192dpi.png");
+    EXPECT_EQ(doubled.width, 2 * normal.width);
+    EXPECT_EQ(doubled.height, 2 * normal.height);
+    const std::vector<const Component*> parts = fixedParts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const s::platform::Rect r = at96[i];
+        const s::platform::Rect now = rectOf(*parts[i]);
+        EXPECT_EQ(now.width(), 2 * r.width());
+        EXPECT_EQ(now.height(), 2 * r.height());
+        EXPECT_EQ(now.left, 2 * r.left);
+        EXPECT_NEAR(now.top, 2 * r.top, 6);
+    }
+    EXPECT_EQ(doubled.at(1, 400), 0x333333u) << "a frame two pixels wide";
+    EXPECT_EQ(doubled.at(2, 400), 0x000000u);
+    EXPECT_EQ(colourAt(doubled, *gallery->push, 1, 24), 0xB0B0B0u) << "button frames two pixels wide";
+    EXPECT_EQ(colourAt(doubled, *gallery->pushed, 3, 3), 0xCCCCCCu) << "the pushed fill two pixels in";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(s::gui::drawer::skin::makeSkinner());
     skinner->selectSkin(skinName);
     s::gui::win::Window* window = s::thread::take<s::gui::win::Window>();
-    window->setBounds(100, 80, 720, 440);
+    window->setBounds(100, 80, 720, 480);
     window->setTitle("Ostrel toolkit gallery");
     window->setSkinner(skinner.get());
     if (!window->create(&system))

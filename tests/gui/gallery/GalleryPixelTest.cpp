@@ -32,7 +32,7 @@ protected:
         skinner.reset(drawer::skin::makeSkinner());
         skinner->selectSkin(skinName);
         window = s::thread::take<Window>();
-        window->setBounds(20, 20, 720, 440);
+        window->setBounds(20, 20, 720, 480);
         window->setSkinner(skinner.get());
         ASSERT_TRUE(window->createIn(*display));
         gallery = std::make_unique<Gallery>(*skinner);
@@ -62,7 +62,7 @@ protected:
         EXPECT_EQ(pixel(*window, 0, 200), frame);
         EXPECT_EQ(pixel(*window, 719, 200), frame);
         EXPECT_EQ(pixel(*window, 360, 0), frame);
-        EXPECT_EQ(pixel(*window, 360, 439), frame);
+        EXPECT_EQ(pixel(*window, 360, 479), frame);
         EXPECT_EQ(pixel(*window, 4, 200), background);
         EXPECT_EQ(pixel(*window, 715, 300), background);
         EXPECT_GT(countOf(*gallery->plain, fromRgbHex(text)), 30) << "label text";
@@ -75,6 +75,17 @@ protected:
         EXPECT_GT(countOf(*gallery->bound, fromRgbHex(disabled)), 20) << "disabled check box";
         EXPECT_GT(countOf(*gallery->grip, fromRgbHex(accent)), 8) << "size grip glyph";
         EXPECT_EQ(pixelOf(*gallery->grip, 1, 1), background) << "the flat grip shows the window";
+
+        // The drawers of the coming widgets, in the panel.
+        const Component& panel = *gallery->drawers;
+        EXPECT_EQ(pixelOf(panel, 2, 1), c.rrggbb[8]) << "header strip";
+        EXPECT_EQ(pixelOf(panel, 79, 8), accent) << "divider of a normal header cell";
+        EXPECT_EQ(pixelOf(panel, 100, 0), accent) << "frame of the hot header cell";
+        EXPECT_EQ(pixelOf(panel, 200, 25), c.rrggbb[10]) << "list row";
+        EXPECT_EQ(pixelOf(panel, 200, 42), c.rrggbb[12]) << "alternate list row";
+        EXPECT_EQ(pixelOf(panel, 200, 59), c.rrggbb[8]) << "selected list row";
+        EXPECT_EQ(pixelOf(panel, 240, 41), accent) << "hot scroll-bar thumb";
+        EXPECT_EQ(pixelOf(panel, 262, 50), accent) << "popup menu frame";
     }
 
     s::thread::PooledPtr<drawer::Skinner> skinner;
@@ -135,6 +146,15 @@ TEST_F(GallerySkinSwitchTest, ClicksOnTheGalleryReachItsListeners)
               (std::vector<std::string>{"check:1", "toggle:1", "toggle:2", "link:1"}))
         << "the pushed one-way toggle lets the click through";
     EXPECT_TRUE(gallery->toggle->isPushed());
+
+    click(*gallery->menu, 10, 10);
+    ASSERT_TRUE(gallery->popup->isPopupOpen());
+    const s::platform::Rect below = gallery->popup->getNativeWindow()->bounds();
+    EXPECT_EQ(below.left, gallery->menu->getScreenX()) << "under the menu button";
+    EXPECT_EQ(below.top, gallery->menu->getScreenY() + gallery->menu->getHeight());
+    click(*gallery->popupSecond, 10, 10);
+    EXPECT_FALSE(gallery->popup->isPopupOpen());
+    EXPECT_EQ(gallery->events().back(), "popupSecond:1");
 }
 
 }  // namespace

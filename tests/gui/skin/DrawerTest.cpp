@@ -1,9 +1,11 @@
 #include "gui/skin/BorderDrawer.h"
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
-#include "gui/skin/Glyphs.h"
+#include "gui/drawer/Glyphs.h"
 #include "gui/skin/WindowThin.h"
 #include "gui/text/Font.h"
+
+#include "support/PixelCanvas.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,59 +19,7 @@ using namespace s::gui;
 using namespace s::gui::drawer;
 using s::platform::Rect;
 
-// An RGB surface filled with one colour, read back as 0xRRGGBB.
-class Canvas {
-public:
-    Canvas(int width, int height, std::uint32_t fill = 0x808080) : m_width(width), m_height(height)
-    {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        m_cr = cairo_create(m_surface);
-        setSourceColour(m_cr, fromRgbHex(fill));
-        cairo_paint(m_cr);
-    }
-    ~Canvas()
-    {
-        cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    cairo_t* cr() { return m_cr; }
-    std::uint32_t at(int x, int y)
-    {
-        cairo_surface_flush(m_surface);
-        const auto* data = cairo_image_surface_get_data(m_surface);
-        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(m_surface) + x * 4) &
-               0xFFFFFF;
-    }
-    // The bounding box of the pixels of one colour.
-    Rect boundsOf(std::uint32_t rgb)
-    {
-        Rect r{m_width, m_height, 0, 0};
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x) {
-                if (at(x, y) == rgb)
-                    r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-            }
-        }
-        return r;
-    }
-    int count(std::uint32_t rgb)
-    {
-        int n = 0;
-        for (int y = 0; y < m_height; ++y) {
-            for (int x = 0; x < m_width; ++x)
-                n += at(x, y) == rgb;
-        }
-        return n;
-    }
-
-private:
-    int m_width;
-    int m_height;
-    cairo_surface_t* m_surface;
-    cairo_t* m_cr;
-};
+using Canvas = s::testing::PixelCanvas;
 
 TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 {
@@ -77,7 +27,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
     drawer.setBackgroundColour(fromRgbHex(0x112233), true);
     drawer.setFrameColour(fromRgbHex(0xAABBCC));
     Canvas square(40, 20);
-    drawer.paintFrame(square.cr(), 40, 20);
+    drawer.paintFrame(square.cr(), {40, 20});
     EXPECT_EQ(square.at(0, 0), 0xAABBCCu);
     EXPECT_EQ(square.at(39, 19), 0xAABBCCu);
     EXPECT_EQ(square.at(20, 0), 0xAABBCCu);
@@ -87,7 +37,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 
     drawer.setCorners(window::win::Thin::kLargeRound, window::win::Thin::kSmallRound);
     Canvas round(40, 20);
-    drawer.paintFrame(round.cr(), 40, 20);
+    drawer.paintFrame(round.cr(), {40, 20});
     EXPECT_EQ(round.at(4, 1), 0xAABBCCu) << "a run of five on row 1";
     EXPECT_EQ(round.at(5, 1), 0x112233u);
     EXPECT_EQ(round.at(35, 1), 0xAABBCCu);
@@ -106,7 +56,7 @@ TEST(WindowDrawerTest, PaintsBackgroundFrameAndCorners)
 
     drawer.setBackgroundColour(fromRgbHex(0x112233), false);
     Canvas clear(10, 10, 0x445566);
-    drawer.paintFrame(clear.cr(), 10, 10);
+    drawer.paintFrame(clear.cr(), {10, 10});
     EXPECT_EQ(clear.at(5, 5), 0x445566u) << "not opaque: the background stays";
 }
 
@@ -117,7 +67,7 @@ protected:
         drawer.setColours(fromRgbHex(0x0000C0), fromRgbHex(0x909090), fromRgbHex(0x0000C0), fromRgbHex(0xC0C000));
         font.setTextColour(fromRgbHex(0x00C000));
     }
-    ButtonFace face(int state, std::string_view text = "#Stop")
+    ButtonFace face(MouseState state, std::string_view text = "#Stop")
     {
         ButtonFace f;
         f.rect = Rect::fromSize(0, 0, 30, 20);
@@ -133,7 +83,7 @@ protected:
 TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
 {
     Canvas flat(30, 20);
-    ButtonFace normal = face(kMouseNormal);
+    ButtonFace normal = face(MouseState::Normal);
     normal.drawerFlag = false;
     drawer.drawButton(flat.cr(), normal);
     EXPECT_EQ(flat.at(0, 10), 0x808080u) << "a normal button without the frame flag is flat";
@@ -144,15 +94,15 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
     drawer.drawButton(fourth.cr(), normal);
     EXPECT_EQ(fourth.at(0, 10), 0x0000C0u) << "the fourth flag frames it";
 
-    for (int state : {kMouseNormal, kMouseHover, kMousePressed}) {
+    for (MouseState state : {MouseState::Normal, MouseState::Hover, MouseState::Pressed}) {
         Canvas framed(30, 20);
         drawer.drawButton(framed.cr(), face(state));
-        EXPECT_EQ(framed.at(0, 10), 0x0000C0u) << state;
-        EXPECT_EQ(framed.at(29, 19), 0x0000C0u) << state;
+        EXPECT_EQ(framed.at(0, 10), 0x0000C0u) << static_cast<int>(state);
+        EXPECT_EQ(framed.at(29, 19), 0x0000C0u) << static_cast<int>(state);
     }
 
     Canvas pushed(30, 20);
-    ButtonFace p = face(kMouseNormal, "");
+    ButtonFace p = face(MouseState::Normal, "");
     p.pushed = true;
     p.drawerFlag = false;
     drawer.drawButton(pushed.cr(), p);
@@ -160,7 +110,7 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
     EXPECT_EQ(pushed.at(0, 0), 0x808080u);
 
     Canvas disabled(30, 20);
-    ButtonFace d = face(kMouseNormal);
+    ButtonFace d = face(MouseState::Normal);
     d.enabled = false;
     drawer.drawButton(disabled.cr(), d);
     EXPECT_EQ(disabled.at(0, 10), 0x909090u);
@@ -169,7 +119,7 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
 
 TEST_F(ButtonDrawerTest, ThePressOffsetMovesTheContentAPixelEachWay)
 {
-    const auto glyphBounds = [&](int state, bool pushed) {
+    const auto glyphBounds = [&](MouseState state, bool pushed) {
         Canvas c(30, 20, 0xFFFFFF);
         ButtonFace f = face(state, "#.");
         f.drawerFlag = false;
@@ -186,22 +136,22 @@ TEST_F(ButtonDrawerTest, ThePressOffsetMovesTheContentAPixelEachWay)
         }
         return r;
     };
-    const Rect normal = glyphBounds(kMouseNormal, false);
-    const Rect hover = glyphBounds(kMouseHover, false);
-    const Rect pressed = glyphBounds(kMousePressed, false);
+    const Rect normal = glyphBounds(MouseState::Normal, false);
+    const Rect hover = glyphBounds(MouseState::Hover, false);
+    const Rect pressed = glyphBounds(MouseState::Pressed, false);
     ASSERT_FALSE(normal.isEmpty());
     EXPECT_EQ(hover.left, normal.left - 1);
     EXPECT_EQ(hover.top, normal.top - 1);
     EXPECT_EQ(pressed.left, normal.left + 1);
     EXPECT_EQ(pressed.top, normal.top + 1);
-    EXPECT_EQ(glyphBounds(kMouseHover, true).left, pressed.left) << "pushed, hover looks pressed";
-    EXPECT_EQ(glyphBounds(kMousePressed, true).left, hover.left);
+    EXPECT_EQ(glyphBounds(MouseState::Hover, true).left, pressed.left) << "pushed, hover looks pressed";
+    EXPECT_EQ(glyphBounds(MouseState::Pressed, true).left, hover.left);
 }
 
 TEST_F(ButtonDrawerTest, ATextIsDrawnInTheStatesFontColour)
 {
     Canvas c(60, 20);
-    ButtonFace f = face(kMouseNormal, "Stop");
+    ButtonFace f = face(MouseState::Normal, "Stop");
     f.rect = Rect::fromSize(0, 0, 60, 20);
     font.setBold(true);
     drawer.drawButton(c.cr(), f);
@@ -323,13 +273,13 @@ TEST(CheckBoxDrawerTest, BoxAndMarkInTheAccentColour)
     font.setTextColour(fromRgbHex(0x00C000));
     font.setBold(true);
     Canvas unchecked(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(unchecked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, false, true, 0);
+    drawer.drawCheckBox(unchecked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, false, true, MouseState::Normal);
     Canvas checked(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(checked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, true, 0);
+    drawer.drawCheckBox(checked.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, true, MouseState::Normal);
     EXPECT_GT(checked.count(0x0000C0), unchecked.count(0x0000C0)) << "the tick";
     EXPECT_GT(unchecked.count(0x00C000), 10) << "the caption";
     Canvas disabled(80, 20, 0xFFFFFF);
-    drawer.drawCheckBox(disabled.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, false, 0);
+    drawer.drawCheckBox(disabled.cr(), Rect::fromSize(0, 0, 80, 20), "Write", font, true, false, MouseState::Normal);
     EXPECT_EQ(disabled.count(0x0000C0), 0);
     EXPECT_GT(disabled.count(0x909090), 10);
     EXPECT_EQ(drawer.getSetting(ICheckBoxDrawer::FontRole::Disabled).getTextColour(), fromRgbHex(0x909090));

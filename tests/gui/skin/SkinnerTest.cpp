@@ -140,9 +140,12 @@ TEST(SkinnerTest, EverySkinBuildsEverySlotFromItsColours)
 class CountedWindowDrawer final : public IWindowDrawer {
 public:
     int recycled = 0;
-    void paintFrame(cairo_t*, int, int) override {}
+    void paintFrame(cairo_t*, const WindowFace&) override {}
     void paintBackground(cairo_t*, const s::platform::Rect&) override {}
+    int getClientInset(bool) const override { return 0; }
+    Colour backgroundFor(Colour) const override { return 0; }
     std::vector<s::platform::Rect> region(int, int) const override { return {}; }
+    void paintFocus(cairo_t*, const s::platform::Rect&) override {}
     Colour getBackgroundColour() const override { return 0; }
     Colour getFrameColour() const override { return 0; }
     const char* getClassName() const override { return "s_gui_testing_CountedWindowDrawer"; }

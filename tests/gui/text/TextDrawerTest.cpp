@@ -2,6 +2,7 @@
 #include "gui/text/LanguageTags.h"
 #include "gui/text/TextDrawer.h"
 #include "gui/text/TextEngine.h"
+#include "support/PixelCanvas.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -81,30 +82,13 @@ struct Painted {
 
 Painted paintWith(int effect, std::uint32_t textRgb)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 30);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    cairo_paint(cr);
+    s::testing::PixelCanvas canvas(120, 30);
     Font font;
     font.setSizeCode(105);
     font.setTextColour(s::gui::fromRgbHex(textRgb));
     font.setEffect(effect);
-    Basic().draw(cr, "HHH", font, Rect::fromSize(0, 0, 120, 30));
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    Painted counts;
-    const auto* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 120; ++x) {
-            const std::uint32_t p = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
-            counts.text += p == textRgb;
-            counts.black += p == 0x000000;
-            counts.white += p == 0xFFFFFF;
-        }
-    }
-    cairo_surface_destroy(surface);
-    return counts;
+    Basic().draw(canvas.cr(), "HHH", font, Rect::fromSize(0, 0, 120, 30));
+    return {canvas.count(textRgb), canvas.count(0x000000), canvas.count(0xFFFFFF)};
 }
 
 TEST(TextDrawTest, EffectsDrawTheirColoursAroundTheText)
@@ -122,16 +106,14 @@ TEST(TextDrawTest, EffectsDrawTheirColoursAroundTheText)
     EXPECT_EQ(shadowOfBlack.white, 0) << "a black text's shadow is EEEEEE";
 }
 
-// A text painted without antialiasing, so that every pixel is one of the colours drawn, and the
-// bounds of each colour.
-class EffectCanvas {
+// A text painted without antialiasing, so that every pixel is one of the colours drawn.
+class EffectCanvas : public s::testing::PixelCanvas {
 public:
-    EffectCanvas(int effect, std::uint32_t textRgb)
+    static constexpr std::uint32_t kEffect1 = 0x0000FF;
+    static constexpr std::uint32_t kEffect2 = 0x00FF00;
+
+    EffectCanvas(int effect, std::uint32_t textRgb) : PixelCanvas(160, 60)
     {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-        cairo_t* cr = cairo_create(m_surface);
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_paint(cr);
         Font font;
         font.setSizeCode(105);
         font.setQuality(Font::kNonAntialiasedQuality);
@@ -139,35 +121,8 @@ public:
         font.setEffectColour1(s::gui::fromRgbHex(kEffect1));
         font.setEffectColour2(s::gui::fromRgbHex(kEffect2));
         font.setEffect(effect);
-        Basic().draw(cr, "HIH", font, Rect::fromSize(10, 10, kWidth - 20, kHeight - 20));
-        cairo_destroy(cr);
-        cairo_surface_flush(m_surface);
+        Basic().draw(cr(), "HIH", font, Rect::fromSize(10, 10, width() - 20, height() - 20));
     }
-    ~EffectCanvas() { cairo_surface_destroy(m_surface); }
-    EffectCanvas(const EffectCanvas&) = delete;
-    EffectCanvas& operator=(const EffectCanvas&) = delete;
-
-    Rect boundsOf(std::uint32_t rgb) const
-    {
-        const auto* data = cairo_image_surface_get_data(m_surface);
-        const int stride = cairo_image_surface_get_stride(m_surface);
-        Rect r{kWidth, kHeight, 0, 0};
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if ((*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF) == rgb)
-                    r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-            }
-        }
-        return r;
-    }
-
-    static constexpr std::uint32_t kEffect1 = 0x0000FF;
-    static constexpr std::uint32_t kEffect2 = 0x00FF00;
-
-private:
-    static constexpr int kWidth = 160;
-    static constexpr int kHeight = 60;
-    cairo_surface_t* m_surface;
 };
 
 // Which edges of a colour's bounds lie one pixel beyond the text's: those where its stroke lies

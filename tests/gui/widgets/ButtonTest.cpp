@@ -34,11 +34,11 @@ TEST_F(ButtonTest, APressAndAClickReachTheirListenersInOrder)
     button->addClickListener(&events);
     button->addAfterClickListener(&events);
     press(*button);
-    EXPECT_EQ(button->getMouseState(), 2);
+    EXPECT_EQ(button->getMouseState(), MouseState::Pressed);
     EXPECT_EQ(events.codes(), std::vector<int>{Button::kPressed});
     release(*button);
     EXPECT_EQ(events.codes(), (std::vector<int>{Button::kPressed, Button::kClicked, Button::kAfterClick}));
-    EXPECT_EQ(button->getMouseState(), 1);
+    EXPECT_EQ(button->getMouseState(), MouseState::Hover);
 
     // Released elsewhere: no click. (Later than a double click's time, so a press of its own.)
     events.clear();
@@ -48,7 +48,21 @@ TEST_F(ButtonTest, APressAndAClickReachTheirListenersInOrder)
     hl::releaseButton(*display, 1, {10, 10});
     pump();
     EXPECT_EQ(events.codes(), std::vector<int>{Button::kPressed});
-    EXPECT_EQ(button->getMouseState(), 0);
+    EXPECT_EQ(button->getMouseState(), MouseState::Normal);
+}
+
+TEST_F(ButtonTest, APointerTakenByAnotherProgramResetsThePressedButton)
+{
+    Button* button = placeButton(makeButton("Save", 80, 20));
+    EventLog clicks;
+    button->addClickListener(&clicks);
+    press(*button);
+    ASSERT_EQ(button->getMouseState(), MouseState::Pressed);
+    hl::takeGrabElsewhere(*display);
+    pump();
+    EXPECT_EQ(button->getMouseState(), MouseState::Normal);
+    release(*button);
+    EXPECT_TRUE(clicks.codes().empty()) << "a release after the loss clicks nothing";
 }
 
 TEST_F(ButtonTest, ADoubleClickIsTwoPressesAndTwoClicks)
@@ -67,7 +81,7 @@ TEST_F(ButtonTest, ADoubleClickIsTwoPressesAndTwoClicks)
     std::vector<int> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(events.codes(), twice);
-    EXPECT_EQ(button->getMouseState(), 1) << "hovered, not shown pressed";
+    EXPECT_EQ(button->getMouseState(), MouseState::Hover) << "hovered, not shown pressed";
     release(*button);
     EXPECT_EQ(events.codes(), twice);
     EXPECT_FALSE(button->isPushed()) << "a two-way toggle flipped twice";
@@ -240,7 +254,7 @@ public:
         m_settings[2].setTextColour(kPushed);
     }
     struct Face {
-        int mouseState = -1;
+        MouseState mouseState = MouseState::Normal;
         bool pushed = false;
         bool enabled = false;
         bool drawerFlag = false;
@@ -269,7 +283,7 @@ private:
 struct HandOffCase {
     const char* name;
     std::function<void(Button&)> set;  // after the pointer is over the button
-    int mouseState;
+    MouseState mouseState;
     bool pushed;  // as shown
     bool enabled;
     bool fourthFlag;
@@ -288,7 +302,7 @@ TEST_P(ButtonHandOffTest, TheDrawerIsGivenTheShownState)
     Button* button = placeButton(makeButton("Go", 40, 20));
     button->setDrawer(&recorder, false);
     hover(*button, 3, 3);
-    ASSERT_EQ(button->getMouseState(), 1);
+    ASSERT_EQ(button->getMouseState(), MouseState::Hover);
     c.set(*button);
     recorder.drawn = 0;
     button->redraw();
@@ -305,36 +319,37 @@ TEST_P(ButtonHandOffTest, TheDrawerIsGivenTheShownState)
 INSTANTIATE_TEST_SUITE_P(
     States, ButtonHandOffTest,
     ::testing::Values(
-        HandOffCase{"Hovered", [](Button&) {}, 1, false, true, false, true, FaceRecorder::kNormal},
-        HandOffCase{"Flat", [](Button& b) { b.setDrawerFlag(false); }, 1, false, true, false, false,
+        HandOffCase{"Hovered", [](Button&) {}, MouseState::Hover, false, true, false, true, FaceRecorder::kNormal},
+        HandOffCase{"Flat", [](Button& b) { b.setDrawerFlag(false); }, MouseState::Hover, false, true, false, false,
                     FaceRecorder::kNormal},
         HandOffCase{"PushedTwoWay",
                     [](Button& b) {
                         b.setToggle(true, true, false, true);
                         b.setPushed(true);
                     },
-                    1, true, true, true, true, FaceRecorder::kPushed},
+                    MouseState::Hover, true, true, true, true, FaceRecorder::kPushed},
         HandOffCase{"InvertedShowsReleasedWhenPushed",
                     [](Button& b) {
                         b.setToggle(true, true, true, false);
                         b.setPushed(true);
                     },
-                    1, false, true, false, true, FaceRecorder::kNormal},
-        HandOffCase{"InvertedShowsPushedWhenReleased", [](Button& b) { b.setToggle(true, true, true, false); }, 1,
+                    MouseState::Hover, false, true, false, true, FaceRecorder::kNormal},
+        HandOffCase{"InvertedShowsPushedWhenReleased", [](Button& b) { b.setToggle(true, true, true, false); },
+                    MouseState::Hover,
                     true, true, false, true, FaceRecorder::kPushed},
         HandOffCase{"PushedOneWayShowsNoHover",
                     [](Button& b) {
                         b.setToggle(true, false, false, false);
                         b.setPushed(true);
                     },
-                    0, true, true, false, true, FaceRecorder::kPushed},
+                    MouseState::Normal, true, true, false, true, FaceRecorder::kPushed},
         HandOffCase{"DisabledEvenWhenPushed",
                     [](Button& b) {
                         b.setToggle(true, true, false, false);
                         b.setPushed(true);
                         b.setEnabled(false);
                     },
-                    0, true, false, false, true, FaceRecorder::kDisabled}),
+                    MouseState::Normal, true, false, false, true, FaceRecorder::kDisabled}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ButtonTest, FontSettersReachEveryStateAndGettersReadTheNormalFont)

@@ -102,17 +102,49 @@ TEST_F(LabelTest, APlainLabelLetsClicksThroughAndALinkTakesThem)
     label->setLink(true);
     hover(*label, 200, 60);
     hover(*label, 3, 3);
-    EXPECT_EQ(label->getLinkState(), 1);
+    EXPECT_EQ(label->getLinkState(), MouseState::Hover);
     EXPECT_EQ(hl::cursorOf(*label->getWindow()->getNativeWindow()), s::platform::Cursor::Hand);
     hl::pressButton(*display, 1, screenOf(*label, 3, 3));
     pump();
-    EXPECT_EQ(label->getLinkState(), 2);
+    EXPECT_EQ(label->getLinkState(), MouseState::Pressed);
     hl::releaseButton(*display, 1, screenOf(*label, 3, 3));
     pump();
     EXPECT_EQ(linkClicks.codes(), std::vector<int>{Label::kClicked});
     EXPECT_EQ(boxClicks.codes().size(), 1u) << "the box got nothing more";
     hover(*label, -20, 60);
-    EXPECT_EQ(label->getLinkState(), 0);
+    EXPECT_EQ(label->getLinkState(), MouseState::Normal);
+}
+
+// Every clickable thing keeps the pointer from its press to its release, also when the press
+// came without a move over it first, so a release elsewhere leaves nothing pressed.
+TEST_F(LabelTest, ALinkAndABoxHoldThePointerFromThePress)
+{
+    Box* column = nullptr;
+    Label* label = place(makeLabel("click here", false, 0), Rect::fromSize(0, 0, 300, 100), 0, 0, &column);
+    label->setLink(true);
+    EventLog linkClicks;
+    label->addClickListener(&linkClicks);
+    hl::pressButton(*display, 1, screenOf(*label, 3, 3));
+    pump();
+    EXPECT_EQ(label->getLinkState(), MouseState::Pressed);
+    hl::movePointer(*display, screenOf(*label, 200, 60));
+    hl::releaseButton(*display, 1, screenOf(*label, 200, 60));
+    pump();
+    EXPECT_EQ(label->getLinkState(), MouseState::Normal);
+    EXPECT_TRUE(linkClicks.codes().empty());
+
+    EventLog boxClicks;
+    column->addClickListener(&boxClicks);
+    column->setHoverColor(1, 2, 3);
+    advance(1000);
+    hl::pressButton(*display, 1, screenOf(*column, 200, 60));
+    pump();
+    EXPECT_EQ(boxClicks.codes(), std::vector<int>{Box::kClicked});
+    EXPECT_TRUE(column->isHovering());
+    hl::movePointer(*display, {600, 600});
+    hl::releaseButton(*display, 1, {600, 600});
+    pump();
+    EXPECT_FALSE(column->isHovering()) << "the box saw the pointer leave";
 }
 
 TEST_F(LabelTest, ALinkOpensItsTargetWithTheDesktop)

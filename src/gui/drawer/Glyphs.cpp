@@ -1,4 +1,4 @@
-#include "gui/skin/Glyphs.h"
+#include "gui/drawer/Glyphs.h"
 
 #include <cairo.h>
 

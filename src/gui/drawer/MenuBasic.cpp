@@ -1,0 +1,141 @@
+#include "gui/drawer/MenuBasic.h"
+
+#include "gui/base/PaintScale.h"
+#include "gui/drawer/Frames.h"
+#include "gui/drawer/Glyphs.h"
+#include "gui/drawer/TextLine.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace s::gui::drawer::menu::win {
+
+using platform::Rect;
+
+namespace {
+
+// At 96 DPI: space above and below an item's text, between the mark column and the text and
+// after the text, the submenu arrow's column, a separator's height, the popup's border.
+constexpr int kItemPadding = 4;
+constexpr int kTextGap = 4;
+constexpr int kTextEnd = 8;
+constexpr int kArrowColumn = 16;
+constexpr int kSeparator = 7;
+constexpr int kBorder = 2;
+
+// Halfway between two colours: the text of a disabled item on its ground.
+Colour between(Colour a, Colour b)
+{
+    return rgb((red(a) + red(b)) / 2, (green(a) + green(b)) / 2, (blue(a) + blue(b)) / 2);
+}
+
+}  // namespace
+
+void Basic::reset()
+{
+    for (gui::win::FontSetting& s : m_settings)
+        s.resetProperties();
+    m_hotEntryFilled = true;
+    setColours(rgb(0, 0, 0), rgb(0x00, 0x78, 0xD7), rgb(0xFF, 0xFF, 0xFF));
+}
+
+void Basic::setColours(Colour text, Colour highlight, Colour third)
+{
+    m_highlight = highlight;
+    m_ground = third;
+    m_settings[static_cast<std::size_t>(FontRole::Normal)].setTextColour(text);
+    m_settings[static_cast<std::size_t>(FontRole::Highlighted)].setTextColour(third);
+    m_settings[static_cast<std::size_t>(FontRole::Disabled)].setTextColour(between(text, third));
+}
+
+gui::text::Extent Basic::measureCaption(std::string_view caption, const gui::win::FontBase& font) const
+{
+    return gui::text::TextEngine::forThisThread().measure(caption, font, text::Flow::SingleLine, 0);
+}
+
+int Basic::getItemHeight(const gui::win::FontBase& font, double scale) const
+{
+    return lineHeight(font) + 2 * scalePixels(kItemPadding, scale);
+}
+
+int Basic::getSeparatorHeight(double scale) const
+{
+    return scalePixels(kSeparator, scale);
+}
+
+int Basic::getItemWidth(std::string_view text, const gui::win::FontBase& font, double scale) const
+{
+    // The mark column is as wide as an item is high.
+    return getItemHeight(font, scale) + scalePixels(kTextGap, scale) + measureCaption(text, font).width +
+           scalePixels(kTextEnd, scale) + scalePixels(kArrowColumn, scale);
+}
+
+int Basic::getPopupBorder(double scale) const
+{
+    return scalePixels(kBorder, scale);
+}
+
+void Basic::paintBarEntry(cairo_t* cr, const MenuBarEntry& entry)
+{
+    const Rect& r = entry.rect;
+    if (r.isEmpty() || entry.font == nullptr)
+        return;
+    const int one = scalePixels(1, paintScale(cr));
+    Rect box = r;
+    if (entry.state == MouseState::Hover)
+        box = box.offset(-one, -one);
+    else if (entry.state == MouseState::Pressed)
+        box = box.offset(one, one);
+    if (m_hotEntryFilled && entry.state != MouseState::Normal) {
+        fillRect(cr, r, m_highlight);
+        gui::win::FontBase highlighted = *entry.font;
+        highlighted.setTextColour(getHighlightTextColour());
+        drawTextLine(cr, entry.caption, highlighted, box, kAlignCentre);
+        return;
+    }
+    drawTextLine(cr, entry.caption, *entry.font, box, kAlignCentre);
+}
+
+void Basic::paintPopup(cairo_t* cr, const Rect& rect)
+{
+    fillRect(cr, rect, m_ground);
+    setSourceColour(cr, m_highlight);
+    fillFrame(cr, rect, scalePixels(1, paintScale(cr)));
+}
+
+void Basic::paintItem(cairo_t* cr, const MenuItemFace& item)
+{
+    const Rect& r = item.rect;
+    if (r.isEmpty() || item.font == nullptr)
+        return;
+    const double scale = paintScale(cr);
+    const Colour ink = item.font->getTextColour();
+    if (item.highlighted)
+        fillRect(cr, r, m_highlight);
+    const Rect mark = Rect::fromSize(r.left, r.top, r.height(), r.height());
+    if (item.mark == MenuMark::Check) {
+        drawGlyph(cr, "#Check", inset(mark, scalePixels(3, scale)), ink);
+    } else if (item.mark == MenuMark::Radio) {
+        setSourceColour(cr, ink);
+        cairo_arc(cr, mark.left + mark.width() / 2.0, mark.top + mark.height() / 2.0, std::round(mark.height() * 0.16),
+                  0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    const int arrow = scalePixels(kArrowColumn, scale);
+    if (item.submenu)
+        drawGlyph(cr, "#Right", Rect{r.right - arrow, r.top, r.right, r.bottom}, ink);
+    const Rect box{mark.right + scalePixels(kTextGap, scale), r.top, r.right - arrow, r.bottom};
+    drawTextLine(cr, item.text, *item.font, box, kAlignLeft);
+}
+
+void Basic::paintSeparator(cairo_t* cr, const Rect& rect)
+{
+    const double scale = paintScale(cr);
+    const int one = scalePixels(1, scale);
+    const int side = scalePixels(kTextGap, scale);
+    fillRect(cr, Rect::fromSize(rect.left + side, rect.top + (rect.height() - one) / 2, rect.width() - 2 * side, one),
+         m_highlight);
+}
+
+}  // namespace s::gui::drawer::menu::win
