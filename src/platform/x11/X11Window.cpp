@@ -386,6 +386,11 @@ void X11Window::nativeSetCursor()
     XFlush(m_x11.x());
 }
 
+void X11Window::nativeNoteUserTime(std::uint32_t time)
+{
+    m_x11.noteUserTime(static_cast<Time>(time));
+}
+
 bool X11Window::nativeActivate()
 {
     ::Display* x = m_x11.x();
