@@ -388,7 +388,8 @@ void X11Window::nativeSetCursor()
 
 void X11Window::nativeNoteUserTime(std::uint32_t time)
 {
-    m_x11.noteUserTime(static_cast<Time>(time));
+    // An action whose time is not known (a panel that tells none) counts as happening now.
+    m_x11.noteUserTime(time != 0 ? static_cast<Time>(time) : m_x11.serverTime(m_handle));
 }
 
 bool X11Window::nativeActivate()
