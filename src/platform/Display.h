@@ -78,6 +78,9 @@ public:
     virtual int doubleClickDistance() const = 0;  // pixels either way from the first press
     virtual int dragThreshold() const = 0;        // pixels before a press becomes a drag
     virtual int wheelScrollLines() const = 0;
+    // The desktop's icon theme (the settings manager's Net/IconThemeName); empty when it names
+    // none. Other programs set it: use it only as a theme name, never as a path.
+    virtual std::string iconThemeName() const = 0;
 
     // Every monitor's area (the virtual screen is their union).
     virtual std::vector<Rect> monitors() const = 0;

@@ -423,11 +423,26 @@ void Component::paintBackground(cairo_t* cr) const
     cairo_fill(cr);
 }
 
+namespace {
+
+// Whether the calling thread is that of the window (any thread for none).
+bool isThreadOfWindow(platform::WindowId id)
+{
+    platform::Display* display = platform::currentDisplay();
+    return id == 0 || (display != nullptr && display->findWindow(id) != nullptr);
+}
+
+}  // namespace
+
+bool Component::onWindowThread() const
+{
+    return isThreadOfWindow(m_windowId.load());
+}
+
 LResult Component::sendMessage(unsigned code, WParam wParam, LParam lParam)
 {
     const platform::WindowId id = m_windowId.load();
-    platform::Display* display = platform::currentDisplay();
-    if (id == 0 || (display != nullptr && display->findWindow(id) != nullptr))
+    if (isThreadOfWindow(id))
         return handleMessage(code, wParam, lParam);
     ComponentMessage message{code, wParam, lParam};
     return platform::sendMessage(id, msg::kComponentMessage, reinterpret_cast<WParam>(this),

@@ -140,6 +140,9 @@ public:
     // window: at once on that thread or while detached, else through the window's queue (the
     // caller waits). 0 when the component has left its window meanwhile.
     platform::LResult sendMessage(unsigned code, platform::WParam wParam = 0, platform::LParam lParam = 0);
+    // Whether the calling thread is the one the component is used on: its window's, or any while
+    // it has no window.
+    bool onWindowThread() const;
 
     // The display scale of the component's window (1 while detached), and a length of the
     // 96-DPI layout (a fixed size, a margin, a spacing, a padding) at that scale.

@@ -13,16 +13,16 @@ using platform::Point;
 using platform::Rect;
 using platform::WParam;
 
-IComponent* hitComponent(IComponent& component, Point point, Point* local)
+IComponent* hitComponent(IComponent& component, Point point, Point* local, const IComponent* skip)
 {
-    if (!component.isVisible() || !component.isEnabled())
+    if (&component == skip || !component.isVisible() || !component.isEnabled())
         return nullptr;
     const Rect r = Rect::fromSize(component.getX() + component.getOriginX(), component.getY() + component.getOriginY(),
                                   component.getWidth(), component.getHeight());
     if (!r.contains(point))
         return nullptr;
     const Point inside{point.x - r.left, point.y - r.top};
-    if (IComponent* deeper = findHit(component, inside, local))
+    if (IComponent* deeper = findHit(component, inside, local, skip))
         return deeper;
     if (component.hitTest(inside) == platform::HTTRANSPARENT)
         return nullptr;
@@ -30,11 +30,11 @@ IComponent* hitComponent(IComponent& component, Point point, Point* local)
     return &component;
 }
 
-IComponent* findHit(const IComponent& container, Point point, Point* local)
+IComponent* findHit(const IComponent& container, Point point, Point* local, const IComponent* skip)
 {
     const std::vector<IComponent*>& children = container.getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (IComponent* hit = hitComponent(**it, point, local))
+        if (IComponent* hit = hitComponent(**it, point, local, skip))
             return hit;
     }
     return nullptr;
@@ -72,6 +72,15 @@ Component* ComponentRouter::hitTest(Point point)
     Point local;
     m_hit = static_cast<Component*>(m_window.findComponentAt(point, &local));
     return m_hit;
+}
+
+bool ComponentRouter::passOn(Component& from, unsigned code, WParam wParam, LParam lParam)
+{
+    release(&from);
+    const Point p = platform::pointFromLParam(lParam);
+    Point local;
+    m_hit = static_cast<Component*>(m_window.findComponentAt(p, &local, &from));
+    return m_hit != nullptr && dispatchPointer(code, wParam, lParam);
 }
 
 bool ComponentRouter::dispatchPointer(unsigned code, WParam wParam, LParam lParam)

@@ -40,6 +40,10 @@ public:
     Component* hitTest(platform::Point point);
     Component* lastHit() const { return m_hit; }
 
+    // A component that took a press lets it go on to what lies beneath it: the component found at
+    // the point without from and its children takes it (and becomes the one hit), as if from had
+    // let the point through. False when none does: the press is the window's own.
+    bool passOn(Component& from, unsigned code, platform::WParam wParam, platform::LParam lParam);
     // Delivers a pointer message (point in window coordinates) to the component holding the
     // pointer, else to the one last hit; false when it is the window's own.
     bool dispatchPointer(unsigned code, platform::WParam wParam, platform::LParam lParam);
@@ -85,11 +89,13 @@ private:
 // The deepest visible (shown and in the window), enabled component of container's tree at point
 // (container coordinates) that does not answer HTTRANSPARENT: later children lie above earlier
 // ones, and a component's children above itself. Null when all of them let the point through. Every component derives
-// from Component.
-IComponent* findHit(const IComponent& container, platform::Point point, platform::Point* local);
+// from Component. skip and its children take nothing.
+IComponent* findHit(const IComponent& container, platform::Point point, platform::Point* local,
+                    const IComponent* skip = nullptr);
 // The same for one component at point (its parent's client coordinates): its children first,
 // then itself.
-IComponent* hitComponent(IComponent& component, platform::Point point, platform::Point* local);
+IComponent* hitComponent(IComponent& component, platform::Point point, platform::Point* local,
+                         const IComponent* skip = nullptr);
 
 // Offers a wheel turn to every shown child container under the screen point, in order; true
 // when one took it.

@@ -420,13 +420,39 @@ int Window::wheelScrollLines() const
     return m_native != nullptr ? m_native->display().wheelScrollLines() : 3;
 }
 
-IComponent* Window::findComponentAt(Point point, Point* local) const
+IComponent* Window::findComponentAt(Point point, Point* local, const IComponent* skip) const
 {
     if (m_statusBar != nullptr) {
-        if (IComponent* hit = hitComponent(*m_statusBar, point, local))
+        if (IComponent* hit = hitComponent(*m_statusBar, point, local, skip))
             return hit;
     }
-    return findHit(*this, point, local);
+    return findHit(*this, point, local, skip);
+}
+
+void Window::passPressOn(Component& from, unsigned code, WParam wParam, LParam lParam)
+{
+    using namespace platform;
+    if (m_native == nullptr || m_router.passOn(from, code, wParam, lParam))
+        return;
+    // The window's own: where its frame answers other than the client area (the caption of an
+    // easy-drag window), the press is the non-client one the window system would have sent.
+    const Point p = pointFromLParam(lParam);
+    const LResult frameHit = hitTestFrame(p);
+    unsigned nonClient = 0;
+    switch (code) {
+    case WM_LBUTTONDOWN: nonClient = WM_NCLBUTTONDOWN; break;
+    case WM_LBUTTONDBLCLK: nonClient = WM_NCLBUTTONDBLCLK; break;
+    case WM_MBUTTONDOWN: nonClient = WM_NCMBUTTONDOWN; break;
+    case WM_MBUTTONUP: nonClient = WM_NCMBUTTONUP; break;
+    case WM_MBUTTONDBLCLK: nonClient = WM_NCMBUTTONDBLCLK; break;
+    default: break;
+    }
+    if (frameHit != HTCLIENT && nonClient != 0) {
+        const Point screen = m_native->clientToScreen(p);
+        windowProc(*m_native, nonClient, static_cast<WParam>(frameHit), makeLParam(screen.x, screen.y));
+        return;
+    }
+    windowProc(*m_native, code, wParam, lParam);
 }
 
 void Window::forEachComponent(const std::function<void(IComponent&)>& visit) const

@@ -168,7 +168,11 @@ public:
     void invalidateRect(const platform::Rect& rect);
     int wheelScrollLines() const;
     // The component that takes a point in window coordinates, null for the window itself.
-    IComponent* findComponentAt(platform::Point point, platform::Point* local) const;
+    IComponent* findComponentAt(platform::Point point, platform::Point* local, const IComponent* skip = nullptr) const;
+    // A component that took a press (point in window coordinates) lets it go on to what lies
+    // beneath it, as if it had let the point through: to the component beneath, else to the
+    // window itself (a press where the window's frame answers the caption moves the window).
+    void passPressOn(Component& from, unsigned code, platform::WParam wParam, platform::LParam lParam);
     // Every component of the window, children first-to-last and depth first, then the status bar.
     void forEachComponent(const std::function<void(IComponent&)>& visit) const;
 

@@ -29,6 +29,7 @@ struct ListCell {
     bool selected = false;     // drawn as selected (the first cell, or all with full-row select)
     bool fullRowSelect = false;
     bool iconColumn = false;   // the column shows icons: the text leaves room for the square
+    bool leftToRight = false;  // the column's texts read left to right whatever their script (paths)
     cairo_surface_t* icon = nullptr;  // drawn into the square with its transparency, when given
 };
 
@@ -45,6 +46,9 @@ public:
     virtual Colour getAlternateRowBackground() const = 0;
     virtual const win::FontSetting& getSetting(FontRole role) const = 0;
 
+    // The width a cell takes beyond its text (insets, and the icon square with its gap in a
+    // column that shows icons), at the display's scale.
+    virtual int getCellPadding(bool iconColumn, double scale) const = 0;
     // Where no row is.
     virtual void paintBackground(cairo_t* cr, const platform::Rect& rect) = 0;
     virtual void paintCell(cairo_t* cr, const ListCell& cell) = 0;

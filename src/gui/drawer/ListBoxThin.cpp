@@ -43,6 +43,12 @@ void Thin::reset()
     m_settings[1].setTextColour(rgb(0xFF, 0xFF, 0xFF));
 }
 
+int Thin::getCellPadding(bool iconColumn, double scale) const
+{
+    const int insets = 2 * scalePixels(kInset, scale);
+    return iconColumn ? insets + scalePixels(kIconSide, scale) + scalePixels(kIconGap, scale) : insets;
+}
+
 void Thin::paintBackground(cairo_t* cr, const Rect& rect)
 {
     fillRect(cr, rect, m_rowBackground);
@@ -69,10 +75,10 @@ void Thin::paintCell(cairo_t* cr, const ListCell& cell)
     if (cell.font == nullptr)
         return;
     if (cell.selected && !cell.fullRowSelect) {
-        const Rect text = placeTextLine(cell.text, *cell.font, box, cell.alignment);
+        const Rect text = placeTextLine(cell.text, *cell.font, box, cell.alignment, cell.leftToRight);
         fillRect(cr, Rect{text.left, r.top, text.right + px(kBandPast), r.bottom}.intersect(r), m_selectionColour);
     }
-    drawTextLine(cr, cell.text, *cell.font, box, cell.alignment);
+    drawTextLine(cr, cell.text, *cell.font, box, cell.alignment, cell.leftToRight);
 }
 
 void Thin::paintInsertionMark(cairo_t* cr, const Rect& row)

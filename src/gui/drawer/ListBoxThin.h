@@ -39,6 +39,7 @@ public:
         return m_settings[static_cast<std::size_t>(role)];
     }
 
+    int getCellPadding(bool iconColumn, double scale) const override;
     void paintBackground(cairo_t* cr, const platform::Rect& rect) override;
     void paintCell(cairo_t* cr, const ListCell& cell) override;
     void paintInsertionMark(cairo_t* cr, const platform::Rect& row) override;

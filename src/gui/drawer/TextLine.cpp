@@ -18,13 +18,15 @@ struct Placed {
     platform::Rect rect;
 };
 
-Placed place(std::string_view text, const win::FontBase& font, const platform::Rect& box, int alignment)
+Placed place(std::string_view text, const win::FontBase& font, const platform::Rect& box, int alignment,
+             bool leftToRight)
 {
     Placed placed;
     placed.rect = platform::Rect::fromSize(box.left, box.top, 0, box.height());
     if (box.isEmpty() || text.empty())
         return placed;
-    placed.layout = gui::text::TextEngine::forThisThread().layout(text, font, gui::text::Flow::Ellipsis, box.width());
+    placed.layout = gui::text::TextEngine::forThisThread().layout(
+        text, font, leftToRight ? gui::text::Flow::EllipsisLeftToRight : gui::text::Flow::Ellipsis, box.width());
     pango_layout_get_pixel_extents(placed.layout, nullptr, &placed.logical);
     const int width = std::min(placed.logical.width, box.width());
     int left = box.left;
@@ -39,15 +41,15 @@ Placed place(std::string_view text, const win::FontBase& font, const platform::R
 }  // namespace
 
 platform::Rect placeTextLine(std::string_view text, const win::FontBase& font, const platform::Rect& box,
-                             int alignment)
+                             int alignment, bool leftToRight)
 {
-    return place(text, font, box, alignment).rect;
+    return place(text, font, box, alignment, leftToRight).rect;
 }
 
 platform::Rect drawTextLine(cairo_t* cr, std::string_view text, const win::FontBase& font, const platform::Rect& box,
-                            int alignment)
+                            int alignment, bool leftToRight)
 {
-    const Placed placed = place(text, font, box, alignment);
+    const Placed placed = place(text, font, box, alignment, leftToRight);
     if (placed.layout == nullptr)
         return placed.rect;
     cairo_save(cr);

@@ -211,6 +211,7 @@ struct TextEngine::Impl {
         case Flow::SingleLine:
             break;
         case Flow::Ellipsis:
+        case Flow::EllipsisLeftToRight:
             pango_layout_set_width(layout, key.width * PANGO_SCALE);
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
             break;
@@ -219,7 +220,14 @@ struct TextEngine::Impl {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
             break;
         }
-        pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
+        if (key.flow == Flow::EllipsisLeftToRight) {
+            // A leading LEFT-TO-RIGHT MARK (invisible) makes the paragraph's direction left to
+            // right whatever comes after it.
+            const std::string marked = "\u200E" + key.text;
+            pango_layout_set_text(layout, marked.data(), static_cast<int>(marked.size()));
+        } else {
+            pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
+        }
         return layout;
     }
 };

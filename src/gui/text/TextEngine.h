@@ -31,6 +31,9 @@ struct Extent {
 enum class Flow {
     SingleLine,  // one line, as long as the text
     Ellipsis,    // one line, ended by an ellipsis where it passes width
+    // The same laid out left to right whatever the script of the text (paths: their order of
+    // folders stays the same in every language).
+    EllipsisLeftToRight,
     Wrap,        // broken between words at width; a word wider than width keeps its own line
 };
 

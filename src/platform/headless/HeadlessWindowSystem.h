@@ -26,6 +26,7 @@ struct Desktop {
     int doubleClickDistance = 5;
     int dragThreshold = 4;
     int wheelScrollLines = 3;
+    std::string iconThemeName;
 };
 
 class HeadlessWindowSystem final : public IWindowSystem {

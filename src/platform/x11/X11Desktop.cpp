@@ -71,17 +71,19 @@ void X11Display::readDesktop()
         if (XGetWindowProperty(m_x, owner, m_atoms.xsettingsSettings, 0, 65536, False, m_atoms.xsettingsSettings, &type,
                                &format, &count, &after, &data) == Success &&
             data != nullptr) {
-            const std::map<std::string, int> settings = parseXSettings(data, format == 8 ? count : 0);
+            const XSettings settings = parseXSettings(data, format == 8 ? count : 0);
             XFree(data);
             const auto take = [&](const char* key, int low, int high, int* into) {
-                auto found = settings.find(key);
-                if (found != settings.end() && found->second >= low && found->second <= high)
+                auto found = settings.integers.find(key);
+                if (found != settings.integers.end() && found->second >= low && found->second <= high)
                     *into = found->second;
             };
             take("Net/DoubleClickTime", 50, 5000, &m_doubleClickTime);
             take("Net/DoubleClickDistance", 0, 100, &m_doubleClickDistance);
             take("Net/DndDragThreshold", 0, 100, &m_dragThreshold);
             take("Xft/DPI", 48 * 1024, 960 * 1024, &settingsDpi);
+            if (const auto theme = settings.texts.find("Net/IconThemeName"); theme != settings.texts.end())
+                m_iconThemeName = theme->second;
         }
     }
     const int millimetres = DisplayWidthMM(m_x, m_screen);

@@ -48,11 +48,17 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
+<<<<<<< HEAD
     std::vector<Rect> monitors() const override { return m_monitors; }
     ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
     void completeStartup(const std::string& startupId) override;
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
+=======
+    std::string iconThemeName() const override { return m_iconThemeName; }
+    ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
+>>>>>>> main
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
     // The server has gone: nothing is read from or waited on the connection any more.
@@ -143,6 +149,7 @@ private:
     int m_doubleClickTime = 400;
     int m_doubleClickDistance = 5;
     int m_dragThreshold = 4;
+    std::string m_iconThemeName;
     std::unordered_map<int, ::Cursor> m_cursors;
     std::unordered_map<::Window, X11Window*> m_byHandle;
     // Hot keys: one passive grab on the root per combination of the lock modifiers, so that

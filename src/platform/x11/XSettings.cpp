@@ -1,6 +1,7 @@
 #include "platform/x11/XSettings.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace s::platform::x11 {
 
@@ -70,9 +71,9 @@ constexpr std::size_t padded(std::size_t n)
 
 }  // namespace
 
-std::map<std::string, int> parseXSettings(const unsigned char* data, std::size_t size)
+XSettings parseXSettings(const unsigned char* data, std::size_t size)
 {
-    std::map<std::string, int> settings;
+    XSettings settings;
     if (data == nullptr || size < 12)
         return settings;
     Reader in(data, size, data[0] == 1);  // 'B' (MSBFirst) is 1, 'l' (LSBFirst) is 0
@@ -92,11 +93,13 @@ std::map<std::string, int> parseXSettings(const unsigned char* data, std::size_t
             std::uint32_t value = 0;
             if (!in.u32(&value))
                 return settings;
-            settings[name] = static_cast<std::int32_t>(value);
+            settings.integers[name] = static_cast<std::int32_t>(value);
         } else if (type == 1) {
             std::uint32_t length = 0;
-            if (!in.u32(&length) || !in.skip(padded(length)))
+            std::string value;
+            if (!in.u32(&length) || !in.text(length, &value) || !in.skip(padded(length) - length))
                 return settings;
+            settings.texts[name] = std::move(value);
         } else if (type == 2) {
             if (!in.skip(8))
                 return settings;

@@ -1,21 +1,27 @@
-// Shows the toolkit gallery on the X display; prints the widgets' events as they come.
+// Shows the toolkit gallery on the X display; prints the widgets' events as they come. With
+// --list it shows the list page instead: the change list with 20,000 generated rows.
 #include "Gallery.h"
+#include "ListPage.h"
 #include "gui/skin/ThinWindow.h"
 #include "gui/win/DisplayCheck.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
 {
     std::string skinName = std::string(s::gui::drawer::skin::kDefaultSkinName);
+    bool listPage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--skin") == 0 && i + 1 < argc) {
             skinName = argv[++i];
+        } else if (std::strcmp(argv[i], "--list") == 0) {
+            listPage = true;
         } else {
-            std::fprintf(stderr, "usage: ostrel_gallery [--skin NAME]\n");
+            std::fprintf(stderr, "usage: ostrel_gallery [--skin NAME] [--list]\n");
             return 2;
         }
     }
@@ -26,13 +32,19 @@ int main(int argc, char** argv)
     s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(s::gui::drawer::skin::makeSkinner());
     skinner->selectSkin(skinName);
     s::gui::win::Window* window = s::thread::take<s::gui::win::Window>();
-    window->setBounds(100, 80, 720, 480);
-    window->setTitle("Ostrel toolkit gallery");
+    window->setBounds(100, 80, listPage ? 800 : 720, listPage ? 600 : 480);
+    window->setTitle(listPage ? "Ostrel list gallery" : "Ostrel toolkit gallery");
     window->setSkinner(skinner.get());
     if (!window->create(&system))
         return 1;
     s::gui::gallery::Gallery gallery(*skinner);
-    gallery.buildInto(*window);
+    std::unique_ptr<s::gui::gallery::ListPage> list;
+    if (listPage) {
+        list = std::make_unique<s::gui::gallery::ListPage>();
+        list->buildInto(*window);
+    } else {
+        gallery.buildInto(*window);
+    }
     window->setEasyDrag(true);
     window->show(s::platform::SW_SHOW);
     std::printf("window %lu\n", static_cast<unsigned long>(window->getWindowId()));
@@ -40,6 +52,7 @@ int main(int argc, char** argv)
     window->waitUntilFrameDestroyed();
     for (const std::string& event : gallery.events())
         std::printf("%s\n", event.c_str());
+    list.reset();
     window->recycle();
     return 0;
 }

@@ -58,13 +58,14 @@ std::vector<std::uint8_t> sample()
     return b.bytes;
 }
 
-TEST(XSettingsTest, ReadsIntegersAndSkipsOtherKinds)
+TEST(XSettingsTest, ReadsIntegersAndTexts)
 {
     const std::vector<std::uint8_t> data = sample();
     const auto settings = parseXSettings(data.data(), data.size());
-    ASSERT_EQ(settings.size(), 2u);
-    EXPECT_EQ(settings.at("Net/DoubleClickTime"), 250);
-    EXPECT_EQ(settings.at("Xft/DPI"), 120 * 1024);
+    ASSERT_EQ(settings.size(), 3u);
+    EXPECT_EQ(settings.integers.at("Net/DoubleClickTime"), 250);
+    EXPECT_EQ(settings.integers.at("Xft/DPI"), 120 * 1024);
+    EXPECT_EQ(settings.texts.at("Net/ThemeName"), "Adwaita");
 }
 
 TEST(XSettingsTest, TruncatedDataNeverReadsPastTheEnd)
@@ -74,11 +75,19 @@ TEST(XSettingsTest, TruncatedDataNeverReadsPastTheEnd)
         // A copy of exactly `size` bytes, so a read past it is a fault the sanitizers see.
         std::vector<std::uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
         const auto settings = parseXSettings(cut.data(), cut.size());
-        EXPECT_LE(settings.size(), 1u) << size;
+        EXPECT_LE(settings.size(), 2u) << size;
     }
     std::vector<std::uint8_t> lying = sample();
     lying[8] = 0xFF;  // claims 255 settings
-    EXPECT_EQ(parseXSettings(lying.data(), lying.size()).size(), 2u);
+    EXPECT_EQ(parseXSettings(lying.data(), lying.size()).size(), 3u);
+    // A text that claims to run past the end is not read.
+    Blob b;
+    b.u32(1);
+    b.u32(1);
+    b.text("Net/IconThemeName", "Papirus");
+    std::vector<std::uint8_t> longText = b.bytes;
+    longText[longText.size() - 12] = 0xFF;  // the length's low byte
+    EXPECT_EQ(parseXSettings(longText.data(), longText.size()).size(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gui/list/CellValue.h"
+#include "gui/list/Record.h"
+
+#include <string_view>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+class Change;
+class KindCaptions;
+
+// The six cells of a change row, in definition order.
+enum class ChangeColumn : int { Time = 0, Change = 1, FileName = 2, Size = 3, Folder = 4, Extension = 5 };
+inline constexpr int kChangeColumnCount = 6;
+
+// The theme icon of a directory's row.
+inline constexpr std::string_view kFolderIconName = "folder";
+
+// The row of a record shown for the first time: a row from the row pool with the record as user
+// data (and the next serial), linked to the record both ways, its six cells holding copies of
+// the record's time, change text, name, size, folder and extension. The File Name cell has no
+// icon for deleted and renamed-from records, the theme's folder icon for a directory, and the
+// icon of its file type (guessed from the name) for anything else.
+::s::gui::listbox2::Record* makeRow(Change& change, const KindCaptions& captions);
+
+// How a column's cells sort: Time newer first; Change byte-wise over the UTF-16LE form of its
+// text (made once per row), then the shorter first; Size smaller first; File Name, Folder and
+// Extension without regard to case, then the shorter first.
+::s::gui::listbox2::Comparator changeComparator(ChangeColumn column);
+
+// The full path of the record the row was made for, as the row keeps it. Read paths from rows
+// rather than from their records: a record may leave the log, and be freed, while its row is
+// still on its way out of the list.
+std::string_view rowFullPath(const ::s::gui::listbox2::Record& row);
+
+}  // namespace s::file::gui::dialogs::fileaccess

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace s::gui::listbox2 {
+
+// What a cell holds: a 64-bit integer or a pointer, chosen by the maker of the row. 64 bits hold
+// either on every platform we build for.
+class CellValue {
+public:
+    constexpr CellValue() = default;
+
+    static constexpr CellValue ofInteger(std::int64_t value) { return CellValue(value); }
+    template <class T>
+    static CellValue ofPointer(T* pointer)
+    {
+        return CellValue(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(pointer)));
+    }
+
+    constexpr std::int64_t integer() const { return m_bits; }
+    template <class T>
+    T* pointer() const
+    {
+        return reinterpret_cast<T*>(static_cast<std::uintptr_t>(m_bits));
+    }
+
+    constexpr bool operator==(const CellValue&) const = default;
+
+private:
+    constexpr explicit CellValue(std::int64_t bits) : m_bits(bits) {}
+
+    std::int64_t m_bits = 0;
+};
+
+// Releases what a cell's value owns when the cell is reset or its value replaced.
+class IValueCleaner {
+public:
+    virtual void release(CellValue value) = 0;
+
+protected:
+    ~IValueCleaner() = default;
+};
+
+// Writes the display text of a value (the text is empty when called).
+using TextMaker = void (*)(CellValue value, std::string& text);
+
+// Negative, 0 or positive as the first row's value orders before, with or after the second's.
+using Comparator = int (*)(CellValue first, CellValue second, void* context);
+
+}  // namespace s::gui::listbox2

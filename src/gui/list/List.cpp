@@ -1,0 +1,203 @@
+#include "gui/list/List.h"
+
+#include "gui/list/StableMergeSort.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace s::gui::listbox2 {
+
+int List::addColumn(DataType* column)
+{
+    const int index = getColumnCount();
+    m_columns.push_back(column);
+    m_columnOrder.push_back(index);
+    m_sortOrder.push_back(index);
+    return index;
+}
+
+DataType* List::getColumn(int index) const
+{
+    return index >= 0 && index < getColumnCount() ? m_columns[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool List::setColumnOrder(std::span<const int> order)
+{
+    if (order.size() != m_columns.size())
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (const int index : order) {
+        if (index < 0 || index >= getColumnCount() || seen[static_cast<std::size_t>(index)])
+            return false;
+        seen[static_cast<std::size_t>(index)] = true;
+    }
+    m_columnOrder.assign(order.begin(), order.end());
+    return true;
+}
+
+void List::sortBy(int column)
+{
+    DataType* type = getColumn(column);
+    if (type == nullptr)
+        return;
+    type->setAscending(!type->isAscending());
+    const auto found = std::find(m_sortOrder.begin(), m_sortOrder.end(), column);
+    if (found != m_sortOrder.end())
+        std::rotate(m_sortOrder.begin(), found, found + 1);
+}
+
+int List::compareRows(const Record& a, const Record& b) const
+{
+    for (const int column : m_sortOrder) {
+        const DataType* type = m_columns[static_cast<std::size_t>(column)];
+        if (!type->isSortable() || type->getComparator() == nullptr)
+            continue;
+        const SubRecord* first = a.getCell(static_cast<std::size_t>(column));
+        const SubRecord* second = b.getCell(static_cast<std::size_t>(column));
+        int r;
+        if (first == nullptr || second == nullptr)
+            r = (first != nullptr) - (second != nullptr);  // a row short of the cell goes first
+        else
+            r = type->getComparator()(first->getValue(), second->getValue(), nullptr);
+        if (r != 0)
+            return type->isAscending() ? r : (r < 0 ? 1 : -1);
+    }
+    return 0;
+}
+
+void List::sort()
+{
+    stableMergeSort(m_rows, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    renumberFrom(0);
+}
+
+void List::renumberFrom(std::size_t index)
+{
+    for (std::size_t i = index; i < m_rows.size(); ++i)
+        m_rows[i]->m_position = static_cast<std::int32_t>(i);
+}
+
+bool List::append(Record& row)
+{
+    return insert(getRowCount(), row);
+}
+
+bool List::insert(int index, Record& row)
+{
+    if (row.m_owner != nullptr)
+        return false;
+    const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
+    m_set.insert(&row);
+    row.m_owner = this;
+    row.m_removed = false;
+    renumberFrom(at);
+    return true;
+}
+
+bool List::contains(const Record* row, std::int64_t serial) const
+{
+    return m_set.count(row) != 0 && row->getSerial() == serial;
+}
+
+void List::detach(Record& row)
+{
+    m_set.erase(&row);
+    row.m_owner = nullptr;
+    row.m_position = -1;
+    row.m_removed = true;
+}
+
+bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer)
+{
+    if (!contains(&row, serial))
+        return false;
+    const std::size_t at = static_cast<std::size_t>(row.m_position);
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
+    detach(row);
+    renumberFrom(at);
+    m_selection.forget(row, observer);
+    return true;
+}
+
+int List::removeAll(std::span<const RowHandle> handles, ISelectionObserver* observer)
+{
+    int removed = 0;
+    for (const RowHandle& handle : handles)
+        removed += detachForRemoval(handle.row, handle.serial) ? 1 : 0;
+    compactRemoved(observer);
+    return removed;
+}
+
+bool List::detachForRemoval(Record* row, std::int64_t serial)
+{
+    if (!contains(row, serial))
+        return false;
+    m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
+    detach(*row);
+    return true;
+}
+
+void List::compactRemoved(ISelectionObserver* observer)
+{
+    if (m_firstGap == SIZE_MAX)
+        return;
+    const std::size_t first = m_firstGap;
+    m_firstGap = SIZE_MAX;
+    const auto kept = std::remove_if(m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end(),
+                                     [](const Record* row) { return row->getOwner() == nullptr; });
+    m_rows.erase(kept, m_rows.end());
+    renumberFrom(first);
+    m_selection.forgetRowsOutOfList(observer);
+}
+
+void List::clear(ISelectionObserver* observer)
+{
+    m_selection.deselectAll(observer);
+    m_selection.setFocus(nullptr);
+    m_selection.setAnchor(nullptr);
+    while (!m_rows.empty()) {
+        Record* row = m_rows.back();
+        m_rows.pop_back();
+        detach(*row);
+    }
+}
+
+Record* List::getRow(int index) const
+{
+    return index >= 0 && index < getRowCount() ? m_rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Record* List::nextRow(const Record* row, std::int64_t serial, bool wrap) const
+{
+    if (!contains(row, serial))
+        return wrap ? firstRow() : nullptr;
+    Record* next = getRow(row->getPosition() + 1);
+    return next != nullptr || !wrap ? next : firstRow();
+}
+
+Record* List::previousRow(const Record* row, std::int64_t serial, bool wrap) const
+{
+    Record* last = getRow(getRowCount() - 1);
+    if (!contains(row, serial))
+        return wrap ? last : nullptr;
+    Record* previous = getRow(row->getPosition() - 1);
+    return previous != nullptr || !wrap ? previous : last;
+}
+
+void List::reset()
+{
+    m_selection.clear();
+    for (Record* row : m_rows)
+        detach(*row);
+    m_rows.clear();
+    m_set.clear();
+    m_firstGap = SIZE_MAX;
+    for (DataType* column : m_columns)
+        thread::giveBack(column);
+    m_columns.clear();
+    m_columnOrder.clear();
+    m_sortOrder.clear();
+}
+
+}  // namespace s::gui::listbox2

@@ -1,0 +1,130 @@
+#include "gui/list/RowOperation.h"
+
+#include "gui/list/List.h"
+
+#include <vector>
+
+namespace s::gui::listbox2 {
+
+namespace {
+
+bool isRemoval(RowOpKind kind)
+{
+    return kind == RowOpKind::Remove || kind == RowOpKind::RemoveAndRelease || kind == RowOpKind::Release;
+}
+
+// Applies ops[at...] while they are removals; returns the index after the run.
+std::size_t applyRemovals(List& list, std::span<const RowOp> ops, std::size_t at, IRowOpHost& host)
+{
+    std::vector<Record*> released;
+    std::size_t end = at;
+    for (; end < ops.size() && isRemoval(ops[end].kind); ++end) {
+        const RowOp& op = ops[end];
+        const bool removed = list.detachForRemoval(op.row, op.serial);
+        // A row given back goes back even when it had already left the list.
+        if (op.kind == RowOpKind::Release || (op.kind == RowOpKind::RemoveAndRelease && removed))
+            released.push_back(op.row);
+    }
+    list.compactRemoved(&host);
+    for (Record* row : released)
+        thread::giveBack(row);
+    return end;
+}
+
+SubRecord* cellOf(const List& list, const RowOp& op)
+{
+    return list.contains(op.row, op.serial) ? op.row->getCell(static_cast<std::size_t>(op.index)) : nullptr;
+}
+
+}  // namespace
+
+bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < ops.size();) {
+        const RowOp& op = ops[i];
+        if (isRemoval(op.kind)) {
+            const int before = list.getRowCount();
+            i = applyRemovals(list, ops, i, host);
+            changed = changed || list.getRowCount() != before;
+            continue;
+        }
+        switch (op.kind) {
+        case RowOpKind::SuspendRedraw:
+        case RowOpKind::ResumeRedraw:
+            host.setRedrawSuspendedNow(op.kind == RowOpKind::SuspendRedraw);
+            break;
+        case RowOpKind::Append:
+            changed = list.append(*op.row) || changed;
+            break;
+        case RowOpKind::Insert:
+            changed = list.insert(op.index, *op.row) || changed;
+            break;
+        case RowOpKind::Clear:
+        case RowOpKind::ClearAndRelease: {
+            std::vector<Record*> rows;
+            if (op.kind == RowOpKind::ClearAndRelease)
+                rows = list.rows();
+            changed = changed || list.getRowCount() > 0;
+            list.clear(&host);
+            // Last first, as they were taken out.
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+                thread::giveBack(*row);
+            break;
+        }
+        case RowOpKind::RemoveSelected: {
+            std::vector<RowHandle> selected;
+            for (std::size_t s = 0; s < list.selection().count(); ++s)
+                selected.push_back(list.selection().at(s));
+            changed = list.removeAll(selected, &host) > 0 || changed;
+            break;
+        }
+        case RowOpKind::SetCellValue:
+        case RowOpKind::RefreshCell:
+            if (SubRecord* cell = cellOf(list, op)) {
+                if (op.kind == RowOpKind::SetCellValue)
+                    cell->setValue(op.value);
+                else
+                    cell->dropText();
+                host.rowChanged(*op.row, op.index);
+            }
+            break;
+        case RowOpKind::RefreshColumn:
+            if (op.index >= 0 && op.index < list.getColumnCount()) {
+                for (Record* row : list.rows()) {
+                    if (SubRecord* cell = row->getCell(static_cast<std::size_t>(op.index)))
+                        cell->dropText();
+                }
+                host.columnChanged(op.index);
+            }
+            break;
+        case RowOpKind::Sort:
+            list.sort();
+            changed = true;
+            host.sorted();
+            break;
+        case RowOpKind::SortBy:
+            list.sortBy(op.index);
+            break;
+        case RowOpKind::Select:
+            if (list.contains(op.row, op.serial))
+                list.selection().select(*op.row, &host);
+            break;
+        case RowOpKind::DeselectAll:
+            list.selection().deselectAll(&host);
+            break;
+        case RowOpKind::EnsureVisible:
+            if (list.contains(op.row, op.serial))
+                host.ensureVisibleNow(*op.row);
+            break;
+        case RowOpKind::Remove:
+        case RowOpKind::RemoveAndRelease:
+        case RowOpKind::Release:
+            break;
+        }
+        ++i;
+    }
+    return changed;
+}
+
+}  // namespace s::gui::listbox2

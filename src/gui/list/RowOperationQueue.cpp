@@ -1,0 +1,123 @@
+#include "gui/list/RowOperationQueue.h"
+
+#include <utility>
+
+namespace s::gui::listbox2 {
+
+RowOperationQueue::RowOperationQueue(Deliver deliver, OnListThread onListThread, std::size_t batchLimit)
+    : m_deliver(std::move(deliver)), m_onListThread(std::move(onListThread)), m_batchLimit(batchLimit < 1 ? 1 : batchLimit)
+{
+}
+
+void RowOperationQueue::dropUndelivered(std::span<const RowOp> ops)
+{
+    for (const RowOp& op : ops) {
+        if (op.kind == RowOpKind::Release)
+            thread::giveBack(op.row);
+    }
+}
+
+void RowOperationQueue::deliverNow(std::span<const RowOp> ops)
+{
+    if (!m_deliver(ops))
+        dropUndelivered(ops);
+}
+
+void RowOperationQueue::deliverQueued(std::unique_lock<std::mutex>& queueLock)
+{
+    std::vector<RowOp> ops;
+    ops.swap(m_queued);
+    queueLock.unlock();
+    if (!ops.empty())
+        deliverNow(ops);
+}
+
+void RowOperationQueue::submit(const RowOp& op)
+{
+    // On the list's thread an operation runs at once. It does not wait for what other threads
+    // have queued: their operations keep their own order, and no thread's order depends on
+    // another's.
+    if (m_onListThread()) {
+        std::unique_lock lock(m_lock);
+        if (m_closed)
+            return dropUndelivered({&op, 1});
+        lock.unlock();
+        return deliverNow({&op, 1});
+    }
+    std::lock_guard delivery(m_deliveryLock);
+    std::unique_lock lock(m_lock);
+    if (m_closed)
+        return dropUndelivered({&op, 1});
+    if (m_batching) {
+        m_queued.push_back(op);
+        if (m_queued.size() >= m_batchLimit)
+            deliverQueued(lock);
+        return;
+    }
+    lock.unlock();
+    deliverNow({&op, 1});
+}
+
+void RowOperationQueue::suspendRedraw()
+{
+    if (!m_onListThread()) {
+        std::lock_guard lock(m_lock);
+        m_batching = !m_closed;
+    }
+    submit(RowOp::of(RowOpKind::SuspendRedraw));
+}
+
+void RowOperationQueue::resumeRedraw()
+{
+    if (m_onListThread())
+        return submit(RowOp::of(RowOpKind::ResumeRedraw));
+    std::lock_guard delivery(m_deliveryLock);
+    std::unique_lock lock(m_lock);
+    if (m_closed)
+        return;
+    m_queued.push_back(RowOp::of(RowOpKind::ResumeRedraw));
+    m_batching = false;
+    deliverQueued(lock);
+}
+
+void RowOperationQueue::release(Record& row)
+{
+    submit(RowOp::withRow(RowOpKind::Release, row, row.getSerial()));
+}
+
+void RowOperationQueue::flush()
+{
+    // The list's thread never carries other threads' queues: a delivery of theirs may be waiting
+    // for it, and taking what was queued behind that would run it first.
+    if (m_onListThread())
+        return;
+    std::lock_guard delivery(m_deliveryLock);
+    std::unique_lock lock(m_lock);
+    deliverQueued(lock);
+}
+
+void RowOperationQueue::close()
+{
+    std::vector<RowOp> ops;
+    {
+        std::lock_guard lock(m_lock);
+        m_closed = true;
+        m_batching = false;
+        ops.swap(m_queued);
+    }
+    dropUndelivered(ops);
+}
+
+bool RowOperationQueue::isBatching() const
+{
+    std::lock_guard lock(m_lock);
+    return m_batching;
+}
+
+std::size_t RowOperationQueue::queuedCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_queued.size();
+}
+
+}  // namespace s::gui::listbox2

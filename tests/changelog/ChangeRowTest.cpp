@@ -1,0 +1,160 @@
+#include "changelog/ChangeRow.h"
+
+#include "ChangeLogTestSupport.h"
+#include "changelog/ChangeTexts.h"
+#include "changelog/KindCaptions.h"
+#include "gui/list/DataType.h"
+#include "gui/list/List.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+namespace lb = s::gui::listbox2;
+using changelog_test::recordOf;
+
+const fa::KindCaptions kCaptions("Create +", "Delete -", "Rename");
+
+// A record with a row, both given back together when the test ends.
+struct Shown {
+    fa::Change* change;
+    lb::Record* row;
+
+    Shown(fa::ChangeKind kind, const std::string& path, bool directory = false, std::int64_t size = -1,
+          std::int64_t time = 0)
+        : change(recordOf(kind, path, directory))
+    {
+        change->setSize(size);
+        change->setTime(time);
+        row = fa::makeRow(*change, kCaptions);
+    }
+    ~Shown() { s::thread::giveBack(change); }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    std::string text(fa::ChangeColumn column) const { return cell(column).getText(); }
+    lb::SubRecord& cell(fa::ChangeColumn column) const
+    {
+        lb::SubRecord* found = row->getCell(static_cast<std::size_t>(column));
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+};
+
+TEST(ChangeRow, SixCellsWithTheirTextsAndTheRecordLinkedBothWays)
+{
+    Shown written(fa::ChangeKind::Written, "/home/ann/notes/Plan.TXT", false, 1536, 1700000000000);
+    EXPECT_EQ(written.change->getRow(), written.row);
+    EXPECT_EQ(written.row->getUserData(), written.change);
+    ASSERT_EQ(written.row->getCellCount(), 6u);
+    EXPECT_EQ(written.text(fa::ChangeColumn::Time), fa::formatTime(1700000000000));
+    EXPECT_EQ(written.text(fa::ChangeColumn::Change), ">");
+    EXPECT_EQ(written.text(fa::ChangeColumn::FileName), "Plan.TXT");
+    EXPECT_EQ(written.text(fa::ChangeColumn::Size), "1.50 KB");
+    EXPECT_EQ(written.text(fa::ChangeColumn::Folder), "/home/ann/notes");
+    EXPECT_EQ(written.text(fa::ChangeColumn::Extension), "");  // recordOf leaves it to makeChange
+    EXPECT_EQ(fa::rowFullPath(*written.row), "/home/ann/notes/Plan.TXT");
+
+    Shown renamed(fa::ChangeKind::RenamedTo, "/x", false);
+    EXPECT_EQ(renamed.text(fa::ChangeColumn::Change), "Rename +");
+    EXPECT_EQ(renamed.text(fa::ChangeColumn::Folder), "/");
+    EXPECT_EQ(renamed.text(fa::ChangeColumn::Size), "-");
+
+    // Serials increase with every row made.
+    EXPECT_GT(renamed.row->getSerial(), written.row->getSerial());
+}
+
+TEST(ChangeRow, IconsOfTheFileNameCell)
+{
+    Shown folder(fa::ChangeKind::Created, "/data/new folder", true);
+    EXPECT_EQ(folder.cell(fa::ChangeColumn::FileName).getIconRef(), fa::kFolderIconName);
+    EXPECT_FALSE(folder.cell(fa::ChangeColumn::FileName).isIconByType());
+    EXPECT_EQ(folder.text(fa::ChangeColumn::Size), "-");
+
+    Shown file(fa::ChangeKind::Created, "/data/photo.jpeg");
+    EXPECT_EQ(file.cell(fa::ChangeColumn::FileName).getIconRef(), "photo.jpeg");
+    EXPECT_TRUE(file.cell(fa::ChangeColumn::FileName).isIconByType());
+
+    for (const fa::ChangeKind kind : {fa::ChangeKind::Deleted, fa::ChangeKind::RenamedFrom}) {
+        Shown gone(kind, "/data/old folder", true);
+        EXPECT_TRUE(gone.cell(fa::ChangeColumn::FileName).getIconRef().empty());
+        EXPECT_FALSE(gone.cell(fa::ChangeColumn::FileName).isIconByType());
+    }
+    // Only the File Name cell carries an icon.
+    for (int column = 0; column < fa::kChangeColumnCount; ++column) {
+        if (column != static_cast<int>(fa::ChangeColumn::FileName)) {
+            EXPECT_TRUE(file.cell(static_cast<fa::ChangeColumn>(column)).getIconRef().empty());
+        }
+    }
+}
+
+TEST(ChangeRow, TheRowKeepsItsTextsWhenTheRecordGoes)
+{
+    fa::Change* change = recordOf(fa::ChangeKind::Created, "/srv/a \xFF name\nwith a break");
+    lb::Record* row = fa::makeRow(*change, kCaptions);
+    change->setRow(nullptr);  // the record lets go of its row, as a list still holding it would
+    s::thread::giveBack(change);
+    EXPECT_EQ(fa::rowFullPath(*row), "/srv/a \xFF name\nwith a break");
+    lb::SubRecord* name = row->getCell(static_cast<std::size_t>(fa::ChangeColumn::FileName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), "a \xFF name\nwith a break");
+    s::thread::giveBack(row);
+}
+
+TEST(ChangeRow, ComparisonsOfEachColumn)
+{
+    Shown older(fa::ChangeKind::Created, "/b/Alpha.txt", false, 10, 1000);
+    Shown newer(fa::ChangeKind::Deleted, "/a/alpha.txt", false, -1, 2000);
+    const auto compare = [&](fa::ChangeColumn column) {
+        const auto comparator = fa::changeComparator(column);
+        return comparator(older.cell(column).getValue(), newer.cell(column).getValue(), nullptr);
+    };
+    EXPECT_GT(compare(fa::ChangeColumn::Time), 0);       // newer first
+    EXPECT_LT(compare(fa::ChangeColumn::Change), 0);     // "Create +" before "Delete -"
+    EXPECT_EQ(compare(fa::ChangeColumn::FileName), 0);   // case is not looked at
+    EXPECT_GT(compare(fa::ChangeColumn::Size), 0);       // smaller first, "-" (-1) smallest
+    EXPECT_GT(compare(fa::ChangeColumn::Folder), 0);     // "/b" after "/a"
+    EXPECT_EQ(compare(fa::ChangeColumn::Extension), 0);
+}
+
+TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
+{
+    lb::List list;
+    for (int column = 0; column < fa::kChangeColumnCount; ++column) {
+        auto* type = s::thread::take<lb::DataType>();
+        lb::ColumnOptions options;
+        options.sortable = true;
+        options.comparator = fa::changeComparator(static_cast<fa::ChangeColumn>(column));
+        type->define("c", options);
+        list.addColumn(type);
+    }
+    // The program's sort order: Time, File Name, Change, Size, Folder, Extension.
+    for (int column : {2, 2, 0, 0})
+        list.sortBy(column);
+
+    std::vector<std::unique_ptr<Shown>> shown;
+    const struct {
+        std::int64_t time;
+        const char* path;
+    } records[] = {{5, "/t/b"}, {9, "/t/a"}, {5, "/t/a"}, {1, "/t/c"}, {5, "/t/A"}};
+    for (const auto& r : records) {
+        shown.push_back(std::make_unique<Shown>(fa::ChangeKind::Written, r.path, false, 0, r.time));
+        list.append(*shown.back()->row);
+    }
+    list.sort();
+    std::vector<std::string> paths;
+    for (const lb::Record* row : list.rows())
+        paths.emplace_back(fa::rowFullPath(*row));
+    // Time 5 rows by name; "/t/a" and "/t/A" are equal in every column and keep their order.
+    EXPECT_EQ(paths, (std::vector<std::string>{"/t/a", "/t/a", "/t/A", "/t/b", "/t/c"}));
+    EXPECT_EQ(list.getRow(1), shown[2]->row);
+    shown.clear();  // each record gives its row back, which takes it out of the list
+    EXPECT_EQ(list.getRowCount(), 0);
+}
+
+}  // namespace
