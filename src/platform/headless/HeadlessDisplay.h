@@ -34,7 +34,7 @@ public:
     int doubleClickDistance() const override { return m_system.desktop().doubleClickDistance; }
     int dragThreshold() const override { return m_system.desktop().dragThreshold; }
     int wheelScrollLines() const override { return m_system.desktop().wheelScrollLines; }
-<<<<<<< HEAD
+    std::string iconThemeName() const override { return m_system.desktop().iconThemeName; }
     std::vector<Rect> monitors() const override;
     // Copies of the program on a headless desktop are displays of one process: the claim is the
     // window system's, and a hand-over is a send.
@@ -42,12 +42,6 @@ public:
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
     void completeStartup(const std::string& startupId) override { m_system.completeStartup(startupId); }
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
-=======
-    std::string iconThemeName() const override { return m_system.desktop().iconThemeName; }
-    // No other process shares a headless desktop.
-    ForeignWindow findProcessWindow(int, const std::string&) override { return 0; }
-    bool sendToProcessWindow(ForeignWindow, unsigned, int) override { return false; }
->>>>>>> main
 
     void inject(const PointerInput& input);
     void inject(const KeyInput& input);

@@ -48,17 +48,12 @@ public:
     int doubleClickDistance() const override { return m_doubleClickDistance; }
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
-<<<<<<< HEAD
+    std::string iconThemeName() const override { return m_iconThemeName; }
     std::vector<Rect> monitors() const override { return m_monitors; }
     ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
     void completeStartup(const std::string& startupId) override;
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
-=======
-    std::string iconThemeName() const override { return m_iconThemeName; }
-    ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
-    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
->>>>>>> main
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
     // The server has gone: nothing is read from or waited on the connection any more.
