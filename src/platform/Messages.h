@@ -30,6 +30,7 @@ constexpr unsigned WM_CANCELMODE = 0x001F;
 constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_WINDOWPOSCHANGING = 0x0046;
 constexpr unsigned WM_WINDOWPOSCHANGED = 0x0047;
+constexpr unsigned WM_CONTEXTMENU = 0x007B;
 constexpr unsigned WM_SETICON = 0x0080;
 constexpr unsigned WM_NCDESTROY = 0x0082;
 constexpr unsigned WM_NCCALCSIZE = 0x0083;

@@ -132,6 +132,12 @@ public:
     virtual bool isKeepOnTop() const = 0;
     virtual void setShowInTaskbar(bool on) = 0;
     virtual void setResizable(bool on) = 0;
+    // The smallest size a window manager may give a resizable window when it resizes it itself.
+    virtual void setMinimumSize(int width, int height) = 0;
+    // Hands a resize by dragging a border (HTLEFT to HTBOTTOMRIGHT) to the desktop, which then
+    // follows the pointer until the button is released; false when the desktop offers none (no
+    // window manager), and the caller resizes the window itself.
+    virtual bool beginResizeByDesktop(int hitCode, Point screen) = 0;
     // Limits the window's visible and clickable area to these rectangles; empty = the whole window.
     virtual void setShape(const std::vector<Rect>& rects) = 0;
     virtual void setBackground(std::uint32_t bgr) = 0;

@@ -36,7 +36,7 @@ int clampSide(int side)
 
 }  // namespace
 
-Window::Window() : m_router(*this)
+Window::Window() : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this)
 {
     setBackgroundSystem(false);
 }
@@ -93,6 +93,9 @@ bool Window::createNativeWindows(platform::Display& display)
         showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Warning, style);
         return false;
     }
+    // Another copy of the program may hand over to this one; nothing else it sends is taken.
+    platform::acceptFromOtherProcesses(msg::kSecondCopy);
+    platform::acceptFromOtherProcesses(msg::kSecondMessage);
     m_native = native;
     m_threadId = std::this_thread::get_id();
     m_windowId = native->id();
@@ -267,6 +270,7 @@ void Window::doLayout()
         m_statusBar->resizeWithin(getInnerWidth(), height);
     }
     --m_layoutDepth;
+    updateMinimumSize();
 }
 
 ILayoutManager* Window::getLayoutManager() const
@@ -481,7 +485,7 @@ int Window::onEvent(base::IObject* source, int code)
         updateTitle();
         forEachComponent([](IComponent& c) { c.languageChanged(); });
         doLayout();
-        m_languageListeners.fire(this, kLanguageChanged);
+        notify(WindowEvent::Language);
     } else if (source != nullptr && source == static_cast<base::IObject*>(m_skinner)) {
         applyDrawer();
         forEachComponent([](IComponent& c) { c.skinChanged(); });
@@ -502,35 +506,7 @@ LResult Window::hitTestFrame(Point) const
     return platform::HTCLIENT;
 }
 
-void Window::limitSizing(int sizingEdge, Rect* rect) const
-{
-    if (m_native == nullptr)
-        return;
-    using namespace platform;
-    const int limit = m_native->display().workArea(*rect).height();
-    if (rect->height() > limit) {
-        if (sizingEdge == WMSZ_BOTTOM || sizingEdge == WMSZ_BOTTOMLEFT || sizingEdge == WMSZ_BOTTOMRIGHT)
-            rect->bottom = rect->top + limit;
-        else
-            rect->top = rect->bottom - limit;
-    }
-    const int minWidth = std::min(getMinWidth(), kMaxSide);
-    if (rect->width() < minWidth) {
-        if (sizingEdge == WMSZ_LEFT || sizingEdge == WMSZ_TOPLEFT || sizingEdge == WMSZ_BOTTOMLEFT)
-            rect->left = rect->right - minWidth;
-        else
-            rect->right = rect->left + minWidth;
-    }
-    const int minHeight = std::min(getMinHeight(), kMaxSide);
-    if (rect->height() < minHeight) {
-        if (sizingEdge == WMSZ_TOP || sizingEdge == WMSZ_TOPLEFT || sizingEdge == WMSZ_TOPRIGHT)
-            rect->top = rect->bottom - minHeight;
-        else
-            rect->bottom = rect->top + minHeight;
-    }
-}
-
-void Window::frameBoundsChanged()
+bool Window::frameBoundsChanged()
 {
     const Rect b = m_native->bounds();
     const bool resized = b.width() != m_frameBounds.width() || b.height() != m_frameBounds.height();
@@ -539,10 +515,11 @@ void Window::frameBoundsChanged()
     Container::setBounds(b.left, b.top, b.width(), b.height());
     m_syncingFromFrame = false;
     if (!resized || m_native->isMinimized())
-        return;
+        return resized;
     m_native->setShape(m_drawer.get().region(b.width(), b.height()));
     doLayout();
     invalidateRect(Rect::fromSize(0, 0, b.width(), b.height()));
+    return true;
 }
 
 void Window::detachView()
@@ -559,6 +536,9 @@ void Window::frameDestroyed()
     m_native = nullptr;
     m_windowId = 0;
     m_frameBounds = {};
+    m_minimumSent = {};
+    m_resize = {};
+    m_ownCapture = false;
     {
         std::lock_guard guard(m_frameLock);
         m_frameAlive = false;
@@ -579,138 +559,6 @@ void Window::destroyFrame()
         m_thread->shutdown();
         m_thread.reset();
     }
-}
-
-LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, LParam lParam)
-{
-    using namespace platform;
-    switch (code) {
-    case WM_PAINT: {
-        PaintInfo info = window.beginPaint();
-        if (info.surface != nullptr) {
-            cairo_t* cr = cairo_create(info.surface);
-            setPaintScale(cr, m_scale);
-            for (const Rect& r : info.rects)
-                cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-            cairo_clip(cr);
-            paint(cr);
-            paintChildren(cr, *this);
-            if (m_statusBar != nullptr)
-                paintComponent(cr, *m_statusBar);
-            if (focusShown())
-                m_drawer.get().paintFocus(cr, focusRect());
-            cairo_destroy(cr);
-        }
-        window.endPaint(info);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCHITTEST: {
-        const Point p = window.screenToClient(pointFromLParam(lParam));
-        if (!Rect::fromSize(0, 0, getWidth(), getHeight()).contains(p))
-            return window.defaultProc(code, wParam, lParam);
-        if (m_router.hitTest(p) != nullptr)
-            return HTCLIENT;
-        return hitTestFrame(p);
-    }
-    case WM_SETCURSOR: {
-        Cursor cursor = Cursor::Arrow;
-        if (signedLoWord(static_cast<std::uintptr_t>(lParam)) == HTCLIENT &&
-            m_router.cursorFor(window.screenToClient(window.display().cursorPos()), &cursor)) {
-            window.setCursor(cursor);
-            return 1;
-        }
-        if (window.defaultProc(code, wParam, lParam) == 0)
-            window.setCursor(Cursor::Arrow);
-        return 1;
-    }
-    case WM_LBUTTONDOWN: {
-        if (pressOutsidePopup(lParam))
-            return 0;
-        setFocusCues(false);
-        Component* target = m_router.capturedBy() != nullptr ? m_router.capturedBy() : m_router.lastHit();
-        if (m_router.dispatchPointer(code, wParam, lParam)) {
-            if (target != nullptr && m_router.isEnrolled(target) && target->isFocusable())
-                setFocus(target);
-            return 0;
-        }
-        // A press on the window itself (none of its components took it) activates it by click,
-        // also when it is active already.
-        window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
-        break;
-    }
-    case WM_INITMENU:
-        window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
-        break;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-        if (pressOutsidePopup(lParam))
-            return 0;
-        [[fallthrough]];
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        if (m_router.dispatchPointer(code, wParam, lParam))
-            return 0;
-        break;
-    case WM_CAPTURECHANGED:
-        m_router.nativeCaptureChanged();
-        // Another program (or window) took the pointer from an open popup.
-        closePopup();
-        break;
-    case WM_CANCELMODE:
-        closePopup();
-        return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-        if (routeKey(code, wParam, lParam))
-            return 0;
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        // The focus rectangle shows only while the window has the keyboard.
-        if (m_focusCues && m_focus != nullptr)
-            invalidateRect(focusRect());
-        break;
-    case WM_TIMER:
-        if (m_router.dispatchTimer(wParam))
-            return 0;
-        break;
-    case WM_MOUSEWHEEL: {
-        const Point screen = pointFromLParam(lParam);
-        const int delta = signedHiWord(wParam);
-        if (m_statusBar == nullptr || !m_statusBar->isContainer() || !m_statusBar->isVisible() ||
-            !m_statusBar->containsScreenPoint(screen.x, screen.y) || !m_statusBar->takeWheel(screen, delta))
-            offerWheelToChildren(*this, screen, delta);
-        return 0;
-    }
-    case WM_WINDOWPOSCHANGED:
-        frameBoundsChanged();
-        break;
-    case WM_SIZING:
-        limitSizing(static_cast<int>(wParam), reinterpret_cast<Rect*>(lParam));
-        return 1;
-    case WM_DESTROY:
-        frameDestroyed();
-        break;
-    case msg::kComponentMessage:
-        return m_router.deliver(reinterpret_cast<Component*>(wParam), *reinterpret_cast<const ComponentMessage*>(lParam));
-    case msg::kDefaultClose:
-        return window.defaultProc(WM_CLOSE, 0, 0);
-    case msg::kAttachChild:
-        add(reinterpret_cast<IComponent*>(wParam));
-        return 0;
-    default:
-        break;
-    }
-    return window.defaultProc(code, wParam, lParam);
 }
 
 void Window::reset()
@@ -736,11 +584,20 @@ void Window::reset()
     m_resizable = true;
     m_clientEdge = true;
     m_easyDrag = false;
-    m_languageListeners.clear();
+    clearListeners();
+    setContextMenu(nullptr, false);
+    m_menuBar = nullptr;
+    m_trayMenu = nullptr;
+    m_hotKeyNames.clear();
+    m_doubleClickDefault = true;
+    m_enforceMinWidth = true;
+    m_enforceMinHeight = true;
+    m_closeCancelled = false;
+    m_ownCapture = false;
+    m_resize = {};
+    m_minimumSent = {};
     m_focus = nullptr;
     m_focusCues = false;
-    m_lastKey = 0;
-    m_keyListeners.clear();
     m_kind = platform::WindowKind::TopLevel;
     m_owner = 0;
     m_popupOpen = false;

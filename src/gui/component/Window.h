@@ -5,6 +5,7 @@
 #include "gui/component/ComponentRouter.h"
 #include "gui/component/Container.h"
 #include "gui/component/PopupPlacement.h"
+#include "gui/component/WindowListeners.h"
 #include "gui/drawer/DrawerSlot.h"
 #include "gui/win/UIThread.h"
 
@@ -24,7 +25,14 @@ namespace s::gui::drawer {
 class Skinner;
 }
 
+namespace s::gui {
+class ICommandMenu;
+class IPopupMenu;
+}  // namespace s::gui
+
 namespace s::gui::win {
+
+struct HotKeyRequest;
 
 // A toolkit window: a native frameless window whose children are windowless components. It
 // lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
@@ -35,7 +43,12 @@ namespace s::gui::win {
 // A window runs on its own user-interface thread (create) or on the calling one (createIn).
 // Its setters, add, remove and show may be called from any thread; they are carried to the
 // window's thread. Components attached to it are used on that thread (or through sendMessage).
-class Window final : public Container, public platform::IWindowProc, public IUiWindow {
+//
+// Its native messages reach the listener families (WindowListeners) with their codes; other
+// threads reach it through the requests below (events, message boxes, hot keys, timers), which
+// run on the window's thread while the caller waits; other processes reach it only with the
+// second-copy and second-message requests.
+class Window final : public Container, public platform::IWindowProc, public IUiWindow, public WindowListeners {
 public:
     static constexpr int kPoolCapacity = 0;
     // The largest frame side: larger windows are cut to it (a back buffer this size already
@@ -59,7 +72,9 @@ public:
     // loses the activation or the pointer is taken from it, and with closePopup(); it is then
     // hidden and the popup-close listeners are told kPopupClosed. False when the window is no
     // popup or has no frame.
-    bool openPopup(platform::Point anchor, PopupPlacement placement);
+    // A popup opened without taking the pointer (a submenu of a menu whose first popup holds it)
+    // neither grabs nor closes on outside presses of its own.
+    bool openPopup(platform::Point anchor, PopupPlacement placement, bool takePointer = true);
     // Opens the popup and runs the thread's loop until it closes (a menu's modal loop).
     bool runPopup(platform::Point anchor, PopupPlacement placement);
     void closePopup();
@@ -125,7 +140,6 @@ public:
     void setVersionTextId(int id);
     void setTitle(const std::string& title);
     const std::string& getTitle() const { return m_title; }
-    void addLanguageListener(events::IEventListener* listener) { m_languageListeners.add(listener); }
 
     // The window and its components take their drawers from the skinner's current skin, and
     // new ones whenever it changes.
@@ -143,6 +157,46 @@ public:
     // Presses on the window itself (not on a component that takes them) move it.
     void setEasyDrag(bool on);
     bool isEasyDrag() const { return m_easyDrag; }
+    // Whether sizing keeps the window at least as wide, and as high, as its minimum (both on
+    // after reset).
+    void setMinimumSizeEnforced(bool width, bool height);
+    // A double click on the window itself is also handled by default (a double click on the
+    // caption maximises); on after reset.
+    void setDoubleClickDefault(bool on) { m_doubleClickDefault = on; }
+
+    // Menus the window routes WM_COMMAND to, in this order: the menu bar, the tray menu, the
+    // context menu. The context menu also opens at the pointer on a right press on the window
+    // itself, and with Shift+F10 or the Menu key when the focused component shows none. The
+    // bar and the tray menu are not owned; the context menu is when owned is set.
+    void setMenuBar(ICommandMenu* bar);
+    ICommandMenu* getMenuBar() const { return m_menuBar; }
+    void setTrayMenu(IPopupMenu* menu);
+    IPopupMenu* getTrayMenu() const { return m_trayMenu; }
+    void setContextMenu(IPopupMenu* menu, bool owned);
+    IPopupMenu* getContextMenu() const { return m_contextMenu; }
+
+    // A close listener keeps the window open by calling this while it is told.
+    void cancelClose() { m_closeCancelled = true; }
+    // Takes the pointer for the window itself; the capture-end listeners hear when it ends.
+    void captureMouse();
+
+    // Requests from any thread, carried out on the window's thread while the caller waits.
+    // The event listeners get the record and their result is returned; 0 without a frame.
+    platform::LResult sendEvent(std::string_view name, EventValue value1 = {}, EventValue value2 = {},
+                                EventValue value3 = {});
+    void showInformation(const std::string& text);
+    void showError(const std::string& text);
+    // True for Yes.
+    bool askYesNo(const std::string& text);
+    // A global hot key under a name (its id is the name's number, hotKeyAtom); a key another
+    // program holds fails, and with report the user is told so in an information box.
+    bool registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
+                        bool report);
+    void unregisterHotKey(const std::string& name);
+    void unregisterAllHotKeys();
+    // The timer listeners get the id every milliseconds; ids from 0 up to a billion.
+    bool startTimer(int id, int milliseconds);
+    void stopTimer(int id);
 
     // Keyboard focus: one component of the window has it, or none. Tab and Shift+Tab move it
     // among the focusable components in tree order (the docked status bar's last), wrapping; a
@@ -156,10 +210,6 @@ public:
     // The next (or previous) focusable component after the focused one; false when none.
     bool moveFocus(bool forward);
     bool showsFocus() const { return m_focusCues; }
-    // Told kKeyPressed for every key pressed that the focused component did not take; the key
-    // is getLastKey().
-    void addKeyListener(events::IEventListener* listener) { m_keyListeners.add(listener); }
-    int getLastKey() const { return m_lastKey; }
 
     // For components.
     ComponentRouter& router() { return m_router; }
@@ -197,12 +247,12 @@ private:
     int edge() const;
     void updateTitle();
     void applyDrawer();
-    void frameBoundsChanged();
+    // True when the size changed.
+    bool frameBoundsChanged();
     void frameDestroyed();
     // Undocks the status bar; with destroy, empties it and gives it back to its pool.
     void dropStatusBar(bool destroy);
     void destroyFrame();
-    void limitSizing(int edge, platform::Rect* rect) const;
     // The focus rectangle's place, and whether it is shown.
     platform::Rect focusRect() const;
     bool focusShown() const;
@@ -211,7 +261,34 @@ private:
     bool pressOutsidePopup(platform::LParam lParam);
     // A key message: Tab, then the focused component, then the key listeners. True when taken.
     bool routeKey(unsigned code, platform::WParam wParam, platform::LParam lParam);
+    // Shift+F10 or the Menu key: the focused component's context menu, else the window's.
+    bool openContextMenuByKey();
+    void showContextMenuAt(platform::Point screen);
     platform::LResult hitTestFrame(platform::Point client) const;
+
+    // The window's own handling of the messages its components do not take (WindowDispatch.cpp).
+    bool dispatchPointer(platform::NativeWindow& window, unsigned code, platform::WParam wParam,
+                         platform::LParam lParam, platform::LResult* result);
+    bool dispatchPrivate(unsigned code, platform::WParam wParam, platform::LResult* result);
+    bool routeCommand(platform::WParam wParam);
+    bool routeWheel(platform::WParam wParam, platform::LParam lParam);
+    void sizing(int edge, platform::Rect* rect);
+    void closeRequested(platform::NativeWindow& window);
+    void secondCopyStarted();
+    bool carryOutHotKey(const HotKeyRequest& request);
+    bool carryOutTimer(int id, int milliseconds);
+    // The requests of other threads: through the window's thread, 0 without a frame.
+    platform::LResult request(unsigned code, const void* record);
+
+    // Frameless resizing by the borders (WindowResize.cpp): the border under a point (client
+    // coordinates) of a resizable top-level window, or HTNOWHERE; the drag that follows a press
+    // on it, the window manager's when it offers one, else the window's own.
+    int borderAt(platform::Point client) const;
+    bool startResize(int hitCode, platform::Point screen);
+    void followResize(platform::Point screen);
+    void endResize(platform::Point screen);
+    void desktopResized();
+    void updateMinimumSize();
 
     ComponentRouter m_router;
     std::unique_ptr<UIThread> m_thread;
@@ -239,15 +316,31 @@ private:
     bool m_resizable = true;
     bool m_clientEdge = true;
     bool m_easyDrag = false;
-    events::ListenerList m_languageListeners;
+    bool m_doubleClickDefault = true;
+    bool m_enforceMinWidth = true;
+    bool m_enforceMinHeight = true;
+    bool m_closeCancelled = false;
+    bool m_ownCapture = false;
+    ICommandMenu* m_menuBar = nullptr;
+    IPopupMenu* m_trayMenu = nullptr;
+    IPopupMenu* m_contextMenu = nullptr;
+    bool m_ownsContextMenu = false;
+    std::vector<std::string> m_hotKeyNames;
+    // The border being dragged: its hit code, the pointer where the edge was last placed, and
+    // whether the window manager carries the drag out.
+    struct Resize {
+        int hit = 0;
+        platform::Point origin;
+        bool desktop = false;
+    } m_resize;
+    // The minimum size last given to the window manager.
+    platform::Point m_minimumSent;
     platform::WindowKind m_kind = platform::WindowKind::TopLevel;
     platform::WindowId m_owner = 0;
     bool m_popupOpen = false;
     events::ListenerList m_popupListeners;
     IComponent* m_focus = nullptr;
     bool m_focusCues = false;
-    int m_lastKey = 0;
-    events::ListenerList m_keyListeners;
 };
 
 }  // namespace s::gui::win

@@ -86,6 +86,10 @@ void Window::setFocusCues(bool on)
 bool Window::routeKey(unsigned code, WParam wParam, LParam lParam)
 {
     using namespace platform;
+    // An open popup's focused content (a menu) has the keys first; Escape closes the popup.
+    const bool focusFirst = m_popupOpen;
+    if (focusFirst && m_focus != nullptr && m_focus->takeKey(code, wParam, lParam))
+        return true;
     if (m_popupOpen && code == WM_KEYDOWN && static_cast<int>(wParam) == VK_ESCAPE) {
         closePopup();
         return true;
@@ -96,11 +100,18 @@ bool Window::routeKey(unsigned code, WParam wParam, LParam lParam)
         setFocusCues(true);
         return true;
     }
-    if (m_focus != nullptr && m_focus->takeKey(code, wParam, lParam))
+    if (!focusFirst && m_focus != nullptr && m_focus->takeKey(code, wParam, lParam))
         return true;
+    if ((code == WM_KEYDOWN && static_cast<int>(wParam) == VK_APPS) ||
+        (code == WM_SYSKEYDOWN && static_cast<int>(wParam) == VK_F10 && m_native != nullptr &&
+         m_native->display().isKeyDown(VK_SHIFT))) {
+        if (openContextMenuByKey())
+            return true;
+    }
     if (code == WM_KEYDOWN) {
-        m_lastKey = static_cast<int>(wParam);
-        m_keyListeners.fire(this, kKeyPressed);
+        notifyKey(static_cast<int>(wParam));
+        // Enter is the window's: the desktop does nothing more with it.
+        return static_cast<int>(wParam) == VK_RETURN;
     }
     return false;
 }

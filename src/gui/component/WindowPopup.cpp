@@ -8,7 +8,7 @@ using platform::LParam;
 using platform::Point;
 using platform::Rect;
 
-bool Window::openPopup(Point anchor, PopupPlacement placement)
+bool Window::openPopup(Point anchor, PopupPlacement placement, bool takePointer)
 {
     bool opened = false;
     runOnThread([&] {
@@ -18,9 +18,10 @@ bool Window::openPopup(Point anchor, PopupPlacement placement)
         const Rect work = m_native->display().workArea(Rect::fromSize(anchor.x, anchor.y, 1, 1));
         m_native->setBounds(placePopup(anchor, getWidth(), getHeight(), work, placement));
         m_popupOpen = true;
-        m_router.setWindowHoldsPointer(true);
+        m_router.setWindowHoldsPointer(takePointer);
         m_native->show(platform::SW_SHOWNA);
-        m_native->setCapture();
+        if (takePointer)
+            m_native->setCapture();
         opened = m_popupOpen;
     });
     return opened;
@@ -56,7 +57,9 @@ void Window::closePopup()
 
 bool Window::pressOutsidePopup(LParam lParam)
 {
-    if (!m_popupOpen || Rect::fromSize(0, 0, getWidth(), getHeight()).contains(platform::pointFromLParam(lParam)))
+    // A component holding the pointer (a menu tracking its submenus and its bar) decides itself.
+    if (!m_popupOpen || m_router.capturedBy() != nullptr ||
+        Rect::fromSize(0, 0, getWidth(), getHeight()).contains(platform::pointFromLParam(lParam)))
         return false;
     closePopup();
     return true;

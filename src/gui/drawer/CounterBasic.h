@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ClassPool.h"
+#include "gui/drawer/CounterColumns.h"
 #include "gui/drawer/ICounterDrawer.h"
 
 namespace s::gui::drawer::counter::win {
@@ -34,10 +35,17 @@ public:
     void reset() override;
 
 private:
+    // Fills the columns (newest at the area's right edge) in the current source colour.
+    static void paintColumns(cairo_t* cr, const platform::Rect& area, const SeriesColumns& series, int column,
+                             bool dotMode, bool centred);
+
     bool m_transparent = true;
     Colour m_backgroundColour = 0;
     Colour m_colour1 = 0;
     Colour m_colour2 = 0;
+    // Kept between paints, so painting allocates nothing once the graph has been drawn.
+    SeriesColumns m_first;
+    SeriesColumns m_second;
 };
 
 }  // namespace s::gui::drawer::counter::win

@@ -107,6 +107,7 @@ ListBox2::~ListBox2()
 void ListBox2::reset()
 {
     m_icons.reset();
+    m_iconSource.reset();
     m_list.reset();
     if (m_queue != nullptr)
         m_queue->close();
@@ -445,6 +446,11 @@ void ListBox2::setIconTheme(std::string themeName)
         m_icons->setThemeName(m_iconTheme);
 }
 
+void ListBox2::setIconSource(std::unique_ptr<platform::IIconSource> source)
+{
+    m_iconSource = std::move(source);
+}
+
 void ListBox2::setDrawer(drawer::IListBoxDrawer* drawer, bool owned)
 {
     if (m_drawer.choose(drawer, owned, windowSkin()))
@@ -479,7 +485,8 @@ listbox2::IconCache& ListBox2::iconCache()
         if (theme.empty())
             theme = kDefaultIconTheme;
         // The worker tells of arrivals by a post: it must never wait for this thread.
-        m_icons = std::make_unique<listbox2::IconCache>(platform::makeDesktopIconSource(theme), [this] {
+        auto source = m_iconSource != nullptr ? std::move(m_iconSource) : platform::makeDesktopIconSource(theme);
+        m_icons = std::make_unique<listbox2::IconCache>(std::move(source), [this] {
             const platform::WindowId window = m_postTo.load();
             if (window != 0 && !m_iconsPosted.exchange(true) &&
                 !platform::postMessage(window, msg::kComponentMessage, reinterpret_cast<WParam>(this),
@@ -791,7 +798,7 @@ void ListBox2::showContextMenu(Point local)
     if (m_contextMenu == nullptr || m_list.selection().count() == 0)
         return;
     m_beforeMenuListeners.fire(this, kBeforeMenu);
-    m_contextMenu->showFor(*this, {getScreenX() + local.x, getScreenY() + local.y});
+    m_contextMenu->showBelow(getScreenX() + local.x, getScreenY() + local.y, this);
 }
 
 LResult ListBox2::handleMessage(unsigned code, WParam wParam, LParam lParam)
@@ -831,6 +838,24 @@ LResult ListBox2::handleMessage(unsigned code, WParam wParam, LParam lParam)
     }
     case platform::WM_RBUTTONUP:
         showContextMenu(local);
+        return 0;
+    case platform::WM_CONTEXTMENU: {
+        // From the keyboard: below the focused row (the first row when none has the focus).
+        if (m_contextMenu == nullptr || m_list.selection().count() == 0)
+            return 0;
+        const Record* focus = m_list.selection().getFocus();
+        const int row = focus != nullptr ? focus->getPosition() : 0;
+        const int y = rowsTop() + (row + 1) * rowHeight() - m_vertical.getPosition();
+        showContextMenu({scaled(4), std::clamp(y, rowsTop(), std::max(rowsTop(), getHeight()))});
+        return 1;
+    }
+    case platform::WM_COMMAND:
+        // The command chosen in the context menu, after its loop: the menu that owns it tells.
+        if (m_contextMenu != nullptr && wParam <= 0xFFFF &&
+            m_contextMenu->ownsCommand(static_cast<std::int32_t>(wParam))) {
+            m_contextMenu->dispatchCommand(static_cast<std::int32_t>(wParam));
+            return 1;
+        }
         return 0;
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONUP:

@@ -12,7 +12,7 @@
 #include "gui/list/RowOperationQueue.h"
 #include "gui/list/SelectionGestures.h"
 #include "gui/listbox/ColumnSpan.h"
-#include "gui/listbox/ListContextMenu.h"
+#include "gui/component/IPopupMenu.h"
 #include "gui/listbox/ScrollInfo.h"
 #include "gui/text/Font.h"
 
@@ -137,8 +137,10 @@ public:
     void setResortAfterAdd(bool on) { m_resortAfterAdd = on; }
     // Forces the rows' height (96-DPI pixels); 0 or less: from the row font.
     void setRowHeight(int height);
-    void setContextMenu(IListContextMenu* menu) { m_contextMenu = menu; }
-    IListContextMenu* getContextMenu() const { return m_contextMenu; }
+    // Shown below the pointer on a right click on selected rows, and from the keyboard (Shift+F10,
+    // the Menu key) below the focused row; the list asks it for the command chosen. Not owned.
+    void setContextMenu(IPopupMenu* menu) { m_contextMenu = menu; }
+    IPopupMenu* getContextMenu() const { return m_contextMenu; }
     ListHeader* getHeader() const { return m_header; }
     // The bars that show this list's scroll state (makeListBoxEx gives them); null for none.
     void attachScrollBars(ScrollBar* vertical, ScrollBar* horizontal);
@@ -148,6 +150,8 @@ public:
     void setReadGuard(std::function<bool()> heldByCaller) { m_readGuard = std::move(heldByCaller); }
     // The icons of cells that show them; the theme is the desktop's unless named here.
     void setIconTheme(std::string themeName);
+    // Icons from this source instead of the desktop's theme; taken before the first icon is asked.
+    void setIconSource(std::unique_ptr<platform::IIconSource> source);
     // The drawer of the list's rows; null for the skin's.
     void setDrawer(drawer::IListBoxDrawer* drawer, bool owned);
     drawer::IListBoxDrawer& getDrawer() const { return m_drawer.get(); }
@@ -253,6 +257,7 @@ private:
     Font m_rowFont;
     Font m_selectedFont;
     std::unique_ptr<listbox2::IconCache> m_icons;
+    std::unique_ptr<platform::IIconSource> m_iconSource;
     std::string m_iconTheme;
     bool m_iconThemeSet = false;
     std::atomic<bool> m_iconsPosted{false};
@@ -260,7 +265,7 @@ private:
     std::atomic<platform::WindowId> m_postTo{0};
     ComponentMessage m_iconsArrived;
     std::function<bool()> m_readGuard;
-    IListContextMenu* m_contextMenu = nullptr;
+    IPopupMenu* m_contextMenu = nullptr;
 
     bool m_multiSelect = true;
     bool m_headerVisible = true;

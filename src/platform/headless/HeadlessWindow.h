@@ -30,7 +30,7 @@ protected:
     cairo_surface_t* nativeCreateBuffer(int width, int height) override;
     void nativeReleaseBuffer() override;
     void nativePresent(const std::vector<Rect>& rects) override;
-    bool nativeBeginMove(Point) override { return false; }
+    bool nativeBeginMoveResize(int, Point) override { return false; }
     void nativeDestroy() override;
 
 private:

@@ -84,7 +84,7 @@ private:
             const int threshold = m_window.owner().dragThreshold();
             if (std::abs(dx) <= threshold && std::abs(dy) <= threshold)
                 return;
-            if (m_window.nativeBeginMove(p)) {
+            if (m_window.nativeBeginMoveResize(HTCAPTION, p)) {
                 m_handedOver = true;
                 m_done = true;
                 return;
@@ -487,6 +487,24 @@ void WindowBase::setResizable(bool on)
 {
     m_params.resizable = on;
     nativeSetResizable();
+}
+
+void WindowBase::setMinimumSize(int width, int height)
+{
+    width = width > 0 ? width : 0;
+    height = height > 0 ? height : 0;
+    if (width == m_minWidth && height == m_minHeight)
+        return;
+    m_minWidth = width;
+    m_minHeight = height;
+    nativeSetResizable();
+}
+
+bool WindowBase::beginResizeByDesktop(int hitCode, Point screen)
+{
+    if (hitCode < HTLEFT || hitCode > HTBOTTOMRIGHT || !m_visible || m_state != State::Normal || !m_params.resizable)
+        return false;
+    return nativeBeginMoveResize(hitCode, screen);
 }
 
 void WindowBase::setShape(const std::vector<Rect>& rects)

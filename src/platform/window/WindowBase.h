@@ -43,6 +43,8 @@ public:
     bool isKeepOnTop() const override { return m_params.keepOnTop; }
     void setShowInTaskbar(bool on) override;
     void setResizable(bool on) override;
+    void setMinimumSize(int width, int height) override;
+    bool beginResizeByDesktop(int hitCode, Point screen) override;
     void setShape(const std::vector<Rect>& rects) override;
     void setBackground(std::uint32_t bgr) override { m_params.background = bgr; }
     void activate() override;
@@ -82,6 +84,9 @@ public:
     const std::array<Icon, 2>& icons() const { return m_icons; }
     const std::vector<Rect>& shape() const { return m_shape; }
     bool isResizable() const { return m_params.resizable; }
+    // The smallest size set with setMinimumSize, 0 by 0 when none.
+    int minimumWidth() const { return m_minWidth; }
+    int minimumHeight() const { return m_minHeight; }
     // Sends WM_CREATE; false when the procedure refused.
     bool create();
     // The native side of capturing the pointer: taken (or taken once the window shows), or busy
@@ -115,8 +120,9 @@ protected:
     // Before the back buffer is drawn into again (a present may still be reading it).
     virtual void nativeBeforeDraw() {}
     virtual void nativePresent(const std::vector<Rect>& rects) = 0;
-    // Hands a move by dragging to the desktop; false when it cannot.
-    virtual bool nativeBeginMove(Point screen) = 0;
+    // Hands a move (HTCAPTION) or a resize by a border (HTLEFT to HTBOTTOMRIGHT) by dragging
+    // to the desktop; false when it cannot.
+    virtual bool nativeBeginMoveResize(int hitCode, Point screen) = 0;
     virtual void nativeDestroy() = 0;
 
 private:
@@ -139,6 +145,8 @@ private:
     Rect m_bounds;
     Rect m_normalBounds;
     State m_state = State::Normal;
+    int m_minWidth = 0;
+    int m_minHeight = 0;
     bool m_restoreMaximized = false;  // a minimised window that was maximised before
     bool m_visible = false;
     bool m_active = false;

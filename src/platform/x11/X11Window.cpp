@@ -24,6 +24,23 @@ constexpr long kNetStateRemove = 0;
 constexpr long kNetStateAdd = 1;
 constexpr long kMoveResizeMove = 8;
 
+// The _NET_WM_MOVERESIZE direction of a hit code; -1 for none.
+long moveResizeDirection(int hitCode)
+{
+    switch (hitCode) {
+    case HTTOPLEFT: return 0;
+    case HTTOP: return 1;
+    case HTTOPRIGHT: return 2;
+    case HTRIGHT: return 3;
+    case HTBOTTOMRIGHT: return 4;
+    case HTBOTTOM: return 5;
+    case HTBOTTOMLEFT: return 6;
+    case HTLEFT: return 7;
+    case HTCAPTION: return kMoveResizeMove;
+    default: return -1;
+    }
+}
+
 int positive(int v)
 {
     return v > 0 ? v : 1;
@@ -123,6 +140,11 @@ void X11Window::writeSizeHints()
         hints.flags |= PMinSize | PMaxSize;
         hints.min_width = hints.max_width = hints.width;
         hints.min_height = hints.max_height = hints.height;
+    } else if (minimumWidth() > 0 || minimumHeight() > 0) {
+        // A window manager that resizes the window keeps it at least this large.
+        hints.flags |= PMinSize;
+        hints.min_width = positive(minimumWidth());
+        hints.min_height = positive(minimumHeight());
     }
     XSetWMNormalHints(m_x11.x(), m_handle, &hints);
 }
@@ -510,9 +532,10 @@ void X11Window::nativePresent(const std::vector<Rect>& rects)
     m_painted = true;
 }
 
-bool X11Window::nativeBeginMove(Point screen)
+bool X11Window::nativeBeginMoveResize(int hitCode, Point screen)
 {
-    if (!m_x11.wmSupports(m_x11.atoms().netWmMoveResize))
+    const long direction = moveResizeDirection(hitCode);
+    if (direction < 0 || !m_x11.wmSupports(m_x11.atoms().netWmMoveResize))
         return false;
     ::Display* x = m_x11.x();
     // The manager grabs the pointer itself; the press's own grab must go first.
@@ -524,7 +547,7 @@ bool X11Window::nativeBeginMove(Point screen)
     e.xclient.format = 32;
     e.xclient.data.l[0] = screen.x;
     e.xclient.data.l[1] = screen.y;
-    e.xclient.data.l[2] = kMoveResizeMove;
+    e.xclient.data.l[2] = direction;
     e.xclient.data.l[3] = Button1;
     e.xclient.data.l[4] = 1;
     XSendEvent(x, m_x11.root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);

@@ -47,7 +47,7 @@ protected:
     void nativeReleaseBuffer() override;
     void nativeBeforeDraw() override;
     void nativePresent(const std::vector<Rect>& rects) override;
-    bool nativeBeginMove(Point screen) override;
+    bool nativeBeginMoveResize(int hitCode, Point screen) override;
     void nativeDestroy() override;
 
 private:

@@ -1,6 +1,8 @@
 #include "Gallery.h"
 
+#include "DiskSeries.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/menu/MenuItem.h"
 #include "gui/widgets/Spacer.h"
 #include "platform/Display.h"
 
@@ -19,6 +21,8 @@ void Gallery::buildInto(Window& window)
 
     Box* titleRow = makeBox(100, -1, 0, 1, -1, -1, -1, -1, layout::kHorizontal);
     titleRow->setFixedHeight(26, false);
+    makeMenus(window);
+    titleRow->add(menuBar);
     title = makeLabel("Ostrel toolkit gallery", false, -104);
     titleRow->add(title);
     titleRow->add(makeSpacerPercent(100));
@@ -126,21 +130,72 @@ void Gallery::buildInto(Window& window)
     skinRow->add(skinName);
     root->add(skinRow);
 
-    statusBar = makeBox(100, -1, 0, 2, -1, -1, 4, -1, layout::kHorizontal);
-    statusBar->setFixedHeight(16, false);
-    statusBar->add(makeLabel("Ready", false, 100001));
-    statusBar->add(makeSpacerPercent(100));
-    Box* gripRow = makeRowBox(100, -1);
-    grip = makeButton("#Resizer", 12, 12);
-    grip->setDrawerFlag(false);
-    gripRow->add(grip);
-    statusBar->add(gripRow);
+    statusBar = makeStatus();
+    grip = statusBar->getGrip();
 
     makePopup(window);
     m_skinner.addListener(this);
     m_window = window.getWindowId();
     window.add(root);
     window.setStatusBar(statusBar);
+}
+
+void Gallery::makeMenus(Window& window)
+{
+    using menuitem::makeMenuItem;
+    menuBar = makeMenuBar();
+    viewMenu = makePopupMenu("View", nullptr);
+    refreshMenu = makePopupMenu("Refresh Frequency", nullptr);
+    refreshMenu->addItem(makeMenuItem("Real Time", 501));
+    refreshMenu->addItem(makeMenuItem("0.5 Second", 505));
+    refreshMenu->addItem(makeMenuItem("1 Second", 500));
+    refreshMenu->checkRadioAt(2);
+    viewMenu->addSubmenu(refreshMenu);
+    viewMenu->addItem(menuitem::makeSeparator());
+    viewMenu->addItem(makeMenuItem("Keep on Top", 100));
+    viewMenu->setChecked(100, true);
+    viewMenu->addItem(makeMenuItem("Iconize on Mouse-Wheel Click", 110));
+    viewMenu->addItem(menuitem::makeSeparator());
+    viewMenu->addItem(makeMenuItem("Exit", 999));
+    PopupMenu* about = makePopupMenu("About", nullptr);
+    about->addItem(makeMenuItem("Version Information", 10000));
+    about->addItem(menuitem::makeSeparator());
+    about->addItem(makeMenuItem("Software Page (online)", 10100));
+    menuBar->addSubmenu(viewMenu);
+    menuBar->addSubmenu(about);
+    menuBar->addListener(this);
+
+    contextMenu = makePopupMenu("Gallery Popup Menu", nullptr);
+    contextMenu->addItem(makeMenuItem("Locate the File", 800));
+    contextMenu->addItem(menuitem::makeSeparator());
+    contextMenu->addItem(makeMenuItem("Exit", 990));
+    contextMenu->addListener(this);
+    window.setMenuBar(menuBar);
+    window.setContextMenu(contextMenu, true);
+}
+
+StatusBar* Gallery::makeStatus()
+{
+    StatusBar* bar = makeStatusBar();
+    bar->setFixedHeight(16, false);
+    bar->add(makeLabel("Ready", false, 100001));
+    bar->add(makeSpacer(0, 7));
+    graph = makeCounter(-1, 90);
+    graph->setFixedWidth(120, false);
+    graph->setShowSecondSeries(true);
+    testing::setUpAsDiskSeries(*graph->getFirstSeries());
+    testing::setUpAsDiskSeries(*graph->getSecondSeries());
+    // A few minutes of a disk's life: quiet, a burst of writing, reading with some writing.
+    for (int i = 0; i < 150; ++i) {
+        const std::int64_t written = i % 40 < 12 ? 600 + 50 * (i % 7) : 0;
+        const std::int64_t read = i % 25 < 8 ? 1500 + 100 * (i % 5) : (i % 3) * 120;
+        graph->getFirstSeries()->addValue(read + written);
+        graph->getSecondSeries()->addValue(written);
+    }
+    bar->add(graph);
+    bar->add(makeSpacer(0, 12));
+    bar->add(makeLabel("Read: 1.2 KB/s", false, 100001));
+    return bar;
 }
 
 void Gallery::makePopup(Window& owner)
@@ -196,6 +251,21 @@ int Gallery::onEvent(base::IObject* source, int code)
         popup->openPopup({menu->getScreenX(), menu->getScreenY() + menu->getHeight()}, PopupPlacement::Below);
     if ((source == popupFirst || source == popupSecond) && code == Button::kClicked)
         popup->closePopup();
+    if (source != nullptr && source == menuBar) {
+        const std::int32_t command = menuBar->getCommand();
+        if (command == 501 || command == 505 || command == 500)
+            refreshMenu->checkRadioById(command);
+        if (command == 100)
+            menuBar->setChecked(100, !menuBar->isChecked(100));
+        std::lock_guard guard(m_lock);
+        m_events.push_back("bar:" + std::to_string(command));
+        return 0;
+    }
+    if (source != nullptr && source == contextMenu) {
+        std::lock_guard guard(m_lock);
+        m_events.push_back("context:" + std::to_string(contextMenu->getCommand()));
+        return 0;
+    }
     if (source == nextSkin && code == Button::kClicked) {
         m_skinner.selectSkinByIndex((static_cast<std::size_t>(m_skinner.getCurrentIndex()) + 1) % m_skinner.getSkinCount());
         skinName->setText(m_skinner.getCurrentSkin()->getName());

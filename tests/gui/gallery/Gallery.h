@@ -5,6 +5,10 @@
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
+#include "gui/menu/MenuEx.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/status/Counter.h"
+#include "gui/status/StatusBar.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/Label.h"
@@ -14,9 +18,10 @@
 #include <utility>
 #include <vector>
 
-// A window showing the toolkit's pieces: boxes of every layout kind, labels with effects and a
-// link, text, toggle and glyph buttons, check boxes, scripts of the pack, the drawers of the
-// coming widgets, a popup and the size grip. The tests look at it and drive it; the gallery
+// A window showing the toolkit's pieces: a menu bar, boxes of every layout kind, labels with
+// effects and a link, text, toggle and glyph buttons, check boxes, scripts of the pack, the
+// drawers of the coming widgets, a popup, a context menu, and a status bar with a disk graph and
+// the size grip. The tests look at it and drive it; the gallery
 // program shows it.
 namespace s::gui::gallery {
 
@@ -50,7 +55,14 @@ public:
     win::CheckBox* bound = nullptr;
     win::Box* flow = nullptr;
     win::Box* pile = nullptr;
-    win::Box* statusBar = nullptr;
+    win::StatusBar* statusBar = nullptr;
+    win::Counter* graph = nullptr;
+    win::MenuEx* menuBar = nullptr;
+    // The menu bar's View menu: its Refresh Frequency radio group (commands 501, 505, 500) and
+    // "Keep on Top" (100); the About menu; the window's context menu (800, 990).
+    win::PopupMenu* viewMenu = nullptr;
+    win::PopupMenu* refreshMenu = nullptr;
+    win::PopupMenu* contextMenu = nullptr;
     win::Box* drawers = nullptr;
     win::Button* menu = nullptr;
     win::Window* popup = nullptr;
@@ -61,6 +73,8 @@ private:
     void name(base::IObject* source, std::string label);
 
     void makePopup(win::Window& owner);
+    void makeMenus(win::Window& window);
+    win::StatusBar* makeStatus();
 
     drawer::Skinner& m_skinner;
     DrawerPanel m_panel;

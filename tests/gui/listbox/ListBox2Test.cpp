@@ -287,18 +287,30 @@ TEST_F(ListBox2Test, DividersResizeAndFitTheirColumn)
 
 TEST_F(ListBox2Test, ARightPressSelectsTheRowBeforeTheMenu)
 {
-    struct Menu final : win::IListContextMenu {
+    struct Menu final : s::gui::IPopupMenu {
+        ListBox2* list = nullptr;
         int shown = 0;
         int selectedThen = -1;
         Point at;
-        void showFor(ListBox2& list, Point screen) override
+        std::vector<std::int32_t> dispatched;
+        std::int32_t showBelow(int x, int y, s::gui::IComponent* owner) override
         {
             ++shown;
-            selectedThen = list.getSelectedCount();
-            at = screen;
+            selectedThen = list->getSelectedCount();
+            at = {x, y};
+            EXPECT_EQ(owner, list);
+            return -1;
         }
+        std::int32_t showAbove(int x, int y, s::gui::IComponent* owner) override { return showBelow(x, y, owner); }
+        bool ownsCommand(std::int32_t id) const override { return id == 800; }
+        void dispatchCommand(std::int32_t id) override { dispatched.push_back(id); }
+        std::int32_t getCommand() const override { return dispatched.empty() ? -1 : dispatched.back(); }
+        void addListener(s::gui::events::IEventListener*) override {}
+        void recycle() override {}
+        void reset() override {}
     } menu;
     openList();
+    menu.list = list;
     addRows(4);
     EventLog& before = events;
     list->addBeforeMenuListener(&before);
@@ -325,6 +337,17 @@ TEST_F(ListBox2Test, ARightPressSelectsTheRowBeforeTheMenu)
     advance(1000);
     clickList(50, rowMiddle(8), 2);
     EXPECT_EQ(menu.shown, 2);
+
+    // The command chosen comes back to the list, which has its menu tell it; others are not its.
+    EXPECT_EQ(list->handleMessage(s::platform::WM_COMMAND, 800, 0), 1);
+    EXPECT_EQ(list->handleMessage(s::platform::WM_COMMAND, 801, 0), 0);
+    EXPECT_EQ(menu.dispatched, std::vector<std::int32_t>{800});
+    // From the keyboard the menu shows below the focused row, only over a selection.
+    EXPECT_EQ(list->handleMessage(s::platform::WM_CONTEXTMENU, 0, -1), 0);
+    clickList(50, rowMiddle(1));
+    EXPECT_EQ(list->handleMessage(s::platform::WM_CONTEXTMENU, 0, -1), 1);
+    EXPECT_EQ(menu.shown, 3);
+    EXPECT_EQ(menu.at.y, screenOfList(0, list->rowsTop() + 2 * list->rowHeight()).y) << "below the focused row";
 }
 
 TEST_F(ListBox2Test, UntidyNamesStayOnOneLineInsideTheirCell)

@@ -1,50 +1,67 @@
 #include "ListBoxTesting.h"
 
-#include "ScopedEnvironment.h"
-#include "TempFolder.h"
+#include "platform/Icons.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
+#include <future>
 
 namespace {
 
 using namespace listbox_test;
-using s::testing::ScopedEnvironment;
-using s::testing::TempFolder;
 
-// A theme of one icon: text files are red.
-void writeTheme(const TempFolder& dir)
-{
-    dir.write("data/icons/redtheme/index.theme",
-              "[Icon Theme]\nName=Red\nDirectories=16x16/mimetypes\n[16x16/mimetypes]\nSize=16\nType=Fixed\n");
-    std::filesystem::create_directories(dir.path() / "data/icons/redtheme/16x16/mimetypes");
-    const std::string icon = dir.file("data/icons/redtheme/16x16/mimetypes/text-plain.png");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(surface, icon.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-}
+// Red icons for every type, handed out only once the test lets the loads go on, so that the
+// first paint certainly comes before the icon.
+class HeldIconSource final : public s::platform::IIconSource {
+public:
+    explicit HeldIconSource(std::shared_future<void> go) : m_go(std::move(go)) {}
+
+    s::platform::FileType fileTypeOf(std::string_view) override { return {"text/plain", {"text-plain"}}; }
+    s::platform::IconResult loadIcon(std::span<const std::string>, int size) override
+    {
+        m_go.wait();
+        s::platform::IconResult result;
+        result.status = s::platform::IconStatus::Loaded;
+        result.icon.width = result.icon.height = size;
+        result.icon.pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0xFFFF0000u);
+        return result;
+    }
+    s::platform::IconResult loadIconFile(const std::string& path, int size) override
+    {
+        return loadIcon(std::span<const std::string>(&path, 1), size);
+    }
+    void setThemeName(std::string) override {}
+
+private:
+    std::shared_future<void> m_go;
+};
+
+// Lets the held loads go on at the latest when the test body ends, before the list goes.
+class Release {
+public:
+    explicit Release(std::promise<void>& go) : m_go(go) {}
+    ~Release() { now(); }
+    void now()
+    {
+        if (!m_done)
+            m_go.set_value();
+        m_done = true;
+    }
+
+private:
+    std::promise<void>& m_go;
+    bool m_done = false;
+};
 
 class ListIconTest : public ListDesk {};
 
 TEST_F(ListIconTest, ARowPaintedBeforeItsIconShowsTheFallbackAndIsPaintedAgainWhenItArrives)
 {
-    TempFolder dir;
-    writeTheme(dir);
-    // The theme's folder first; the shared MIME database where the system keeps it.
-    ScopedEnvironment environment({"XDG_DATA_DIRS", "XDG_DATA_HOME", "HOME"});
-    ScopedEnvironment::set("XDG_DATA_DIRS", (dir.file("data") + ":/usr/local/share:/usr/share").c_str());
-    ScopedEnvironment::set("XDG_DATA_HOME", dir.file("nothing").c_str());
-    ScopedEnvironment::set("HOME", dir.string().c_str());
-
+    std::promise<void> go;
+    Release release(go);
     openList();
-    list->setIconTheme("redtheme");
+    list->setIconSource(std::make_unique<HeldIconSource>(go.get_future().share()));
     auto* column = s::thread::take<lb::DataType>();
     lb::ColumnOptions options;
     options.width = 100;
@@ -65,6 +82,7 @@ TEST_F(ListIconTest, ARowPaintedBeforeItsIconShowsTheFallbackAndIsPaintedAgainWh
     // Painted at once: the fallback sheet (white paper, grey edge), not waiting for the theme.
     const std::uint32_t first = pixelOf(*list, x, y);
     EXPECT_NE(first, 0xFF0000u);
+    release.now();
     // The worker finds the type's icon and posts its arrival; the list paints it then.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pixelOf(*list, x, y) != 0xFF0000u && std::chrono::steady_clock::now() < deadline)

@@ -162,7 +162,8 @@ TEST_F(LabelTest, ALinkOpensItsTargetWithTheDesktop)
     label->setLinkTarget("https://example.org/a b");
     click(*label, 2, 2);
     setenv("PATH", path.c_str(), 1);
-    for (int i = 0; i < 200 && !std::filesystem::exists(opened); ++i)
+    // The script's shell makes the file before printf fills it: wait for the text itself.
+    for (int i = 0; i < 200 && (!std::filesystem::exists(opened) || s::testing::readWhole(opened).empty()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(s::testing::readWhole(opened), "https://example.org/a b") << "one argument, no shell";
 }

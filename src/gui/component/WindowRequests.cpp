@@ -1,0 +1,201 @@
+// What other threads (and, for two messages, other processes) ask of a window: events for the
+// event listeners, message boxes, hot keys and timers. Each request is a private message sent to
+// the window, carried out on its thread while the sender waits.
+#include "gui/component/WindowRequests.h"
+
+#include "gui/component/HotKeyAtoms.h"
+#include "gui/component/PrivateMessages.h"
+#include "gui/component/Window.h"
+#include "gui/win/MessageBox.h"
+
+#include <string>
+
+namespace s::gui::win {
+
+using platform::LResult;
+using platform::WParam;
+
+namespace {
+
+MessageBoxKind boxKindOf(unsigned code)
+{
+    switch (code) {
+    case msg::kShowError: return MessageBoxKind::Error;
+    case msg::kAskYesNo: return MessageBoxKind::Question;
+    default: return MessageBoxKind::Information;
+    }
+}
+
+}  // namespace
+
+LResult Window::request(unsigned code, const void* record)
+{
+    const platform::WindowId id = getWindowId();
+    if (id == 0)
+        return 0;
+    return platform::sendMessage(id, code, reinterpret_cast<WParam>(record), 0);
+}
+
+bool Window::dispatchPrivate(unsigned code, WParam wParam, LResult* result)
+{
+    *result = 0;
+    switch (code) {
+    case msg::kEvent:
+        // Another process cannot send it (its parameters could be no address here); a zero
+        // record is refused all the same.
+        if (wParam != 0)
+            *result = notifyEvent(*reinterpret_cast<const EventRecord*>(wParam));
+        return true;
+    case msg::kSecondCopy:
+        secondCopyStarted();
+        return true;
+    case msg::kShowInformation:
+    case msg::kShowError:
+    case msg::kAskYesNo:
+        if (wParam != 0 && m_native != nullptr) {
+            const bool yes = showMessageBox(m_native->display(), getWindowId(),
+                                            *reinterpret_cast<const std::string*>(wParam), boxKindOf(code));
+            *result = code == msg::kAskYesNo && yes ? 1 : 0;
+        }
+        return true;
+    case msg::kSecondMessage:
+        notify(WindowEvent::SecondMessage);
+        return true;
+    case msg::kRegisterHotKey:
+        *result = wParam != 0 && carryOutHotKey(*reinterpret_cast<const HotKeyRequest*>(wParam)) ? 1 : 0;
+        return true;
+    case msg::kUnregisterHotKey:
+        if (wParam != 0 && m_native != nullptr) {
+            const std::string_view name = reinterpret_cast<const HotKeyRequest*>(wParam)->name;
+            m_native->unregisterHotKey(hotKeyAtom(name));
+            std::erase_if(m_hotKeyNames, [&](const std::string& n) { return n == name; });
+        }
+        return true;
+    case msg::kUnregisterAllHotKeys:
+        if (m_native != nullptr) {
+            for (const std::string& name : m_hotKeyNames)
+                m_native->unregisterHotKey(hotKeyAtom(name));
+        }
+        m_hotKeyNames.clear();
+        return true;
+    case msg::kStartTimer:
+        if (wParam != 0) {
+            const auto* timer = reinterpret_cast<const TimerRequest*>(wParam);
+            *result = carryOutTimer(timer->id, timer->milliseconds) ? 1 : 0;
+        }
+        return true;
+    case msg::kStopTimer:
+        if (wParam != 0 && m_native != nullptr) {
+            const int id = reinterpret_cast<const TimerRequest*>(wParam)->id;
+            if (id >= 0 && id <= kMaxListenerTimerId)
+                m_native->killTimer(static_cast<std::uintptr_t>(kListenerTimerBase + id));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+LResult Window::sendEvent(std::string_view name, EventValue value1, EventValue value2, EventValue value3)
+{
+    const EventRecord record{name, value1, value2, value3};
+    return request(msg::kEvent, &record);
+}
+
+void Window::showInformation(const std::string& text)
+{
+    request(msg::kShowInformation, &text);
+}
+
+void Window::showError(const std::string& text)
+{
+    request(msg::kShowError, &text);
+}
+
+bool Window::askYesNo(const std::string& text)
+{
+    return request(msg::kAskYesNo, &text) == 1;
+}
+
+bool Window::registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
+                            bool report)
+{
+    unregisterHotKey(name);
+    HotKeyRequest hotKey;
+    hotKey.modifiers = platform::MOD_NOREPEAT | (alt ? platform::MOD_ALT : 0u) | (ctrl ? platform::MOD_CONTROL : 0u) |
+                       (shift ? platform::MOD_SHIFT : 0u) | (win ? platform::MOD_WIN : 0u);
+    const std::string text = hotKeyTakenReport(alt, ctrl, shift, win, virtualKey);
+    hotKey.virtualKey = virtualKey;
+    hotKey.name = name;
+    if (report)
+        hotKey.report = text;
+    return request(msg::kRegisterHotKey, &hotKey) == 1;
+}
+
+void Window::unregisterHotKey(const std::string& name)
+{
+    HotKeyRequest hotKey;
+    hotKey.name = name;
+    request(msg::kUnregisterHotKey, &hotKey);
+}
+
+void Window::unregisterAllHotKeys()
+{
+    request(msg::kUnregisterAllHotKeys, nullptr);
+}
+
+bool Window::carryOutHotKey(const HotKeyRequest& request)
+{
+    const int atom = hotKeyAtom(request.name);
+    if (atom == 0 || m_native == nullptr)
+        return false;
+    const int error = m_native->registerHotKey(atom, request.modifiers, request.virtualKey);
+    if (error == 0) {
+        m_hotKeyNames.emplace_back(request.name);
+        return true;
+    }
+    if (!request.report.empty())
+        showMessageBox(m_native->display(), getWindowId(),
+                       "(" + std::to_string(error) + ") " + std::string(request.report), MessageBoxKind::Information);
+    return false;
+}
+
+bool Window::startTimer(int id, int milliseconds)
+{
+    const TimerRequest timer{id, milliseconds};
+    return request(msg::kStartTimer, &timer) == 1;
+}
+
+void Window::stopTimer(int id)
+{
+    const TimerRequest timer{id, 0};
+    request(msg::kStopTimer, &timer);
+}
+
+bool Window::carryOutTimer(int id, int milliseconds)
+{
+    if (m_native == nullptr || id < 0 || id > kMaxListenerTimerId)
+        return false;
+    return m_native->setTimer(static_cast<std::uintptr_t>(kListenerTimerBase + id), milliseconds);
+}
+
+void Window::captureMouse()
+{
+    runOnThread([&] {
+        if (m_native == nullptr)
+            return;
+        m_native->setCapture();
+        m_ownCapture = m_native->hasCapture();
+    });
+}
+
+void Window::secondCopyStarted()
+{
+    if (m_native == nullptr)
+        return;
+    if (m_native->isMinimized() || !m_native->isVisible())
+        m_native->show(platform::SW_RESTORE);
+    m_native->activate();
+}
+
+}  // namespace s::gui::win
