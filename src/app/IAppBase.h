@@ -20,6 +20,9 @@ class Skinner;
 namespace s::process::commandline::win {
 class CommandLine;
 }
+namespace s::platform {
+class DesktopBus;
+}
 
 namespace s::app {
 
@@ -34,9 +37,9 @@ public:
     virtual const process::commandline::win::CommandLine& getCommandLine() const = 0;
     // The icon group and its 16, 32 and 64 pixel images; null when the icon could not be read.
     virtual const image::IconGroup* getApplicationIcon() const = 0;
-    virtual const image::Image* getIcon16() const = 0;
-    virtual const image::Image* getIcon32() const = 0;
-    virtual const image::Image* getIcon64() const = 0;
+    virtual image::Image* getIcon16() const = 0;
+    virtual image::Image* getIcon32() const = 0;
+    virtual image::Image* getIcon64() const = 0;
     // A decoded image resource of the program (the two textures); null for any other id.
     virtual const image::Image* getResourceImage(int id) const = 0;
     // The language-pack id of the product name; the other product texts are offsets from it.
@@ -56,6 +59,8 @@ public:
     virtual std::string getSkinName() const = 0;
     virtual bool setSkinName(const std::string& name) = 0;
     virtual const std::string& getDefaultSkinName() const = 0;
+    // The desktop's bus (the tray's panel item, the file manager, the save dialog); null without.
+    virtual platform::DesktopBus* getDesktopBus() const = 0;
 
 protected:
     ~IAppBase() override = default;

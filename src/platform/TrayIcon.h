@@ -25,6 +25,8 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     // Docks the icon in the tray (now, or when a tray comes) or takes it out.
     virtual void show(bool on) = 0;
+    // Whether a tray is there now (the window hears of changes as messages, later).
+    virtual bool hasTray() const = 0;
 };
 
 }  // namespace s::platform

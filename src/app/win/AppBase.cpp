@@ -169,6 +169,7 @@ void AppBase::reset()
     m_defaultSkinName.clear();
     m_registry = nullptr;
     m_openPage = nullptr;
+    m_bus = nullptr;
 }
 
 }  // namespace s::app::win

@@ -56,9 +56,9 @@ public:
     const std::string& getExecutableFolder() const override { return m_executableFolder; }
     const process::commandline::win::CommandLine& getCommandLine() const override { return m_commandLine; }
     const image::IconGroup* getApplicationIcon() const override { return m_icon; }
-    const image::Image* getIcon16() const override { return m_icon16; }
-    const image::Image* getIcon32() const override { return m_icon32; }
-    const image::Image* getIcon64() const override { return m_icon64; }
+    image::Image* getIcon16() const override { return m_icon16; }
+    image::Image* getIcon32() const override { return m_icon32; }
+    image::Image* getIcon64() const override { return m_icon64; }
     const image::Image* getResourceImage(int id) const override;
     int getTextBase() const override { return m_textBase; }
     lang::Localizer* getLocalizer() const override { return m_localizer; }
@@ -71,6 +71,9 @@ public:
     std::string getSkinName() const override;
     bool setSkinName(const std::string& name) override;
     const std::string& getDefaultSkinName() const override { return m_defaultSkinName; }
+    platform::DesktopBus* getDesktopBus() const override { return m_bus; }
+    // Not owned; it must outlive the application object's windows.
+    void setDesktopBus(platform::DesktopBus* bus) { m_bus = bus; }
 
     const char* getClassName() const override { return "s_app_win_AppBase"; }
     base::IObject* newInstance() const override { return thread::take<AppBase>(); }
@@ -93,9 +96,9 @@ private:
     lang::Localizer* m_localizer = nullptr;
     gui::drawer::Skinner* m_skinner = nullptr;
     image::IconGroup* m_icon = nullptr;
-    const image::Image* m_icon16 = nullptr;
-    const image::Image* m_icon32 = nullptr;
-    const image::Image* m_icon64 = nullptr;
+    image::Image* m_icon16 = nullptr;
+    image::Image* m_icon32 = nullptr;
+    image::Image* m_icon64 = nullptr;
     image::Image* m_wideTexture = nullptr;
     image::Image* m_tallTexture = nullptr;
     reg::MappedData* m_settings = nullptr;
@@ -103,6 +106,7 @@ private:
     std::string m_defaultSkinName;
     reg::win::RegistryStore* m_registry = nullptr;
     PageOpener m_openPage;
+    platform::DesktopBus* m_bus = nullptr;
 };
 
 }  // namespace s::app::win

@@ -1,10 +1,12 @@
 #include "gui/component/Window.h"
 
+
 #include "gui/base/PaintScale.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/LayoutManagers.h"
 #include "gui/component/Painting.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/component/ShellState.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/text/LanguageTags.h"
 #include "gui/text/TextEngine.h"
@@ -36,7 +38,8 @@ int clampSide(int side)
 
 }  // namespace
 
-Window::Window() : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this)
+Window::Window()
+    : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this), m_shell(std::make_unique<ShellState>())
 {
     setBackgroundSystem(false);
 }
@@ -98,6 +101,10 @@ bool Window::createNativeWindows(platform::Display& display)
     platform::acceptFromOtherProcesses(msg::kSecondMessage);
     m_native = native;
     m_threadId = std::this_thread::get_id();
+    if (!m_shell->icons.empty()) {
+        native->setIcon(false, m_shell->icons.front());
+        native->setIcon(true, m_shell->icons.size() > 1 ? m_shell->icons[1] : m_shell->icons.front());
+    }
     m_windowId = native->id();
     {
         std::lock_guard guard(m_frameLock);
@@ -121,7 +128,7 @@ bool Window::isOnOwnThread() const
     return getWindowId() == 0 || std::this_thread::get_id() == m_threadId;
 }
 
-void Window::runOnThread(const std::function<void()>& work)
+void Window::runOnThread(const std::function<void()>& work) const
 {
     // A frame that ended after the check has detached the window before it went (the window
     // procedure's WM_DESTROY comes first), so the work is then done here, as without a frame.
@@ -201,11 +208,6 @@ int Window::getMinHeight() const
 bool Window::isVisible() const
 {
     return m_native != nullptr && m_native->isVisible();
-}
-
-void Window::setVisible(bool visible, bool)
-{
-    show(visible ? platform::SW_SHOW : platform::SW_HIDE);
 }
 
 void Window::show(int showCommand)
@@ -343,6 +345,8 @@ void Window::setTitle(const std::string& title)
         m_title = title;
         if (m_native != nullptr)
             m_native->setTitle(title);
+        if (m_shell->trayIconShown)
+            updateTray();
     });
 }
 
@@ -356,6 +360,8 @@ void Window::updateTitle()
     m_title = title;
     if (m_native != nullptr)
         m_native->setTitle(title);
+    if (m_shell->trayIconShown)
+        updateTray();
 }
 
 void Window::setSkinner(drawer::Skinner* skinner)
@@ -406,11 +412,6 @@ void Window::setClientEdge(bool on)
         doLayout();
         invalidateRect(Rect::fromSize(0, 0, getWidth(), getHeight()));
     });
-}
-
-void Window::setEasyDrag(bool on)
-{
-    runOnThread([&] { m_easyDrag = on; });
 }
 
 void Window::invalidateRect(const Rect& rect)
@@ -532,6 +533,7 @@ void Window::detachView()
 void Window::frameDestroyed()
 {
     closePopup();
+    dropTrayIcons();
     detachView();
     m_native = nullptr;
     m_windowId = 0;
@@ -602,6 +604,9 @@ void Window::reset()
     m_owner = 0;
     m_popupOpen = false;
     m_popupListeners.clear();
+    m_appWindow = nullptr;
+    m_shell = std::make_unique<ShellState>();
+    m_closed = false;
 }
 
 }  // namespace s::gui::win

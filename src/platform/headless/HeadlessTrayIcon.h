@@ -17,6 +17,7 @@ public:
     void setIcons(const std::vector<Icon>& icons) override;
     void setTitle(const std::string& title) override;
     void show(bool on) override;
+    bool hasTray() const override { return m_system.isTrayAvailable(); }
     unsigned message() const { return m_message; }
 
 private:

@@ -23,6 +23,7 @@ public:
     void setIcons(const std::vector<Icon>& icons) override;
     void setTitle(const std::string& title) override;
     void show(bool on) override;
+    bool hasTray() const override { return m_tray != 0; }
 
     // An event of the display's connection; true when it was the icon's (its window's, its
     // manager's, or a new manager's announcement).
