@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace s::platform {
@@ -30,8 +31,8 @@ struct ShellState {
     bool alwaysShowTrayIcon = false;
     bool trayClickToggles = true;
     bool active = false;
-    // When the window last stopped being active (the loop's clock), 0 while active or never.
-    std::int64_t lastDeactivation = 0;
+    // When the window last stopped being active (the loop's clock); none while active or before.
+    std::optional<std::int64_t> lastDeactivation;
     bool wasMaximized = false;
     // The frame's rectangle the last time it was moved or sized while neither maximized nor
     // minimised.

@@ -55,6 +55,14 @@ void Window::attachAppWindow(app::IAppWindow* appWindow, bool withVersion)
         setEasyDrag(appWindow->getEasyDrag());
         setKeepOnTop(appWindow->getKeepOnTop());
         setMiddleClickAction(appWindow->getMiddleClickAction());
+        // A stored size no screen can hold (a damaged store) is forgotten with the place: the
+        // window starts at its default size, centred.
+        if (m_native != nullptr) {
+            const Rect screen = m_native->display().virtualScreen();
+            if ((appWindow->hasWidth() && !appWindow->isWidthValid(screen.width())) ||
+                (appWindow->hasHeight() && !appWindow->isHeightValid(screen.height())))
+                appWindow->forgetGeometry();
+        }
         // A stored size is the frame's pixels; the default is the program's, at the display's scale.
         const bool storedSize = appWindow->hasWidth() || appWindow->hasHeight();
         if (appWindow->hasPosition()) {
@@ -289,7 +297,7 @@ void Window::activate(bool on)
         // round trip (and no writes of the setting for it) is needed to come forward.
         m_native->activate();
         m_shell->active = true;
-        m_shell->lastDeactivation = 0;
+        m_shell->lastDeactivation.reset();
     });
 }
 
@@ -301,7 +309,7 @@ void Window::noteActivation(WParam state)
         m_shell->active = false;
     } else {
         m_shell->active = true;
-        m_shell->lastDeactivation = 0;
+        m_shell->lastDeactivation.reset();
     }
 }
 

@@ -8,6 +8,8 @@
 #include "gui/component/Window.h"
 #include "platform/StartupId.h"
 
+#include <optional>
+
 namespace s::gui::win {
 
 using platform::LParam;
@@ -180,11 +182,12 @@ void Window::trayHostChanged(WParam source, bool available)
 
 void Window::trayClicked()
 {
+
     if (m_shell->trayClickToggles && m_native != nullptr) {
-        const std::int64_t sinceDeactivation = now() - m_shell->lastDeactivation;
+        const std::optional<std::int64_t>& left = m_shell->lastDeactivation;
         if (m_shell->iconized)
             restoreFromTray();
-        else if (m_shell->active || (m_shell->lastDeactivation != 0 && sinceDeactivation <= kDeactivationGraceMs))
+        else if (m_shell->active || (left.has_value() && now() - *left <= kDeactivationGraceMs))
             iconizeToTray();
         else {
             activate(true);
