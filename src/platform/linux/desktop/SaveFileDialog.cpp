@@ -3,6 +3,8 @@
 #include "platform/FileManager.h"
 #include "platform/linux/desktop/BusThread.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,15 +246,27 @@ struct SaveDialogJob : std::enable_shared_from_this<SaveDialogJob> {
         for (const std::string& argument : arguments)
             argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        GSubprocess* process = g_subprocess_newv(
-            argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-            nullptr);
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(
+            static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+        g_subprocess_launcher_set_child_setup(launcher, &SaveDialogJob::freshSignals, nullptr, nullptr);
+        GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
+        g_object_unref(launcher);
         if (process == nullptr) {
             runNextProgram();
             return;
         }
         g_subprocess_communicate_async(process, nullptr, nullptr, &SaveDialogJob::programEnded,
                                        new std::shared_ptr<SaveDialogJob>(shared_from_this()));
+    }
+
+    // In the child before it runs the dialog: the signals as a fresh program has them, whatever
+    // this one blocks or ignores (only calls safe between fork and exec).
+    static void freshSignals(gpointer)
+    {
+        sigset_t none;
+        sigemptyset(&none);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);
     }
 
     static void programEnded(GObject* source, GAsyncResult* result, gpointer data)

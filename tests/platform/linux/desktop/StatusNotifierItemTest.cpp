@@ -19,81 +19,8 @@ using s::platform::StatusNotifierItem;
 using s::testing::BusPeer;
 using s::testing::PrivateBus;
 using s::testing::Recorder;
+using s::testing::TestWatcher;
 using Kind = StatusNotifierEvent::Kind;
-
-constexpr char kWatcherXml[] = R"xml(<node>
-  <interface name="org.kde.StatusNotifierWatcher">
-    <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
-    <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
-    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-    <property name="ProtocolVersion" type="i" access="read"/>
-    <signal name="StatusNotifierHostRegistered"/>
-    <signal name="StatusNotifierHostUnregistered"/>
-  </interface>
-</node>)xml";
-
-// A panel's watcher that records what registers with it.
-class TestWatcher {
-public:
-    TestWatcher(const std::string& address, bool hostRegistered) : m_peer(address), m_host(hostRegistered)
-    {
-        m_peer.run([this] {
-            static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
-            static const GDBusInterfaceVTable vtable{&TestWatcher::methodCall, &TestWatcher::getProperty, nullptr, {}};
-            m_registration = g_dbus_connection_register_object(m_peer.connection(), "/StatusNotifierWatcher",
-                                                               node->interfaces[0], &vtable, this, nullptr, nullptr);
-        });
-        m_owned = m_peer.ownName("org.kde.StatusNotifierWatcher");
-    }
-    ~TestWatcher()
-    {
-        m_peer.run([this] { g_dbus_connection_unregister_object(m_peer.connection(), m_registration); });
-    }
-
-    bool owned() const { return m_owned; }
-    BusPeer& peer() { return m_peer; }
-    Recorder<std::string>& items() { return m_items; }
-    void setHostRegistered(bool on)
-    {
-        m_peer.run([this, on] {
-            m_host = on;
-            g_dbus_connection_emit_signal(m_peer.connection(), nullptr, "/StatusNotifierWatcher",
-                                          "org.kde.StatusNotifierWatcher",
-                                          on ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered",
-                                          nullptr, nullptr);
-        });
-    }
-
-private:
-    static void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
-    {
-        auto* self = static_cast<TestWatcher*>(data);
-        if (std::strcmp(method, "RegisterStatusNotifierItem") == 0) {
-            const gchar* service = nullptr;
-            g_variant_get(parameters, "(&s)", &service);
-            self->m_items.add(service);
-        }
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-    }
-    static GVariant* getProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
-                                 GError**, gpointer data)
-    {
-        auto* self = static_cast<TestWatcher*>(data);
-        if (std::strcmp(property, "IsStatusNotifierHostRegistered") == 0)
-            return g_variant_new_boolean(self->m_host);
-        if (std::strcmp(property, "ProtocolVersion") == 0)
-            return g_variant_new_int32(0);
-        return g_variant_new_strv(nullptr, 0);
-    }
-
-    BusPeer m_peer;
-    bool m_host;
-    guint m_registration = 0;
-    bool m_owned = false;
-    Recorder<std::string> m_items;
-};
 
 DesktopMenuEntry menuItem(int command, std::string caption, bool enabled = true,
                           DesktopMenuEntry::Mark mark = DesktopMenuEntry::Mark::None, bool checked = false)

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace s::app::win {
+namespace s::app::shell {
 
 // The window front-end from start to end: the skinner, the application object, the main
 // window's object, the hand-over to a copy already running, "-startup" (or the first-run mark),
@@ -8,4 +8,4 @@ namespace s::app::win {
 // status.
 int runWindowFrontEnd(int argc, const char* const* argv);
 
-}  // namespace s::app::win
+}  // namespace s::app::shell

@@ -117,4 +117,31 @@ private:
     std::vector<T> m_values;
 };
 
+// A panel's watcher (org.kde.StatusNotifierWatcher) that records the items registering with it;
+// its host is there or not as told.
+class TestWatcher {
+public:
+    TestWatcher(const std::string& address, bool hostRegistered);
+    ~TestWatcher();
+    TestWatcher(const TestWatcher&) = delete;
+    TestWatcher& operator=(const TestWatcher&) = delete;
+
+    bool owned() const { return m_owned; }
+    BusPeer& peer() { return m_peer; }
+    Recorder<std::string>& items() { return m_items; }
+    void setHostRegistered(bool on);
+
+private:
+    static void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data);
+    static GVariant* getProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+                                 GError**, gpointer data);
+
+    BusPeer m_peer;
+    bool m_host;
+    guint m_registration = 0;
+    bool m_owned = false;
+    Recorder<std::string> m_items;
+};
+
 }  // namespace s::testing

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -197,6 +198,72 @@ bool BusPeer::hasOwner(const std::string& name)
         g_variant_unref(reply);
     }
     return has != FALSE;
+}
+
+namespace {
+
+constexpr char kWatcherXml[] = R"xml(<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
+  </interface>
+</node>)xml";
+
+}  // namespace
+
+TestWatcher::TestWatcher(const std::string& address, bool hostRegistered) : m_peer(address), m_host(hostRegistered)
+{
+    m_peer.run([this] {
+        static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
+        static const GDBusInterfaceVTable vtable{&TestWatcher::methodCall, &TestWatcher::getProperty, nullptr, {}};
+        m_registration = g_dbus_connection_register_object(m_peer.connection(), "/StatusNotifierWatcher",
+                                                           node->interfaces[0], &vtable, this, nullptr, nullptr);
+    });
+    m_owned = m_peer.ownName("org.kde.StatusNotifierWatcher");
+}
+
+TestWatcher::~TestWatcher()
+{
+    m_peer.run([this] { g_dbus_connection_unregister_object(m_peer.connection(), m_registration); });
+}
+
+void TestWatcher::setHostRegistered(bool on)
+{
+    m_peer.run([this, on] {
+        m_host = on;
+        g_dbus_connection_emit_signal(m_peer.connection(), nullptr, "/StatusNotifierWatcher",
+                                      "org.kde.StatusNotifierWatcher",
+                                      on ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered", nullptr,
+                                      nullptr);
+    });
+}
+
+void TestWatcher::methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
+{
+    auto* self = static_cast<TestWatcher*>(data);
+    if (std::strcmp(method, "RegisterStatusNotifierItem") == 0) {
+        const gchar* service = nullptr;
+        g_variant_get(parameters, "(&s)", &service);
+        self->m_items.add(service);
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+GVariant* TestWatcher::getProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+                                   GError**, gpointer data)
+{
+    auto* self = static_cast<TestWatcher*>(data);
+    if (std::strcmp(property, "IsStatusNotifierHostRegistered") == 0)
+        return g_variant_new_boolean(self->m_host);
+    if (std::strcmp(property, "ProtocolVersion") == 0)
+        return g_variant_new_int32(0);
+    return g_variant_new_strv(nullptr, 0);
 }
 
 }  // namespace s::testing
