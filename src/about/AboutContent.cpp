@@ -46,7 +46,8 @@ Label* linkLabel(int textId, int sizeCode, events::IEventListener* listener)
 {
     Label* label = blackLabel(textId, sizeCode);
     label->setLink(true);
-    label->setLinkColours(rgb(0, 170, 0), rgb(170, 170, 0));
+    // Black like every label of the window, green under the pointer, olive while pressed.
+    label->setLinkColours(rgb(0, 0, 0), rgb(0, 170, 0), rgb(170, 170, 0));
     label->addClickListener(listener);
     return label;
 }

@@ -96,9 +96,10 @@ const Font& Label::fontForState() const
     }
 }
 
-void Label::setLinkColours(Colour hover, Colour pressed)
+void Label::setLinkColours(Colour normal, Colour hover, Colour pressed)
 {
     change([&] {
+        font(FontRole::Link).setTextColour(normal);
         font(FontRole::LinkHover).setTextColour(hover);
         font(FontRole::LinkPressed).setTextColour(pressed);
     });

@@ -202,6 +202,11 @@ void XEmbedTrayIcon::makeWindow()
                     reinterpret_cast<const unsigned char*>(info), 2);
     XClassHint hint{const_cast<char*>("ostrel"), const_cast<char*>("Ostrel")};
     XSetClassHint(x, m_window, &hint);
+    // Embedders size an icon by its size hints; without them some give it a single pixel.
+    XSizeHints size{};
+    size.flags = PMinSize | PBaseSize;
+    size.min_width = size.min_height = size.base_width = size.base_height = kDefaultSide;
+    XSetWMNormalHints(x, m_window, &size);
     writeTitle();
     if (!trap.passed())
         dropWindow();
