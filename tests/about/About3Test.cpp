@@ -141,11 +141,11 @@ TEST_F(About3Test, TheLinksOpenTheShownAddressAndTheDonationPage)
     clickOn(*about.getContentWindow(), *about.content().donation);
     ASSERT_TRUE(served([&] { return pages().size() == 2; }));
     s::lang::Localizer& texts = *app->getLocalizer();
-    const std::vector<std::string> opened = pages();
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], about.content().link->getText());
-    EXPECT_EQ(opened[0], texts.getText(text::kMakerSiteAddress));
-    EXPECT_EQ(opened[1], texts.getText(text::kDonationPageAddress));
+    const std::vector<std::string> shown = pages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], about.content().link->getText());
+    EXPECT_EQ(shown[0], texts.getText(text::kMakerSiteAddress));
+    EXPECT_EQ(shown[1], texts.getText(text::kDonationPageAddress));
 }
 
 TEST_F(About3Test, TheNextShowingFollowsTheLanguage)
