@@ -2,6 +2,7 @@
 
 #include "gui/base/Colour.h"
 #include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
@@ -15,13 +16,14 @@ namespace {
 using namespace win;
 namespace text = lang::text;
 
-constexpr int kHorizontal = layout::kHorizontal;
-constexpr int kVertical = layout::kVertical;
-constexpr int kLeft = 0;
-constexpr int kCentre = 1;
-constexpr int kRight = 2;
-constexpr int kTop = 0;
-constexpr int kMiddle = 1;
+using layout::kCentre;
+using layout::kHorizontal;
+using layout::kLeft;
+using layout::kMiddle;
+using layout::kRight;
+using layout::kTop;
+using layout::kVertical;
+// No size rule of that kind.
 constexpr int kNone = -1;
 
 // Spacers: orientation 0 runs horizontally, 1 vertically.

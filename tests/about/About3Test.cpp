@@ -1,3 +1,4 @@
+#include "app/ApplicationFixture.h"
 #include "about/About3.h"
 
 #include "app/win/AppBase.h"
@@ -28,20 +29,13 @@ namespace hl = s::platform::headless;
 namespace text = s::lang::text;
 
 // The About window runs on a thread of its own; the main window on the test's.
-class About3Test : public ::testing::Test {
+class About3Test : public s::testing::ApplicationFixture {
 protected:
     void SetUp() override
     {
-        s::testing::ScopedEnvironment::set("LC_ALL", "C");
+        ApplicationFixture::SetUp();
         setWindowSystem(&system);
         display = system.openDisplay(nullptr);
-        skinner.reset(s::gui::drawer::skin::makeSkinner());
-        app.reset(s::thread::take<s::app::win::AppBase>());
-        app->setRegistry(&registry);
-        const char* argv[] = {"ostrel"};
-        ASSERT_TRUE(app->initialize(skinner.get(), 1, argv, nullptr));
-        appWindow.reset(s::thread::take<s::app::win::AppWindow>());
-        appWindow->setup(app.get(), "MainWindow", s::app::win::AppWindow::Defaults{}, skinner.get());
         owner = s::thread::take<Window>();
         ASSERT_TRUE(owner->createIn(*display));
         owner->attachAppWindow(appWindow.get(), false);
@@ -91,14 +85,8 @@ protected:
         return done();
     }
 
-    s::testing::ScopedEnvironment environment{"LC_ALL"};
-    s::testing::TempFolder folder;
-    s::reg::win::RegistryStore registry{folder.path().string() + "/settings.xml"};
     hl::HeadlessWindowSystem system;
     std::unique_ptr<Display> display;
-    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner;
-    s::thread::PooledPtr<s::app::win::AppBase> app;
-    s::thread::PooledPtr<s::app::win::AppWindow> appWindow;
     Window* owner = nullptr;
     std::vector<std::string> pages()
     {

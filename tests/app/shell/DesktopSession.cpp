@@ -18,6 +18,20 @@ extern char** environ;
 
 namespace s::testing {
 
+namespace {
+
+// The texts as the null-ended array of pointers exec takes; valid while the texts are.
+std::vector<char*> pointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 Process::Process(const std::vector<std::string>& argv,
                  const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
                  const std::string& log)
@@ -37,15 +51,9 @@ Process::Process(const std::vector<std::string>& argv,
         if (value)
             variables.push_back(name + "=" + *value);
     }
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointersTo(variables);
     std::vector<std::string> arguments = argv;
-    std::vector<char*> args;
-    for (std::string& a : arguments)
-        args.push_back(a.data());
-    args.push_back(nullptr);
+    std::vector<char*> args = pointersTo(arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -100,10 +108,7 @@ ExtraDisplay::ExtraDisplay()
         return;
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> args;
-    for (std::string& a : arguments)
-        args.push_back(a.data());
-    args.push_back(nullptr);
+    std::vector<char*> args = pointersTo(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

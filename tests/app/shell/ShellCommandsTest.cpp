@@ -1,3 +1,4 @@
+#include "app/ApplicationFixture.h"
 #include "app/shell/ShellCommands.h"
 
 #include "app/IAppWindow.h"
@@ -28,20 +29,13 @@ using s::app::shell::ShellCommands;
 using s::gui::win::PopupMenu;
 using s::gui::win::Window;
 
-class ShellCommandsTest : public ::testing::Test {
+class ShellCommandsTest : public s::testing::ApplicationFixture {
 protected:
     void SetUp() override
     {
-        s::testing::ScopedEnvironment::set("LC_ALL", "C");
+        ApplicationFixture::SetUp();
         s::testing::ScopedEnvironment::set("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
         display = system.openDisplay(nullptr);
-        skinner.reset(s::gui::drawer::skin::makeSkinner());
-        app.reset(s::thread::take<s::app::win::AppBase>());
-        app->setRegistry(&registry);
-        const char* argv[] = {"ostrel"};
-        ASSERT_TRUE(app->initialize(skinner.get(), 1, argv, nullptr));
-        appWindow.reset(s::thread::take<s::app::win::AppWindow>());
-        appWindow->setup(app.get(), "MainWindow", s::app::win::AppWindow::Defaults{}, skinner.get());
         window = s::thread::take<Window>();
         ASSERT_TRUE(window->createIn(*display));
         window->attachAppWindow(appWindow.get(), false);
@@ -62,14 +56,9 @@ protected:
         return (folder.path() / "config" / "autostart" / "Quillon Ostrel 1.11.desktop").string();
     }
 
-    s::testing::ScopedEnvironment environment{"LC_ALL", "XDG_CONFIG_HOME"};
-    s::testing::TempFolder folder;
-    s::reg::win::RegistryStore registry{folder.path().string() + "/settings.xml"};
+    s::testing::ScopedEnvironment configuration{"XDG_CONFIG_HOME"};
     s::platform::headless::HeadlessWindowSystem system;
     std::unique_ptr<s::platform::Display> display;
-    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner;
-    s::thread::PooledPtr<s::app::win::AppBase> app;
-    s::thread::PooledPtr<s::app::win::AppWindow> appWindow;
     Window* window = nullptr;
     PopupMenu* viewMenu = nullptr;
     std::unique_ptr<ShellCommands> commands;

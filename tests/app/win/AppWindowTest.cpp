@@ -1,3 +1,4 @@
+#include "app/ApplicationFixture.h"
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"
 
@@ -17,47 +18,27 @@ using s::app::MiddleClickAction;
 using s::app::win::AppBase;
 using s::app::win::AppWindow;
 
-class AppWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        s::testing::ScopedEnvironment::set("LC_ALL", "C");
-        skinner.reset(s::gui::drawer::skin::makeSkinner());
-        app.reset(s::thread::take<AppBase>());
-        app->setRegistry(&registry);
-        const char* argv[] = {"ostrel"};
-        ASSERT_TRUE(app->initialize(skinner.get(), 1, argv, nullptr));
-        window.reset(s::thread::take<AppWindow>());
-        window->setup(app.get(), "MainWindow", AppWindow::Defaults{}, skinner.get());
-    }
-    s::map::IMappedData& store() { return *app->getSettings(); }
-
-    s::testing::ScopedEnvironment environment{"LC_ALL"};
-    s::testing::TempFolder folder;
-    s::reg::win::RegistryStore registry{folder.path().string() + "/settings.xml"};
-    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner;
-    s::thread::PooledPtr<AppBase> app;
-    s::thread::PooledPtr<AppWindow> window;
-};
+// The main window's object is the fixture's appWindow.
+using AppWindowTest = s::testing::ApplicationFixture;
 
 TEST_F(AppWindowTest, AnEmptyStoreGivesTheDefaultsAndTheIdentityIsWritten)
 {
     EXPECT_EQ(store().getString("MainWindow\\SoftwareType", "", ""), "Freeware");
     EXPECT_EQ(store().getString("MainWindow\\SoftwareID", "", ""), "Quillon Ostrel");
     EXPECT_EQ(store().getString("MainWindow\\Version", "", ""), "1.11");
-    EXPECT_EQ(window->settingsPath("View"), "MainWindow\\View");
-    EXPECT_FALSE(window->hasPosition());
-    EXPECT_EQ(window->getX(), 0);
-    EXPECT_EQ(window->getWidth(), 800);
-    EXPECT_EQ(window->getHeight(), 600);
-    EXPECT_TRUE(window->getEasyDrag());
-    EXPECT_FALSE(window->getMaximized());
-    EXPECT_FALSE(window->getKeepOnTop());
-    EXPECT_EQ(window->getMiddleClickAction(), MiddleClickAction::Iconize);
+    EXPECT_EQ(appWindow->settingsPath("View"), "MainWindow\\View");
+    EXPECT_FALSE(appWindow->hasPosition());
+    EXPECT_EQ(appWindow->getX(), 0);
+    EXPECT_EQ(appWindow->getWidth(), 800);
+    EXPECT_EQ(appWindow->getHeight(), 600);
+    EXPECT_TRUE(appWindow->getEasyDrag());
+    EXPECT_FALSE(appWindow->getMaximized());
+    EXPECT_FALSE(appWindow->getKeepOnTop());
+    EXPECT_EQ(appWindow->getMiddleClickAction(), MiddleClickAction::Iconize);
     // Reading creates nothing.
     EXPECT_FALSE(store().selectPath("MainWindow\\View"));
-    EXPECT_FALSE(window->hasOwnSkin());
-    EXPECT_EQ(window->getWindowSkin(), "Black Black II");
+    EXPECT_FALSE(appWindow->hasOwnSkin());
+    EXPECT_EQ(appWindow->getWindowSkin(), "Black Black II");
 }
 
 TEST_F(AppWindowTest, TheMiddleClickSettingIsReadIgnoringCase)
@@ -70,32 +51,32 @@ TEST_F(AppWindowTest, TheMiddleClickSettingIsReadIgnoringCase)
                  {"", MiddleClickAction::DoNothing},      {"Close ", MiddleClickAction::DoNothing}};
     for (const auto& c : cases) {
         store().setString("MainWindow\\View", "OnMClick", c.stored);
-        EXPECT_EQ(window->getMiddleClickAction(), c.action) << c.stored;
-        EXPECT_EQ(window->isMiddleClickClose(), c.action == MiddleClickAction::Close) << c.stored;
-        EXPECT_EQ(window->isMiddleClickIconize(), c.action == MiddleClickAction::Iconize) << c.stored;
+        EXPECT_EQ(appWindow->getMiddleClickAction(), c.action) << c.stored;
+        EXPECT_EQ(appWindow->isMiddleClickClose(), c.action == MiddleClickAction::Close) << c.stored;
+        EXPECT_EQ(appWindow->isMiddleClickIconize(), c.action == MiddleClickAction::Iconize) << c.stored;
     }
-    window->setMiddleClickAction(MiddleClickAction::Close);
+    appWindow->setMiddleClickAction(MiddleClickAction::Close);
     EXPECT_EQ(store().getString("MainWindow\\View", "OnMClick", ""), "Close");
 }
 
 TEST_F(AppWindowTest, GeometryIsWrittenInItsOrderAndForgotten)
 {
-    window->setBounds(-5000, 20, 640, 480);
-    EXPECT_TRUE(window->hasPosition());
-    EXPECT_EQ(window->getX(), -5000);
-    EXPECT_EQ(window->getY(), 20);
-    EXPECT_EQ(window->getWidth(), 640);
-    EXPECT_EQ(window->getHeight(), 480);
-    window->setSize(0, 100000);
-    EXPECT_FALSE(window->isWidthValid(1920));
-    EXPECT_FALSE(window->isHeightValid(1080));
-    window->setSize(10, 1080);
-    EXPECT_TRUE(window->isWidthValid(1920));
-    EXPECT_TRUE(window->isHeightValid(1080));
-    window->forgetGeometry();
-    EXPECT_FALSE(window->hasX());
-    EXPECT_FALSE(window->hasWidth());
-    EXPECT_EQ(window->getWidth(), 800);
+    appWindow->setBounds(-5000, 20, 640, 480);
+    EXPECT_TRUE(appWindow->hasPosition());
+    EXPECT_EQ(appWindow->getX(), -5000);
+    EXPECT_EQ(appWindow->getY(), 20);
+    EXPECT_EQ(appWindow->getWidth(), 640);
+    EXPECT_EQ(appWindow->getHeight(), 480);
+    appWindow->setSize(0, 100000);
+    EXPECT_FALSE(appWindow->isWidthValid(1920));
+    EXPECT_FALSE(appWindow->isHeightValid(1080));
+    appWindow->setSize(10, 1080);
+    EXPECT_TRUE(appWindow->isWidthValid(1920));
+    EXPECT_TRUE(appWindow->isHeightValid(1080));
+    appWindow->forgetGeometry();
+    EXPECT_FALSE(appWindow->hasX());
+    EXPECT_FALSE(appWindow->hasWidth());
+    EXPECT_EQ(appWindow->getWidth(), 800);
 }
 
 TEST_F(AppWindowTest, AWindowWithItsOwnSkinnerKeepsItsSkinUnderItsName)

@@ -1,5 +1,6 @@
 // The main window's behaviours as the program uses them, on a headless desktop of one
 // 1920 × 1080 monitor (its work area 1920 × 1050) with a tray.
+#include "app/ApplicationFixture.h"
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"
 #include "foundation/IEventListener.h"
@@ -43,21 +44,14 @@ public:
     int heard = 0;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public s::testing::ApplicationFixture {
 protected:
     void SetUp() override
     {
-        s::testing::ScopedEnvironment::set("LC_ALL", "C");
+        ApplicationFixture::SetUp();
         system.desktop().monitors = {{Rect::fromSize(0, 0, 1920, 1080), Rect::fromSize(0, 0, 1920, 1050)}};
         display = system.openDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        skinner.reset(s::gui::drawer::skin::makeSkinner());
-        app.reset(s::thread::take<AppBase>());
-        app->setRegistry(&registry);
-        const char* argv[] = {"ostrel"};
-        ASSERT_TRUE(app->initialize(skinner.get(), 1, argv, nullptr));
-        appWindow.reset(s::thread::take<AppWindow>());
-        appWindow->setup(app.get(), "MainWindow", AppWindow::Defaults{}, skinner.get());
     }
     void TearDown() override
     {
@@ -67,8 +61,6 @@ protected:
         }
         display.reset();
     }
-
-    s::map::IMappedData& store() { return *app->getSettings(); }
 
     // The main window as the view makes it: attached, closing to the tray with its icon kept,
     // moved onto the screen, then shown.
@@ -101,14 +93,8 @@ protected:
         return !icons.empty() && icons.back().shown;
     }
 
-    s::testing::ScopedEnvironment environment{"LC_ALL"};
-    s::testing::TempFolder folder;
-    s::reg::win::RegistryStore registry{folder.path().string() + "/settings.xml"};
     hl::HeadlessWindowSystem system;
     std::unique_ptr<Display> display;
-    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner;
-    s::thread::PooledPtr<AppBase> app;
-    s::thread::PooledPtr<AppWindow> appWindow;
     Window* window = nullptr;
 };
 

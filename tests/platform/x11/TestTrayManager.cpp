@@ -2,26 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace s::testing {
 
-namespace {
-
-::Display* xOf(void* display)
-{
-    return static_cast<::Display*>(display);
-}
-
-}  // namespace
-
 TestTrayManager::TestTrayManager(unsigned long visualId)
 {
-    ::Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr || ::pipe(m_stop) != 0)
+    auto* x = static_cast<::Display*>(display());
+    if (x == nullptr)
         return;
-    m_display = x;
     const ::Window root = DefaultRootWindow(x);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -48,21 +36,7 @@ TestTrayManager::TestTrayManager(unsigned long visualId)
     announce.xclient.data.l[2] = static_cast<long>(m_panel);
     XSendEvent(x, root, False, StructureNotifyMask, &announce);
     XSync(x, False);
-    m_thread = std::thread([this] { serve(); });
-}
-
-TestTrayManager::~TestTrayManager()
-{
-    if (m_display == nullptr)
-        return;
-    const char stop = 1;
-    if (::write(m_stop[1], &stop, 1) != 1)
-        return;
-    m_thread.join();
-    // Closing the connection destroys the panel; the icons in its save set go back to the root.
-    XCloseDisplay(xOf(m_display));
-    ::close(m_stop[0]);
-    ::close(m_stop[1]);
+    start();
 }
 
 std::vector<unsigned long> TestTrayManager::docked() const
@@ -71,35 +45,24 @@ std::vector<unsigned long> TestTrayManager::docked() const
     return m_docked;
 }
 
-void TestTrayManager::serve()
+void TestTrayManager::handle(void* raw)
 {
-    ::Display* x = xOf(m_display);
-    pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-    for (;;) {
-        while (XPending(x) > 0) {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type != ClientMessage || event.xclient.message_type != m_opcode || event.xclient.data.l[1] != 0)
-                continue;
-            const auto icon = static_cast<::Window>(event.xclient.data.l[2]);
-            std::size_t index = 0;
-            {
-                std::lock_guard lock(m_mutex);
-                index = m_docked.size();
-                m_docked.push_back(icon);
-            }
-            XAddToSaveSet(x, icon);
-            XReparentWindow(x, icon, m_panel, static_cast<int>(index) * 24, 3);
-            XResizeWindow(x, icon, 24, 24);
-            XMapWindow(x, icon);
-            XFlush(x);
-        }
-        fds[0].revents = fds[1].revents = 0;
-        if (poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents != 0)
-            return;
+    const XEvent& event = *static_cast<XEvent*>(raw);
+    if (event.type != ClientMessage || event.xclient.message_type != m_opcode || event.xclient.data.l[1] != 0)
+        return;
+    auto* x = static_cast<::Display*>(display());
+    const auto icon = static_cast<::Window>(event.xclient.data.l[2]);
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        index = m_docked.size();
+        m_docked.push_back(icon);
     }
+    // In the save set: when the tray ends, the icon goes back to the root instead of with it.
+    XAddToSaveSet(x, icon);
+    XReparentWindow(x, icon, m_panel, static_cast<int>(index) * 24, 3);
+    XResizeWindow(x, icon, 24, 24);
+    XMapWindow(x, icon);
 }
 
 }  // namespace s::testing

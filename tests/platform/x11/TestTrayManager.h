@@ -1,26 +1,22 @@
 #pragma once
 
-#include <atomic>
+#include "TestXClient.h"
+
 #include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace s::testing {
 
 // A system tray of the test's own (the freedesktop system tray protocol): a panel window at the
 // bottom of the screen that owns "_NET_SYSTEM_TRAY_S0", announces itself, and embeds every icon
-// that asks to dock, 24 pixels square, side by side. Its own connection and thread; going away
-// closes the connection, as a tray that ends does.
-class TestTrayManager {
+// that asks to dock, 24 pixels square, side by side. Going away closes its connection, as a tray
+// that ends does.
+class TestTrayManager final : public TestXClient {
 public:
     // visualId: the visual to offer the icons (_NET_SYSTEM_TRAY_VISUAL), 0 for none.
     explicit TestTrayManager(unsigned long visualId = 0);
-    ~TestTrayManager();
-    TestTrayManager(const TestTrayManager&) = delete;
-    TestTrayManager& operator=(const TestTrayManager&) = delete;
+    ~TestTrayManager() override { stop(); }
 
-    bool running() const { return m_display != nullptr; }
     unsigned long panel() const { return m_panel; }
     // The icon windows docked so far, in order.
     std::vector<unsigned long> docked() const;
@@ -29,15 +25,12 @@ public:
     static int iconCentreY() { return 1024 - 30 + 12; }
 
 private:
-    void serve();
+    void handle(void* event) override;
 
-    void* m_display = nullptr;  // ::Display*
     unsigned long m_panel = 0;
     unsigned long m_opcode = 0;
-    int m_stop[2] = {-1, -1};
     mutable std::mutex m_mutex;
     std::vector<unsigned long> m_docked;
-    std::thread m_thread;
 };
 
 }  // namespace s::testing

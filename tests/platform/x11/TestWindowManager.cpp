@@ -2,17 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace s::testing {
 
 TestWindowManager::TestWindowManager()
 {
-    ::Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr || ::pipe(m_stop) != 0)
+    auto* x = static_cast<::Display*>(display());
+    if (x == nullptr)
         return;
-    m_display = x;
     const ::Window root = DefaultRootWindow(x);
     XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
     m_check = XCreateSimpleWindow(x, root, -10, -10, 1, 1, 0, 0, 0);
@@ -27,24 +24,19 @@ TestWindowManager::TestWindowManager()
     XChangeProperty(x, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&checkWindow),
                     1);
     XSync(x, False);
-    m_thread = std::thread([this] { serve(); });
+    start();
 }
 
 TestWindowManager::~TestWindowManager()
 {
-    if (m_display == nullptr)
+    stop();
+    auto* x = static_cast<::Display*>(display());
+    if (x == nullptr)
         return;
-    const char stop = 1;
-    if (::write(m_stop[1], &stop, 1) != 1)
-        return;
-    m_thread.join();
-    auto* x = static_cast<::Display*>(m_display);
     const ::Window root = DefaultRootWindow(x);
     XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
     XDeleteProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False));
-    XCloseDisplay(x);
-    ::close(m_stop[0]);
-    ::close(m_stop[1]);
+    XSync(x, False);
 }
 
 std::vector<TestWindowManager::Activation> TestWindowManager::activations() const
@@ -53,32 +45,20 @@ std::vector<TestWindowManager::Activation> TestWindowManager::activations() cons
     return m_activations;
 }
 
-void TestWindowManager::serve()
+void TestWindowManager::handle(void* raw)
 {
-    auto* x = static_cast<::Display*>(m_display);
-    pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-    for (;;) {
-        while (XPending(x) > 0) {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type == MapRequest) {
-                XMapWindow(x, event.xmaprequest.window);
-            } else if (event.type == ConfigureRequest) {
-                const XConfigureRequestEvent& r = event.xconfigurerequest;
-                XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
-                XConfigureWindow(x, r.window, static_cast<unsigned>(r.value_mask), &changes);
-            } else if (event.type == ClientMessage && event.xclient.message_type == m_activeAtom) {
-                std::lock_guard lock(m_mutex);
-                m_activations.push_back({event.xclient.window, event.xclient.data.l[0],
-                                         static_cast<std::uint32_t>(event.xclient.data.l[1])});
-            }
-            XFlush(x);
-        }
-        fds[0].revents = fds[1].revents = 0;
-        if (poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents != 0)
-            return;
+    auto* x = static_cast<::Display*>(display());
+    const XEvent& event = *static_cast<XEvent*>(raw);
+    if (event.type == MapRequest) {
+        XMapWindow(x, event.xmaprequest.window);
+    } else if (event.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = event.xconfigurerequest;
+        XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(x, r.window, static_cast<unsigned>(r.value_mask), &changes);
+    } else if (event.type == ClientMessage && event.xclient.message_type == m_activeAtom) {
+        std::lock_guard lock(m_mutex);
+        m_activations.push_back(
+            {event.xclient.window, event.xclient.data.l[0], static_cast<std::uint32_t>(event.xclient.data.l[1])});
     }
 }
 

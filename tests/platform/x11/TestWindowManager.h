@@ -1,22 +1,20 @@
 #pragma once
 
+#include "TestXClient.h"
+
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace s::testing {
 
-// A window manager of the test's own that does nothing but map what asks to be mapped and
-// record the activation requests (_NET_ACTIVE_WINDOW) it is sent. Its own connection and thread.
-class TestWindowManager {
+// A window manager of the test's own that does nothing but map what asks to be mapped, carry out
+// configure requests and record the activation requests (_NET_ACTIVE_WINDOW) it is sent.
+class TestWindowManager final : public TestXClient {
 public:
     TestWindowManager();
-    ~TestWindowManager();
-    TestWindowManager(const TestWindowManager&) = delete;
-    TestWindowManager& operator=(const TestWindowManager&) = delete;
+    ~TestWindowManager() override;
 
-    bool running() const { return m_display != nullptr; }
     struct Activation {
         unsigned long window;
         long source;  // 1 an application, 2 a pager
@@ -25,15 +23,12 @@ public:
     std::vector<Activation> activations() const;
 
 private:
-    void serve();
+    void handle(void* event) override;
 
-    void* m_display = nullptr;  // ::Display*
     unsigned long m_check = 0;
     unsigned long m_activeAtom = 0;
-    int m_stop[2] = {-1, -1};
     mutable std::mutex m_mutex;
     std::vector<Activation> m_activations;
-    std::thread m_thread;
 };
 
 }  // namespace s::testing
