@@ -10,7 +10,7 @@ namespace s::platform {
 
 namespace {
 
-// The characters that make an argument need quotes (Desktop Entry specification, "The Exec key").
+// The characters that make an argument need quotes (the freedesktop Desktop Entry format, "The Exec key").
 bool isReserved(char c)
 {
     return std::strchr(" \t\n\"'\\><~|&;$*?#()`", c) != nullptr;
