@@ -270,6 +270,9 @@ TEST_F(ShellEndToEndTest, ThePanelsItemActivatesTheWindowAndItsMenusExitEndsTheP
     activate();
     EXPECT_TRUE(eventually([&] { return viewable(window); }));
     shoot("shell-panel-item-restored.png");
+    // Moved after the last hide, so only the end can write the new place.
+    s::testing::runCommand("xdotool windowmove --sync " + std::to_string(window) + " 210 160");
+    std::this_thread::sleep_for(300ms);
 
     // The tray menu as the panel reads it: its Exit ends the program, which saves first.
     GVariant* layout = panel.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
@@ -308,7 +311,8 @@ TEST_F(ShellEndToEndTest, ThePanelsItemActivatesTheWindowAndItsMenusExitEndsTheP
     EXPECT_EQ(*status, 0);
     const WindowInfo last = windowInfo(window);
     EXPECT_FALSE(last.exists);
-    EXPECT_FALSE(stored("X").empty()) << settings();
+    EXPECT_EQ(stored("X"), "210") << settings();
+    EXPECT_EQ(stored("Y"), "160");
 }
 
 TEST_F(ShellEndToEndTest, WithoutATrayTheCloseGlyphMinimisesTheWindow)

@@ -157,10 +157,12 @@ TEST_F(MainWindowTest, TheTrayClickIconizesTheActiveWindowAndOneJustLeft)
     EXPECT_TRUE(window->isIconizedToTray());
     clickTray();
 
-    // 200 ms after, the click brings the window forward instead.
+    // 200 ms after, the click brings the window forward instead, without touching the settings.
     window->activate(false);
     system.advanceClock(200);
+    const FileStamp before = fileStamp(registry.file());
     clickTray();
+    EXPECT_EQ(fileStamp(registry.file()), before) << "bringing the window forward wrote the settings";
     EXPECT_FALSE(window->isIconizedToTray());
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().isActive());
@@ -182,11 +184,22 @@ TEST_F(MainWindowTest, AMiddleClickWithCloseEndsTheWindowEvenWhenItClosesToTheTr
 TEST_F(MainWindowTest, TheDesktopsCloseIconizesAWindowThatClosesToTheTray)
 {
     openMain();
-    frame().send(WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Alt+F4 on the window.
+    hl::pressKey(*display, VK_LMENU);
+    hl::pressKey(*display, VK_F4);
+    hl::releaseKey(*display, VK_F4);
+    hl::releaseKey(*display, VK_LMENU);
     pump();
     EXPECT_TRUE(window->isIconizedToTray());
     EXPECT_FALSE(window->isClosed());
     EXPECT_FALSE(frame().isVisible());
+    // The window manager's close button does the same.
+    window->restoreFromTray();
+    pump();
+    frame().send(WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_FALSE(window->isClosed());
     // A middle click with "Iconize" (the default) does the same.
     window->restoreFromTray();
     pump();
