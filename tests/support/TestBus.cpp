@@ -1,7 +1,8 @@
 #include "TestBus.h"
 
+#include "ReadFirstLine.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,22 +59,12 @@ PrivateBus::PrivateBus()
         return;
     }
     m_pid = pid;
-    std::string line;
-    pollfd ready{output[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-        char buffer[256];
-        const ssize_t count = ::read(output[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        line.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(output[0]);
-    const std::size_t end = line.find('\n');
-    if (end == std::string::npos) {
+    const std::optional<std::string> address = readFirstLine(output[0], std::chrono::seconds(10));
+    if (!address) {
         m_error = "dbus-daemon printed no address";
         return;
     }
-    m_address = line.substr(0, end);
+    m_address = *address;
 }
 
 PrivateBus::~PrivateBus()

@@ -1,9 +1,9 @@
 #include "DesktopSession.h"
 
+#include "ReadFirstLine.h"
 #include "ScreenCapture.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,18 +118,8 @@ ExtraDisplay::ExtraDisplay()
         m_pid = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && ::poll(&ready, 1, 20000) > 0) {
-        char c[16];
-        const ssize_t n = ::read(fds[0], c, sizeof c);
-        if (n <= 0)
-            break;
-        number.append(c, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (const std::size_t end = number.find('\n'); end != std::string::npos)
-        m_name = ":" + number.substr(0, end);
+    if (const std::optional<std::string> number = readFirstLine(fds[0], std::chrono::seconds(20)))
+        m_name = ":" + *number;
 }
 
 ExtraDisplay::~ExtraDisplay()
