@@ -532,6 +532,8 @@ void Window::detachView()
 
 void Window::frameDestroyed()
 {
+    // A frame that goes while shown (its display went away) keeps its place as a hide would.
+    saveGeometry();
     closePopup();
     dropTrayIcons();
     detachView();
@@ -553,14 +555,20 @@ void Window::frameDestroyed()
 
 void Window::destroyFrame()
 {
-    runOnThread([this] {
+    const auto destroyNative = [this] {
         if (m_native != nullptr)
             m_native->destroy();
-    });
-    if (m_thread != nullptr) {
-        m_thread->shutdown();
-        m_thread.reset();
+    };
+    if (m_thread == nullptr) {
+        runOnThread(destroyNative);
+        return;
     }
+    // A frame on a thread of its own is destroyed there: now while its loop runs, else as that
+    // thread closes its display (one that went away); never from here, beside that thread.
+    if (getWindowId() != 0)
+        platform::invoke(getWindowId(), destroyNative);
+    m_thread->shutdown();
+    m_thread.reset();
 }
 
 void Window::reset()

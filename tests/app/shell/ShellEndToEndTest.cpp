@@ -141,11 +141,11 @@ protected:
         const std::size_t at = text.find(key);
         return at == std::string::npos ? std::string() : text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size());
     }
-    static void endWithSignal(Process& process)
+    static void endWithSignal(Process& process, int number = SIGTERM)
     {
-        process.signal(SIGTERM);
+        process.signal(number);
         const std::optional<int> status = process.waitForExit(10s);
-        ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the program";
+        ASSERT_TRUE(status.has_value()) << "signal " << number << " did not end the program";
         EXPECT_EQ(*status, 0);
     }
 
@@ -181,7 +181,31 @@ TEST_F(ShellEndToEndTest, TheWindowKeepsItsPlaceAcrossStartsAndTheStopSignalSave
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(viewable(iconized));
     EXPECT_TRUE(third->running());
-    endWithSignal(*third);
+    // The terminal's hang-up ends it the same way.
+    endWithSignal(*third, SIGHUP);
+    EXPECT_NE(log().find("stopped by SIGHUP"), std::string::npos) << log();
+}
+
+TEST_F(ShellEndToEndTest, TheDisplaysLossEndsTheProgramWithItsPlaceSaved)
+{
+    std::unique_ptr<Process> program;
+    {
+        s::testing::ExtraDisplay other;
+        ASSERT_FALSE(other.name().empty());
+        program = start({}, {{"DISPLAY", other.name()}});
+        const unsigned long window = mainWindow(other.name());
+        ASSERT_NE(window, 0u) << log();
+        ASSERT_TRUE(eventually([&] { return windowInfo(window, other.name()).viewable; }));
+        s::testing::runCommand("DISPLAY=" + other.name() + " xdotool windowmove --sync " + std::to_string(window) +
+                               " 230 170");
+        std::this_thread::sleep_for(300ms);
+    }  // Its X server ends here.
+    const std::optional<int> status = program->waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program outlived its display";
+    EXPECT_EQ(*status, 0) << log();
+    EXPECT_NE(log().find("the X display went away"), std::string::npos) << log();
+    EXPECT_EQ(stored("X"), "230") << settings();
+    EXPECT_EQ(stored("Y"), "170");
 }
 
 TEST_F(ShellEndToEndTest, ASecondStartHandsOverToTheFirstOnItsDisplayOnly)
