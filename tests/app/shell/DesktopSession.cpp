@@ -107,7 +107,8 @@ ExtraDisplay::ExtraDisplay()
     if (::pipe(fds) != 0)
         return;
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    // -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
     std::vector<char*> args = pointersTo(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
