@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace s::gui::win {
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 120;
+// How long work for the frame waits for a thread that no longer serves it to end the frame.
+constexpr std::chrono::seconds kFrameEndLimit{5};
 
 int clampSide(int side)
 {
@@ -130,10 +133,21 @@ bool Window::isOnOwnThread() const
 
 void Window::runOnThread(const std::function<void()>& work) const
 {
-    // A frame that ended after the check has detached the window before it went (the window
-    // procedure's WM_DESTROY comes first), so the work is then done here, as without a frame.
-    if (isOnOwnThread() || !platform::invoke(getWindowId(), work))
+    if (isOnOwnThread()) {
         work();
+        return;
+    }
+    if (platform::invoke(getWindowId(), work))
+        return;
+    // The frame's thread serves it no more: it has destroyed it (the window procedure's
+    // WM_DESTROY detached the window first), or its loop ended (the display went away) and it
+    // destroys it as it closes the display. The work is done here once the frame is gone, as
+    // without a frame, never beside that thread.
+    std::unique_lock lock(m_frameLock);
+    if (m_frameEnded.wait_for(lock, kFrameEndLimit, [this] { return !m_frameAlive; })) {
+        lock.unlock();
+        work();
+    }
 }
 
 void Window::waitUntilFrameDestroyed()
@@ -555,20 +569,14 @@ void Window::frameDestroyed()
 
 void Window::destroyFrame()
 {
-    const auto destroyNative = [this] {
+    runOnThread([this] {
         if (m_native != nullptr)
             m_native->destroy();
-    };
-    if (m_thread == nullptr) {
-        runOnThread(destroyNative);
-        return;
+    });
+    if (m_thread != nullptr) {
+        m_thread->shutdown();
+        m_thread.reset();
     }
-    // A frame on a thread of its own is destroyed there: now while its loop runs, else as that
-    // thread closes its display (one that went away); never from here, beside that thread.
-    if (getWindowId() != 0)
-        platform::invoke(getWindowId(), destroyNative);
-    m_thread->shutdown();
-    m_thread.reset();
 }
 
 void Window::reset()

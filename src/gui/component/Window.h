@@ -391,8 +391,8 @@ private:
     platform::Rect m_frameBounds;
     double m_scale = 1.0;
 
-    std::mutex m_frameLock;
-    std::condition_variable m_frameEnded;
+    mutable std::mutex m_frameLock;
+    mutable std::condition_variable m_frameEnded;
     bool m_frameAlive = false;
 
     ILayoutManager* m_layoutManager = nullptr;
