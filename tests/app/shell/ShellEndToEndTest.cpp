@@ -351,6 +351,8 @@ TEST_F(ShellEndToEndTest, WithoutATrayTheCloseGlyphMinimisesTheWindow)
     auto program = start();
     const unsigned long window = mainWindow();
     ASSERT_TRUE(eventually([&] { return viewable(window); })) << log();
+    // Placed and focused by the window manager before the click, which a busy machine delays.
+    ASSERT_TRUE(eventually([&] { return focused() == std::to_string(window); })) << focused();
     std::this_thread::sleep_for(500ms);
     clickFromRight(window, 13, 17);
     std::string state;
