@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleFrontEnd.h"
 #include "app/Usage.h"
+#include "app/shell/Startup.h"
 #include "gui/win/DisplayCheck.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -31,8 +32,6 @@ int main(int argc, char** argv)
     // The window front-end needs a display before anything else; the console one does not.
     if (const int status = s::gui::win::checkDisplay(s::platform::x11::windowSystem(), stderr); status != 0)
         return status;
-    std::fputs("ostrel: the window front-end is not built yet; run 'ostrel --console' to print the changes "
-               "(see --help)\n",
-               stderr);
-    return 1;
+    s::platform::setWindowSystem(&s::platform::x11::windowSystem());
+    return s::app::shell::runWindowFrontEnd(argc, argv);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace s::image {
@@ -34,6 +35,7 @@ public:
     // The square image of exactly that size, else the smallest larger one, else the largest;
     // null when the group is empty.
     const Image* findImage(int size) const;
+    Image* findImage(int size) { return const_cast<Image*>(std::as_const(*this).findImage(size)); }
 
     const char* getClassName() const override { return "s_image_IconGroup"; }
     base::IObject* newInstance() const override { return thread::take<IconGroup>(); }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/NativeWindow.h"
+#include "platform/TrayIcon.h"
 #include "platform/WindowTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace s::platform {
 
@@ -80,15 +82,28 @@ public:
     // none. Other programs set it: use it only as a theme name, never as a path.
     virtual std::string iconThemeName() const = 0;
 
-    // Another process of this program (a second copy handing over to the first): its first
-    // top-level window, shown or hidden, whose own title is a leading part of expectedTitle
-    // (ASCII case ignored; an empty title is one), or with an empty expectedTitle its first
-    // window with a title; 0 when there is none.
-    virtual ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) = 0;
-    // Has that window's procedure handle code as a send with wParam and lParam 0, and waits up
-    // to timeoutMs for it. False when the window is gone, refuses the code (see
-    // acceptFromOtherProcesses) or has not handled it in time.
-    virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) = 0;
+    // Every monitor's area (the virtual screen is their union).
+    virtual std::vector<Rect> monitors() const = 0;
+
+    // The one running copy of the program on this display's screen: a claim of the window system
+    // (an X selection named for the program and the screen) held by one window of that copy.
+    // Claims it for window when no window holds it, or whoever holds it with takeOver; looking
+    // and claiming are one step, so of two copies that start at once one sees the other. 0 when
+    // window holds the claim afterwards, else the window that holds it.
+    virtual ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) = 0;
+    // Has that window's procedure handle code as a send, with wParam the user's time stamp (the
+    // window system's time of the action that started this copy, so the other copy may come
+    // forward; 0 means now) and lParam 0, and waits up to timeoutMs for it. False when the
+    // window is gone, refuses the code (see acceptFromOtherProcesses) or has not handled it in
+    // time.
+    virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) = 0;
+    // Ends the feedback the launcher shows while the program starts (a busy pointer, a launching
+    // entry in the taskbar) for that start-up id.
+    virtual void completeStartup(const std::string& startupId) = 0;
+
+    // The program's icon in the desktop's system tray, for the window: what happens to it reaches
+    // the window as posted messages (TrayIcon.h). Null when the window system has no trays.
+    virtual std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) = 0;
 
     // Puts text on the desktop's clipboard, offered by owner (a window of this display) until
     // another program takes the clipboard or the window goes. False when the display has no
@@ -148,7 +163,8 @@ bool postQuit(const ThreadQueueRef& queue, int exitCode);
 
 // The message codes other processes of this program may have this process's windows handle
 // (Display::sendToProcessWindow); any other is refused, since parameters from another process
-// can never be addresses here. Callable from any thread.
+// can never be addresses here (the one number they carry is a time stamp). Callable from any
+// thread.
 void acceptFromOtherProcesses(unsigned code);
 bool acceptsFromOtherProcesses(unsigned code);
 

@@ -15,6 +15,8 @@ void* findLibrarySymbol(void* library, const char* name);
 
 void freeLibrary(void* library);
 
+// The running executable's path; empty when unknown.
+std::string executablePath();
 // The folder of the running executable, without a trailing '/'; empty when unknown.
 std::string executableFolder();
 

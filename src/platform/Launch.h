@@ -9,4 +9,9 @@ namespace s::platform {
 // when it ends. False when it could not be started.
 bool openWithDesktop(const std::string& target);
 
+// Opens a web page (an http:// or https:// address, ASCII case ignored) with the desktop's
+// handler; anything else is refused (false), so that no file is ever handed to a handler that
+// might run it.
+bool openWebPage(const std::string& address);
+
 }  // namespace s::platform

@@ -143,6 +143,11 @@ public:
     virtual void setBackground(std::uint32_t bgr) = 0;
     // Brings the window to the front and gives it the keyboard (SetForegroundWindow).
     virtual void activate() = 0;
+    // The window system's time of a user's action that the next activation answers (a click on
+    // the tray icon, a launcher starting a second copy): desktops that keep windows from taking
+    // the focus by themselves let the window come forward for a recent action. The latest time
+    // noted counts; 0 stands for now (an action whose time the desktop did not tell).
+    virtual void noteUserTime(std::uint32_t time) = 0;
     virtual void setCursor(Cursor cursor) = 0;
 
     // Pointer capture: every pointer message goes to this window, in its client coordinates,

@@ -2,6 +2,7 @@
 
 #include "foundation/IEventListener.h"
 #include "foundation/IPoolable.h"
+#include "platform/StatusNotifier.h"
 
 #include <cstdint>
 
@@ -37,6 +38,9 @@ public:
     // dispatchCommand. Called on the owner's thread.
     virtual std::int32_t showBelow(int x, int y, IComponent* owner) = 0;
     virtual std::int32_t showAbove(int x, int y, IComponent* owner) = 0;
+    // The menu as the desktop's panel shows it (the tray menu, exported with the window's tray
+    // item): its entries with their captions, enabled states, marks and submenus.
+    virtual platform::DesktopMenu describe() const { return {}; }
 
 protected:
     ~IPopupMenu() = default;

@@ -43,6 +43,9 @@ constexpr unsigned kStopTimer = 1045;
 // To a window, posted from another thread: repaint the component in wParam if it is still one
 // of the window's (a counter whose series gained a sample).
 constexpr unsigned kRedrawComponent = 32801;
+// To a window, posted from the desktop's bus thread: the time of a user's action (wParam, the
+// window system's; 0 for now) that the next activation answers.
+constexpr unsigned kUserTime = 32802;
 // To a window from another thread: deliver a message to one of its components
 // (wParam: the component, lParam: a ComponentMessage record).
 constexpr unsigned kComponentMessage = 32800;

@@ -1,10 +1,12 @@
 #include "gui/component/Window.h"
 
+
 #include "gui/base/PaintScale.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/LayoutManagers.h"
 #include "gui/component/Painting.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/component/ShellState.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/text/LanguageTags.h"
 #include "gui/text/TextEngine.h"
@@ -14,6 +16,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace s::gui::win {
 
@@ -28,6 +31,8 @@ namespace {
 
 constexpr int kDefaultWidth = 240;
 constexpr int kDefaultHeight = 120;
+// How long work for the frame waits for a thread that no longer serves it to end the frame.
+constexpr std::chrono::seconds kFrameEndLimit{5};
 
 int clampSide(int side)
 {
@@ -36,7 +41,8 @@ int clampSide(int side)
 
 }  // namespace
 
-Window::Window() : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this)
+Window::Window()
+    : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this), m_shell(std::make_unique<ShellState>())
 {
     setBackgroundSystem(false);
 }
@@ -98,6 +104,10 @@ bool Window::createNativeWindows(platform::Display& display)
     platform::acceptFromOtherProcesses(msg::kSecondMessage);
     m_native = native;
     m_threadId = std::this_thread::get_id();
+    if (!m_shell->icons.empty()) {
+        native->setIcon(false, m_shell->icons.front());
+        native->setIcon(true, m_shell->icons.size() > 1 ? m_shell->icons[1] : m_shell->icons.front());
+    }
     m_windowId = native->id();
     {
         std::lock_guard guard(m_frameLock);
@@ -121,12 +131,23 @@ bool Window::isOnOwnThread() const
     return getWindowId() == 0 || std::this_thread::get_id() == m_threadId;
 }
 
-void Window::runOnThread(const std::function<void()>& work)
+void Window::runOnThread(const std::function<void()>& work) const
 {
-    // A frame that ended after the check has detached the window before it went (the window
-    // procedure's WM_DESTROY comes first), so the work is then done here, as without a frame.
-    if (isOnOwnThread() || !platform::invoke(getWindowId(), work))
+    if (isOnOwnThread()) {
         work();
+        return;
+    }
+    if (platform::invoke(getWindowId(), work))
+        return;
+    // The frame's thread serves it no more: it has destroyed it (the window procedure's
+    // WM_DESTROY detached the window first), or its loop ended (the display went away) and it
+    // destroys it as it closes the display. The work is done here once the frame is gone, as
+    // without a frame, never beside that thread.
+    std::unique_lock lock(m_frameLock);
+    if (m_frameEnded.wait_for(lock, kFrameEndLimit, [this] { return !m_frameAlive; })) {
+        lock.unlock();
+        work();
+    }
 }
 
 void Window::waitUntilFrameDestroyed()
@@ -201,11 +222,6 @@ int Window::getMinHeight() const
 bool Window::isVisible() const
 {
     return m_native != nullptr && m_native->isVisible();
-}
-
-void Window::setVisible(bool visible, bool)
-{
-    show(visible ? platform::SW_SHOW : platform::SW_HIDE);
 }
 
 void Window::show(int showCommand)
@@ -343,6 +359,8 @@ void Window::setTitle(const std::string& title)
         m_title = title;
         if (m_native != nullptr)
             m_native->setTitle(title);
+        if (m_shell->trayIconShown)
+            updateTray();
     });
 }
 
@@ -356,6 +374,8 @@ void Window::updateTitle()
     m_title = title;
     if (m_native != nullptr)
         m_native->setTitle(title);
+    if (m_shell->trayIconShown)
+        updateTray();
 }
 
 void Window::setSkinner(drawer::Skinner* skinner)
@@ -406,11 +426,6 @@ void Window::setClientEdge(bool on)
         doLayout();
         invalidateRect(Rect::fromSize(0, 0, getWidth(), getHeight()));
     });
-}
-
-void Window::setEasyDrag(bool on)
-{
-    runOnThread([&] { m_easyDrag = on; });
 }
 
 void Window::invalidateRect(const Rect& rect)
@@ -531,7 +546,10 @@ void Window::detachView()
 
 void Window::frameDestroyed()
 {
+    // A frame that goes while shown (its display went away) keeps its place as a hide would.
+    saveGeometry();
     closePopup();
+    dropTrayIcons();
     detachView();
     m_native = nullptr;
     m_windowId = 0;
@@ -602,6 +620,9 @@ void Window::reset()
     m_owner = 0;
     m_popupOpen = false;
     m_popupListeners.clear();
+    m_appWindow = nullptr;
+    m_shell = std::make_unique<ShellState>();
+    m_closed = false;
 }
 
 }  // namespace s::gui::win

@@ -30,9 +30,19 @@ class ICommandMenu;
 class IPopupMenu;
 }  // namespace s::gui
 
+namespace s::app {
+class IAppWindow;
+enum class MiddleClickAction;
+}  // namespace s::app
+
+namespace s::image {
+class Image;
+}
+
 namespace s::gui::win {
 
 struct HotKeyRequest;
+struct ShellState;
 
 // A toolkit window: a native frameless window whose children are windowless components. It
 // lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
@@ -92,7 +102,7 @@ public:
     bool isOnOwnThread() const;
     // Runs work on the window's thread and returns when it is done (at once there, and here
     // without a frame, also when the frame ends meanwhile).
-    void runOnThread(const std::function<void()>& work);
+    void runOnThread(const std::function<void()>& work) const;
     // Blocks until the frame is destroyed (the desktop's close, or the default close).
     void waitUntilFrameDestroyed();
 
@@ -179,6 +189,70 @@ public:
     void cancelClose() { m_closeCancelled = true; }
     // Takes the pointer for the window itself; the capture-end listeners hear when it ends.
     void captureMouse();
+
+    // An application window (WindowShell.cpp, WindowTray.cpp): bound to its object, whose
+    // settings it applies and writes back as they change (place and size, keep on top, easy drag,
+    // the middle-click action); shown and hidden in order; iconized to the desktop's tray (a
+    // StatusNotifierItem panel, else an XEmbed system tray) and restored from it; closed to the
+    // tray; brought forward by a second copy of the program. Callable from any thread; carried
+    // out on the window's thread.
+    //
+    // The object's icons, localizer (title: the product name, with " v" and the version when
+    // withVersion), skinner and settings are applied; a stored place off every monitor is
+    // centred. The frame should exist (create) first: placement needs the display.
+    void attachAppWindow(app::IAppWindow* appWindow, bool withVersion);
+    app::IAppWindow* getAppWindow() const { return m_appWindow; }
+    // Showing: restored from the tray first when activate is set, maximized as stored, centred
+    // when it has no place or lies off the monitors, shown, then activated when asked. Hiding
+    // saves the geometry first. Nothing when the window is shown, respectively hidden, already.
+    void show(bool visible, bool activate);
+    // Minimised and hidden with its icon in the tray; without a tray on the desktop it stays
+    // minimised in the taskbar instead (and hides when a tray comes), so it is never out of reach.
+    void iconizeToTray();
+    void restoreFromTray();
+    bool isIconizedToTray() const;
+    // With true, brings the window forward (the window manager is asked with the time of the
+    // user's latest action); with false, tells it that it is no longer the active window.
+    void activate(bool on);
+    void minimize();
+    void maximize();
+    void showNormal();
+    bool isMinimized() const;
+    bool isMaximized() const;
+    void setKeepOnTop(bool on);
+    bool isKeepOnTop() const;
+    // What a middle click on the window does; also stored by the object.
+    void setMiddleClickAction(app::MiddleClickAction action);
+    app::MiddleClickAction getMiddleClickAction() const;
+    // The desktop's close (Alt+F4, the window manager's button) iconizes instead of closing.
+    void setCloseToTray(bool on);
+    void setShowInTaskbar(bool on);
+    // The tray icon stays while set, also when the window is restored.
+    void setKeepTrayIcon(bool on);
+    void setAlwaysShowTrayIcon(bool on);
+    void showTrayIcon(bool on);
+    void refreshTrayIcon();
+    bool isTrayIconShown() const;
+    // Whether a tray on the desktop shows the icon (a panel with a StatusNotifierItem host, or
+    // an XEmbed system tray).
+    bool hasTrayHost() const;
+    // Carries out the close request (the close listeners may cancel it); closing hides the window
+    // and takes its icon out of the tray, and the frame stays until the window goes back to its
+    // pool.
+    void close();
+    bool isClosed() const;
+    // Placement on the display's monitors (the frame's pixels): centred in the work area of the
+    // monitor that holds it; on screen when it shows at least 10 pixels each way on one monitor
+    // (always, while the check is off); moved to lie wholly on the monitor that holds most of it.
+    void centreOnScreen();
+    bool isOnScreen() const;
+    void moveOntoScreen();
+    void setOnScreenCheck(bool on);
+    // Writes the frame's place, size and maximized state to the object where they differ.
+    void saveGeometry();
+    // The owner of a modal window (the About window) takes no input until it ends.
+    void beginModalState();
+    void endModalState();
 
     // Requests from any thread, carried out on the window's thread while the caller waits.
     // The event listeners get the record and their result is returned; 0 without a frame.
@@ -271,12 +345,29 @@ private:
     // The window's own handling of the messages its components do not take (WindowDispatch.cpp).
     bool dispatchPointer(platform::NativeWindow& window, unsigned code, platform::WParam wParam,
                          platform::LParam lParam, platform::LResult* result);
-    bool dispatchPrivate(unsigned code, platform::WParam wParam, platform::LResult* result);
+    bool dispatchPrivate(unsigned code, platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
     bool routeCommand(platform::WParam wParam);
     bool routeWheel(platform::WParam wParam, platform::LParam lParam);
     void sizing(int edge, platform::Rect* rect);
     void closeRequested(platform::NativeWindow& window);
-    void secondCopyStarted();
+    void secondCopyStarted(std::uint32_t userTime);
+    // The application window's side of native messages (WindowShell.cpp, WindowTray.cpp).
+    void noteActivation(platform::WParam state);
+    void sizeChanged(int kind);
+    void moved();
+    bool systemCommand(platform::WParam command);
+    void middleClicked();
+    void sessionEnding(platform::WParam ending, platform::LParam flags);
+    void trayMessage(platform::WParam source, platform::LParam what);
+    void trayClicked();
+    void trayMenuAsked();
+    void trayHostChanged(platform::WParam source, bool available);
+    void placeTrayIcons();
+    void updateTray();
+    void dropTrayIcons();
+    void hideIntoTray();
+    platform::Rect frameRect() const;
+    std::int64_t now() const;
     bool carryOutHotKey(const HotKeyRequest& request);
     bool carryOutTimer(int id, int milliseconds);
     // The requests of other threads: through the window's thread, 0 without a frame.
@@ -302,8 +393,8 @@ private:
     platform::Rect m_frameBounds;
     double m_scale = 1.0;
 
-    std::mutex m_frameLock;
-    std::condition_variable m_frameEnded;
+    mutable std::mutex m_frameLock;
+    mutable std::condition_variable m_frameEnded;
     bool m_frameAlive = false;
 
     ILayoutManager* m_layoutManager = nullptr;
@@ -343,6 +434,11 @@ private:
     events::ListenerList m_popupListeners;
     IComponent* m_focus = nullptr;
     bool m_focusCues = false;
+
+    // The application window's state (WindowShell.cpp, WindowTray.cpp).
+    app::IAppWindow* m_appWindow = nullptr;
+    std::unique_ptr<ShellState> m_shell;
+    std::atomic<bool> m_closed{false};
 };
 
 }  // namespace s::gui::win

@@ -5,6 +5,7 @@
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/Painting.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/component/ShellState.h"
 #include "gui/component/Window.h"
 #include "gui/component/WindowRequests.h"
 #include "gui/win/MessageBox.h"
@@ -27,7 +28,7 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
 {
     using namespace platform;
     LResult result = 0;
-    if (dispatchPointer(window, code, wParam, lParam, &result) || dispatchPrivate(code, wParam, &result))
+    if (dispatchPointer(window, code, wParam, lParam, &result) || dispatchPrivate(code, wParam, lParam, &result))
         return result;
     switch (code) {
     case WM_PAINT: {
@@ -77,7 +78,15 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
     case WM_ACTIVATE:
+        noteActivation(wParam);
         notify(loWord(wParam) == WA_INACTIVE ? WindowEvent::Deactivated : WindowEvent::Activated);
+        break;
+    case WM_SYSCOMMAND:
+        if (systemCommand(wParam))
+            return 0;
+        break;
+    case WM_ENDSESSION:
+        sessionEnding(wParam, lParam);
         break;
     case WM_CLOSE:
         closeRequested(window);
@@ -93,10 +102,13 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         window.defaultProc(code, wParam, lParam);
         if (!(flags & SWP_NOMOVE))
             notify(WindowEvent::Moved);
+        if ((flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE))
+            moved();
         return 0;
     }
     case WM_SIZE:
         window.defaultProc(code, wParam, lParam);
+        sizeChanged(static_cast<int>(wParam));
         if (static_cast<int>(wParam) == SIZE_RESTORED)
             notify(WindowEvent::Restored);
         notify(WindowEvent::SizeState);
@@ -237,9 +249,11 @@ bool Window::dispatchPointer(NativeWindow& window, unsigned code, WParam wParam,
         if (pressOutsidePopup(lParam) || m_router.dispatchPointer(code, wParam, lParam))
             return true;
         notify(WindowEvent::MiddleButton);
+        middleClicked();
         return false;
     case WM_NCMBUTTONDOWN:
         notify(WindowEvent::MiddleButton);
+        middleClicked();
         return false;
     case WM_RBUTTONDOWN:
         if (pressOutsidePopup(lParam) || m_router.dispatchPointer(code, wParam, lParam))
@@ -325,15 +339,6 @@ void Window::sizing(int sizingEdge, Rect* rect)
     }
 }
 
-void Window::closeRequested(NativeWindow& window)
-{
-    m_closeCancelled = false;
-    notify(WindowEvent::Close);
-    if (m_closeCancelled)
-        return;
-    window.defaultProc(platform::WM_CLOSE, 0, 0);
-}
-
 void Window::setMenuBar(ICommandMenu* bar)
 {
     runOnThread([&] { m_menuBar = bar; });
@@ -341,7 +346,11 @@ void Window::setMenuBar(ICommandMenu* bar)
 
 void Window::setTrayMenu(IPopupMenu* menu)
 {
-    runOnThread([&] { m_trayMenu = menu; });
+    runOnThread([&] {
+        m_trayMenu = menu;
+        if (m_shell->panelItem != nullptr)
+            updateTray();
+    });
 }
 
 void Window::setContextMenu(IPopupMenu* menu, bool owned)

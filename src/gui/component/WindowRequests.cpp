@@ -36,7 +36,7 @@ LResult Window::request(unsigned code, const void* record)
     return platform::sendMessage(id, code, reinterpret_cast<WParam>(record), 0);
 }
 
-bool Window::dispatchPrivate(unsigned code, WParam wParam, LResult* result)
+bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lParam, LResult* result)
 {
     *result = 0;
     switch (code) {
@@ -47,7 +47,16 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, LResult* result)
             *result = notifyEvent(*reinterpret_cast<const EventRecord*>(wParam));
         return true;
     case msg::kSecondCopy:
-        secondCopyStarted();
+        // The one number another copy passes: the time of the user's action that started it.
+        secondCopyStarted(static_cast<std::uint32_t>(wParam));
+        *result = 1;
+        return true;
+    case msg::kTrayIcon:
+        trayMessage(wParam, lParam);
+        return true;
+    case msg::kUserTime:
+        if (m_native != nullptr)
+            m_native->noteUserTime(static_cast<std::uint32_t>(wParam));
         return true;
     case msg::kShowInformation:
     case msg::kShowError:
@@ -199,13 +208,5 @@ void Window::captureMouse()
     });
 }
 
-void Window::secondCopyStarted()
-{
-    if (m_native == nullptr)
-        return;
-    if (m_native->isMinimized() || !m_native->isVisible())
-        m_native->show(platform::SW_RESTORE);
-    m_native->activate();
-}
 
 }  // namespace s::gui::win

@@ -426,4 +426,31 @@ PopupMenu* makePopupMenu(std::string title, lang::Localizer* localizer)
     return menu;
 }
 
+platform::DesktopMenu PopupMenu::describe() const
+{
+    using Described = platform::DesktopMenuEntry;
+    platform::DesktopMenu entries;
+    for (int position = 0; position < getEntryCount(); ++position) {
+        Described entry;
+        entry.caption = captionAt(position);
+        entry.enabled = isEnabledAt(position);
+        if (PopupMenu* submenu = submenuAt(position)) {
+            entry.kind = Described::Kind::Submenu;
+            entry.children = submenu->describe();
+        } else if (isSeparatorAt(position)) {
+            entry.kind = Described::Kind::Separator;
+        } else if (const menuitem::MenuItem* item = itemAt(position)) {
+            entry.command = item->getCommandId();
+            // An item shows its mark only while it is set: the menu knows no unchecked marks.
+            const Mark mark = markAt(position);
+            entry.checked = mark != Mark::None;
+            entry.mark = mark == Mark::Radio   ? Described::Mark::Radio
+                         : mark == Mark::Check ? Described::Mark::Check
+                                               : Described::Mark::None;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 }  // namespace s::gui::win

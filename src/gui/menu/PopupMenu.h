@@ -108,6 +108,7 @@ public:
 
     std::int32_t showBelow(int x, int y, IComponent* owner) override;
     std::int32_t showAbove(int x, int y, IComponent* owner) override;
+    platform::DesktopMenu describe() const override;
 
     // The menu this one is a submenu of, null for a top menu.
     PopupMenu* getParentMenu() const { return m_parent; }

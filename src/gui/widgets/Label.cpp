@@ -96,6 +96,15 @@ const Font& Label::fontForState() const
     }
 }
 
+void Label::setLinkColours(Colour normal, Colour hover, Colour pressed)
+{
+    change([&] {
+        font(FontRole::Link).setTextColour(normal);
+        font(FontRole::LinkHover).setTextColour(hover);
+        font(FontRole::LinkPressed).setTextColour(pressed);
+    });
+}
+
 void Label::setWordWrap(bool on)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {

@@ -76,6 +76,8 @@ public:
     // opens its target with the desktop and tells its click listeners.
     void setLink(bool on);
     void setLinkTarget(std::string_view target) { m_linkTarget = std::string(target); }
+    // The text colours of the link, while the pointer is over it and while it is pressed.
+    void setLinkColours(Colour normal, Colour hover, Colour pressed);
     const std::string& getLinkTarget() const { return m_linkTarget; }
     MouseState getLinkState() const { return m_clicks.stateOf(); }
     void addClickListener(events::IEventListener* l) { m_clickListeners.add(l); }

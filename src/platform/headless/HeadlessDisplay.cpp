@@ -2,7 +2,9 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/HeadlessTrayIcon.h"
 #include "platform/window/Monitors.h"
+#include "platform/window/ThreadQueue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +82,33 @@ Rect HeadlessDisplay::virtualScreen() const
     for (const Monitor& m : m_system.desktop().monitors)
         all = all.unite(m.area);
     return all;
+}
+
+std::vector<Rect> HeadlessDisplay::monitors() const
+{
+    std::vector<Rect> areas;
+    for (const Monitor& m : m_system.desktop().monitors)
+        areas.push_back(m.area);
+    return areas;
+}
+
+ForeignWindow HeadlessDisplay::claimRunningCopy(NativeWindow& window, bool takeOver)
+{
+    return m_system.claimRunningCopy(window.id(), takeOver);
+}
+
+bool HeadlessDisplay::sendToProcessWindow(ForeignWindow window, unsigned code, int, std::uint32_t userTime)
+{
+    const auto target = static_cast<WindowId>(window);
+    if (!acceptsFromOtherProcesses(code) || registry::queueOf(target) == nullptr)
+        return false;
+    sendMessage(target, code, static_cast<WParam>(userTime), 0);
+    return true;
+}
+
+std::unique_ptr<TrayIcon> HeadlessDisplay::createTrayIcon(NativeWindow& owner, unsigned message)
+{
+    return std::make_unique<HeadlessTrayIcon>(m_system, owner.id(), message);
 }
 
 Rect HeadlessDisplay::monitorArea(const Rect& rect) const

@@ -35,9 +35,13 @@ public:
     int dragThreshold() const override { return m_system.desktop().dragThreshold; }
     int wheelScrollLines() const override { return m_system.desktop().wheelScrollLines; }
     std::string iconThemeName() const override { return m_system.desktop().iconThemeName; }
-    // No other process shares a headless desktop.
-    ForeignWindow findProcessWindow(int, const std::string&) override { return 0; }
-    bool sendToProcessWindow(ForeignWindow, unsigned, int) override { return false; }
+    std::vector<Rect> monitors() const override;
+    // Copies of the program on a headless desktop are displays of one process: the claim is the
+    // window system's, and a hand-over is a send.
+    ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
+    void completeStartup(const std::string& startupId) override { m_system.completeStartup(startupId); }
+    std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
 
     void inject(const PointerInput& input);
     void inject(const KeyInput& input);

@@ -2,7 +2,9 @@
 
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/headless/HeadlessTrayIcon.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/window/ThreadQueue.h"
 
 #include <algorithm>
 
@@ -12,6 +14,11 @@ struct HeadlessWindowSystem::Shared {
     std::mutex lock;
     std::vector<std::weak_ptr<ThreadQueue>> queues;
     std::vector<std::pair<unsigned, int>> hotKeysElsewhere;
+    // The window holding the running copy's claim.
+    WindowId runningCopy = 0;
+    std::vector<std::string> completedStartups;
+    bool trayAvailable = true;
+    std::vector<std::pair<HeadlessTrayIcon*, TrayIconState>> trayIcons;
 };
 
 HeadlessWindowSystem::HeadlessWindowSystem() : m_shared(std::make_shared<Shared>()) {}
@@ -43,6 +50,95 @@ bool HeadlessWindowSystem::isHotKeyHeldElsewhere(unsigned modifiers, int virtual
     const std::pair<unsigned, int> key{modifiers & ~MOD_NOREPEAT, virtualKey};
     return std::find(m_shared->hotKeysElsewhere.begin(), m_shared->hotKeysElsewhere.end(), key) !=
            m_shared->hotKeysElsewhere.end();
+}
+
+void HeadlessWindowSystem::setTrayAvailable(bool available)
+{
+    std::lock_guard lock(m_shared->lock);
+    if (m_shared->trayAvailable == available)
+        return;
+    m_shared->trayAvailable = available;
+    for (const auto& [icon, state] : m_shared->trayIcons)
+        postMessage(state.owner, icon->message(), 0, available ? kTrayHostAvailable : kTrayHostGone);
+}
+
+bool HeadlessWindowSystem::isTrayAvailable() const
+{
+    std::lock_guard lock(m_shared->lock);
+    return m_shared->trayAvailable;
+}
+
+std::vector<HeadlessWindowSystem::TrayIconState> HeadlessWindowSystem::trayIcons() const
+{
+    std::lock_guard lock(m_shared->lock);
+    std::vector<TrayIconState> states;
+    for (const auto& [icon, state] : m_shared->trayIcons)
+        states.push_back(state);
+    return states;
+}
+
+std::vector<std::string> HeadlessWindowSystem::completedStartups() const
+{
+    std::lock_guard lock(m_shared->lock);
+    return m_shared->completedStartups;
+}
+
+HeadlessTrayIcon::HeadlessTrayIcon(HeadlessWindowSystem& system, WindowId owner, unsigned message)
+    : m_system(system), m_message(message)
+{
+    std::lock_guard lock(m_system.m_shared->lock);
+    HeadlessWindowSystem::TrayIconState state;
+    state.owner = owner;
+    m_system.m_shared->trayIcons.emplace_back(this, state);
+    postMessage(owner, message, 0, m_system.m_shared->trayAvailable ? kTrayHostAvailable : kTrayHostGone);
+}
+
+HeadlessTrayIcon::~HeadlessTrayIcon()
+{
+    std::lock_guard lock(m_system.m_shared->lock);
+    auto& icons = m_system.m_shared->trayIcons;
+    icons.erase(std::remove_if(icons.begin(), icons.end(), [this](const auto& entry) { return entry.first == this; }),
+                icons.end());
+}
+
+void HeadlessTrayIcon::change(const std::function<void(HeadlessWindowSystem::TrayIconState&)>& edit)
+{
+    std::lock_guard lock(m_system.m_shared->lock);
+    for (auto& [icon, state] : m_system.m_shared->trayIcons) {
+        if (icon == this)
+            edit(state);
+    }
+}
+
+void HeadlessTrayIcon::setIcons(const std::vector<Icon>& icons)
+{
+    change([&](auto& state) { state.iconCount = icons.size(); });
+}
+
+void HeadlessTrayIcon::setTitle(const std::string& title)
+{
+    change([&](auto& state) { state.title = title; });
+}
+
+void HeadlessTrayIcon::show(bool on)
+{
+    change([&](auto& state) { state.shown = on; });
+}
+
+ForeignWindow HeadlessWindowSystem::claimRunningCopy(WindowId window, bool takeOver)
+{
+    std::lock_guard lock(m_shared->lock);
+    WindowId& holder = m_shared->runningCopy;
+    // A holder whose window has gone holds nothing.
+    if (holder == 0 || holder == window || takeOver || registry::queueOf(holder) == nullptr)
+        holder = window;
+    return holder == window ? 0 : holder;
+}
+
+void HeadlessWindowSystem::completeStartup(const std::string& startupId)
+{
+    std::lock_guard lock(m_shared->lock);
+    m_shared->completedStartups.push_back(startupId);
 }
 
 void HeadlessWindowSystem::advanceClock(int ms)

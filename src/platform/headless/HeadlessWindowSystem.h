@@ -50,6 +50,24 @@ public:
     void holdHotKeyElsewhere(unsigned modifiers, int virtualKey);
     bool isHotKeyHeldElsewhere(unsigned modifiers, int virtualKey) const;
 
+    // The desktop's system tray: tray icons are told when it comes or goes.
+    void setTrayAvailable(bool available);
+    bool isTrayAvailable() const;
+    struct TrayIconState {
+        WindowId owner = 0;
+        bool shown = false;
+        std::string title;
+        std::size_t iconCount = 0;
+    };
+    // The tray icons that exist, in the order they were made.
+    std::vector<TrayIconState> trayIcons() const;
+    // The start-up ids whose feedback was ended, in order.
+    std::vector<std::string> completedStartups() const;
+
+    // The displays' side of the running copy's claim and of start-up feedback.
+    ForeignWindow claimRunningCopy(WindowId window, bool takeOver);
+    void completeStartup(const std::string& startupId);
+
     std::int64_t now() const { return m_clock.load(); }
     // Moves the clock forward and wakes every display (for displays on other threads).
     void advanceClock(int ms);
@@ -63,6 +81,7 @@ private:
     std::atomic<bool> m_grabHeldElsewhere{false};
     std::shared_ptr<Shared> m_shared;
     friend class HeadlessDisplay;
+    friend class HeadlessTrayIcon;
 };
 
 // Injected input: callable from any thread; served in order by the display's loop. The

@@ -35,13 +35,18 @@ void freeLibrary(void* library)
         ::dlclose(library);
 }
 
-std::string executableFolder()
+std::string executablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
         return {};
-    std::string path(buffer, static_cast<size_t>(length));
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string executableFolder()
+{
+    std::string path = executablePath();
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return {};

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/FileFaults.h"
+#include "platform/UserFolders.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -371,16 +371,8 @@ std::string configHome()
     const char* configured = std::getenv("XDG_CONFIG_HOME");
     if (configured != nullptr && configured[0] == '/')
         return configured;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config";
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return std::string(found->pw_dir) + "/.config";
-    return {};
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.config";
 }
 
 std::string expandEnvironmentStrings(std::string_view text)

@@ -1,5 +1,8 @@
 #include "platform/Launch.h"
 
+#include "foundation/AsciiCase.h"
+
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,8 +20,22 @@ bool openWithDesktop(const std::string& target)
     std::string program = "xdg-open";
     std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The handler starts with the signals as a fresh program has them, whatever this one blocks
+    // or ignores for itself (the stop signals, SIGPIPE).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return false;
     // The handler may live as long as the application it starts; someone must collect it.
     std::thread([pid] {
@@ -27,6 +44,13 @@ bool openWithDesktop(const std::string& target)
         }
     }).detach();
     return true;
+}
+
+bool openWebPage(const std::string& address)
+{
+    if (!base::startsWithIgnoringAsciiCase(address, "https://") && !base::startsWithIgnoringAsciiCase(address, "http://"))
+        return false;
+    return openWithDesktop(address);
 }
 
 }  // namespace s::platform

@@ -67,6 +67,8 @@ public:
 
     bool isKeyDown(int virtualKey) const;
     Point cursorPos() const { return m_cursor; }
+    // Where the pointer was seen outside the thread's windows (a press on a tray icon).
+    void noteCursor(Point screen) { m_cursor = screen; }
     // The MK_* flags of the current state.
     unsigned mouseKeyFlags() const;
 

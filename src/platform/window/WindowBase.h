@@ -48,6 +48,7 @@ public:
     void setShape(const std::vector<Rect>& rects) override;
     void setBackground(std::uint32_t bgr) override { m_params.background = bgr; }
     void activate() override;
+    void noteUserTime(std::uint32_t time) override { nativeNoteUserTime(time); }
     void setCursor(Cursor cursor) override;
     void setCapture() override;
     bool hasCapture() const override;
@@ -108,6 +109,7 @@ protected:
     virtual void nativeSetCursor() = 0;
     // True when the window is active at once; false when the desktop reports it later.
     virtual bool nativeActivate() = 0;
+    virtual void nativeNoteUserTime(std::uint32_t) {}
     // True when the desktop carries the state change out itself (and reports the geometry);
     // false when the window must apply it.
     virtual bool nativeRequestState(State state) = 0;

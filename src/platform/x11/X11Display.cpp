@@ -106,7 +106,7 @@ bool X11Display::init(::Display* x, std::string* error)
         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_PID",
         "_NET_ACTIVE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_MOTIF_WM_HINTS", "_OSTREL_MESSAGE", "_OSTREL_REPLY",
-        "_XSETTINGS_SETTINGS", "_XSETTINGS_S0"};
+        "_OSTREL_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_XSETTINGS_SETTINGS", "_XSETTINGS_S0"};
     static_assert(sizeof kNames / sizeof kNames[0] == sizeof(Atoms) / sizeof(Atom));
     std::string selection = "_XSETTINGS_S" + std::to_string(m_screen);
     std::array<char*, sizeof kNames / sizeof kNames[0]> names{};
@@ -126,7 +126,8 @@ bool X11Display::init(::Display* x, std::string* error)
     }
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(x, True, &detectable);
-    XSelectInput(x, m_root, PropertyChangeMask);
+    // Property changes (work area, window manager) and the announcements of tray managers.
+    XSelectInput(x, m_root, PropertyChangeMask | StructureNotifyMask);
 
     readWindowManager();
     readMonitors();

@@ -15,6 +15,7 @@
 namespace s::platform::x11 {
 
 class X11Window;
+class XEmbedTrayIcon;
 
 // The atoms the layer uses, interned in one round trip.
 struct Atoms {
@@ -23,15 +24,15 @@ struct Atoms {
         netWmStateMaximizedHorz, netWmStateHidden, netWmStateModal, netWmWindowType, netWmWindowTypeNormal,
         netWmWindowTypeDialog, netWmWindowTypePopupMenu, netWmWindowTypeUtility, netWmPid, netActiveWindow, netWmMoveResize, netSupported,
         netSupportingWmCheck, netWorkArea, netCurrentDesktop, netClientList, motifWmHints, ostrelMessage, ostrelReply,
-        xsettingsSettings, xsettingsSelection;
+        ostrelTime, netStartupInfoBegin, netStartupInfo, xsettingsSettings, xsettingsSelection;
 };
 
 // One X connection: the user-interface thread's loop waits on it, on an eventfd for sends and
 // posts, on a timerfd for the next timer, and on the descriptors other platform code adds.
 // By area: X11Display.cpp the connection (atoms, visual, window manager, cursors, windows, its
 // end), X11Desktop.cpp monitors, work areas and the desktop's settings, X11HotKeys.cpp global
-// hot keys, X11ProcessMessages.cpp messages to and from other copies of the program,
-// X11Loop.cpp the wait and the translation of events.
+// hot keys, X11ProcessMessages.cpp the running copy's claim and the messages to and from
+// other copies of the program, X11Loop.cpp the wait and the translation of events, XEmbedTrayIcon.cpp the system tray.
 class X11Display final : public DisplayBase {
 public:
     // Null with a reason when the display cannot be opened.
@@ -50,8 +51,11 @@ public:
     int dragThreshold() const override { return m_dragThreshold; }
     int wheelScrollLines() const override { return 3; }
     std::string iconThemeName() const override { return m_iconThemeName; }
-    ForeignWindow findProcessWindow(int pid, const std::string& expectedTitle) override;
-    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs) override;
+    std::vector<Rect> monitors() const override { return m_monitors; }
+    ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
+    void completeStartup(const std::string& startupId) override;
+    std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
     bool offerClipboardText(WindowId owner, std::string text) override;
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
@@ -73,6 +77,17 @@ public:
     ::Cursor cursor(Cursor shape);
     // The time of the last event from the server (for requests that want one).
     Time lastEventTime() const { return m_lastTime; }
+    // A user's action seen outside the thread's windows (a press on the tray icon, a second
+    // copy's start): its time becomes the last event time when it is later, and its place the
+    // pointer's.
+    void noteUserTime(Time time);
+    void noteUserInput(Time time, Point screen);
+    // The server's time now (a round trip through a property change of the window).
+    Time serverTime(::Window window);
+
+    // Tray icons take the events of their windows, their trays and the trays' announcements.
+    void addTrayIcon(XEmbedTrayIcon* icon) { m_trayIcons.push_back(icon); }
+    void removeTrayIcon(XEmbedTrayIcon* icon);
 
     void forget(::Window window);
     // Without a window manager nobody keeps windows above others: raise those of the whole
@@ -104,6 +119,8 @@ private:
     void hotKeyEvent(const XKeyEvent& event);
     // A message from another process of this program, answered to the sender.
     void remoteMessage(X11Window& window, const XClientMessageEvent& event);
+    // Nobody may read the running copy's claim: a request for it is refused.
+    void refuseSelection(const XSelectionRequestEvent& request);
     // Xlib found the connection broken (its I/O error, instead of its exit).
     static void connectionBroken(::Display* x, void* self);
     // Runs the handlers of watched descriptors found ready by the last wait; false when none.
@@ -157,6 +174,7 @@ private:
     };
     std::vector<Watch> m_watches;
     std::vector<pollfd> m_polled;  // kept, so waiting allocates nothing
+    std::vector<XEmbedTrayIcon*> m_trayIcons;
 
     friend class X11Window;
 };

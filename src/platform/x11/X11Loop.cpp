@@ -6,6 +6,7 @@
 #include "platform/x11/EventFdWaker.h"
 #include "platform/x11/Keys.h"
 #include "platform/x11/X11Window.h"
+#include "platform/x11/XEmbedTrayIcon.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -140,6 +141,21 @@ std::int64_t X11Display::eventTime(Time time)
     return m_timeBase + static_cast<std::int64_t>(time);
 }
 
+void X11Display::noteUserTime(Time time)
+{
+    // A time before the last event's (32-bit times wrap: "before" is within half the range)
+    // would make the window manager take the action for an old one.
+    const auto ahead = static_cast<std::uint32_t>(time - m_lastTime);
+    if (time != CurrentTime && ahead != 0 && ahead < 0x80000000U)
+        eventTime(time);
+}
+
+void X11Display::noteUserInput(Time time, Point screen)
+{
+    noteUserTime(time);
+    input().noteCursor(screen);
+}
+
 void X11Display::syncModifiers(unsigned state)
 {
     input().syncState(state & ShiftMask, state & ControlMask, state & Mod1Mask, state & Button1Mask,
@@ -151,6 +167,10 @@ void X11Display::translate(XEvent& event)
     // Requests for the clipboard's text, and its transfers' steps on the requestors' windows.
     if (m_clipboard && m_clipboard->filter(event))
         return;
+    for (XEmbedTrayIcon* icon : m_trayIcons) {
+        if (icon->filter(event))
+            return;
+    }
     if (event.type == m_shmCompletion) {
         if (X11Window* w = windowOf(reinterpret_cast<XShmCompletionEvent&>(event).drawable))
             w->onShmCompletion();
@@ -221,6 +241,9 @@ void X11Display::translate(XEvent& event)
         } else if (event.xclient.message_type == m_atoms.ostrelMessage && event.xclient.format == 32) {
             remoteMessage(*w, event.xclient);
         }
+        break;
+    case SelectionRequest:
+        refuseSelection(event.xselectionrequest);
         break;
     case LeaveNotify:
         // Another client activated a pointer grab while this window held the pointer without

@@ -408,6 +408,12 @@ void X11Window::nativeSetCursor()
     XFlush(m_x11.x());
 }
 
+void X11Window::nativeNoteUserTime(std::uint32_t time)
+{
+    // An action whose time is not known (a panel that tells none) counts as happening now.
+    m_x11.noteUserTime(time != 0 ? static_cast<Time>(time) : m_x11.serverTime(m_handle));
+}
+
 bool X11Window::nativeActivate()
 {
     ::Display* x = m_x11.x();

@@ -40,6 +40,7 @@ protected:
     void nativeSetShape() override;
     void nativeSetCursor() override;
     bool nativeActivate() override;
+    void nativeNoteUserTime(std::uint32_t time) override;
     bool nativeRequestState(State state) override;
     Grab nativeGrab(bool on) override;
     cairo_surface_t* nativeCreateBuffer(int width, int height) override;

@@ -10,6 +10,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 namespace {
 
 using namespace s::gui;
@@ -363,6 +367,37 @@ TEST_F(WindowTest, TheStatusBarLeavesWithTheFrameAndComesBackWithTheNext)
     });
     EXPECT_EQ(shown, "again");
     EXPECT_EQ(labelWindow, window);
+    window->recycle();
+}
+
+TEST_F(WindowTest, WorkForAFrameWhoseLoopEndedIsNeverDoneBesideItsThread)
+{
+    // A window of the frame's that takes its time to go: the display's end is slow.
+    RecordingProc slow;
+    slow.handler = [](s::platform::NativeWindow&, unsigned code, WParam, s::platform::LParam) -> std::optional<LResult> {
+        if (code == s::platform::WM_DESTROY)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::nullopt;
+    };
+    Window* window = s::thread::take<Window>();
+    window->setBounds(0, 0, 200, 100);
+    ASSERT_TRUE(window->create(&system));
+    std::thread::id frameThread;
+    // The loop ends as when the display goes away; the thread then closes the display and the
+    // frames with it.
+    window->runOnThread([&] {
+        frameThread = std::this_thread::get_id();
+        s::platform::WindowParams owned;
+        owned.owner = window->getWindowId();
+        s::platform::currentDisplay()->createWindow(owned, &slow);
+        s::platform::currentDisplay()->postQuit(1);
+    });
+    bool beside = false;
+    window->runOnThread(
+        [&] { beside = std::this_thread::get_id() != frameThread && window->getNativeWindow() != nullptr; });
+    EXPECT_FALSE(beside) << "the work ran on another thread while the frame was there";
+    window->waitUntilFrameDestroyed();
+    EXPECT_EQ(window->getWindowId(), 0u);
     window->recycle();
 }
 

@@ -1,5 +1,7 @@
 #include "RecordingProc.h"
 #include "ScreenCapture.h"
+#include "TestTrayManager.h"
+#include "TestWindowManager.h"
 #include "platform/ErrorCodes.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -330,47 +332,166 @@ TEST_F(X11BackendTest, AHotKeyPressedAnywhereArrivesAsWmHotkeyAndATakenOneIsRefu
     EXPECT_EQ(window->registerHotKey(8, kCtrlAlt, 'H'), kErrorHotKeyAlreadyRegistered);
 }
 
-TEST_F(X11BackendTest, AnotherProcessFindsAWindowByProcessAndTitleAndHandsItAMessage)
+TEST_F(X11BackendTest, OneCopyHoldsTheClaimAndAnotherHandsItAMessageWithTheUsersTime)
 {
     constexpr unsigned kHandOver = WM_USER + 3;
     constexpr unsigned kNotAccepted = WM_USER + 1;
     acceptFromOtherProcesses(kHandOver);
     RecordingProc& p = proc({kHandOver, kNotAccepted});
-    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
-    window->show(SW_HIDE);  // a window hidden to the tray is found too
+    NativeWindow* first = open(p, Rect::fromSize(100, 100, 200, 100));
+    first->show(SW_HIDE);  // a copy hidden in the tray holds it as well
+    ASSERT_EQ(display->claimRunningCopy(*first, false), 0u);
+    ASSERT_EQ(display->claimRunningCopy(*first, false), 0u) << "claiming again keeps it";
 
     // A second connection stands in for the other copy of the program.
     struct Outcome {
-        ForeignWindow found = 0;
-        ForeignWindow anyTitled = 0;
-        ForeignWindow otherTitle = 0;
-        ForeignWindow otherProcess = 0;
+        ForeignWindow holder = 0;
         bool handed = false;
         bool refused = true;
+        ForeignWindow afterTakeOver = 1;
+        ForeignWindow second = 0;
     } outcome;
     std::atomic<bool> done{false};
+    std::atomic<bool> checked{false};
     std::thread other([&] {
+        RecordingProc quiet;  // outlives the display, which ends its window
         std::unique_ptr<Display> d = x11::windowSystem().openDisplay(nullptr);
-        // The window's title is a leading part of the title the other copy expects.
-        outcome.found = d->findProcessWindow(getpid(), "OSTREL TEST – Ωμέγα and more");
-        outcome.anyTitled = d->findProcessWindow(getpid(), "");
-        outcome.otherTitle = d->findProcessWindow(getpid(), "Ostrel test");
-        outcome.otherProcess = d->findProcessWindow(getpid() + 1, "Ostrel test – Ωμέγα");
-        outcome.handed = d->sendToProcessWindow(outcome.found, kHandOver, 3000);
-        outcome.refused = !d->sendToProcessWindow(outcome.found, kNotAccepted, 3000);
+        WindowParams params;
+        NativeWindow* own = d->createWindow(params, &quiet);
+        outcome.holder = d->claimRunningCopy(*own, false);
+        outcome.handed = d->sendToProcessWindow(outcome.holder, kHandOver, 3000, 4242);
+        outcome.refused = !d->sendToProcessWindow(outcome.holder, kNotAccepted, 3000, 0);
+        // A copy whose first did not answer takes the place over.
+        outcome.afterTakeOver = d->claimRunningCopy(*own, true);
+        outcome.second = x11::nativeHandle(*own);
         done = true;
+        // The claim lasts while the connection does.
+        while (!checked.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     const bool finished = waitFor([&] { return done.load(); }, 15000);
+    // The other copy holds the place now...
+    const ForeignWindow holderNow = display->claimRunningCopy(*first, false);
+    checked = true;
     other.join();
     ASSERT_TRUE(finished);
-    EXPECT_EQ(outcome.found, x11::nativeHandle(*window));
-    EXPECT_EQ(outcome.anyTitled, x11::nativeHandle(*window));
-    EXPECT_EQ(outcome.otherTitle, 0u);
-    EXPECT_EQ(outcome.otherProcess, 0u);
+    EXPECT_EQ(holderNow, outcome.second);
+    EXPECT_EQ(outcome.holder, x11::nativeHandle(*first));
     EXPECT_TRUE(outcome.handed);
     EXPECT_TRUE(outcome.refused);
-    EXPECT_EQ(p.of(kHandOver).size(), 1u);
+    EXPECT_EQ(outcome.afterTakeOver, 0u);
+    ASSERT_EQ(p.of(kHandOver).size(), 1u);
+    // The one number another process passes is the user's time stamp.
+    EXPECT_EQ(p.of(kHandOver)[0].wParam, 4242u);
     EXPECT_TRUE(p.of(kNotAccepted).empty());
+    // ...until it ends: its claim ends with its connection.
+    settle();
+    EXPECT_EQ(display->claimRunningCopy(*first, false), 0u);
+}
+
+TEST_F(X11BackendTest, AHandOverToACopyThatDoesNotAnswerGivesUpInTime)
+{
+    constexpr unsigned kHandOver = WM_USER + 3;
+    acceptFromOtherProcesses(kHandOver);
+    RecordingProc& p = proc({kHandOver});
+    NativeWindow* first = open(p, Rect::fromSize(100, 100, 200, 100));
+    ASSERT_EQ(display->claimRunningCopy(*first, false), 0u);
+    // This thread does not serve its loop meanwhile: the first copy is hung.
+    std::unique_ptr<Display> d;
+    bool handed = true;
+    long long tookMs = 0;
+    std::thread other([&] {
+        d = x11::windowSystem().openDisplay(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        handed = d->sendToProcessWindow(x11::nativeHandle(*first), kHandOver, 500, 0);
+        tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        d.reset();
+    });
+    other.join();
+    EXPECT_FALSE(handed);
+    EXPECT_GE(tookMs, 450);
+    EXPECT_LT(tookMs, 3000);
+}
+
+TEST_F(X11BackendTest, TheTrayIconDocksTakesClicksAndComesBackWithANewTray)
+{
+    constexpr unsigned kTrayMessage = WM_USER + 2;
+    RecordingProc& p = proc({kTrayMessage});
+    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
+    const auto reports = [&](LParam what) {
+        std::size_t count = 0;
+        for (const auto& r : p.of(kTrayMessage))
+            count += r.lParam == what ? 1 : 0;
+        return count;
+    };
+    // Without a tray the window hears so at once.
+    std::unique_ptr<TrayIcon> icon = display->createTrayIcon(*window, kTrayMessage);
+    ASSERT_NE(icon, nullptr);
+    Icon red;
+    red.width = red.height = 32;
+    red.pixels.assign(32 * 32, 0xFFE02020u);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 8; ++x)
+            red.pixels[static_cast<std::size_t>(y) * 32 + x] = 0;  // a transparent band shows the tray
+    }
+    icon->setIcons({red});
+    icon->setTitle("Ostrel test");
+    icon->show(true);
+    ASSERT_TRUE(waitFor([&] { return reports(kTrayHostGone) == 1; }));
+
+    {
+        auto tray = std::make_unique<s::testing::TestTrayManager>();
+        ASSERT_TRUE(tray->running());
+        ASSERT_TRUE(waitFor([&] { return reports(kTrayHostAvailable) == 1 && tray->docked().size() == 1; }));
+        settle();
+        Image shot;
+        std::string error;
+        ASSERT_TRUE(s::testing::captureWindow(tray->panel(), &shot, &error)) << error;
+        EXPECT_EQ(shot.at(12, 15), 0xE02020u) << "the icon, scaled to the tray's 24 pixels";
+        EXPECT_EQ(shot.at(2, 15), 0x3366AAu) << "the tray through the transparent band";
+        EXPECT_EQ(shot.at(40, 15), 0x3366AAu) << "the tray beside the icon";
+
+        xdotool("mousemove --sync " + std::to_string(tray->iconCentreX(0)) + " " +
+                std::to_string(tray->iconCentreY()) + " click 1 click 3 click 2");
+        ASSERT_TRUE(waitFor([&] { return reports(WM_MBUTTONDOWN) == 1; }));
+        EXPECT_EQ(reports(WM_LBUTTONDOWN), 1u);
+        EXPECT_EQ(reports(WM_RBUTTONDOWN), 1u);
+        // The press tells where the pointer is, for the tray menu.
+        EXPECT_EQ(display->cursorPos(), (Point{tray->iconCentreX(0), tray->iconCentreY()}));
+    }
+    // The tray restarts: gone, then the new one takes the icon again.
+    ASSERT_TRUE(waitFor([&] { return reports(kTrayHostGone) == 2; }));
+    auto tray = std::make_unique<s::testing::TestTrayManager>();
+    ASSERT_TRUE(waitFor([&] { return reports(kTrayHostAvailable) == 2 && tray->docked().size() == 1; }));
+    // Taken out: the tray's embedded window goes.
+    const unsigned long docked = tray->docked()[0];
+    icon->show(false);
+    settle();
+    std::string info;
+    s::testing::runCommand("xwininfo -id " + std::to_string(docked) + " 2>&1", &info);
+    EXPECT_NE(info.find("No such window"), std::string::npos) << info;
+}
+
+TEST_F(X11BackendTest, AnActivationAsksTheWindowManagerWithTheUsersTime)
+{
+    RecordingProc& p = proc();
+    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
+    s::testing::TestWindowManager manager;
+    ASSERT_TRUE(manager.running());
+    ASSERT_TRUE(waitFor([&] { return x11::hasWindowManager(*display); }));
+    // A click on a tray icon or a second copy's start: that time goes with the request.
+    window->noteUserTime(0x7FFFFF00u);
+    window->activate();
+    ASSERT_TRUE(waitFor([&] { return manager.activations().size() == 1; }));
+    auto activation = manager.activations()[0];
+    EXPECT_EQ(activation.window, x11::nativeHandle(*window));
+    EXPECT_EQ(activation.source, 1);
+    EXPECT_EQ(activation.time, 0x7FFFFF00u);
+    // An older time counts for nothing: the latest user action stays the one answered.
+    window->noteUserTime(0x10u);
+    window->activate();
+    ASSERT_TRUE(waitFor([&] { return manager.activations().size() == 2; }));
+    EXPECT_EQ(manager.activations()[1].time, 0x7FFFFF00u);
 }
 
 TEST_F(X11BackendTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)

@@ -1,0 +1,177 @@
+#include "about/About3.h"
+
+#include "app/IAppBase.h"
+#include "app/win/AppWindow.h"
+#include "foundation/AsciiCase.h"
+#include "gui/component/Box.h"
+#include "gui/component/Window.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/skin/ThinWindow.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Label.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "platform/Launch.h"
+
+namespace s::gui::dialogs {
+
+namespace {
+
+constexpr char kSkinName[] = "Classic LG";
+
+// The About window of the run: its object with its own skinner, and its controller.
+struct AboutOfTheRun {
+    drawer::Skinner* skinner = nullptr;
+    app::win::AppWindow* applicationWindow = nullptr;
+    About3* controller = nullptr;
+};
+
+AboutOfTheRun& theRun()
+{
+    static AboutOfTheRun run;
+    return run;
+}
+
+}  // namespace
+
+About3* About3::showAbout(app::IAppBase& application, win::Window& owner)
+{
+    AboutOfTheRun& run = theRun();
+    if (run.controller == nullptr) {
+        run.skinner = drawer::skin::makeSkinner();
+        run.applicationWindow = thread::take<app::win::AppWindow>();
+        app::win::AppWindow::Defaults defaults;
+        defaults.width = 340;
+        defaults.height = 285;
+        defaults.middleClick = app::MiddleClickAction::Close;
+        defaults.skinName = kSkinName;
+        run.applicationWindow->setup(&application, "AboutWindow", defaults, run.skinner);
+        run.controller = thread::take<About3>();
+        run.controller->setup(&application, run.applicationWindow);
+    }
+    run.controller->show(owner);
+    return run.controller;
+}
+
+About3* About3::current()
+{
+    return theRun().controller;
+}
+
+void About3::end()
+{
+    AboutOfTheRun& run = theRun();
+    if (run.controller != nullptr) {
+        run.controller->closeWindow();
+        run.controller->recycle();
+    }
+    if (run.applicationWindow != nullptr)
+        run.applicationWindow->recycle();
+    if (run.skinner != nullptr)
+        run.skinner->recycle();
+    run = AboutOfTheRun{};
+}
+
+void About3::setup(app::IAppBase* application, app::IAppWindow* applicationWindow)
+{
+    m_application = application;
+    m_applicationWindow = applicationWindow;
+    m_localizer = applicationWindow->getLocalizer();
+    m_donationTextId = applicationWindow->getTextBase() + lang::text::kDonationPageOffset;
+}
+
+bool About3::isShowing() const
+{
+    return m_content != nullptr && !m_content->isClosed() && m_content->isVisible();
+}
+
+void About3::show(win::Window& owner)
+{
+    // Asked again while it is shown: the shown one comes forward (it keeps the owner modal).
+    if (isShowing()) {
+        m_content->activate(true);
+        return;
+    }
+    if (m_owner != &owner) {
+        // The owner closing (Exit from the tray) closes this window first.
+        owner.addCloseListener(this);
+        m_owner = &owner;
+    }
+    if (m_content != nullptr)
+        m_content->recycle();
+    m_content = thread::take<win::Window>();
+    m_content->setResizable(false);
+    m_content->setClientEdge(false);
+    m_content->setOwner(owner.getWindowId());
+    if (!m_content->create()) {
+        m_content->recycle();
+        m_content = nullptr;
+        return;
+    }
+    m_content->attachAppWindow(m_applicationWindow, false);
+    m_content->setTitleTextId(lang::text::kAboutTitle);
+    const bool freeware = base::equalsIgnoringAsciiCase(m_application->getSoftwareType(), "Freeware");
+    m_parts = buildAboutContent(m_applicationWindow->getTextBase(), freeware, m_application->getIcon16(), this);
+    m_parts.closeButton->addClickListener(this);
+    m_parts.headerButton->addClickListener(this);
+    m_content->add(m_parts.root);
+    m_content->addCloseListener(this);
+    m_content->doLayout();
+    m_content->moveOntoScreen();
+    m_content->show(true, true);
+    m_content->doLayout();
+    owner.beginModalState();
+    m_modal = true;
+}
+
+void About3::closeWindow()
+{
+    if (isShowing())
+        m_content->close();
+}
+
+int About3::onEvent(base::IObject* source, int code)
+{
+    if (m_content != nullptr && source == static_cast<base::IObject*>(m_content)) {
+        if (code == 1 && m_modal && m_owner != nullptr) {
+            m_modal = false;
+            m_owner->endModalState();
+        }
+    } else if (m_owner != nullptr && source == static_cast<base::IObject*>(m_owner)) {
+        if (code == 1)
+            closeWindow();
+    } else if (source == static_cast<base::IObject*>(m_parts.closeButton) ||
+               source == static_cast<base::IObject*>(m_parts.headerButton)) {
+        m_content->close();
+    } else if (source == static_cast<base::IObject*>(m_parts.link)) {
+        openPage(m_parts.link->getText());
+    } else if (m_parts.donation != nullptr && source == static_cast<base::IObject*>(m_parts.donation)) {
+        openPage(m_localizer != nullptr ? m_localizer->getText(m_donationTextId) : std::string());
+    }
+    return 0;
+}
+
+void About3::openPage(const std::string& address) const
+{
+    if (m_openPage)
+        m_openPage(address);
+    else
+        platform::openWebPage(address);
+}
+
+void About3::reset()
+{
+    if (m_content != nullptr)
+        m_content->recycle();
+    m_content = nullptr;
+    m_parts = AboutContent{};
+    m_application = nullptr;
+    m_owner = nullptr;
+    m_applicationWindow = nullptr;
+    m_localizer = nullptr;
+    m_donationTextId = 0;
+    m_modal = false;
+    m_openPage = nullptr;
+}
+
+}  // namespace s::gui::dialogs

@@ -1,0 +1,109 @@
+#include "app/shell/ShellCommands.h"
+
+#include "about/About3.h"
+#include "app/IAppBase.h"
+#include "app/IAppWindow.h"
+#include "gui/component/Window.h"
+#include "gui/menu/PopupMenu.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "platform/Autostart.h"
+#include "platform/Files.h"
+#include "platform/Launch.h"
+
+namespace s::app::shell {
+
+namespace text = lang::text;
+
+std::string ShellCommands::autostartName(lang::Localizer& localizer)
+{
+    return localizer.getEnglishText(text::kProductName) + " " + localizer.getText(text::kProductVersion);
+}
+
+bool ShellCommands::isStartingWithSession() const
+{
+    lang::Localizer* localizer = m_application.getLocalizer();
+    return localizer != nullptr && platform::autostartEntryExists(autostartName(*localizer));
+}
+
+bool ShellCommands::setStartWithSession(bool on)
+{
+    lang::Localizer* localizer = m_application.getLocalizer();
+    if (localizer == nullptr)
+        return false;
+    const std::string name = autostartName(*localizer);
+    if (!on) {
+        platform::removeAutostartEntry(name);
+    } else if (platform::fileExists(m_application.getExecutablePath()) && !platform::autostartEntryExists(name)) {
+        platform::AutostartEntry entry;
+        entry.name = localizer->getEnglishText(text::kProductName);
+        entry.executable = m_application.getExecutablePath();
+        entry.arguments = {"-startup"};
+        entry.workingFolder = m_application.getExecutableFolder();
+        platform::writeAutostartEntry(name, entry);
+    }
+    // The mark shows what is there, not what was asked for.
+    return platform::autostartEntryExists(name);
+}
+
+void ShellCommands::updateMarks()
+{
+    if (m_viewMenu == nullptr)
+        return;
+    m_viewMenu->setChecked(kKeepOnTop, m_window.isKeepOnTop());
+    m_viewMenu->setChecked(kIconizeOnMiddleClick, m_window.getMiddleClickAction() == MiddleClickAction::Iconize);
+    m_viewMenu->setChecked(kStartWithSession, isStartingWithSession());
+}
+
+void ShellCommands::openText(int textId) const
+{
+    lang::Localizer* localizer = m_application.getLocalizer();
+    if (localizer == nullptr)
+        return;
+    const std::string& address = localizer->getText(textId);
+    if (m_openPage)
+        m_openPage(address);
+    else
+        platform::openWebPage(address);
+}
+
+bool ShellCommands::carryOut(int command)
+{
+    const int base = m_application.getTextBase();
+    switch (command) {
+    case kKeepOnTop:
+        m_window.setKeepOnTop(!m_window.isKeepOnTop());
+        break;
+    case kIconizeOnMiddleClick:
+        m_window.setMiddleClickAction(m_window.getMiddleClickAction() == MiddleClickAction::Iconize
+                                          ? MiddleClickAction::DoNothing
+                                          : MiddleClickAction::Iconize);
+        break;
+    case kStartWithSession:
+        setStartWithSession(!isStartingWithSession());
+        break;
+    case kOpenWindow:
+        if (m_window.isIconizedToTray())
+            m_window.restoreFromTray();
+        else
+            m_window.iconizeToTray();
+        return true;
+    case kTrayExit:
+    case kExit:
+        m_window.close();
+        return true;
+    case kAbout:
+        gui::dialogs::About3::showAbout(m_application, m_window);
+        return true;
+    case kSoftwarePage: openText(base + text::kProductPageOffset); return true;
+    case kTellDevelopers: openText(base + text::kFeedbackPageOffset); return true;
+    case kMoreSoftware: openText(text::kMoreSoftwareAddress); return true;
+    case kCommercialUse: openText(text::kCommercialUseAddress); return true;
+    default:
+        return false;
+    }
+    updateMarks();
+    return true;
+}
+
+}  // namespace s::app::shell

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Display.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace s::app::win {
+
+// The program's place as the one running copy on its display: a claim held by a hidden window of
+// the start-up thread, whose wait serves it. A second copy finds the holder, hands over (the
+// hand-over message 1027 with the user's time stamp) and ends; the holder passes the hand-over
+// on to the main window, which comes forward. A holder that does not answer in time is taken
+// over, so a hung copy cannot keep the program from starting.
+class RunningCopy final : public platform::IWindowProc {
+public:
+    static constexpr unsigned kHandOver = 1027;
+    static constexpr int kHandOverTimeoutMs = 3000;
+    enum class Outcome { Claimed, HandedOver, NoDisplay };
+
+    RunningCopy() = default;
+    ~RunningCopy();
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    // Opens the calling thread's display and claims the place, or hands over to the copy that
+    // holds it. userTime: the launcher's time of the start (0: now).
+    Outcome claimOrHandOver(platform::IWindowSystem& system, std::uint32_t userTime, std::string* error);
+    // Where hand-overs go from now on; one that came before is passed on at once.
+    void forwardTo(platform::WindowId window);
+    // The start-up thread's display (null before claimOrHandOver or without a display).
+    platform::Display* display() const { return m_display.get(); }
+
+    platform::LResult windowProc(platform::NativeWindow& window, unsigned code, platform::WParam wParam,
+                                 platform::LParam lParam) override;
+
+private:
+    void pass(std::uint32_t userTime);
+
+    std::unique_ptr<platform::Display> m_display;
+    platform::NativeWindow* m_window = nullptr;
+    platform::WindowId m_target = 0;
+    bool m_pending = false;
+    std::uint32_t m_pendingTime = 0;
+};
+
+}  // namespace s::app::win

@@ -1,0 +1,128 @@
+#include "app/ApplicationFixture.h"
+#include "app/shell/ShellCommands.h"
+
+#include "app/IAppWindow.h"
+#include "app/win/AppBase.h"
+#include "app/win/AppWindow.h"
+#include "gui/component/Window.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/menu/MenuItem.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/skin/ThinWindow.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+#include "settings/RegistryStore.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using s::app::MiddleClickAction;
+using s::app::shell::ShellCommands;
+using s::gui::win::PopupMenu;
+using s::gui::win::Window;
+
+class ShellCommandsTest : public s::testing::ApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        ApplicationFixture::SetUp();
+        s::testing::ScopedEnvironment::set("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
+        display = system.openDisplay(nullptr);
+        window = s::thread::take<Window>();
+        ASSERT_TRUE(window->createIn(*display));
+        window->attachAppWindow(appWindow.get(), false);
+        viewMenu = s::gui::win::makePopupMenu("View", nullptr);
+        for (int command : {ShellCommands::kKeepOnTop, ShellCommands::kIconizeOnMiddleClick, ShellCommands::kStartWithSession})
+            viewMenu->addItem(s::gui::menuitem::makeMenuItem("item", command));
+        commands = std::make_unique<ShellCommands>(*app, *window, viewMenu);
+    }
+    void TearDown() override
+    {
+        commands.reset();
+        viewMenu->recycle();
+        window->recycle();
+        display.reset();
+    }
+    std::string entryPath() const
+    {
+        return (folder.path() / "config" / "autostart" / "Quillon Ostrel 1.11.desktop").string();
+    }
+
+    s::testing::ScopedEnvironment configuration{"XDG_CONFIG_HOME"};
+    s::platform::headless::HeadlessWindowSystem system;
+    std::unique_ptr<s::platform::Display> display;
+    Window* window = nullptr;
+    PopupMenu* viewMenu = nullptr;
+    std::unique_ptr<ShellCommands> commands;
+};
+
+TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEnglishName)
+{
+    // The product's name stays English whatever the language; the version part follows it.
+    app->getLocalizer()->selectLanguageByName("German");
+    EXPECT_EQ(ShellCommands::autostartName(*app->getLocalizer()), "Quillon Ostrel 1.11");
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    EXPECT_TRUE(viewMenu->isChecked(ShellCommands::kStartWithSession));
+    std::ifstream in(entryPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string executable = s::platform::executablePath();
+    EXPECT_NE(text.str().find("\nName=Quillon Ostrel\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\nExec=" + executable + " -startup\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\nPath=" + s::platform::executableFolder() + "\n"), std::string::npos);
+
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    EXPECT_FALSE(std::filesystem::exists(entryPath()));
+    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kStartWithSession));
+}
+
+TEST_F(ShellCommandsTest, AnEntryThatCannotBeWrittenLeavesTheMarkOff)
+{
+    std::filesystem::create_directories(folder.path() / "config");
+    std::ofstream(folder.path() / "config" / "autostart") << "a file where the folder should be";
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kStartWithSession));
+    EXPECT_FALSE(commands->isStartingWithSession());
+}
+
+TEST_F(ShellCommandsTest, TheViewMenusTogglesChangeTheWindowAndItsSettings)
+{
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kKeepOnTop));
+    EXPECT_TRUE(window->isKeepOnTop());
+    EXPECT_TRUE(viewMenu->isChecked(ShellCommands::kKeepOnTop));
+    EXPECT_TRUE(appWindow->getKeepOnTop());
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kIconizeOnMiddleClick));
+    EXPECT_EQ(appWindow->getMiddleClickAction(), MiddleClickAction::DoNothing);
+    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kIconizeOnMiddleClick));
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kIconizeOnMiddleClick));
+    EXPECT_EQ(appWindow->getMiddleClickAction(), MiddleClickAction::Iconize);
+    EXPECT_FALSE(commands->carryOut(501)) << "not a command of the shell";
+}
+
+TEST_F(ShellCommandsTest, TheProductsPagesOpenFromTheLanguagePack)
+{
+    std::vector<std::string> opened;
+    commands->setPageOpener([&](const std::string& page) {
+        opened.push_back(page);
+        return true;
+    });
+    for (int command : {ShellCommands::kSoftwarePage, ShellCommands::kTellDevelopers, ShellCommands::kMoreSoftware,
+                        ShellCommands::kCommercialUse})
+        EXPECT_TRUE(commands->carryOut(command));
+    s::lang::Localizer& texts = *app->getLocalizer();
+    namespace text = s::lang::text;
+    EXPECT_EQ(opened, (std::vector<std::string>{texts.getText(text::kProductPageAddress),
+                                                texts.getText(text::kFeedbackPageAddress),
+                                                texts.getText(text::kMoreSoftwareAddress),
+                                                texts.getText(text::kCommercialUseAddress)}));
+}
+
+}  // namespace

@@ -1,0 +1,435 @@
+// The window front-end of the real program on a private X server: one running copy per display,
+// the XEmbed tray and the panel's StatusNotifierItem, the close glyph without a tray, the place
+// kept across starts, start with the session, the stop signal, the About window.
+#include "DesktopSession.h"
+#include "ScreenCapture.h"
+#include "TestBus.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <gio/gio.h>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using s::testing::Process;
+using s::testing::WindowInfo;
+using s::testing::eventually;
+using s::testing::windowInfo;
+using s::testing::windowsNamed;
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "Quillon Ostrel";
+constexpr char kAboutTitle[] = "Version Information";
+
+class ShellEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(OSTREL_SCREENSHOTS_DIR);
+        fs::create_directories(home.path() / "runtime");
+    }
+
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+    // The program with a home, configuration and runtime folder of the test's own, and no bus
+    // unless given one.
+    std::unique_ptr<Process> start(const std::vector<std::string>& given = {}, Environment more = {})
+    {
+        std::vector<std::string> arguments{OSTREL_EXECUTABLE};
+        arguments.insert(arguments.end(), given.begin(), given.end());
+        Environment environment{{"HOME", home.path().string()},
+                                {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                                {"XDG_RUNTIME_DIR", (home.path() / "runtime").string()},
+                                {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                {"DESKTOP_STARTUP_ID", std::nullopt},
+                                {"LC_ALL", "C.UTF-8"}};
+        for (auto& change : more) {
+            std::erase_if(environment, [&](const auto& e) { return e.first == change.first; });
+            environment.push_back(change);
+        }
+        auto process = std::make_unique<Process>(arguments, environment, (home.path() / "ostrel.log").string());
+        EXPECT_TRUE(process->started());
+        return process;
+    }
+
+    // The main window (not the tray icon, which has the same name), once it exists.
+    unsigned long mainWindow(const std::string& display = {})
+    {
+        unsigned long found = 0;
+        eventually([&] {
+            for (unsigned long id : windowsNamed(kTitle, display)) {
+                if (windowInfo(id, display).width > 100)
+                    found = id;
+            }
+            return found != 0;
+        });
+        return found;
+    }
+    unsigned long trayIconWindow()
+    {
+        unsigned long found = 0;
+        eventually([&] {
+            for (unsigned long id : windowsNamed(kTitle)) {
+                const WindowInfo info = windowInfo(id);
+                if (info.width > 0 && info.width <= 64 && info.viewable)
+                    found = id;
+            }
+            return found != 0;
+        });
+        return found;
+    }
+    static bool viewable(unsigned long id) { return windowInfo(id).viewable; }
+    static std::string focused()
+    {
+        std::string output;
+        s::testing::runCommand("xdotool getwindowfocus 2>/dev/null", &output);
+        return output.substr(0, output.find('\n'));
+    }
+    static void click(int x, int y, int button = 1)
+    {
+        // Without --sync: the pointer may already be there, and no motion would come.
+        s::testing::runCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click " +
+                               std::to_string(button));
+        std::this_thread::sleep_for(300ms);
+    }
+    // Where a point of the main window is on the screen.
+    static void clickIn(unsigned long window, int x, int y)
+    {
+        const WindowInfo info = windowInfo(window);
+        click(info.x + x, info.y + y);
+    }
+    static void clickFromRight(unsigned long window, int fromRight, int y)
+    {
+        const WindowInfo info = windowInfo(window);
+        click(info.x + info.width - fromRight, info.y + y);
+    }
+    void shoot(const std::string& name)
+    {
+        std::this_thread::sleep_for(300ms);
+        s::testing::Image shot;
+        std::string error;
+        ASSERT_TRUE(s::testing::captureWindow(0, &shot, &error)) << error;
+        EXPECT_TRUE(s::testing::writePng(shot, std::string(OSTREL_SCREENSHOTS_DIR) + "/" + name));
+    }
+    std::string settings() const
+    {
+        std::ifstream in(home.path() / "config" / "ostrel" / "settings.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string log() const
+    {
+        std::ifstream in(home.path() / "ostrel.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The value a dword of the main window's place holds in the settings file.
+    std::string stored(const std::string& name) const
+    {
+        const std::string text = settings();
+        const std::string key = "<value name=\"" + name + "\" type=\"dword\" data=\"";
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? std::string() : text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size());
+    }
+    static void endWithSignal(Process& process, int number = SIGTERM)
+    {
+        process.signal(number);
+        const std::optional<int> status = process.waitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << "signal " << number << " did not end the program";
+        EXPECT_EQ(*status, 0);
+    }
+
+    s::testing::TempFolder home;
+};
+
+TEST_F(ShellEndToEndTest, TheWindowKeepsItsPlaceAcrossStartsAndTheStopSignalSavesIt)
+{
+    auto first = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << log();
+    ASSERT_TRUE(eventually([&] { return viewable(window); }));
+    shoot("shell-first-start.png");
+    s::testing::runCommand("xdotool windowmove --sync " + std::to_string(window) + " 200 150");
+    std::this_thread::sleep_for(300ms);
+    endWithSignal(*first);
+    EXPECT_NE(log().find("stopped by SIGTERM"), std::string::npos) << log();
+    EXPECT_EQ(stored("X"), "200") << settings();
+    EXPECT_EQ(stored("Y"), "150");
+
+    auto second = start();
+    const unsigned long again = mainWindow();
+    ASSERT_TRUE(eventually([&] { return viewable(again); }));
+    const WindowInfo info = windowInfo(again);
+    EXPECT_EQ(info.x, 200);
+    EXPECT_EQ(info.y, 150);
+    endWithSignal(*second);
+
+    // Started with the session: straight to the tray (here, with no tray, minimised: unmapped).
+    auto third = start({"-startup"});
+    const unsigned long iconized = mainWindow();
+    ASSERT_NE(iconized, 0u);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(viewable(iconized));
+    EXPECT_TRUE(third->running());
+    // The terminal's hang-up ends it the same way.
+    endWithSignal(*third, SIGHUP);
+    EXPECT_NE(log().find("stopped by SIGHUP"), std::string::npos) << log();
+}
+
+TEST_F(ShellEndToEndTest, TheDisplaysLossEndsTheProgramWithItsPlaceSaved)
+{
+    std::unique_ptr<Process> program;
+    {
+        s::testing::ExtraDisplay other;
+        ASSERT_FALSE(other.name().empty());
+        program = start({}, {{"DISPLAY", other.name()}});
+        const unsigned long window = mainWindow(other.name());
+        ASSERT_NE(window, 0u) << log();
+        ASSERT_TRUE(eventually([&] { return windowInfo(window, other.name()).viewable; }));
+        s::testing::runCommand("DISPLAY=" + other.name() + " xdotool windowmove --sync " + std::to_string(window) +
+                               " 230 170");
+        std::this_thread::sleep_for(300ms);
+    }  // Its X server ends here.
+    const std::optional<int> status = program->waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program outlived its display";
+    EXPECT_EQ(*status, 0) << log();
+    EXPECT_NE(log().find("the X display went away"), std::string::npos) << log();
+    EXPECT_EQ(stored("X"), "230") << settings();
+    EXPECT_EQ(stored("Y"), "170");
+}
+
+TEST_F(ShellEndToEndTest, ASecondStartHandsOverToTheFirstOnItsDisplayOnly)
+{
+    auto first = start({"-startup"});
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(viewable(window)) << "iconized at the session's start";
+
+    // A launcher's start: the time stamp of its start-up id goes with the hand-over.
+    const auto began = std::chrono::steady_clock::now();
+    auto second = start({}, {{"DESKTOP_STARTUP_ID", "test-launcher-1_TIME0"}});
+    const std::optional<int> status = second->waitForExit(3s);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(status.has_value()) << "the second copy did not end within 3 s";
+    EXPECT_EQ(*status, 0);
+    EXPECT_LT(took, 3s);
+    ASSERT_TRUE(eventually([&] { return viewable(window); })) << "the first copy's window did not come back";
+    EXPECT_TRUE(eventually([&] { return focused() == std::to_string(window); })) << focused();
+    std::size_t mainWindows = 0;
+    for (unsigned long id : windowsNamed(kTitle))
+        mainWindows += windowInfo(id).width > 100 ? 1 : 0;
+    EXPECT_EQ(mainWindows, 1u) << "no second copy";
+    shoot("shell-second-copy-restored-first.png");
+
+    // Another display has a copy of its own.
+    s::testing::ExtraDisplay other;
+    ASSERT_FALSE(other.name().empty());
+    auto elsewhere = start({}, {{"DISPLAY", other.name()}});
+    const unsigned long own = mainWindow(other.name());
+    ASSERT_NE(own, 0u) << log();
+    EXPECT_TRUE(eventually([&] { return windowInfo(own, other.name()).viewable; }));
+    EXPECT_TRUE(elsewhere->running());
+    endWithSignal(*elsewhere);
+    endWithSignal(*first);
+}
+
+TEST_F(ShellEndToEndTest, TheIconDocksInTheSystemTrayAndItsClicksIconizeAndRestore)
+{
+    Process tray({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
+                  "--SetDockType", "false"},
+                 {}, (home.path() / "trayer.log").string());
+    ASSERT_TRUE(tray.started()) << "trayer is not installed (scripts/setup.sh installs it)";
+    std::this_thread::sleep_for(1s);
+    auto program = start();
+    const unsigned long window = mainWindow();
+    ASSERT_TRUE(eventually([&] { return viewable(window); })) << log();
+    const unsigned long icon = trayIconWindow();
+    ASSERT_NE(icon, 0u) << "the icon did not dock";
+    shoot("shell-xembed-docked.png");
+    const WindowInfo at = windowInfo(icon);
+    // The window is active: a click on its icon iconizes it; the next one brings it back.
+    click(at.x + at.width / 2, at.y + at.height / 2);
+    EXPECT_TRUE(eventually([&] { return !viewable(window); })) << "the click did not iconize the window";
+    shoot("shell-xembed-iconized.png");
+    click(at.x + at.width / 2, at.y + at.height / 2);
+    EXPECT_TRUE(eventually([&] { return viewable(window); })) << "the click did not restore the window";
+    shoot("shell-xembed-restored.png");
+    endWithSignal(*program);
+    tray.signal(SIGTERM);
+}
+
+TEST_F(ShellEndToEndTest, ThePanelsItemActivatesTheWindowAndItsMenusExitEndsTheProgram)
+{
+    s::testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << bus.error();
+    s::testing::TestWatcher watcher(bus.address(), true);
+    ASSERT_TRUE(watcher.owned());
+    auto program = start({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+    const unsigned long window = mainWindow();
+    ASSERT_TRUE(eventually([&] { return viewable(window); })) << log();
+    ASSERT_TRUE(watcher.items().waitFor(1, 10s)) << "the item did not register";
+    const std::string item = watcher.items().values()[0];
+    s::testing::BusPeer& panel = watcher.peer();
+    const auto activate = [&] {
+        std::string error;
+        GVariant* reply = panel.call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                                     g_variant_new("(ii)", 100, 100), &error);
+        ASSERT_NE(reply, nullptr) << error;
+        g_variant_unref(reply);
+    };
+    // The window is active: the panel's click iconizes it (into the panel), the next restores it.
+    activate();
+    EXPECT_TRUE(eventually([&] { return !viewable(window); }));
+    activate();
+    EXPECT_TRUE(eventually([&] { return viewable(window); }));
+    shoot("shell-panel-item-restored.png");
+    // Moved after the last hide, so only the end can write the new place.
+    s::testing::runCommand("xdotool windowmove --sync " + std::to_string(window) + " 210 160");
+    std::this_thread::sleep_for(300ms);
+
+    // The tray menu as the panel reads it: its Exit ends the program, which saves first.
+    GVariant* layout = panel.call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                  g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    ASSERT_NE(layout, nullptr);
+    std::vector<std::pair<int, std::string>> entries;
+    GVariant* root = g_variant_get_child_value(layout, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+        GVariant* boxed = g_variant_get_child_value(children, i);
+        GVariant* node = g_variant_get_variant(boxed);
+        gint32 id = 0;
+        GVariant* properties = nullptr;
+        g_variant_get_child(node, 0, "i", &id);
+        properties = g_variant_get_child_value(node, 1);
+        const gchar* label = "";
+        g_variant_lookup(properties, "label", "&s", &label);
+        entries.emplace_back(id, label);
+        g_variant_unref(properties);
+        g_variant_unref(node);
+        g_variant_unref(boxed);
+    }
+    g_variant_unref(children);
+    g_variant_unref(root);
+    g_variant_unref(layout);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].second, "Open Window");
+    EXPECT_EQ(entries[2].second, "About");
+    ASSERT_EQ(entries[4].second, "Exit");
+    GVariant* chosen = panel.call(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                                  g_variant_new("(isvu)", entries[4].first, "clicked", g_variant_new_int32(0), 0u));
+    ASSERT_NE(chosen, nullptr);
+    g_variant_unref(chosen);
+    const std::optional<int> status = program->waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "Exit did not end the program";
+    EXPECT_EQ(*status, 0);
+    const WindowInfo last = windowInfo(window);
+    EXPECT_FALSE(last.exists);
+    EXPECT_EQ(stored("X"), "210") << settings();
+    EXPECT_EQ(stored("Y"), "160");
+}
+
+TEST_F(ShellEndToEndTest, WithoutATrayTheCloseGlyphMinimisesTheWindow)
+{
+    Process manager({"openbox", "--sm-disable"}, {}, (home.path() / "openbox.log").string());
+    ASSERT_TRUE(manager.started()) << "openbox is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(eventually([] {
+        std::string root;
+        s::testing::runCommand("xprop -root _NET_SUPPORTING_WM_CHECK", &root);
+        return root.find("window id") != std::string::npos;
+    }));
+    auto program = start();
+    const unsigned long window = mainWindow();
+    ASSERT_TRUE(eventually([&] { return viewable(window); })) << log();
+    // Placed and focused by the window manager before the click, which a busy machine delays.
+    ASSERT_TRUE(eventually([&] { return focused() == std::to_string(window); })) << focused();
+    std::this_thread::sleep_for(500ms);
+    clickFromRight(window, 13, 17);
+    std::string state;
+    EXPECT_TRUE(eventually([&] {
+        s::testing::runCommand("xprop -id " + std::to_string(window) + " WM_STATE", &state);
+        return state.find("Iconic") != std::string::npos;
+    })) << state;
+    shoot("shell-no-tray-minimised.png");
+    // Minimised, it is in the taskbar (not skipped by it) and comes back with the next start.
+    std::string netState;
+    s::testing::runCommand("xprop -id " + std::to_string(window) + " _NET_WM_STATE", &netState);
+    EXPECT_EQ(netState.find("SKIP_TASKBAR"), std::string::npos) << netState;
+    auto second = start();
+    EXPECT_EQ(second->waitForExit(3s), std::optional<int>(0));
+    EXPECT_TRUE(eventually([&] { return viewable(window); }));
+    endWithSignal(*program);
+    manager.signal(SIGTERM);
+}
+
+TEST_F(ShellEndToEndTest, TheAboutWindowIsModalComesForwardAgainAndItsCloseEndsTheModalState)
+{
+    s::testing::PrivateBus bus;
+    s::testing::TestWatcher watcher(bus.address(), true);
+    auto program = start({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+    const unsigned long window = mainWindow();
+    ASSERT_TRUE(eventually([&] { return viewable(window); })) << log();
+    ASSERT_TRUE(watcher.items().waitFor(1, 10s));
+
+    // About, then Version Information, in the menu bar.
+    clickIn(window, 63, 16);
+    shoot("shell-about-menu-open.png");
+    clickIn(window, 90, 42);
+    std::vector<unsigned long> about;
+    ASSERT_TRUE(eventually([&] {
+        about = windowsNamed(kAboutTitle);
+        return about.size() == 1 && viewable(about[0]);
+    })) << "the About window did not open";
+    shoot("shell-about-open.png");
+
+    // The main window takes no input: its close glyph does nothing.
+    clickFromRight(window, 13, 17);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(viewable(window)) << "the main window took a click while About was open";
+
+    // About asked again (from the panel's tray menu): the shown one comes forward, no second.
+    const std::string item = watcher.items().values()[0];
+    GVariant* layout = watcher.peer().call(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                           g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    ASSERT_NE(layout, nullptr);
+    // The About submenu is the third entry; its first item is Version Information.
+    GVariant* root = g_variant_get_child_value(layout, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    GVariant* boxed = g_variant_get_child_value(children, 2);
+    GVariant* submenu = g_variant_get_variant(boxed);
+    GVariant* items = g_variant_get_child_value(submenu, 2);
+    GVariant* firstBoxed = g_variant_get_child_value(items, 0);
+    GVariant* first = g_variant_get_variant(firstBoxed);
+    gint32 versionId = 0;
+    g_variant_get_child(first, 0, "i", &versionId);
+    for (GVariant* v : {first, firstBoxed, items, submenu, boxed, children, root, layout})
+        g_variant_unref(v);
+    s::testing::runCommand("xdotool windowfocus " + std::to_string(window));
+    GVariant* chosen = watcher.peer().call(item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+                                           g_variant_new("(isvu)", versionId, "clicked", g_variant_new_int32(0), 0u));
+    ASSERT_NE(chosen, nullptr);
+    g_variant_unref(chosen);
+    EXPECT_TRUE(eventually([&] { return focused() == std::to_string(about[0]); })) << focused();
+    EXPECT_EQ(windowsNamed(kAboutTitle).size(), 1u);
+
+    // Close: About goes, and the main window takes input again.
+    const WindowInfo box = windowInfo(about[0]);
+    click(box.x + box.width / 2, box.y + box.height - 14);
+    ASSERT_TRUE(eventually([&] { return !viewable(about[0]); })) << "Close did not close About";
+    clickFromRight(window, 13, 17);
+    EXPECT_TRUE(eventually([&] { return !viewable(window); })) << "the main window did not take the click";
+    shoot("shell-about-closed-window-iconized.png");
+    endWithSignal(*program);
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The main window's behaviours as the program uses them, on a headless desktop of one
+// 1920 × 1080 monitor (its work area 1920 × 1050) with a tray.
+#include "app/ApplicationFixture.h"
+#include "app/win/AppBase.h"
+#include "app/win/AppWindow.h"
+#include "foundation/IEventListener.h"
+#include "gui/component/PrivateMessages.h"
+#include "gui/component/Window.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/skin/ThinWindow.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/TrayIcon.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+#include "settings/IMappedData.h"
+#include "settings/RegistryStore.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace s::platform;
+using s::app::MiddleClickAction;
+using s::app::win::AppBase;
+using s::app::win::AppWindow;
+using s::gui::win::Window;
+namespace hl = s::platform::headless;
+namespace msg = s::gui::msg;
+
+constexpr char kView[] = "MainWindow\\View";
+
+// Calls cancelClose on the window it is told about, so that closes are kept from happening.
+class CloseCanceller final : public s::gui::events::IEventListener {
+public:
+    int onEvent(s::base::IObject* source, int) override
+    {
+        if (auto* window = dynamic_cast<Window*>(source))
+            window->cancelClose();
+        ++heard;
+        return 0;
+    }
+    int heard = 0;
+};
+
+class MainWindowTest : public s::testing::ApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        ApplicationFixture::SetUp();
+        system.desktop().monitors = {{Rect::fromSize(0, 0, 1920, 1080), Rect::fromSize(0, 0, 1920, 1050)}};
+        display = system.openDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        if (window != nullptr) {
+            window->clearListeners();
+            window->recycle();
+        }
+        display.reset();
+    }
+
+    // The main window as the view makes it: attached, closing to the tray with its icon kept,
+    // moved onto the screen, then shown.
+    Window* openMain(bool activate = true)
+    {
+        window = s::thread::take<Window>();
+        EXPECT_TRUE(window->createIn(*display));
+        window->setResizable(true);
+        window->setClientEdge(false);
+        window->attachAppWindow(appWindow.get(), false);
+        window->setShowInTaskbar(true);
+        window->setCloseToTray(true);
+        window->setKeepTrayIcon(true);
+        window->moveOntoScreen();
+        window->show(true, activate);
+        pump();
+        return window;
+    }
+    void pump() { hl::pump(*display); }
+    NativeWindow& frame() { return *window->getNativeWindow(); }
+    // A press on the tray icon, as the tray posts it.
+    void clickTray()
+    {
+        postMessage(window->getWindowId(), msg::kTrayIcon, 0, WM_LBUTTONDOWN);
+        pump();
+    }
+    bool trayIconShown()
+    {
+        const auto icons = system.trayIcons();
+        return !icons.empty() && icons.back().shown;
+    }
+
+    hl::HeadlessWindowSystem system;
+    std::unique_ptr<Display> display;
+    Window* window = nullptr;
+};
+
+TEST_F(MainWindowTest, TheFirstStartCentresTheDefaultSizeAndStoresTheBehaviours)
+{
+    openMain();
+    EXPECT_EQ(frame().bounds(), Rect::fromSize(560, 225, 800, 600));
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_FALSE(frame().isKeepOnTop());
+    EXPECT_TRUE(window->isEasyDrag());
+    EXPECT_EQ(window->getMiddleClickAction(), MiddleClickAction::Iconize);
+    EXPECT_TRUE(store().getBool(kView, "EasyDrag", false));
+    EXPECT_TRUE(store().hasValue(kView, "KeepOnTop"));
+    EXPECT_FALSE(store().getBool(kView, "KeepOnTop", true));
+    EXPECT_EQ(store().getString(kView, "OnMClick", ""), "Iconize");
+    EXPECT_FALSE(store().hasValue(kView, "X"));
+    EXPECT_FALSE(store().hasValue(kView, "Y"));
+    EXPECT_EQ(window->getTitle(), "Quillon Ostrel");
+    EXPECT_TRUE(trayIconShown()) << "the view keeps the tray icon";
+
+    // Hidden, the window writes where it stood.
+    window->show(false, false);
+    pump();
+    EXPECT_EQ(store().getS32(kView, "X", 0), 560);
+    EXPECT_EQ(store().getS32(kView, "Y", 0), 225);
+    EXPECT_EQ(store().getS32(kView, "Width", 0), 800);
+    EXPECT_EQ(store().getS32(kView, "Height", 0), 600);
+}
+
+TEST_F(MainWindowTest, APlaceOffTheMonitorsIsCentredOnShow)
+{
+    appWindow->setBounds(-5000, 100, 640, 480);
+    openMain();
+    EXPECT_EQ(frame().bounds(), Rect::fromSize(640, 285, 640, 480));
+    // A damaged store: a size of 0 or 100000 fits no screen; the window starts as at first.
+    for (const auto& [width, height] : {std::pair{0, 600}, std::pair{800, 100000}}) {
+        window->recycle();
+        window = nullptr;
+        appWindow->setBounds(300, 200, width, height);
+        openMain();
+        EXPECT_EQ(frame().bounds(), Rect::fromSize(560, 225, 800, 600)) << width << "x" << height;
+    }
+}
+
+TEST_F(MainWindowTest, TheTrayClickIconizesTheActiveWindowAndOneJustLeft)
+{
+    openMain();
+    ASSERT_TRUE(frame().isActive());
+    clickTray();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_FALSE(frame().isVisible());
+    clickTray();
+    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_TRUE(frame().isVisible());
+
+    // 100 ms after the window lost the activation (the click on the tray may have taken it).
+    window->activate(false);
+    system.advanceClock(100);
+    clickTray();
+    EXPECT_TRUE(window->isIconizedToTray());
+    clickTray();
+
+    // 200 ms after, the click brings the window forward instead, without touching the settings.
+    window->activate(false);
+    system.advanceClock(200);
+    const FileStamp before = fileStamp(registry.file());
+    clickTray();
+    EXPECT_EQ(fileStamp(registry.file()), before) << "bringing the window forward wrote the settings";
+    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(frame().isActive());
+}
+
+TEST_F(MainWindowTest, AMiddleClickWithCloseEndsTheWindowEvenWhenItClosesToTheTray)
+{
+    store().setString(kView, "OnMClick", "close");
+    openMain();
+    EXPECT_EQ(window->getMiddleClickAction(), MiddleClickAction::Close);
+    hl::click(*display, 3, {700, 400});
+    pump();
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_FALSE(trayIconShown()) << "the closed window takes its icon out of the tray";
+    EXPECT_EQ(store().getString(kView, "OnMClick", ""), "Close") << "written in its canonical spelling";
+}
+
+TEST_F(MainWindowTest, TheDesktopsCloseIconizesAWindowThatClosesToTheTray)
+{
+    openMain();
+    // Alt+F4 on the window.
+    hl::pressKey(*display, VK_LMENU);
+    hl::pressKey(*display, VK_F4);
+    hl::releaseKey(*display, VK_F4);
+    hl::releaseKey(*display, VK_LMENU);
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(frame().isVisible());
+    // The window manager's close button does the same.
+    window->restoreFromTray();
+    pump();
+    frame().send(WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_FALSE(window->isClosed());
+    // A middle click with "Iconize" (the default) does the same.
+    window->restoreFromTray();
+    pump();
+    hl::click(*display, 3, {700, 400});
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+}
+
+TEST_F(MainWindowTest, AMaximizedWindowIconizedAndRestoredIsMaximizedAgain)
+{
+    openMain();
+    window->maximize();
+    pump();
+    EXPECT_TRUE(store().getBool(kView, "Maximized", false));
+    window->iconizeToTray();
+    pump();
+    EXPECT_FALSE(store().getBool(kView, "Maximized", true));
+    window->restoreFromTray();
+    pump();
+    EXPECT_TRUE(frame().isMaximized());
+    EXPECT_TRUE(store().getBool(kView, "Maximized", false));
+    // The place kept is the one from before the maximize.
+    EXPECT_EQ(store().getS32(kView, "Width", 0), 800);
+}
+
+TEST_F(MainWindowTest, HidingWithUnchangedGeometryWritesNothing)
+{
+    openMain();
+    window->show(false, false);
+    pump();
+    const FileStamp before = fileStamp(registry.file());
+    ASSERT_TRUE(before.exists);
+    window->show(true, false);
+    pump();
+    window->show(false, false);
+    pump();
+    EXPECT_EQ(fileStamp(registry.file()), before);
+    // A move is written at the next hide.
+    window->show(true, false);
+    window->setFrameBounds(Rect::fromSize(100, 120, 800, 600));
+    window->show(false, false);
+    pump();
+    EXPECT_EQ(store().getS32(kView, "X", 0), 100);
+    EXPECT_EQ(store().getS32(kView, "Y", 0), 120);
+}
+
+TEST_F(MainWindowTest, ACancelledCloseKeepsTheWindowAndItsTrayIcon)
+{
+    openMain();
+    CloseCanceller canceller;
+    window->addCloseListener(&canceller);
+    window->close();
+    pump();
+    EXPECT_EQ(canceller.heard, 1);
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(trayIconShown());
+}
+
+TEST_F(MainWindowTest, ASecondCopyRestoresTheIconizedWindowAndBringsItForward)
+{
+    openMain();
+    window->iconizeToTray();
+    pump();
+    ASSERT_FALSE(frame().isVisible());
+    EXPECT_EQ(frame().send(msg::kSecondCopy, 4242, 0), 1);
+    pump();
+    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(frame().isActive());
+}
+
+TEST_F(MainWindowTest, WithoutATrayIconizingMinimisesIntoTheTaskbarUntilATrayComes)
+{
+    system.setTrayAvailable(false);
+    openMain();
+    window->iconizeToTray();
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(frame().isVisible()) << "still in the taskbar";
+    EXPECT_TRUE(frame().isMinimized());
+    // A tray comes: the window goes into it.
+    system.setTrayAvailable(true);
+    pump();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_TRUE(trayIconShown());
+    // It goes away again: the window is back in the taskbar, minimised.
+    system.setTrayAvailable(false);
+    pump();
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(frame().isMinimized());
+    EXPECT_EQ(frame().send(msg::kSecondCopy, 0, 0), 1);
+    pump();
+    EXPECT_FALSE(frame().isMinimized());
+}
+
+TEST_F(MainWindowTest, StartedWithTheSessionTheWindowGoesStraightToTheTray)
+{
+    openMain(false);
+    window->iconizeToTray();
+    pump();
+    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_TRUE(trayIconShown());
+}
+
+TEST_F(MainWindowTest, TheSessionsEndClosesTheWindowAndSavesItsPlace)
+{
+    openMain();
+    frame().send(WM_ENDSESSION, 1, 0);
+    pump();
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_EQ(store().getS32(kView, "X", 0), 560);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "app/win/RunningCopy.h"
+
+#include "platform/Messages.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using s::app::win::RunningCopy;
+using namespace s::platform;
+
+// The main window: records the hand-overs it is passed.
+class MainWindowProc final : public IWindowProc {
+public:
+    LResult windowProc(NativeWindow& window, unsigned code, WParam wParam, LParam lParam) override
+    {
+        if (code == RunningCopy::kHandOver)
+            handOvers.push_back(static_cast<std::uint32_t>(wParam));
+        return window.defaultProc(code, wParam, lParam);
+    }
+    std::vector<std::uint32_t> handOvers;
+};
+
+class RunningCopyTest : public ::testing::Test {
+protected:
+    // A second copy starting on another thread while this one serves its display.
+    RunningCopy::Outcome startSecondCopy(RunningCopy& first, std::uint32_t userTime)
+    {
+        std::atomic<bool> done{false};
+        RunningCopy::Outcome outcome = RunningCopy::Outcome::NoDisplay;
+        std::thread second([&] {
+            RunningCopy copy;
+            outcome = copy.claimOrHandOver(system, userTime, nullptr);
+            done = true;
+        });
+        while (!done.load())
+            first.display()->serveOnce(10);
+        second.join();
+        return outcome;
+    }
+
+    headless::HeadlessWindowSystem system;
+};
+
+TEST_F(RunningCopyTest, TheFirstCopyClaimsAndASecondHandsOverToItsMainWindow)
+{
+    RunningCopy first;
+    ASSERT_EQ(first.claimOrHandOver(system, 0, nullptr), RunningCopy::Outcome::Claimed);
+
+    // A second copy while the first is still making its main window: passed on once it is there.
+    EXPECT_EQ(startSecondCopy(first, 1111), RunningCopy::Outcome::HandedOver);
+    MainWindowProc mainProc;
+    NativeWindow* mainWindow = first.display()->createWindow(WindowParams{}, &mainProc);
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_TRUE(mainProc.handOvers.empty());
+    first.forwardTo(mainWindow->id());
+    EXPECT_EQ(mainProc.handOvers, (std::vector<std::uint32_t>{1111}));
+
+    EXPECT_EQ(startSecondCopy(first, 2222), RunningCopy::Outcome::HandedOver);
+    EXPECT_EQ(mainProc.handOvers, (std::vector<std::uint32_t>{1111, 2222}));
+}
+
+TEST_F(RunningCopyTest, ACopyAfterTheFirstEndedClaimsItself)
+{
+    {
+        RunningCopy first;
+        ASSERT_EQ(first.claimOrHandOver(system, 0, nullptr), RunningCopy::Outcome::Claimed);
+    }
+    RunningCopy next;
+    EXPECT_EQ(next.claimOrHandOver(system, 0, nullptr), RunningCopy::Outcome::Claimed);
+}
+
+}  // namespace
