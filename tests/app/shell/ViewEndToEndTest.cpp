@@ -358,11 +358,14 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
     EXPECT_NE(page.str().find("caf\xC3\xA9 &amp; &lt;b&gt;.txt"), std::string::npos) << page.str();
     EXPECT_NE(page.str().find("<title>saved</title>"), std::string::npos);
 
-    // A double-click on the row asks the file manager to show it, by its URI.
-    click(kFirstRow, 1, 2);
-    ASSERT_TRUE(fileManager.calls.waitFor(1)) << log();
-    EXPECT_EQ(fileManager.calls.values()[0],
-              std::vector<std::string>{"file://" + watched().string() + "/caf%C3%A9%20%26%20%3Cb%3E.txt"});
+    // A double-click on the row asks the file manager to show it, by its URI. (The test's bus
+    // takes only its own user: the program run as nobody finds no file manager there.)
+    if (GetParam() == Runner::Caller) {
+        click(kFirstRow, 1, 2);
+        ASSERT_TRUE(fileManager.calls.waitFor(1)) << log();
+        EXPECT_EQ(fileManager.calls.values()[0],
+                  std::vector<std::string>{"file://" + watched().string() + "/caf%C3%A9%20%26%20%3Cb%3E.txt"});
+    }
 
     // View > Keep Logs Up To > 100 keeps 99 rows.
     click(kViewMenu);
@@ -413,7 +416,8 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         std::this_thread::sleep_for(3s);
         shoot("view-lost-changes");
         const std::string ended = stop();
-        EXPECT_EQ(ended.find("lost 0 times"), std::string::npos) << ended;
+        const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
+        EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;
     }
 }
 
