@@ -242,6 +242,7 @@ public:
                 XEvent event;
                 XNextEvent(m_display, &event);
                 if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(m_display)) {
+                    m_pids.erase(event.xcreatewindow.window);
                     XDamageCreate(m_display, event.xcreatewindow.window, XDamageReportRawRectangles);
                     continue;
                 }
@@ -262,19 +263,40 @@ public:
         }
     }
 
-    // The areas presented while nothing changes in the watched folder (the status line).
+    // The areas presented again and again while nothing changes in the watched folder (the
+    // status line each cycle). An area seen once (a late whole-window frame of the start) is not
+    // one of them: it would hide every later change of the list.
     std::vector<XRectangle> quietAreas(pid_t pid, std::chrono::milliseconds during)
     {
-        std::vector<XRectangle> areas;
+        std::vector<std::pair<XRectangle, int>> seen;
         const auto until = Clock::now() + during;
         while (auto frame = nextFrame(pid, until)) {
-            if (frame->ofMain)
-                areas.push_back(frame->area);
+            if (!frame->ofMain)
+                continue;
+            const XRectangle& area = frame->area;
+            auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& entry) {
+                return entry.first.x == area.x && entry.first.y == area.y && entry.first.width == area.width &&
+                       entry.first.height == area.height;
+            });
+            if (same == seen.end())
+                seen.emplace_back(area, 1);
+            else
+                ++same->second;
+        }
+        std::vector<XRectangle> areas;
+        for (const auto& [area, times] : seen) {
+            if (times >= 2)
+                areas.push_back(area);
         }
         return areas;
     }
 
-    void forgetMain() { m_main = 0; }
+    // A new program's windows: the server may give them the ids of an earlier program's.
+    void forgetMain()
+    {
+        m_main = 0;
+        m_pids.clear();
+    }
 
 private:
     long pidOf(Window window)
