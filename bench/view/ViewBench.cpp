@@ -220,6 +220,9 @@ public:
             std::fprintf(stderr, "the X server has no DAMAGE extension\n");
             std::exit(1);
         }
+        // A window may be gone by the time it is asked about (a program that ended): that is
+        // no reason to end the benchmark.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         XSync(m_display, False);

@@ -63,6 +63,9 @@ public:
     const Counts& getCounts() const { return m_counts; }
 
 private:
+    // The list's redraw is held for the rest of the cycle: its row changes travel together.
+    void holdRedraw();
+    void giveBack(Change& change);
     void show(Change& change);
     void hide(Change& change);
     void applyDriveChange(const std::vector<char>& driveEnabled);
@@ -82,7 +85,7 @@ private:
     std::vector<Change*> m_taken;
     FilterSnapshot m_snapshot;
     Counts m_counts;
-    // Per cycle: the list's redraw is held, rows were added.
+    // Per cycle: the list's redraw is held (rows were added or taken out), rows were added.
     bool m_held = false;
     bool m_rowsChanged = false;
 };
