@@ -10,7 +10,6 @@
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,53 +51,19 @@ constexpr Place kNameHeader{199, 68};
 constexpr Place kFirstRow{293, 87};
 constexpr Place kClearButton{31, 570};
 
-constexpr char kFileManagerXml[] = R"xml(<node>
-  <interface name="org.freedesktop.FileManager1">
-    <method name="ShowItems">
-      <arg type="as" name="URIs" direction="in"/>
-      <arg type="s" name="StartupId" direction="in"/>
-    </method>
-  </interface>
-</node>)xml";
-
 // A file manager on the test's bus that records the items it is asked to show.
-class TestFileManager {
+class FileManagerOnBus {
 public:
-    explicit TestFileManager(const std::string& address) : m_peer(address)
+    explicit FileManagerOnBus(const std::string& address) : m_peer(address), m_service(m_peer)
     {
-        m_peer.run([this] {
-            static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kFileManagerXml, nullptr);
-            static const GDBusInterfaceVTable vtable{
-                [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                   GDBusMethodInvocation* invocation, gpointer data) {
-                    GVariantIter* uris = nullptr;
-                    const gchar* startupId = nullptr;
-                    g_variant_get(parameters, "(as&s)", &uris, &startupId);
-                    std::vector<std::string> call;
-                    const gchar* uri = nullptr;
-                    while (g_variant_iter_next(uris, "&s", &uri))
-                        call.emplace_back(uri);
-                    g_variant_iter_free(uris);
-                    static_cast<s::testing::Recorder<std::vector<std::string>>*>(data)->add(call);
-                    g_dbus_method_invocation_return_value(invocation, nullptr);
-                },
-                nullptr, nullptr, {}};
-            m_registration = g_dbus_connection_register_object(m_peer.connection(), "/org/freedesktop/FileManager1",
-                                                               node->interfaces[0], &vtable, &calls, nullptr, nullptr);
-        });
         m_owned = m_peer.ownName("org.freedesktop.FileManager1");
     }
-    ~TestFileManager()
-    {
-        m_peer.run([this] { g_dbus_connection_unregister_object(m_peer.connection(), m_registration); });
-    }
     bool owned() const { return m_owned; }
-
-    s::testing::Recorder<std::vector<std::string>> calls;
+    s::testing::Recorder<s::testing::ShowItemsCall>& calls() { return m_service.calls; }
 
 private:
     s::testing::BusPeer m_peer;
-    guint m_registration = 0;
+    s::testing::TestFileManager m_service;
     bool m_owned = false;
 };
 
@@ -339,7 +304,7 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
 {
     s::testing::PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << bus.error();
-    TestFileManager fileManager(bus.address());
+    FileManagerOnBus fileManager(bus.address());
     ASSERT_TRUE(fileManager.owned());
     start(bus.address());
 
@@ -362,8 +327,8 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
     // takes only its own user: the program run as nobody finds no file manager there.)
     if (GetParam() == Runner::Caller) {
         click(kFirstRow, 1, 2);
-        ASSERT_TRUE(fileManager.calls.waitFor(1)) << log();
-        EXPECT_EQ(fileManager.calls.values()[0],
+        ASSERT_TRUE(fileManager.calls().waitFor(1)) << log();
+        EXPECT_EQ(fileManager.calls().values()[0].uris,
                   std::vector<std::string>{"file://" + watched().string() + "/caf%C3%A9%20%26%20%3Cb%3E.txt"});
     }
 
