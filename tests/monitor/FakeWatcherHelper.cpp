@@ -77,7 +77,8 @@ int main()
         sendAll("this is no frame at all");
         waitForTheEnd();
     }
-    frames::appendHello(out, {frames::kProtocolVersion, scenario != "not-capable"});
+    frames::appendHello(out, {frames::kProtocolVersion,
+                              scenario == "not-capable" ? frames::HelperState::Incapable : frames::HelperState::Capable});
     if (scenario == "not-capable") {
         sendAll(out);
         waitForTheEnd();
@@ -106,7 +107,7 @@ int main()
     } else if (scenario == "notice-with-nul") {
         frames::appendNotice(out, 1, ChangeNotice{kErrorAccessDenied, false, std::string("a\0b", 3), 0, false});
     } else if (scenario == "second-hello") {
-        frames::appendHello(out, {frames::kProtocolVersion, true});
+        frames::appendHello(out, {frames::kProtocolVersion, frames::HelperState::Capable});
     } else if (scenario == "cut-short") {
         frames::appendRecords(out, 1, recordsNaming("never-whole"));
         sendAll(out.substr(0, out.size() - 3));

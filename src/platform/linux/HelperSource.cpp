@@ -23,13 +23,15 @@ constexpr std::size_t kChannelBufferSize = 2 * (frames::kHeaderSize + frames::kP
 constexpr std::uint32_t kWatchId = 1;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 
+constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks is for members of the group "
+                                   "ostrel (sudo adduser $USER ostrel, then log out and in)";
+
 std::string startFailureText(int error, const std::string& helperPath)
 {
     if (error == ENOENT)
         return "ostrel-watcher is not installed (" + helperPath + ")";
     if (error == EACCES || error == EPERM)
-        return "you may not run ostrel-watcher: watching whole disks is for members of the group ostrel "
-               "(sudo adduser $USER ostrel, then log out and in)";
+        return kNotAMember;
     return "ostrel-watcher could not be started: " + std::string(std::strerror(error));
 }
 
@@ -100,7 +102,11 @@ int HelperSource::handshake(std::string& whyNot)
                     whyNot = "ostrel-watcher is of another version than this program";
                     return kErrorNotSupported;
                 }
-                if (!hello.capable) {
+                if (hello.state == frames::HelperState::NotForThisUser) {
+                    whyNot = kNotAMember;
+                    return kErrorAccessDenied;
+                }
+                if (hello.state != frames::HelperState::Capable) {
                     whyNot = "ostrel-watcher lacks its capabilities (the file system it is on may drop them; "
                              "reinstall the package, or as root: setcap cap_sys_admin,cap_dac_read_search=ep on it)";
                     return kErrorNotSupported;

@@ -89,7 +89,7 @@ void appendHello(std::string& out, const Hello& hello)
 {
     putHeader(out, Type::Hello, 8);
     put(out, hello.version);
-    put(out, std::uint32_t{hello.capable ? 1U : 0U});
+    put(out, static_cast<std::uint32_t>(hello.state));
 }
 
 void appendWatchStarted(std::string& out, std::uint32_t watch, std::int32_t error)
@@ -135,10 +135,11 @@ void appendWatch(std::string& out, std::uint32_t watch, std::string_view path)
 bool readHello(std::string_view payload, Hello& hello)
 {
     FieldReader fields(payload);
-    std::uint32_t capable = 0;
-    if (!fields.get(hello.version) || !fields.get(capable) || !fields.rest().empty() || capable > 1)
+    std::uint32_t state = 0;
+    if (!fields.get(hello.version) || !fields.get(state) || !fields.rest().empty() ||
+        state > static_cast<std::uint32_t>(HelperState::NotForThisUser))
         return false;
-    hello.capable = capable == 1;
+    hello.state = static_cast<HelperState>(state);
     return true;
 }
 

@@ -58,10 +58,18 @@ enum class Status {
 // Looks at the frame at the front of bytes.
 Status peekFrame(std::string_view bytes, Frame& frame, std::size_t& size);
 
+// What the helper can do for the user that started it.
+enum class HelperState : std::uint32_t {
+    // It lacks the capabilities (never set, or dropped by the file system it lies on).
+    Incapable = 0,
+    Capable = 1,
+    // The user is not of the group the helper is for: it serves nothing.
+    NotForThisUser = 2,
+};
+
 struct Hello {
     std::uint32_t version = 0;
-    // The helper holds what a whole-disk watch needs.
-    bool capable = false;
+    HelperState state = HelperState::Incapable;
 };
 
 // Frame writers: each appends one whole frame to out.

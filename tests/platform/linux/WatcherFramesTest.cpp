@@ -47,11 +47,11 @@ void patch32(std::string& bytes, std::size_t at, std::uint32_t value)
 TEST(WatcherFramesTest, EveryFrameReadsBackAsWritten)
 {
     std::string out;
-    frames::appendHello(out, {frames::kProtocolVersion, true});
+    frames::appendHello(out, {frames::kProtocolVersion, frames::HelperState::NotForThisUser});
     frames::Hello hello;
     ASSERT_TRUE(frames::readHello(onlyFrame(out).payload, hello));
     EXPECT_EQ(hello.version, frames::kProtocolVersion);
-    EXPECT_TRUE(hello.capable);
+    EXPECT_EQ(hello.state, frames::HelperState::NotForThisUser);
 
     out.clear();
     frames::appendWatchStarted(out, 7, kErrorNotSupported);
@@ -182,7 +182,7 @@ TEST(WatcherFramesTest, PayloadsOfTheWrongSizeOrValuesAreRefused)
 
     frames::Hello hello;
     EXPECT_FALSE(frames::readHello(std::string(7, '\0'), hello));
-    EXPECT_FALSE(frames::readHello(std::string(4, '\1') + std::string("\2\0\0\0", 4), hello));
+    EXPECT_FALSE(frames::readHello(std::string(4, '\1') + std::string("\3\0\0\0", 4), hello));
     std::int32_t error = 0;
     EXPECT_FALSE(frames::readWatchStarted(std::string(4, '\1') + std::string("\xff\xff\xff\xff", 4), watch, error));
     std::string_view path;

@@ -30,8 +30,8 @@ constexpr std::size_t kRequestBytesLimit = 4 * (frames::kHeaderSize + 4 + frames
 
 }  // namespace
 
-WatcherService::WatcherService(int channel, bool capable)
-    : m_channel(channel), m_capable(capable), m_records(new std::byte[frames::kRecordBytesLimit])
+WatcherService::WatcherService(int channel, watcher_frames::HelperState state)
+    : m_channel(channel), m_state(state), m_records(new std::byte[frames::kRecordBytesLimit])
 {
 }
 
@@ -51,7 +51,7 @@ int WatcherService::run()
     channelEvent.data.u64 = kChannelKey;
     if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_channel, &channelEvent) != 0)
         return 1;
-    frames::appendHello(m_out, {frames::kProtocolVersion, m_capable});
+    frames::appendHello(m_out, {frames::kProtocolVersion, m_state});
     if (!flush())
         return 1;
 
@@ -158,7 +158,9 @@ bool WatcherService::handleRequest(const watcher_frames::Frame& frame)
 
 void WatcherService::startWatch(std::uint32_t id, std::string_view path)
 {
-    int error = m_watches.size() >= frames::kWatchLimit ? kErrorTooManyOpenFiles : checkWatchPath(path);
+    int error = m_state != frames::HelperState::Capable    ? kErrorAccessDenied
+                : m_watches.size() >= frames::kWatchLimit ? kErrorTooManyOpenFiles
+                                                          : checkWatchPath(path);
     std::unique_ptr<FanotifyReader> reader;
     if (error == kErrorSuccess)
         error = FanotifyReader::open(std::string(path), {}, reader);

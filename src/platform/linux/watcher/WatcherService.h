@@ -16,9 +16,10 @@ namespace s::platform::linux_impl {
 // or a watch's reader fails; the program then watches another way.
 class WatcherService {
 public:
-    // channel: the connected socket; capable: the process holds what a whole-disk watch needs
-    // (said in the Hello, so that the program need not wait for a refused watch).
-    WatcherService(int channel, bool capable);
+    // channel: the connected socket; state: what the helper can do for this user (said in the
+    // Hello, so that the program need not wait for a refused watch; unless Capable, every watch is
+    // refused).
+    WatcherService(int channel, watcher_frames::HelperState state);
     ~WatcherService();
     WatcherService(const WatcherService&) = delete;
     WatcherService& operator=(const WatcherService&) = delete;
@@ -42,7 +43,7 @@ private:
     bool flush();
 
     int m_channel;
-    bool m_capable;
+    watcher_frames::HelperState m_state;
     int m_epoll = -1;
     bool m_opened = false;
     bool m_closedByProgram = false;

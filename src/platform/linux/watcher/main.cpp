@@ -4,6 +4,7 @@
 // only channel; it trusts nothing else it is given.
 #include "platform/linux/watcher/WatcherService.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,13 @@ bool closeInheritedDescriptors()
     return true;
 }
 
+void dropCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    ::syscall(SYS_capset, &header, none);
+}
+
 // Keeps CAP_SYS_ADMIN and CAP_DAC_READ_SEARCH where the process has them, and nothing else (a
 // start by root would otherwise keep every capability). True when both are effective.
 bool keepOnlyWatchCapabilities()
@@ -68,6 +77,25 @@ bool keepOnlyWatchCapabilities()
     if (::syscall(SYS_capset, &header, kept) != 0)
         return false;
     return kept[0].effective == wanted;
+}
+
+// Whether the user that started the helper may use it: the one its file is installed for (its
+// owner or group; anyone when others may run it). The kernel's execute permission already says
+// so; asking again keeps the group's meaning where a file system or kernel does not enforce it.
+bool startedByItsGroup()
+{
+    struct stat helper {};
+    if (::stat("/proc/self/exe", &helper) != 0)
+        return false;
+    const uid_t user = ::getuid();
+    if (user == 0 || user == helper.st_uid || (helper.st_mode & S_IXOTH) != 0 || ::getgid() == helper.st_gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, helper.st_gid) != groups.begin() + got;
 }
 
 }  // namespace
@@ -89,7 +117,12 @@ int main(int argc, char**)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
-    const bool capable = keepOnlyWatchCapabilities();
-    s::platform::linux_impl::WatcherService service(kChannel, capable);
+    using s::platform::linux_impl::watcher_frames::HelperState;
+    HelperState state = HelperState::NotForThisUser;
+    if (!startedByItsGroup())
+        dropCapabilities();
+    else
+        state = keepOnlyWatchCapabilities() ? HelperState::Capable : HelperState::Incapable;
+    s::platform::linux_impl::WatcherService service(kChannel, state);
     return service.run();
 }
