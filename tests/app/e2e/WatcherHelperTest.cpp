@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -146,7 +147,12 @@ TEST_F(WatcherHelperTest, AMemberWatchesALoopMountedFileSystemThroughTheHelperAn
         GTEST_SKIP() << "no loop-mounted file system here: " << note;
     const std::string dir = openToEveryone(scratch);
 
+    // A descriptor the program's side inherits and would pass on: the helper must not keep it.
+    const std::string marker = dir + "/../inherited-marker";
+    const int inherited = ::open(marker.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(inherited, 0);
     auto program = startAsNobody(dir, true);
+    ::close(inherited);
     ASSERT_TRUE(program->waitFor("ostrel: watching " + dir + " (ostrel-watcher)", true)) << program->err();
     // The window's side holds nothing; the helper the two capabilities and no way to gain more.
     EXPECT_EQ(statusField(program->pid(), "CapEff"), "0000000000000000");
@@ -160,6 +166,22 @@ TEST_F(WatcherHelperTest, AMemberWatchesALoopMountedFileSystemThroughTheHelperAn
     EXPECT_EQ(statusField(helper, "CapAmb"), "0000000000000000");
     EXPECT_EQ(statusField(helper, "NoNewPrivs"), "1");
     EXPECT_EQ(statusField(helper, "Uid").substr(0, 5), "65534");
+    // Its descriptors: /dev/null on 0 to 2, the channel on 3, and what it opened itself.
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(helper) + "/fd", ignored)) {
+        const int descriptor = std::stoi(entry.path().filename().string());
+        const std::string target = fs::read_symlink(entry.path(), ignored).string();
+        if (descriptor <= 2)
+            EXPECT_EQ(target, "/dev/null") << descriptor;
+        else if (descriptor == 3)
+            EXPECT_EQ(target.rfind("socket:", 0), 0U) << target;
+        else
+            EXPECT_TRUE(target.rfind("anon_inode:", 0) == 0 || target == dir) << descriptor << " " << target;
+    }
+    std::ifstream environment("/proc/" + std::to_string(helper) + "/environ");
+    char first = 0;
+    EXPECT_TRUE(environment.is_open());
+    EXPECT_FALSE(environment.get(first)) << "the helper has an environment";
 
     // The output is read while the workload runs: a reader that stalls would have lines dropped.
     bench::WorkloadShape shape;
