@@ -15,9 +15,11 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
     for (const std::string& root : roots) {
         Handler* handler = thread::take<Handler>();
         handler->setPending(&pending);
-        WatchOutcome outcome{root, watcher.addWatch(root, handler), {}};
-        if (outcome.error == platform::kErrorSuccess)
+        WatchOutcome outcome{root, watcher.addWatch(root, handler), {}, {}};
+        if (outcome.error == platform::kErrorSuccess) {
             outcome.backend = watcher.getWatchBackend(root);
+            outcome.note = watcher.getWatchBackendNote(root);
+        }
         // The watcher refuses whatever is not a directory alike; a root that is not there at all
         // is told apart for the user.
         if (outcome.error == platform::kErrorBadPathName &&
