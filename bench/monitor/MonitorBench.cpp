@@ -1,5 +1,5 @@
 // Runs a fixed workload against the watcher (with each backend, through the whole pipeline up to a
-// counting handler) and against a raw fanotify reader, and prints what each delivered and the CPU
+// counting handler; fanotify also through the watcher helper) and against a raw fanotify reader, and prints what each delivered and the CPU
 // time it took. Usage: ostrel_monitor_bench [--creates N] [--runs R] [--batch-delay MS]
 #include "RawFanotifyReader.h"
 #include "ScratchFileSystem.h"
@@ -76,16 +76,22 @@ struct CpuTime {
     CpuTime operator-(const CpuTime& other) const { return {user - other.user, system - other.system}; }
 };
 
-CpuTime processCpu()
+CpuTime cpuOf(const rusage& usage)
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
     const auto micros = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
     return {micros(usage.ru_utime), micros(usage.ru_stime)};
 }
 
-// The workload runs in a process of its own, so that its CPU time is not the pipeline's.
-bool runWorkloadProcess(const std::string& directory, const WorkloadShape& shape, double& millis)
+CpuTime processCpu(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return cpuOf(usage);
+}
+
+// The workload runs in a process of its own, so that its CPU time is not the pipeline's; what it
+// took is put into used, so that it can be told from the watcher helper's among the children.
+bool runWorkloadProcess(const std::string& directory, const WorkloadShape& shape, double& millis, CpuTime& used)
 {
     std::vector<std::string> words{"ostrel_monitor_bench", "--workload", directory, std::to_string(shape.creates),
                                    std::to_string(shape.directories)};
@@ -98,8 +104,10 @@ bool runWorkloadProcess(const std::string& directory, const WorkloadShape& shape
     if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0) {
     }
+    used = cpuOf(usage);
     millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -133,7 +141,9 @@ Result runWatcher(const std::string& root, const std::string& name, const s::pla
             return result;
         }
         const CpuTime cpuBefore = processCpu();
-        if (!runWorkloadProcess(directory, shape, result.workloadMillis)) {
+        const CpuTime childrenBefore = processCpu(RUSAGE_CHILDREN);
+        CpuTime workloadCpu;
+        if (!runWorkloadProcess(directory, shape, result.workloadMillis, workloadCpu)) {
             result.failure = "the workload failed";
             handler->release();
             return result;
@@ -148,14 +158,18 @@ Result runWatcher(const std::string& root, const std::string& name, const s::pla
                 lastProgress = Clock::now();
             }
         }
-        const CpuTime used = processCpu() - cpuBefore;
-        result.cpuMicros = used.total();
-        result.systemMicros = used.system;
+        CpuTime used = processCpu() - cpuBefore;
         result.delivered = {handler->added, handler->removed, handler->modified, handler->renamed};
         result.lost = watcher.getLostCount();
         result.ran = true;
         watcher.removeAllWatches();
         handler->release();
+        // The watcher helper is a child, counted once it has ended with its watch: its share is
+        // what the children took besides the workload.
+        const CpuTime helper = processCpu(RUSAGE_CHILDREN) - childrenBefore - workloadCpu;
+        used = {used.user + std::max(0.0, helper.user), used.system + std::max(0.0, helper.system)};
+        result.cpuMicros = used.total();
+        result.systemMicros = used.system;
     }
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
@@ -173,7 +187,8 @@ Result runRawReader(const std::string& root, const WorkloadShape& shape, int bat
             return result;
         const CpuTime cpuBefore = processCpu();
         reader.start(batchDelay);
-        if (!runWorkloadProcess(directory, shape, result.workloadMillis)) {
+        CpuTime workloadCpu;
+        if (!runWorkloadProcess(directory, shape, result.workloadMillis, workloadCpu)) {
             result.failure = "the workload failed";
             return result;
         }
@@ -271,14 +286,22 @@ int main(int argc, char** argv)
 
     s::platform::ChangeSourceOptions inotify;
     inotify.backend = s::platform::ChangeBackend::Inotify;
+    s::platform::ChangeSourceOptions helper;
+    helper.backend = s::platform::ChangeBackend::Helper;
+    helper.helperPath = OSTREL_WATCHER_EXECUTABLE;
     std::map<std::string, std::vector<double>> perItem;
     std::vector<double> ratios;
+    std::vector<double> helperRatios;
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
         std::vector<Result> results;
         if (privileged)
             results.push_back(runWatcher(scratch.root(), "watcher, fanotify", {}, "fanotify", shape, batchDelay));
         results.push_back(runWatcher(scratch.root(), "watcher, inotify", inotify, "inotify", shape, batchDelay));
+        // fanotify read by ostrel-watcher (this process and the helper together).
+        if (privileged)
+            results.push_back(
+                runWatcher(scratch.root(), "watcher, helper", helper, "ostrel-watcher", shape, batchDelay));
         if (privileged)
             results.push_back(runRawReader(scratch.root(), shape, batchDelay));
         for (const Result& result : results) {
@@ -290,6 +313,10 @@ int main(int argc, char** argv)
             ratios.push_back(results.front().cpuPerItem() / results.back().cpuPerItem());
             std::printf("  CPU per record, fanotify watcher / raw reader: %.2f\n", ratios.back());
         }
+        if (privileged && results[0].ran && results[2].ran && results[0].cpuPerItem() > 0) {
+            helperRatios.push_back(results[2].cpuPerItem() / results[0].cpuPerItem());
+            std::printf("  CPU per record, helper / fanotify watcher: %.2f\n", helperRatios.back());
+        }
     }
     std::printf("medians over %d runs:\n", runs);
     for (const auto& [pipeline, values] : perItem)
@@ -297,5 +324,7 @@ int main(int argc, char** argv)
                     pipeline.find("raw") != std::string::npos ? "event" : "record");
     if (!ratios.empty())
         std::printf("  fanotify watcher / raw reader CPU ratio: %.2f (target at most 1.5)\n", bench::median(ratios));
+    if (!helperRatios.empty())
+        std::printf("  helper / fanotify watcher CPU ratio: %.2f (target at most 1.3)\n", bench::median(helperRatios));
     return 0;
 }

@@ -236,6 +236,13 @@ def main():
         draw_texture(cairo.Context(surface), width, height, seed)
         write_jpeg(surface, os.path.join(root, "images", name))
     write_ico(os.path.join(root, "icons", "ostrel.ico"), [16, 32, 64])
+    # The desktop's copies of the icon (installed into the hicolor theme).
+    for size in (16, 32, 48, 64, 128, 256):
+        folder = os.path.join(root, "icons", "hicolor", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+        draw_icon(cairo.Context(surface), size)
+        surface.write_to_png(os.path.join(folder, "ostrel.png"))
 
 
 if __name__ == "__main__":

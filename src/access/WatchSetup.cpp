@@ -16,9 +16,11 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
         Handler* handler = thread::take<Handler>();
         handler->setPending(&pending);
         handler->setOwnFiles(ownFiles);
-        WatchOutcome outcome{root, watcher.addWatch(root, handler), {}};
-        if (outcome.error == platform::kErrorSuccess)
+        WatchOutcome outcome{root, watcher.addWatch(root, handler), {}, {}};
+        if (outcome.error == platform::kErrorSuccess) {
             outcome.backend = watcher.getWatchBackend(root);
+            outcome.note = watcher.getWatchBackendNote(root);
+        }
         // The watcher refuses whatever is not a directory alike; a root that is not there at all
         // is told apart for the user.
         if (outcome.error == platform::kErrorBadPathName &&

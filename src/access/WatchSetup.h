@@ -15,8 +15,11 @@ struct WatchOutcome {
     std::string root;
     // 0, or the system error code that kept the root from being watched.
     int error = 0;
-    // "fanotify" or "inotify" when watched.
+    // "fanotify", "ostrel-watcher" or "inotify" when watched.
     std::string backend;
+    // When watched: why not a better way, for the user (the helper is missing, may not be run by
+    // this user, lacks its capabilities; the file system cannot be watched whole); else empty.
+    std::string note;
 };
 
 // Watches each root, with everything below it, through a Handler of its own that appends to

@@ -85,6 +85,8 @@ int reportWatches(const std::vector<fa::WatchOutcome>& outcomes)
         if (outcome.error == platform::kErrorSuccess) {
             ++watched;
             std::fprintf(stderr, "ostrel: watching %s (%s)\n", escaped(outcome.root).c_str(), outcome.backend.c_str());
+            if (!outcome.note.empty())
+                std::fprintf(stderr, "ostrel: %s: %s\n", escaped(outcome.root).c_str(), escaped(outcome.note).c_str());
         } else {
             std::fprintf(stderr, "ostrel: cannot watch %s: %s\n", escaped(outcome.root).c_str(),
                          fa::watchErrorText(outcome.error).c_str());

@@ -6,7 +6,7 @@
 
 namespace s::system::win {
 
-DllLocater::DllLocater() : m_folder(platform::executableFolder())
+DllLocater::DllLocater() : m_folder(platform::programFilesFolder())
 {
 }
 

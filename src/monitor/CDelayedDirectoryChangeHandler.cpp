@@ -126,15 +126,15 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
 {
     if (!m_carrier)
         return false;
-    PostedNotification notification;
-    notification.handler = this;
-    notification.type = type;
-    notification.path = path;
-    if (newPath != nullptr)
-        notification.newPath = *newPath;
-    notification.errorCode = errorCode;
-    notification.relativePathOffset = m_relativePathOffset;
-    notification.entryKind = entryKind;
+    // Every field given once: a notification zeroed first and then partly overwritten is read
+    // back across the pieces it was written in, which the processor has to wait for.
+    const PostedNotification notification{this,
+                                          type,
+                                          path,
+                                          newPath != nullptr ? std::string_view(*newPath) : std::string_view(),
+                                          errorCode,
+                                          m_relativePathOffset,
+                                          entryKind};
     return m_carrier->post(notification);
 }
 
@@ -163,7 +163,8 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     const int action = record.type == DelayedNotification::kFound ? DelayedNotification::kCreated : record.type;
     if (handlerFirst && !client->acceptChange(action, record.path, record.newPath))
         return false;
-    if ((flags & SkipPatternTest) == 0) {
+    // Without patterns every path passes: nothing to find in it.
+    if ((flags & SkipPatternTest) == 0 && (!m_includePatterns.empty() || !m_excludePatterns.empty())) {
         // With MatchFileNameOnly each path is tested from its own last '/': the old and the new
         // name of a rename may lie in directories of different lengths.
         const auto offsetOf = [&](const std::string& path) -> std::size_t {

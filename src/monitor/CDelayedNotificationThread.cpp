@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -36,31 +37,39 @@ struct EntryHeader {
 
 constexpr std::size_t kSpareBuffers = 16;
 
-// Appended to without filling the new room first.
+// Grown in place: an entry's room is made once and then filled.
 using Buffer = std::string;
 
-// Appends the whole entry or, when memory runs out, nothing: a header without its text would
-// make the reader take the following bytes for it.
+// Appends the whole entry or, when memory runs out, nothing (the room is made in one step, which
+// either succeeds or leaves the buffer as it was): a header without its text would make the
+// reader take the following bytes for it.
 void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const PostedNotification& record)
 {
-    const EntryHeader header{delivery,
-                             record.handler,
-                             static_cast<std::int16_t>(record.type),
-                             static_cast<std::uint8_t>(record.entryKind),
-                             record.errorCode,
-                             static_cast<std::uint32_t>(record.relativePathOffset),
-                             static_cast<std::uint32_t>(record.path.size()),
-                             static_cast<std::uint32_t>(record.newPath.size())};
-    const char* bytes = reinterpret_cast<const char*>(&header);
     const std::size_t before = buffer.size();
-    try {
-        buffer.append(bytes, sizeof header);
-        buffer.append(record.path);
-        buffer.append(record.newPath);
-    } catch (const std::bad_alloc&) {
-        buffer.resize(before);
-        throw;
-    }
+    buffer.resize(before + sizeof(EntryHeader) + record.path.size() + record.newPath.size());
+    char* entry = buffer.data() + before;
+    // Field by field straight into place: a header put together on the stack and copied whole is
+    // read back as one piece before its parts have been stored, and the processor waits for them.
+    const auto type = static_cast<std::int16_t>(record.type);
+    const auto entryKind = static_cast<std::uint8_t>(record.entryKind);
+    const std::int32_t errorCode = record.errorCode;
+    const auto relativePathOffset = static_cast<std::uint32_t>(record.relativePathOffset);
+    const auto pathLength = static_cast<std::uint32_t>(record.path.size());
+    const auto newPathLength = static_cast<std::uint32_t>(record.newPath.size());
+    std::memcpy(entry + offsetof(EntryHeader, delivery), &delivery, sizeof delivery);
+    std::memcpy(entry + offsetof(EntryHeader, handler), &record.handler, sizeof record.handler);
+    std::memcpy(entry + offsetof(EntryHeader, type), &type, sizeof type);
+    std::memcpy(entry + offsetof(EntryHeader, entryKind), &entryKind, sizeof entryKind);
+    std::memcpy(entry + offsetof(EntryHeader, errorCode), &errorCode, sizeof errorCode);
+    std::memcpy(entry + offsetof(EntryHeader, relativePathOffset), &relativePathOffset, sizeof relativePathOffset);
+    std::memcpy(entry + offsetof(EntryHeader, pathLength), &pathLength, sizeof pathLength);
+    std::memcpy(entry + offsetof(EntryHeader, newPathLength), &newPathLength, sizeof newPathLength);
+    char* text = entry + sizeof(EntryHeader);
+    // An empty view may have no data at all: never hand memcpy a null pointer.
+    if (!record.path.empty())
+        std::memcpy(text, record.path.data(), record.path.size());
+    if (!record.newPath.empty())
+        std::memcpy(text + record.path.size(), record.newPath.data(), record.newPath.size());
 }
 
 }  // namespace
@@ -243,7 +252,8 @@ private:
             bool complete = true;
             try {
                 record.path.assign(buffer.data() + text, header.pathLength);
-                record.newPath.assign(buffer.data() + text + header.pathLength, header.newPathLength);
+                if (header.newPathLength != 0 || !record.newPath.empty())
+                    record.newPath.assign(buffer.data() + text + header.pathLength, header.newPathLength);
             } catch (const std::bad_alloc&) {
                 complete = false;
             }

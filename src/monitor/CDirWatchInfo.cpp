@@ -7,6 +7,7 @@ CDirWatchInfo::CDirWatchInfo(const std::string& directory, std::unique_ptr<s::pl
     : m_dispatcher(dispatcher),
       m_source(std::move(source)),
       m_backendName(m_source ? m_source->backendName() : ""),
+      m_backendNote(m_source ? m_source->backendNote() : std::string()),
       m_directoryName(directory),
       m_buffer(bufferCapacity)
 {
@@ -25,6 +26,29 @@ CDirWatchInfo::~CDirWatchInfo()
 CDirectoryChangeHandler* CDirWatchInfo::getClientHandler() const
 {
     return m_dispatcher->getClientHandler();
+}
+
+std::string CDirWatchInfo::getBackendName() const
+{
+    std::lock_guard lock(m_lock);
+    return m_backendName;
+}
+
+std::string CDirWatchInfo::getBackendNote() const
+{
+    std::lock_guard lock(m_lock);
+    return m_backendNote;
+}
+
+void CDirWatchInfo::updateBackend()
+{
+    if (!m_source)
+        return;
+    std::string name = m_source->backendName();
+    std::string note = m_source->backendNote();
+    std::lock_guard lock(m_lock);
+    m_backendName = std::move(name);
+    m_backendNote = std::move(note);
 }
 
 int CDirWatchInfo::getRunState() const

@@ -39,7 +39,14 @@ public:
 
     const std::string& getDirectoryName() const { return m_directoryName; }
     CDirectoryChangeHandler* getClientHandler() const;
-    const char* getBackendName() const { return m_backendName; }
+    // How the watch reads changes ("fanotify", "inotify", "ostrel-watcher") and, for the user,
+    // why not a better way (empty when none could be had). Either may change while the watch
+    // runs (a helper that ended).
+    std::string getBackendName() const;
+    std::string getBackendNote() const;
+
+    // Takes the source's backend and note again (the worker, after a kErrorProcessAborted notice).
+    void updateBackend();
 
     int getRunState() const;
     void setRunState(int state);
@@ -49,7 +56,9 @@ private:
 
     CDelayedDirectoryChangeHandler* m_dispatcher = nullptr;
     std::unique_ptr<s::platform::IChangeSource> m_source;
-    const char* m_backendName;
+    // Copied from the source on the worker, under m_lock.
+    std::string m_backendName;
+    std::string m_backendNote;
     std::string m_directoryName;
     s::monitor::ChangeBuffer m_buffer;
     int m_lastError = 0;

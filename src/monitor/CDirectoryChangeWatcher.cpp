@@ -239,6 +239,13 @@ std::string CDirectoryChangeWatcher::getWatchBackend(const std::string& director
     return record != nullptr ? record->getBackendName() : std::string();
 }
 
+std::string CDirectoryChangeWatcher::getWatchBackendNote(const std::string& directory) const
+{
+    const auto lock = lockTable();
+    const CDirWatchInfo* record = findWatch(directory);
+    return record != nullptr ? record->getBackendNote() : std::string();
+}
+
 std::unique_lock<std::recursive_mutex> CDirectoryChangeWatcher::lockTable() const
 {
     std::unique_lock lock(m_lock, std::try_to_lock);
@@ -451,6 +458,8 @@ bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::Fi
     bool noticed = false;
     while (record->m_source->takeNotice(notice)) {
         noticed = true;
+        if (notice.error == s::platform::kErrorProcessAborted)
+            record->updateBackend();
         countNotice(record, notice);
         std::string where = directory;
         if (!notice.name.empty()) {
@@ -486,6 +495,9 @@ void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platfo
         case s::platform::kErrorNameTooLong:
             if (notice.lost)
                 ++counts->namesTooLong;
+            break;
+        case s::platform::kErrorProcessAborted:
+            ++counts->backendChanges;
             break;
         default:
             break;

@@ -64,8 +64,11 @@ public:
     LossCounts getLossCounts(const std::string& directory) const;
     // The times changes were lost, in any of the ways counted above but blind directories.
     std::uint64_t getLostCount() const;
-    // "fanotify" or "inotify" for a watch, or empty when there is no such watch.
+    // "fanotify", "inotify" or "ostrel-watcher" for a watch, or empty when there is no such watch.
     std::string getWatchBackend(const std::string& directory) const;
+    // Why the watch of directory reads changes the way it does and not a better one, for the
+    // user; empty when nothing better could be had (or there is no such watch).
+    std::string getWatchBackendNote(const std::string& directory) const;
 
 protected:
     // Called by the worker first thing and last thing.

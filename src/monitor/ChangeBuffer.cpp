@@ -53,15 +53,22 @@ std::size_t ChangeBuffer::nextRecord(std::size_t position, std::size_t end) cons
     return position + offset;
 }
 
-void ChangeBuffer::buildPath(std::string& out, const std::string& directory, std::size_t position,
-                             std::size_t nameLength) const
+void ChangeBuffer::startPath(std::string& out, const std::string& directory)
 {
     out.assign(directory);
-    if (nameLength == 0)
-        return;
     if (out.empty() || out.back() != '/')
         out.push_back('/');
+}
+
+const std::string& ChangeBuffer::pathOf(std::string& out, const std::string& directory, std::size_t position,
+                                        std::size_t nameLength) const
+{
+    if (nameLength == 0)
+        return directory;
+    // out starts with the directory and its separator for the whole walk: only the name changes.
+    out.resize(m_prefixLength);
     out.append(reinterpret_cast<const char*>(m_storage.get() + position + kChangeRecordHeaderSize), nameLength);
+    return out;
 }
 
 void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirectoryChangeHandler& handler)
@@ -69,23 +76,25 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
     const std::size_t end = m_capacity + std::min(filled, m_capacity);
     std::size_t position = m_capacity - m_carryOver;
     m_carryOver = 0;
+    startPath(m_path, directory);
+    startPath(m_newPath, directory);
+    m_prefixLength = m_path.size();
     std::size_t nameLength = 0;
     while (recordAt(position, end, nameLength)) {
         switch (headerAt(m_storage.get() + position).action) {
-        case platform::kChangeAdded:
-            buildPath(m_path, directory, position, nameLength);
+        case platform::kChangeAdded: {
+            const std::string& path = pathOf(m_path, directory, position, nameLength);
             if ((headerAt(m_storage.get() + position).flags & platform::kRecordContentUnseen) != 0)
-                handler.onEntryFound(m_path, entryKindAt(m_storage.get() + position));
+                handler.onEntryFound(path, entryKindAt(m_storage.get() + position));
             else
-                handler.onEntryCreated(m_path, entryKindAt(m_storage.get() + position));
+                handler.onEntryCreated(path, entryKindAt(m_storage.get() + position));
             break;
+        }
         case platform::kChangeRemoved:
-            buildPath(m_path, directory, position, nameLength);
-            handler.onDeleted(m_path);
+            handler.onDeleted(pathOf(m_path, directory, position, nameLength));
             break;
         case platform::kChangeModified:
-            buildPath(m_path, directory, position, nameLength);
-            handler.onModified(m_path);
+            handler.onModified(pathOf(m_path, directory, position, nameLength));
             break;
         case platform::kChangeRenamedOldName: {
             const std::size_t next = nextRecord(position, end);
@@ -101,10 +110,9 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
                 return;
             }
             // The record after an old name is its new name, whatever its action says.
-            buildPath(m_path, directory, position, nameLength);
-            buildPath(m_newPath, directory, next, newLength);
             // The entry is there under its new name now: that record's kind is passed on.
-            handler.onEntryRenamed(m_path, m_newPath, entryKindAt(m_storage.get() + next));
+            handler.onEntryRenamed(pathOf(m_path, directory, position, nameLength),
+                                   pathOf(m_newPath, directory, next, newLength), entryKindAt(m_storage.get() + next));
             position = next;
             break;
         }

@@ -35,7 +35,12 @@ public:
 
 private:
     bool recordAt(std::size_t position, std::size_t end, std::size_t& nameLength) const;
-    void buildPath(std::string& out, const std::string& directory, std::size_t position, std::size_t nameLength) const;
+    // Makes out the directory and its separator, which the walk's paths start with.
+    static void startPath(std::string& out, const std::string& directory);
+    // The full path of the record's name: out (started for this walk) with the name, or the
+    // directory itself for an empty name.
+    const std::string& pathOf(std::string& out, const std::string& directory, std::size_t position,
+                              std::size_t nameLength) const;
     std::size_t nextRecord(std::size_t position, std::size_t end) const;
 
     std::size_t m_capacity;
@@ -43,6 +48,7 @@ private:
     std::size_t m_carryOver = 0;
     std::string m_path;
     std::string m_newPath;
+    std::size_t m_prefixLength = 0;
 };
 
 }  // namespace s::monitor

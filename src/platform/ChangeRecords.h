@@ -66,9 +66,18 @@ public:
         if (size > m_capacity - m_size)
             return false;
         std::byte* record = m_buffer + m_size;
-        const ChangeRecordHeader header{0, static_cast<std::uint16_t>(action), static_cast<std::uint8_t>(kind), flags,
-                                        static_cast<std::uint32_t>(nameLength)};
-        std::memcpy(record, &header, sizeof header);
+        // Field by field straight into the record: a header put together on the stack and copied
+        // whole is read back as one piece before its parts have been stored, and the processor
+        // waits for them.
+        const std::uint32_t next = 0;
+        const auto actionField = static_cast<std::uint16_t>(action);
+        const auto kindField = static_cast<std::uint8_t>(kind);
+        const auto lengthField = static_cast<std::uint32_t>(nameLength);
+        std::memcpy(record + offsetof(ChangeRecordHeader, nextEntryOffset), &next, sizeof next);
+        std::memcpy(record + offsetof(ChangeRecordHeader, action), &actionField, sizeof actionField);
+        std::memcpy(record + offsetof(ChangeRecordHeader, entryKind), &kindField, sizeof kindField);
+        std::memcpy(record + offsetof(ChangeRecordHeader, flags), &flags, sizeof flags);
+        std::memcpy(record + offsetof(ChangeRecordHeader, nameLength), &lengthField, sizeof lengthField);
         std::byte* text = record + kChangeRecordHeaderSize;
         // An empty view may have no data at all: never hand memcpy a null pointer.
         if (!directory.empty()) {

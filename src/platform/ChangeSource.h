@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace s::platform {
 
@@ -17,7 +18,9 @@ class EventPort;
 // count directories of the tree cannot be watched now (0: all are watched again);
 // kErrorDeletePending, a directory went before it could be read, so what was made in it is not
 // known; kErrorNameTooLong, a name did not fit into a record; kErrorAccessDenied, a directory
-// cannot be read; kErrorPathNotFound, the watched directory went away.
+// cannot be read; kErrorPathNotFound, the watched directory went away; kErrorProcessAborted,
+// the helper that served the watch ended and the source goes on another way (backendName and
+// backendNote say which and why).
 struct ChangeNotice {
     int error = 0;
     // True when changes were lost; the watcher counts these.
@@ -43,8 +46,13 @@ class IChangeSource {
 public:
     virtual ~IChangeSource() = default;
 
-    // "fanotify", "inotify", ...
+    // "fanotify", "inotify", "ostrel-watcher" (fanotify through the helper). It changes only on
+    // the worker, with a kErrorProcessAborted notice.
     virtual const char* backendName() const = 0;
+    // For the user: why the watch goes this way and not a better one (the helper is missing, the
+    // file system cannot be watched whole, ...); empty when nothing better could be had.
+    const std::string& backendNote() const { return m_backendNote; }
+    void setBackendNote(std::string note) { m_backendNote = std::move(note); }
 
     // Starts reporting readiness to the port under key. Returns 0 or an error code; on an
     // error nothing stays registered. Destroying the source unregisters it.
@@ -64,6 +72,9 @@ public:
     // Reads what the kernel still has queued without making records of it; how many changes
     // that was.
     virtual std::uint64_t discard() { return 0; }
+
+private:
+    std::string m_backendNote;
 };
 
 class IChangeSourceFactory {
@@ -77,8 +88,11 @@ protected:
 };
 
 enum class ChangeBackend {
-    // fanotify when the process may use it and the file system accepts the mark, else inotify.
+    // fanotify in this process when it holds the capabilities; else fanotify through the watcher
+    // helper when that runs; else inotify. fanotify is used where the file system accepts its mark.
     Automatic,
+    // The helper even when this process could read fanotify itself, else inotify.
+    Helper,
     Inotify,
 };
 
@@ -89,6 +103,8 @@ struct ChangeSourceOptions {
     bool fanotifyRenameEvents = true;
     bool fanotifyTargetIds = true;
     bool fanotifyUnlimitedQueue = true;
+    // The watcher helper's executable; empty: ostrel-watcher among the program's own files.
+    std::string helperPath;
 };
 
 // The kernel's change reports.

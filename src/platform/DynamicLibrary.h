@@ -20,4 +20,9 @@ std::string executablePath();
 // The folder of the running executable, without a trailing '/'; empty when unknown.
 std::string executableFolder();
 
+// The folder of the program's own modules and helper: lib/ostrel beside the executable's bin
+// folder in an installed tree, else the executable's folder (a build tree). Found from the
+// executable, never from a search path. Empty when unknown.
+std::string programFilesFolder();
+
 }  // namespace s::platform

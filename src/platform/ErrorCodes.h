@@ -24,6 +24,8 @@ inline constexpr int kErrorNameTooLong = 206;
 inline constexpr int kErrorChangesLost = 1022;
 // A file handle no longer names a file (the file system changed under it).
 inline constexpr int kErrorStaleHandle = 1006;
+// The process that served a watch ended; the watch goes on another way.
+inline constexpr int kErrorProcessAborted = 1067;
 inline constexpr int kErrorDeviceIo = 1117;
 // A global hot key is already taken, by this program or another.
 inline constexpr int kErrorHotKeyAlreadyRegistered = 1409;

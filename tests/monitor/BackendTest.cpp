@@ -53,13 +53,23 @@ ChangeSourceOptions inotifyOnly()
     return options;
 }
 
+ChangeSourceOptions throughTheHelper()
+{
+    ChangeSourceOptions options;
+    options.backend = ChangeBackend::Helper;
+    options.helperPath = OSTREL_WATCHER_EXECUTABLE;
+    return options;
+}
+
 // The fanotify variants take the ways older kernels make the reader take: rename events as two
-// move events, and no handle of the changed entry.
+// move events, and no handle of the changed entry. "helper" is fanotify read by ostrel-watcher
+// and streamed to this process: it must give exactly what fanotify gives here.
 const Backend kBackends[] = {
     {"inotify", inotifyOnly(), "inotify"},
     {"fanotify", fanotifyWith(true, true), "fanotify"},
     {"fanotify_moves", fanotifyWith(false, true), "fanotify"},
     {"fanotify_without_targets", fanotifyWith(true, false), "fanotify"},
+    {"helper", throughTheHelper(), "ostrel-watcher"},
 };
 
 void PrintTo(const Backend& backend, std::ostream* out)
@@ -69,7 +79,7 @@ void PrintTo(const Backend& backend, std::ostream* out)
 
 bool isFanotify(const Backend& backend)
 {
-    return std::string(backend.expected) == "fanotify";
+    return std::string(backend.expected) != "inotify";
 }
 
 // Changes made while the worker is held, and what they must give once it reads them all.

@@ -223,6 +223,24 @@ TEST_F(ChangeBufferTest, FullPathsJoinTheDirectoryWithOneSlash)
     }
 }
 
+TEST_F(ChangeBufferTest, EachPathIsWholeWhateverNameCameBeforeIt)
+{
+    // Longer and shorter names in turn, and empty names, which stand for the directory itself.
+    const std::size_t filled = fill(m_buffer, {{kChangeAdded, "a much longer name"},
+                                               {kChangeModified, "b"},
+                                               {kChangeModified, ""},
+                                               {kChangeRemoved, "c/d"},
+                                               {kChangeRenamedOldName, "a much longer name"},
+                                               {kChangeRenamedNewName, ""},
+                                               {kChangeRenamedOldName, ""},
+                                               {kChangeRenamedNewName, "e"},
+                                               {kChangeAdded, "f"}});
+    EXPECT_THAT(walk(filled), ElementsAre(Call{"added", "/w/a much longer name"}, Call{"modified", "/w/b"},
+                                          Call{"modified", "/w"}, Call{"removed", "/w/c/d"},
+                                          Call{"renamed", "/w/a much longer name", "/w"}, Call{"renamed", "/w", "/w/e"},
+                                          Call{"added", "/w/f"}));
+}
+
 TEST_F(ChangeBufferTest, NamesArePassedByteForByteAndWhole)
 {
     ChangeBuffer large(64 * 1024);

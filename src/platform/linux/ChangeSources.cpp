@@ -2,7 +2,9 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/EventPort.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/linux/FanotifyReader.h"
+#include "platform/linux/HelperSource.h"
 #include "platform/linux/InotifySource.h"
 
 #include <cstdio>
@@ -17,6 +19,7 @@ namespace s::platform {
 namespace {
 
 using linux_impl::FanotifyReader;
+using linux_impl::HelperSource;
 using linux_impl::InotifySource;
 
 class FanotifySource final : public IChangeSource {
@@ -87,6 +90,7 @@ bool isDirectory(const std::string& path)
 
 int SystemChangeSources::openSource(const std::string& directory, std::unique_ptr<IChangeSource>& source)
 {
+    std::string note;
     if (m_options.backend == ChangeBackend::Automatic && hasChangeReportPrivileges()) {
         FanotifyReader::Options options;
         options.renameEvents = m_options.fanotifyRenameEvents;
@@ -95,12 +99,23 @@ int SystemChangeSources::openSource(const std::string& directory, std::unique_pt
         std::unique_ptr<FanotifyReader> reader;
         // Whatever keeps fanotify from watching this directory (a file system that refuses the
         // mark, the group limit), inotify may still do it.
-        if (FanotifyReader::open(directory, options, reader) == kErrorSuccess) {
+        const int error = FanotifyReader::open(directory, options, reader);
+        if (error == kErrorSuccess) {
             source = std::make_unique<FanotifySource>(std::move(reader));
             return kErrorSuccess;
         }
+        note = error == kErrorNotSupported ? "the file system cannot be watched whole"
+                                           : "fanotify could not watch it (system error " + std::to_string(error) + ")";
+    } else if (m_options.backend != ChangeBackend::Inotify) {
+        const std::string helper =
+            m_options.helperPath.empty() ? programFilesFolder() + "/ostrel-watcher" : m_options.helperPath;
+        if (HelperSource::open(helper, directory, source, note) == kErrorSuccess)
+            return kErrorSuccess;
     }
-    return InotifySource::open(directory, source);
+    const int error = InotifySource::open(directory, source);
+    if (error == kErrorSuccess)
+        source->setBackendNote(std::move(note));
+    return error;
 }
 
 }  // namespace s::platform

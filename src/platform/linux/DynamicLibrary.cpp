@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -52,6 +53,19 @@ std::string executableFolder()
         return {};
     path.resize(slash == 0 ? 1 : slash);
     return path;
+}
+
+std::string programFilesFolder()
+{
+    const std::string folder = executableFolder();
+    if (folder.empty())
+        return {};
+    const std::size_t slash = folder.rfind('/');
+    const std::string installed = folder.substr(0, slash == 0 ? 1 : slash) + (slash == 0 ? "" : "/") + "lib/ostrel";
+    struct stat attributes {};
+    if (::stat(installed.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode))
+        return installed;
+    return folder;
 }
 
 }  // namespace s::platform

@@ -421,7 +421,11 @@ void FanotifyReader::checkTop(std::string_view directoryPath, std::string_view n
     if (directoryPath.empty())
         return;
     // The watched directory itself, or one of its ancestors: either way the watched path no
-    // longer names (or names again) the watched directory.
+    // longer names (or names again) the watched directory. A longer path is neither, and most
+    // paths are told apart by their length before they are joined.
+    const std::size_t joinedLength = directoryPath.size() + (directoryPath.back() == '/' ? 0 : 1) + name.size();
+    if (joinedLength > m_rootPath.size())
+        return;
     join(m_topCheck, directoryPath, name);
     if (!DirectoryCache::isAtOrBelow(m_rootPath, m_topCheck))
         return;

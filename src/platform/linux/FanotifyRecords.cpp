@@ -37,6 +37,19 @@ bool parseHandle(const std::byte* record, std::size_t length, bool named, Fanoti
     return true;
 }
 
+// Empties event field by field: assigned whole, the event is cleared with a string instruction
+// whose start costs more than the few stores do, once for every event read.
+void clearEvent(FanotifyEvent& event)
+{
+    event.mask = 0;
+    event.thread = 0;
+    event.descriptor = -1;
+    event.entry = FanotifyHandle{};
+    event.oldEntry = FanotifyHandle{};
+    event.newEntry = FanotifyHandle{};
+    event.child = FanotifyHandle{};
+}
+
 bool parseRecords(const std::byte* info, std::size_t length, FanotifyEvent& event)
 {
     std::size_t at = 0;
@@ -76,7 +89,7 @@ bool parseRecords(const std::byte* info, std::size_t length, FanotifyEvent& even
 
 FanotifyParseResult parseFanotifyEvent(std::span<const std::byte> bytes, FanotifyEvent& event)
 {
-    event = FanotifyEvent{};
+    clearEvent(event);
     fanotify_event_metadata metadata{};
     if (bytes.size() < sizeof metadata)
         return {FanotifyParseStatus::End, 0};
@@ -91,7 +104,7 @@ FanotifyParseResult parseFanotifyEvent(std::span<const std::byte> bytes, Fanotif
     const std::size_t length = metadata.event_len;
     if (!parseRecords(bytes.data() + metadata.metadata_len, length - metadata.metadata_len, event)) {
         const int descriptor = event.descriptor;
-        event = FanotifyEvent{};
+        clearEvent(event);
         event.descriptor = descriptor;
         return {FanotifyParseStatus::BadRecord, length};
     }

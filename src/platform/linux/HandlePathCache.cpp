@@ -3,6 +3,7 @@
 #include "platform/linux/Descriptors.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -81,26 +82,66 @@ bool pathByParents(int descriptor, std::string& path)
 
 HandlePathCache::HandlePathCache(int mount, std::string root) : m_mount(mount), m_cache(std::move(root)) {}
 
+std::uint64_t HandlePathCache::hashOf(std::string_view key)
+{
+    // Every byte counts (file systems place inode and generation numbers differently in their
+    // handles), taken a word at a time.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = key.size();
+    std::size_t at = 0;
+    for (; key.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, sizeof word);
+        hash = (hash ^ word) * kMultiplier;
+    }
+    std::uint64_t tail = 0;
+    if (key.size() - at >= sizeof(std::uint32_t)) {
+        std::uint32_t half = 0;
+        std::memcpy(&half, key.data() + at, sizeof half);
+        tail = half;
+        at += sizeof half;
+    }
+    for (; at < key.size(); ++at)
+        tail = (tail << 8) | static_cast<unsigned char>(key[at]);
+    return (hash ^ tail) * kMultiplier;
+}
+
 HandlePathCache::Place HandlePathCache::resolve(std::string_view key)
 {
+    const std::uint64_t hash = hashOf(key);
+    RecentSet& set = recentSet(hash);
     DirectoryCache::Entry* found = nullptr;
-    if (m_lastEntry != nullptr && key == m_lastKey) {
-        found = m_lastEntry;
-    } else {
-        found = m_cache.find(key);
-        if (found == nullptr) {
-            bool stale = false;
-            if (openHandle(key, m_path, stale))
-                found = &m_cache.insert(key, m_path);
-            else if (stale)
-                found = &m_cache.insertStale(key);
-            else
-                found = &m_cache.insert(key, std::string());
+    for (std::size_t way = 0; way < kRecentWays; ++way) {
+        const Recent& recent = set.ways[way];
+        if (recent.entry != nullptr && recent.hash == hash && recent.key == key) {
+            found = recent.entry;
+            set.older = 1 - way;
+            break;
         }
-        m_lastKey.assign(key);
-        m_lastEntry = found;
     }
+    if (found == nullptr)
+        found = learn(key, hash, set);
     return Place{found->stale ? Place::Stale : Place::Known, found};
+}
+
+DirectoryCache::Entry* HandlePathCache::learn(std::string_view key, std::uint64_t hash, RecentSet& set)
+{
+    DirectoryCache::Entry* found = m_cache.find(key);
+    if (found == nullptr) {
+        bool stale = false;
+        if (openHandle(key, m_path, stale))
+            found = &m_cache.insert(key, m_path);
+        else if (stale)
+            found = &m_cache.insertStale(key);
+        else
+            found = &m_cache.insert(key, std::string());
+    }
+    Recent& recent = set.ways[set.older];
+    recent.hash = hash;
+    recent.key.assign(key);
+    recent.entry = found;
+    set.older = 1 - set.older;
+    return found;
 }
 
 void HandlePathCache::insert(std::string_view key, std::string path)
@@ -110,15 +151,26 @@ void HandlePathCache::insert(std::string_view key, std::string path)
 
 void HandlePathCache::erase(std::string_view key)
 {
-    if (m_lastEntry != nullptr && m_lastKey == key)
-        forgetLast();
+    const std::uint64_t hash = hashOf(key);
+    for (Recent& recent : recentSet(hash).ways) {
+        if (recent.entry != nullptr && recent.hash == hash && recent.key == key)
+            recent.entry = nullptr;
+    }
     m_cache.erase(key);
 }
 
 void HandlePathCache::clear()
 {
     m_cache.clear();
-    forgetLast();
+    forgetRecent();
+}
+
+void HandlePathCache::forgetRecent()
+{
+    for (RecentSet& set : m_recent) {
+        for (Recent& recent : set.ways)
+            recent.entry = nullptr;
+    }
 }
 
 void HandlePathCache::limitSize()

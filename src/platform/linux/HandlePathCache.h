@@ -2,6 +2,9 @@
 
 #include "platform/linux/DirectoryCache.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,8 +12,8 @@ namespace s::platform::linux_impl {
 
 // The paths of the directories fanotify names by file handle, for one watched tree: asked of the
 // kernel once (open_by_handle_at, then the path it gives the descriptor) and then kept, following
-// the renames and removals the reader applies. The directory of the previous question is answered
-// without hashing, since events come in runs of one directory.
+// the renames and removals the reader applies. The directories of the latest questions are answered
+// without the map, since events come in runs of one directory or take turns among a few.
 class HandlePathCache {
 public:
     // Where a handle's directory is.
@@ -44,14 +47,34 @@ public:
 
 private:
     static constexpr std::size_t kLimit = 65536;
+    static constexpr unsigned kRecentSetBits = 6;
+    static constexpr std::size_t kRecentWays = 2;
+    static_assert(kRecentWays == 2, "the way asked for less lately is the other one");
 
+    // A directory asked for lately, in the set its key hashes to. The map's entries stay where
+    // they are until they are erased, so the pointer holds until then.
+    struct Recent {
+        std::uint64_t hash = 0;
+        std::string key;
+        DirectoryCache::Entry* entry = nullptr;
+    };
+    struct RecentSet {
+        std::array<Recent, kRecentWays> ways;
+        // The way to fill next: of the two, the one asked for less lately.
+        std::size_t older = 0;
+    };
+
+    static std::uint64_t hashOf(std::string_view key);
+    RecentSet& recentSet(std::uint64_t hash) { return m_recent[hash >> (64 - kRecentSetBits)]; }
+    // A directory not among the recent ones: from the map, else asked of the kernel; it becomes
+    // a recent one in place of the older of its set.
+    [[gnu::noinline]] DirectoryCache::Entry* learn(std::string_view key, std::uint64_t hash, RecentSet& set);
     bool openHandle(std::string_view key, std::string& path, bool& stale) const;
-    void forgetLast() { m_lastEntry = nullptr; }
+    void forgetRecent();
 
     int m_mount;
     DirectoryCache m_cache;
-    std::string m_lastKey;
-    DirectoryCache::Entry* m_lastEntry = nullptr;
+    std::array<RecentSet, std::size_t{1} << kRecentSetBits> m_recent;
     std::string m_path;
 };
 

@@ -176,17 +176,17 @@ int InotifySource::readEvents()
         m_overflowRead = true;
         m_overflowFrom = m_drainedAt;
     }
-    // The events of a read that emptied the queue were made before the stretch that a later
-    // overflow could start with it; only the others need their names noted.
-    if (!m_events.drained() || m_overflowRead)
-        m_noteUntil = m_events.streamPosition() + m_events.unread().size();
+    // A stretch that starts with this read may hold changes this read already reported (made
+    // after it started, or within the same tick of the coarse file clock as an earlier read):
+    // their names stay noted so that a look after a later overflow does not report them again.
     if (m_events.drained()) {
         m_scanner.queueRead();
         if (!m_overflowRead) {
             m_drainedAt = startedAt;
-            m_seen.clear();
+            m_seen.forgetBefore(startedAt);
         }
     }
+    m_seen.startRead(fileClockNow());
     return kErrorSuccess;
 }
 
@@ -206,8 +206,7 @@ bool InotifySource::takeEvent(Event& event)
     // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
     // directory's arrival) copies it first.
     const char* text = reinterpret_cast<const char*>(bytes.data() + sizeof header);
-    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len)),
-                  m_events.streamPosition()};
+    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len))};
     m_events.take(sizeof header + header.len);
     return true;
 }
@@ -266,8 +265,6 @@ void InotifySource::handleEvent(const Event& event)
 
 void InotifySource::noteSeen(const Event& event)
 {
-    if (event.position >= m_noteUntil)
-        return;
     NamesSeen::Said said = NamesSeen::kOther;
     if ((event.mask & IN_CREATE) != 0)
         said = NamesSeen::kAdded;

@@ -44,8 +44,6 @@ private:
         std::uint32_t mask;
         std::uint32_t cookie;
         std::string_view name;
-        // Where it lies in the stream of events (KernelEventReader::streamPosition).
-        std::uint64_t position;
     };
     // A directory whose creation or arrival was read, to be watched once the path leads to it.
     struct Arrival {
@@ -132,8 +130,6 @@ private:
     std::int64_t m_drainedAt = 0;
     NamesSeen m_seen;
     bool m_overflowRead = false;
-    // Events before this place in the stream have their names noted in m_seen.
-    std::uint64_t m_noteUntil = 0;
     std::int64_t m_overflowFrom = 0;
     std::shared_ptr<const LossWindow> m_look;
 

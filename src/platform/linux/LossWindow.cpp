@@ -23,10 +23,31 @@ void NamesSeen::note(int directory, std::string_view name, Said said)
     m_entries.push_back(Entry{keyOf(directory, name), said});
 }
 
+void NamesSeen::startRead(std::int64_t time)
+{
+    if (time == m_newestReadAt)
+        return;
+    m_newestReadAt = time;
+    m_newestReadFirst = m_entries.size();
+}
+
+void NamesSeen::forgetBefore(std::int64_t time)
+{
+    if (m_newestReadAt < time) {
+        clear();
+        return;
+    }
+    // Reads end in time order, so the names to forget lie before the newest read's.
+    const std::size_t first = std::min(m_newestReadFirst, m_entries.size());
+    m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(first));
+    m_newestReadFirst = 0;
+}
+
 void NamesSeen::clear()
 {
     m_entries.clear();
     m_incomplete = false;
+    m_newestReadFirst = 0;
 }
 
 void NamesSeen::merge(const NamesSeen& other)

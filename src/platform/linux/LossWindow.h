@@ -15,7 +15,13 @@ public:
 
     static std::uint64_t keyOf(int directory, std::string_view name);
     void note(int directory, std::string_view name, Said said);
-    // Forgets everything noted (a new moment starts).
+    // Names noted from now on came from a read of events that ended at `time` (file clock): the
+    // changes they name were made at that time or before.
+    void startRead(std::int64_t time);
+    // Forgets the names of reads that ended before `time`. File times are as coarse as that clock,
+    // so names from a read that ended within the same tick stay: their changes may bear `time`.
+    void forgetBefore(std::int64_t time);
+    // Forgets everything noted.
     void clear();
     // Sorted for lookups, merged with what another one noted.
     void merge(const NamesSeen& other);
@@ -33,6 +39,9 @@ private:
     };
     std::vector<Entry> m_entries;
     bool m_incomplete = false;
+    // The newest read's time, and where the names of reads that ended at that time begin.
+    std::int64_t m_newestReadAt = 0;
+    std::size_t m_newestReadFirst = 0;
 };
 
 // A stretch of time in which changes of a tree may have been lost: its file times (nanoseconds

@@ -65,8 +65,14 @@ class Program {
 public:
     explicit Program(const std::vector<std::string>& arguments, const std::vector<Variable>& environment = {},
                      User user = User::Caller)
+        : Program(executableFor(user), arguments, environment, user)
     {
-        const std::string& executable = executableFor(user);
+    }
+
+    // Another executable (a copy of the program elsewhere, or a program that starts it).
+    Program(const std::string& executable, const std::vector<std::string>& arguments,
+            const std::vector<Variable>& environment = {}, User user = User::Caller)
+    {
         int out[2];
         int err[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
