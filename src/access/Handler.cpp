@@ -2,6 +2,7 @@
 
 #include "changelog/Change.h"
 #include "changelog/MakeChange.h"
+#include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
 #include "platform/FileStatus.h"
 
@@ -11,13 +12,11 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace {
 
-// Appends a record of kind for path to the queue, when there is one.
-void appendChange(PendingChanges* pending, ChangeKind kind, const std::string& path,
+// Appends a record of kind for path to the queue.
+void appendChange(PendingChanges& pending, ChangeKind kind, const std::string& path,
                   platform::EntryKind entryKind = platform::EntryKind::Unknown)
 {
-    if (pending == nullptr)
-        return;
-    pending->withLocked([&](std::vector<Change*>& queue) {
+    pending.append(1, [&](std::vector<Change*>& queue) {
         thread::PooledPtr<Change> change(makeChange(kind, path, entryKind));
         queue.push_back(change.get());
         change.release();
@@ -26,9 +25,15 @@ void appendChange(PendingChanges* pending, ChangeKind kind, const std::string& p
 
 }  // namespace
 
+bool Handler::wanted(const std::string& path) const
+{
+    return m_pending != nullptr && (m_ownFiles == nullptr || !m_ownFiles->contains(path));
+}
+
 void Handler::onEntryCreated(const std::string& path, platform::EntryKind kind)
 {
-    appendChange(m_pending, ChangeKind::Created, path, kind);
+    if (wanted(path))
+        appendChange(*m_pending, ChangeKind::Created, path, kind);
 }
 
 void Handler::onCreated(const std::string& path)
@@ -38,15 +43,20 @@ void Handler::onCreated(const std::string& path)
 
 void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
 {
-    if (m_pending == nullptr)
+    if (!wanted(path))
         return;
     if (kind == platform::EntryKind::Directory) {
         onEntryCreated(path, kind);
         return;
     }
+    // While paused the file is not looked at: nothing would be queued.
+    if (m_pending->isPaused()) {
+        m_pending->append(1, [](std::vector<Change*>&) {});
+        return;
+    }
     const platform::LinkStatus status = platform::linkStatus(path);
     const bool written = status.result == platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0;
-    m_pending->withLocked([&](std::vector<Change*>& queue) {
+    m_pending->append(written ? 2 : 1, [&](std::vector<Change*>& queue) {
         thread::PooledPtr<Change> created(makeChange(ChangeKind::Created, path, kind, &status));
         thread::PooledPtr<Change> write(written ? makeChange(ChangeKind::Written, path, kind, &status) : nullptr);
         queue.push_back(created.get());
@@ -60,14 +70,17 @@ void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
 
 void Handler::onDeleted(const std::string& path)
 {
-    appendChange(m_pending, ChangeKind::Deleted, path);
+    if (wanted(path))
+        appendChange(*m_pending, ChangeKind::Deleted, path);
 }
 
 void Handler::onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind)
 {
-    if (m_pending == nullptr)
+    // A rename of the program's own files among themselves (a settings file replaced) is theirs
+    // alone; one that involves another file is the user's.
+    if (m_pending == nullptr || (!wanted(oldPath) && !wanted(newPath)))
         return;
-    m_pending->withLocked([&](std::vector<Change*>& queue) {
+    m_pending->append(2, [&](std::vector<Change*>& queue) {
         // Both halves and the room for them first, so that one can never be queued without the
         // other.
         thread::PooledPtr<Change> from(makeChange(ChangeKind::RenamedFrom, oldPath, kind));
@@ -86,7 +99,8 @@ void Handler::onRenamed(const std::string& oldPath, const std::string& newPath)
 
 void Handler::onModified(const std::string& path)
 {
-    appendChange(m_pending, ChangeKind::Written, path);
+    if (wanted(path))
+        appendChange(*m_pending, ChangeKind::Written, path);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -7,6 +7,7 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class OwnFiles;
 class PendingChanges;
 
 // The access handler of one watched drive: every notification becomes change records appended to
@@ -22,6 +23,8 @@ public:
 
     // Where the records go; null (after reset) makes none.
     void setPending(PendingChanges* pending) { m_pending = pending; }
+    // Changes of these files make no records (null: none such).
+    void setOwnFiles(const OwnFiles* ownFiles) { m_ownFiles = ownFiles; }
 
     // The entry kind spares makeChange the question to the file system where it knows enough.
     void onEntryCreated(const std::string& path, platform::EntryKind kind) override;
@@ -38,10 +41,18 @@ public:
     const char* getClassName() const override { return "s_file_gui_dialogs_fileaccess_Handler"; }
     base::IObject* newInstance() const override { return thread::take<Handler>(); }
     void recycle() override { release(); }
-    void reset() override { m_pending = nullptr; }
+    void reset() override
+    {
+        m_pending = nullptr;
+        m_ownFiles = nullptr;
+    }
 
 private:
+    // Whether a change of path makes a record.
+    bool wanted(const std::string& path) const;
+
     PendingChanges* m_pending = nullptr;
+    const OwnFiles* m_ownFiles = nullptr;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -8,13 +8,14 @@
 namespace s::file::gui::dialogs::fileaccess {
 
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending)
+                                     PendingChanges& pending, const OwnFiles* ownFiles)
 {
     std::vector<WatchOutcome> outcomes;
     outcomes.reserve(roots.size());
     for (const std::string& root : roots) {
         Handler* handler = thread::take<Handler>();
         handler->setPending(&pending);
+        handler->setOwnFiles(ownFiles);
         WatchOutcome outcome{root, watcher.addWatch(root, handler), {}, {}};
         if (outcome.error == platform::kErrorSuccess) {
             outcome.backend = watcher.getWatchBackend(root);
@@ -29,6 +30,11 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
         outcomes.push_back(std::move(outcome));
     }
     return outcomes;
+}
+
+std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched)
+{
+    return (limit + 2 * unwatched + 8191) / 8192 * 8192;
 }
 
 std::string watchErrorText(int error)

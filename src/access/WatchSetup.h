@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@ class CDirectoryChangeWatcher;
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class OwnFiles;
 class PendingChanges;
 
 struct WatchOutcome {
@@ -21,9 +23,14 @@ struct WatchOutcome {
 };
 
 // Watches each root, with everything below it, through a Handler of its own that appends to
-// pending; the watch holds the only reference to its handler. One outcome per root, in order.
+// pending (leaving out changes of ownFiles, when given); the watch holds the only reference to its
+// handler. One outcome per root, in order.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending);
+                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
+
+// A limit of inotify watches that leaves room for the directories now unwatched and as many
+// again, in steps of 8192.
+std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched);
 
 // Why a watch could not be made, in words ("permission denied").
 std::string watchErrorText(int error);

@@ -99,7 +99,6 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 return false;
             }
             line.watch.emplace_back(text);
-            consoleOnly = argument;
         } else if (argument == "--period") {
             if (!value(text) || !parsePeriod(text, line.period, error))
                 return false;
@@ -110,7 +109,6 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;
-            consoleOnly = argument;
         } else {
             error = "unknown argument '" + std::string(argument) + "'";
             return false;

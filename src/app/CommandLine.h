@@ -17,11 +17,13 @@ struct CommandLine {
     Mode mode = Mode::Window;
     // "-startup" (or "/startup", any case): the session has just started.
     bool startup = false;
-    // Directories to watch instead of the fixed drives, as given.
+    // Directories to watch instead of the fixed drives, as given (both front-ends).
     std::vector<std::string> watch;
     // Milliseconds between refresh cycles; 1 is real time (a cycle every 100 ms).
     int period = kDefaultPeriod;
     file::gui::dialogs::fileaccess::KindFlags kinds;
+    // The console prints the status line each cycle; both front-ends write a summary of what
+    // they logged and lost at their end.
     bool stats = false;
 };
 

@@ -1,6 +1,5 @@
 #include "app/ConsoleFrontEnd.h"
 
-#include "access/FixedDrives.h"
 #include "access/WatchSetup.h"
 #include "app/CommandLine.h"
 #include "app/ConsolePrinter.h"
@@ -40,20 +39,6 @@ struct StatusCaptions {
     std::string read;
     std::string write;
 };
-
-// The fixed drives' mount points, or the --watch directories.
-std::vector<std::string> rootsToWatch(const CommandLine& line)
-{
-    if (!line.watch.empty())
-        return watchListOf(line.watch, stderr);
-    const fa::FixedDriveList& list = fa::fixedDrives();
-    if (list.error != platform::kErrorSuccess)
-        std::fprintf(stderr, "ostrel: cannot read the mount table /proc/self/mountinfo (system error %d)\n", list.error);
-    std::vector<std::string> roots;
-    for (const platform::FixedDrive& drive : list.drives)
-        roots.push_back(drive.mountPoint);
-    return roots;
-}
 
 // The status line's three figures, asked for in its order: busy, read, write.
 std::string statusLine(const StatusCaptions& captions)
@@ -164,7 +149,7 @@ int runConsole(const CommandLine& line)
     const StatusCaptions statusCaptions{localizer->getText(text::kStatusDiskBusy), localizer->getText(text::kStatusRead),
                                         localizer->getText(text::kStatusWrite)};
 
-    const std::vector<std::string> roots = rootsToWatch(line);
+    const std::vector<std::string> roots = rootsToWatch(line.watch, stderr);
     if (roots.empty()) {
         std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "changelog/LineText.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,9 @@ class KindCaptions;
 
 namespace s::app {
 
-// Appends text so that it stays on one line of a terminal and can be read back: tab, newline and
-// backslash become \t, \n and \\; other control characters (C0, DEL and C1) and bytes that are
-// not UTF-8 become \xHH, one per byte.
-void appendEscaped(std::string& out, std::string_view text);
-std::string escaped(std::string_view text);
+// Names are written as on every line of the program's output (LineText.h).
+using file::gui::dialogs::fileaccess::appendEscaped;
+using file::gui::dialogs::fileaccess::escaped;
 
 // Appends the line of a change: the six cells of its row (Time, Change, File Name, Size,
 // Folder, Extension) separated by tabs, and a newline.

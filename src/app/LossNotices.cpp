@@ -1,5 +1,6 @@
 #include "app/LossNotices.h"
 
+#include "access/WatchSetup.h"
 #include "app/ConsoleText.h"
 #include "platform/ChangeSource.h"
 
@@ -25,8 +26,7 @@ std::string LossNotices::blindLine(const std::string& root, std::uint64_t count,
                        (count == 1 ? " directory cannot" : " directories cannot") +
                        " be watched: the limit of inotify watches (fs.inotify.max_user_watches";
     if (limit > 0) {
-        // Room for these and as many again, in steps of 8192.
-        const std::uint64_t suggested = (limit + 2 * count + 8191) / 8192 * 8192;
+        const std::uint64_t suggested = file::gui::dialogs::fileaccess::suggestedWatchLimit(limit, count);
         line += " = " + std::to_string(limit) + ") is reached; raise it with 'sudo sysctl fs.inotify.max_user_watches=" +
                 std::to_string(suggested) + "'";
     } else {

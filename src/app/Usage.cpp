@@ -5,7 +5,7 @@ namespace s::app {
 void printUsage(std::FILE* out)
 {
     std::fputs(
-        "Usage: ostrel [-startup]\n"
+        "Usage: ostrel [-startup] [--watch DIR]... [--stats]\n"
         "       ostrel --console [--watch DIR]... [--period MS] [--kinds LIST] [--stats]\n"
         "       ostrel --help | --version\n"
         "\n"
@@ -20,13 +20,15 @@ void printUsage(std::FILE* out)
         "                always one line. Ends on Ctrl-C (SIGINT), SIGTERM or SIGHUP, with a\n"
         "                summary on standard error\n"
         "  --watch DIR   watch DIR, with everything below it, instead of every fixed drive\n"
-        "                (local, non-removable disks); may be given more than once\n"
+        "                (local, non-removable disks); may be given more than once; the\n"
+        "                window then has one check box per DIR\n"
         "  --period MS   milliseconds between refreshes, 1 to 300000 (default 100; 1 means\n"
         "                real time, a refresh every 100 ms)\n"
         "  --kinds LIST  print only these kinds of change: a comma-separated list of created,\n"
         "                deleted, written, renamed (default: all)\n"
-        "  --stats       also print, once per refresh, the disk busy, read and write figures\n"
-        "                as the status line shows them\n"
+        "  --stats       console: also print, once per refresh, the disk busy, read and\n"
+        "                write figures as the status line shows them; window: write a summary\n"
+        "                of what was logged and lost on standard error at the end\n"
         "  --help        show this help and exit\n"
         "  --version     show the version and exit\n",
         out);

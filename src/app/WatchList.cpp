@@ -1,5 +1,6 @@
 #include "app/WatchList.h"
 
+#include "access/FixedDrives.h"
 #include "app/ConsoleText.h"
 #include "changelog/ChangeFilters.h"
 #include "platform/Files.h"
@@ -50,6 +51,20 @@ std::vector<std::string> watchListOf(const std::vector<std::string>& given, std:
         }
     }
     return kept;
+}
+
+std::vector<std::string> rootsToWatch(const std::vector<std::string>& given, std::FILE* report)
+{
+    if (!given.empty())
+        return watchListOf(given, report);
+    namespace fa = file::gui::dialogs::fileaccess;
+    const fa::FixedDriveList& list = fa::fixedDrives();
+    if (list.error != 0)
+        std::fprintf(report, "ostrel: cannot read the mount table /proc/self/mountinfo (system error %d)\n", list.error);
+    std::vector<std::string> roots;
+    for (const platform::FixedDrive& drive : list.drives)
+        roots.push_back(drive.mountPoint);
+    return roots;
 }
 
 }  // namespace s::app

@@ -11,4 +11,8 @@ namespace s::app {
 // (that watch reports its changes already), with a note on report.
 std::vector<std::string> watchListOf(const std::vector<std::string>& given, std::FILE* report);
 
+// What a front-end watches: the --watch directories as watchListOf gives them, or, with none
+// given, the fixed drives' mount points (a mount table that cannot be read is told on report).
+std::vector<std::string> rootsToWatch(const std::vector<std::string>& given, std::FILE* report);
+
 }  // namespace s::app

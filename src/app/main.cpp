@@ -33,5 +33,5 @@ int main(int argc, char** argv)
     if (const int status = s::gui::win::checkDisplay(s::platform::x11::windowSystem(), stderr); status != 0)
         return status;
     s::platform::setWindowSystem(&s::platform::x11::windowSystem());
-    return s::app::shell::runWindowFrontEnd(argc, argv);
+    return s::app::shell::runWindowFrontEnd(argc, argv, line);
 }

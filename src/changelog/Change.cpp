@@ -27,6 +27,12 @@ void Change::setPath(std::string fullPath, const PathParts& parts, std::string e
 
 void Change::reset()
 {
+    // The row first: until it has left the list, the list's thread may still read it, and
+    // nothing of the record may be gone before that.
+    if (thread::IPoolable* row = m_row) {
+        m_row = nullptr;
+        row->recycle();
+    }
     m_time = 0;
     m_kind = ChangeKind::Created;
     m_fullPath.clear();
@@ -35,10 +41,6 @@ void Change::reset()
     m_isDirectory = false;
     m_shown = false;
     m_size = -1;
-    if (thread::IPoolable* row = m_row) {
-        m_row = nullptr;
-        row->recycle();
-    }
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -15,7 +15,16 @@ struct BatchCounts {
     std::uint64_t directoryWrites = 0;
     // Records that arrived while collecting was paused.
     std::uint64_t discarded = 0;
+    // The oldest records of a queue that outgrew its bound.
+    std::uint64_t dropped = 0;
+
+    BatchCounts& operator+=(const BatchCounts& other);
 };
+
+// Appends change to a run of records that begins at first in kept, by the rules below: a written
+// record of a directory is given back, and a record with the kind and the full path (compared
+// exactly) of the run's last record takes that record's place, which is given back.
+void keepInRun(std::vector<Change*>& kept, std::size_t first, Change* change, BatchCounts& counts);
 
 // Moves the records of queue, in order, to the end of batch and empties queue. While paused every
 // record is given back. Otherwise a written record of a directory is given back, and a record

@@ -5,12 +5,6 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-namespace {
-
-constexpr std::string_view kGroup = "View";
-
-}  // namespace
-
 bool KindFlags::governs(ChangeKind kind) const
 {
     switch (kind) {
@@ -65,11 +59,11 @@ void ChangeFilters::load(map::IMappedData& settings)
 {
     std::lock_guard hold(m_lock);
     for (std::size_t i = 0; i < m_roots.size(); ++i)
-        m_driveEnabled[i] = settings.getS32(kGroup, m_roots[i], 1) != 0 ? 1 : 0;
-    m_kinds.created = settings.getBool(kGroup, "Created", true);
-    m_kinds.deleted = settings.getBool(kGroup, "Deleted", true);
-    m_kinds.written = settings.getBool(kGroup, "Written", true);
-    m_kinds.renamed = settings.getBool(kGroup, "Renamed", true);
+        m_driveEnabled[i] = settings.getS32(m_group, m_roots[i], 1) != 0 ? 1 : 0;
+    m_kinds.created = settings.getBool(m_group, "Created", true);
+    m_kinds.deleted = settings.getBool(m_group, "Deleted", true);
+    m_kinds.written = settings.getBool(m_group, "Written", true);
+    m_kinds.renamed = settings.getBool(m_group, "Renamed", true);
 }
 
 void ChangeFilters::setDriveEnabled(std::size_t index, bool enabled, map::IMappedData* settings)
@@ -79,7 +73,7 @@ void ChangeFilters::setDriveEnabled(std::size_t index, bool enabled, map::IMappe
         return;
     m_driveEnabled[index] = enabled ? 1 : 0;
     if (settings != nullptr)
-        settings->setS32(kGroup, m_roots[index], enabled ? 1 : 0);
+        settings->setS32(m_group, m_roots[index], enabled ? 1 : 0);
     m_driveChanged = true;
 }
 
@@ -92,12 +86,12 @@ void ChangeFilters::setKindFlags(KindFlags flags, map::IMappedData* settings)
     m_kindChanged = true;
 }
 
-void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& settings)
+void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& settings) const
 {
-    settings.setBool(kGroup, "Created", flags.created);
-    settings.setBool(kGroup, "Deleted", flags.deleted);
-    settings.setBool(kGroup, "Written", flags.written);
-    settings.setBool(kGroup, "Renamed", flags.renamed);
+    settings.setBool(m_group, "Created", flags.created);
+    settings.setBool(m_group, "Deleted", flags.deleted);
+    settings.setBool(m_group, "Written", flags.written);
+    settings.setBool(m_group, "Renamed", flags.renamed);
 }
 
 FilterSnapshot ChangeFilters::snapshot() const

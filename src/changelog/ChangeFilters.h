@@ -52,9 +52,13 @@ public:
 
     const std::vector<std::string>& getRoots() const { return m_roots; }
 
-    // Reads every flag from the settings group "View": a drive's enabled flag (0 or 1, default
-    // 1) under its whole root, the kind flags (default true) under "Created", "Deleted",
-    // "Written" and "Renamed". Marks nothing: it is done before the refresh cycle starts.
+    // The settings group the flags are kept in ("View" unless told; the main window's is
+    // "MainWindow\View").
+    void setSettingsPath(std::string path) { m_group = std::move(path); }
+
+    // Reads every flag from the settings group: a drive's enabled flag (0 or 1, default 1) under
+    // its whole root, the kind flags (default true) under "Created", "Deleted", "Written" and
+    // "Renamed". Marks nothing: it is done before the refresh cycle starts.
     void load(map::IMappedData& settings);
 
     // A drive's check box was toggled: stores its flag (and the setting, when settings are
@@ -72,9 +76,10 @@ public:
     bool hasChanges() const;
 
 private:
-    static void storeKinds(const KindFlags& flags, map::IMappedData& settings);
+    void storeKinds(const KindFlags& flags, map::IMappedData& settings) const;
 
     const std::vector<std::string> m_roots;
+    std::string m_group = "View";
     // The view lock.
     mutable std::mutex m_lock;
     std::vector<char> m_driveEnabled;

@@ -15,7 +15,20 @@ ChangeLog::ChangeLog(PendingChanges& pending, ChangeFilters& filters, IChangeLis
 
 ChangeLog::~ChangeLog()
 {
+    m_held = false;
     giveBackAll();
+    if (m_held)
+        m_view.setRedrawSuspended(false);
+}
+
+void ChangeLog::setPaused(bool paused)
+{
+    m_pending.setPaused(paused);
+}
+
+bool ChangeLog::isPaused() const
+{
+    return m_pending.isPaused();
 }
 
 bool ChangeLog::hasRequests() const
@@ -28,8 +41,8 @@ void ChangeLog::runCycle()
     m_held = false;
     m_rowsChanged = false;
 
-    m_pending.withLocked([this](std::vector<Change*>& queue) { m_taken.swap(queue); });
-    moveQueueToBatch(m_taken, m_paused, m_batch, m_counts.batches);
+    m_pending.take(m_taken, m_counts.batches);
+    moveQueueToBatch(m_taken, m_pending.isPaused(), m_batch, m_counts.batches);
 
     const std::vector<std::string>& roots = m_filters.getRoots();
     for (Change* change : m_batch) {
@@ -55,7 +68,7 @@ void ChangeLog::runCycle()
     // A limit below 1 keeps nothing, rather than looping on an empty log.
     const std::size_t limit = static_cast<std::size_t>(std::max(m_limit.load(), 1));
     while (!m_log.empty() && m_log.size() >= limit) {
-        m_log.front()->recycle();
+        giveBack(*m_log.front());
         m_log.pop_front();
     }
 
@@ -65,13 +78,26 @@ void ChangeLog::runCycle()
         m_view.setRedrawSuspended(false);
 }
 
-void ChangeLog::show(Change& change)
+void ChangeLog::holdRedraw()
 {
     if (!m_held) {
         m_view.setRedrawSuspended(true);
         m_held = true;
-        m_rowsChanged = true;
     }
+}
+
+void ChangeLog::giveBack(Change& change)
+{
+    // Its row leaves the list with the cycle's other row changes, not in a send of its own.
+    if (change.getRow() != nullptr)
+        holdRedraw();
+    change.recycle();
+}
+
+void ChangeLog::show(Change& change)
+{
+    holdRedraw();
+    m_rowsChanged = true;
     change.setShown(true);
     if (change.getRow() == nullptr)
         change.setRow(m_view.makeRow(change));
@@ -80,6 +106,7 @@ void ChangeLog::show(Change& change)
 
 void ChangeLog::hide(Change& change)
 {
+    holdRedraw();
     m_view.removeRow(change);
     change.setShown(false);
 }
@@ -119,7 +146,7 @@ void ChangeLog::applyKindChange(const KindFlags& kinds)
 void ChangeLog::giveBackAll()
 {
     for (Change* change : m_log)
-        change->recycle();
+        giveBack(*change);
     std::deque<Change*>().swap(m_log);
 }
 

@@ -46,9 +46,9 @@ public:
     // The next cycle gives back the whole log, its own batch included.
     void requestClear() { m_clearRequested = true; }
     bool isClearRequested() const { return m_clearRequested; }
-    // While paused, records arriving are given back unlogged.
-    void setPaused(bool paused) { m_paused = paused; }
-    bool isPaused() const { return m_paused; }
+    // While paused, records arriving are given back unlogged, and so is what was pending.
+    void setPaused(bool paused);
+    bool isPaused() const;
 
     // True when something asks for a cycle before the wait is over (a clear, a filter change).
     bool hasRequests() const;
@@ -63,6 +63,9 @@ public:
     const Counts& getCounts() const { return m_counts; }
 
 private:
+    // The list's redraw is held for the rest of the cycle: its row changes travel together.
+    void holdRedraw();
+    void giveBack(Change& change);
     void show(Change& change);
     void hide(Change& change);
     void applyDriveChange(const std::vector<char>& driveEnabled);
@@ -75,7 +78,6 @@ private:
 
     std::atomic<int> m_limit{kDefaultLimit};
     std::atomic<bool> m_clearRequested{false};
-    std::atomic<bool> m_paused{false};
 
     std::deque<Change*> m_log;
     std::vector<Change*> m_batch;
@@ -83,7 +85,7 @@ private:
     std::vector<Change*> m_taken;
     FilterSnapshot m_snapshot;
     Counts m_counts;
-    // Per cycle: the list's redraw is held, rows were added.
+    // Per cycle: the list's redraw is held (rows were added or taken out), rows were added.
     bool m_held = false;
     bool m_rowsChanged = false;
 };

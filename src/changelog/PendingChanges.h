@@ -1,5 +1,11 @@
 #pragma once
 
+#include "changelog/ChangeBatch.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -10,6 +16,12 @@ class Change;
 
 // The records made since the last refresh cycle, in arrival order. The access handlers append
 // and the refresh cycle takes them; the queue can only be reached with its lock held.
+//
+// Appended records are settled as the cycle's batch would take them (directory writes given
+// back, a run of identical notices kept as its newest record), so the queue holds only what can
+// enter the log. While collecting is paused nothing is queued. A bound, when set, keeps only the
+// newest records: a log of limit L keeps the newest L - 1 of a cycle anyway, so a queue bound to
+// L loses nothing the log would have kept, however long the period and however busy the disks.
 class PendingChanges {
 public:
     PendingChanges() = default;
@@ -26,9 +38,46 @@ public:
         return std::forward<Function>(function)(m_queue);
     }
 
+    // The records make(queue) appends (count of them), made and queued under the lock; up to
+    // kMostPerAppend of them are settled. While paused make is not called and the count is
+    // counted as discarded.
+    static constexpr std::size_t kMostPerAppend = 2;
+    template <class Make>
+    void append(std::size_t count, Make&& make)
+    {
+        std::lock_guard hold(m_lock);
+        if (m_paused) {
+            m_counts.discarded += count;
+            return;
+        }
+        const std::size_t before = m_queue.size();
+        std::forward<Make>(make)(m_queue);
+        settle(before);
+    }
+
+    // Swaps the queue with taken (which must be empty) and adds what settling and the bound gave
+    // back since the last take to counts.
+    void take(std::vector<Change*>& taken, BatchCounts& counts);
+
+    // Gives back what is queued and forgets the counts, the bound and pausing.
+    void clear();
+
+    // Pausing gives back what is queued (counted as discarded); while paused nothing is queued.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    // At most this many records are kept (0: no bound); beyond it the oldest go, counted as
+    // dropped. The two halves of a rename go together.
+    void setBound(std::size_t bound);
+
 private:
+    void settle(std::size_t from);
+    void trimTo(std::size_t keep);
+
     std::mutex m_lock;
     std::vector<Change*> m_queue;
+    std::atomic<bool> m_paused{false};
+    std::size_t m_bound = 0;
+    BatchCounts m_counts;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -104,6 +104,16 @@ public:
     // The program's icon in the desktop's system tray, for the window: what happens to it reaches
     // the window as posted messages (TrayIcon.h). Null when the window system has no trays.
     virtual std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) = 0;
+
+    // Puts text on the desktop's clipboard, offered by owner (a window of this display) until
+    // another program takes the clipboard or the window goes. False when the display has no
+    // clipboard or another program took it first.
+    virtual bool offerClipboardText(WindowId owner, std::string text)
+    {
+        (void)owner;
+        (void)text;
+        return false;
+    }
 };
 
 // The window system of the process: opens one Display per user-interface thread.
@@ -144,6 +154,9 @@ LResult sendMessage(WindowId window, unsigned code, WParam wParam = 0, LParam lP
 bool postMessage(WindowId window, unsigned code, WParam wParam = 0, LParam lParam = 0);
 // Runs work on the window's thread, synchronously like a send. False when the window is gone.
 bool invoke(WindowId window, const std::function<void()>& work);
+// Runs work on the window's thread later, like a post, without waiting; when the window is gone
+// by then, the work is dropped unrun. False when the window is gone already.
+bool invokeLater(WindowId window, std::function<void()> work);
 // Ends the loop of another user-interface thread (a thread message WM_QUIT). False when that
 // thread's loop has already closed its queue.
 bool postQuit(const ThreadQueueRef& queue, int exitCode);

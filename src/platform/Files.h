@@ -45,6 +45,14 @@ FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stam
 // the new file.
 FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr);
 
+// Makes the folder and the folders above it that are missing (mode 0700); succeeds when it is
+// there already, and fails with ENOTDIR when something else is.
+FileResult makeFolders(const std::string& folder);
+
+// Whether path names one of the temporary files writeFileDurably makes to replace target (same
+// folder, ".<name>.ostrel-tmp-" and six letters or digits). Compares the texts only.
+bool isWriteTemporaryOf(std::string_view path, std::string_view target);
+
 // Removes the temporary files that writeFileDurably calls for path left behind when their
 // process was killed mid-write (regular files of exactly that name pattern, nothing else), if
 // they are at least minAgeSeconds old. With no age, only safe while no one else writes path

@@ -1,6 +1,7 @@
 #include "access/Handler.h"
 #include "changelog/ChangeLog.h"
 #include "changelog/ChangeLogTestSupport.h"
+#include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
 #include "support/TempFolder.h"
 
@@ -55,6 +56,53 @@ TEST(Handler, EveryNotificationBecomesRecordsOfItsKind)
         {K::RenamedTo, "/nowhere/b"}, {K::Deleted, "/nowhere/b"},
     };
     EXPECT_EQ(queued(pending), expected);
+}
+
+// Storing a setting rewrites the settings file through a temporary file renamed over it; none of
+// that is the user's change.
+TEST(Handler, WritesOfTheProgramsOwnFilesMakeNoRecords)
+{
+    const std::string settings = "/nowhere/ostrel/settings.xml";
+    const std::string temporary = "/nowhere/ostrel/.settings.xml.ostrel-tmp-Ab12Cd";
+    fa::OwnFiles own;
+    own.add(settings);
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    fa::Handler& handler = *scope.handler;
+    handler.setOwnFiles(&own);
+    handler.onCreated(temporary);
+    handler.onModified(temporary);
+    handler.onRenamed(temporary, settings);
+    handler.onModified(settings);
+    handler.onEntryFound(settings, s::platform::EntryKind::NotDirectory);
+    EXPECT_TRUE(queued(pending).empty());
+
+    // The user renaming the file away, or a file of theirs over it, is theirs.
+    handler.onRenamed(settings, "/nowhere/ostrel/settings.old");
+    handler.onRenamed("/nowhere/mine.xml", settings);
+    const std::vector<std::pair<K, std::string>> expected = {
+        {K::RenamedFrom, settings},
+        {K::RenamedTo, "/nowhere/ostrel/settings.old"},
+        {K::RenamedFrom, "/nowhere/mine.xml"},
+        {K::RenamedTo, settings},
+    };
+    EXPECT_EQ(queued(pending), expected);
+}
+
+TEST(Handler, WhilePausedNothingIsMade)
+{
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    fa::Handler& handler = *scope.handler;
+    pending.setPaused(true);
+    handler.onCreated("/nowhere/a");
+    handler.onEntryFound("/nowhere/b", s::platform::EntryKind::NotDirectory);
+    handler.onRenamed("/nowhere/a", "/nowhere/c");
+    EXPECT_TRUE(queued(pending).empty());
+    fa::BatchCounts counts;
+    std::vector<fa::Change*> taken;
+    pending.take(taken, counts);
+    EXPECT_EQ(counts.discarded, 4u);
 }
 
 TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)

@@ -35,6 +35,8 @@ TEST(CommandLine, AcceptedLines)
         {{}, Mode::Window, {}, 100, all, false, false},
         {{"-startup"}, Mode::Window, {}, 100, all, false, true},
         {{"/STARTUP"}, Mode::Window, {}, 100, all, false, true},
+        // The window watches the given folders too, and writes its summary at the end.
+        {{"--watch", "/a", "--stats", "--watch", "/b"}, Mode::Window, {"/a", "/b"}, 100, all, true, false},
         {{"--console"}, Mode::Console, {}, 100, all, false, false},
         {{"--console", "--watch", "/a", "--watch", "b c", "--period", "1"}, Mode::Console, {"/a", "b c"}, 1, all, false, false},
         {{"--watch", "/a", "--console", "--period", "300000"}, Mode::Console, {"/a"}, 300000, all, false, false},
@@ -75,8 +77,6 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--console", "--period", "-5"}, "--period"},
         {{"--console", "--kinds", "moved"}, "moved"},
         {{"--console", "--kinds", ","}, "at least one"},
-        {{"--watch", "/a"}, "needs --console"},
-        {{"--stats"}, "needs --console"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
         // Help and version do not make other arguments acceptable.

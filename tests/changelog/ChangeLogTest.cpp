@@ -157,7 +157,8 @@ TEST_F(ChangeLogCycle, DriveSwitchedOffAndOnRestoresExactlyItsRecordsStillInTheL
 
     m_filters.setDriveEnabled(1, false, nullptr);
     EXPECT_TRUE(m_log->hasRequests());
-    EXPECT_EQ(cycle(), (Calls{"remove /home/u/b", "remove /home/u/d"})) << "taking rows out holds and sorts nothing";
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /home/u/b", "remove /home/u/d", "release"}))
+        << "rows taken out travel together and sort nothing";
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/etc/a", "/homework/c"}));
 
     queueCreated({"/home/u/e"});
@@ -182,12 +183,12 @@ TEST_F(ChangeLogCycle, KindSwitchedOffAndOnFollowsTheKindAndTheDrives)
     cycle();
 
     m_filters.setKindFlags({true, true, true, false}, nullptr);
-    EXPECT_EQ(cycle(), (Calls{"remove /a/3", "remove /a/4"})) << "renamed governs both halves";
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /a/3", "remove /a/4", "release"})) << "renamed governs both halves";
 
     m_filters.setDriveEnabled(1, false, nullptr);
     cycle();
     m_filters.setKindFlags({true, true, false, true}, nullptr);
-    EXPECT_EQ(cycle(), (Calls{"remove /a/2", "hold", "add /a/3", "add /a/4", "sort", "release"}));
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /a/2", "add /a/3", "add /a/4", "sort", "release"}));
 
     m_filters.setKindFlags({true, true, true, true}, nullptr);
     EXPECT_EQ(cycle(), (Calls{"hold", "add /a/2", "sort", "release"})) << "/home/6 stays hidden: its drive is off";
@@ -198,9 +199,12 @@ TEST_F(ChangeLogCycle, EndingTheLogTakesEveryRowOutOfTheList)
 {
     queueCreated({"/e/1", "/e/2", "/home/3"});
     cycle();
+    m_list.calls.clear();
     m_log.reset();
     EXPECT_TRUE(m_list.listed.empty());
     EXPECT_EQ(m_list.rowsGivenBack, 3);
+    EXPECT_EQ(m_list.calls.front(), "hold") << "the rows go back in one delivery";
+    EXPECT_EQ(m_list.calls.back(), "release");
 }
 
 class NestedDriveCycle : public ChangeLogCycle {
@@ -213,11 +217,11 @@ TEST_F(NestedDriveCycle, ARecordBelongsToTheLongestMountPointAboveIt)
     queueCreated({"/etc/x", "/home/u/f", "/home/u/data/f", "/home/u/database", "/mnt/a b/c", "/mnt/a bc/d"});
     cycle();
     m_filters.setDriveEnabled(2, false, nullptr);
-    EXPECT_EQ(cycle(), Calls{"remove /home/u/data/f"});
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /home/u/data/f", "release"}));
     m_filters.setDriveEnabled(1, false, nullptr);
-    EXPECT_EQ(cycle(), (Calls{"remove /home/u/f", "remove /home/u/database"}));
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /home/u/f", "remove /home/u/database", "release"}));
     m_filters.setDriveEnabled(0, false, nullptr);
-    EXPECT_EQ(cycle(), (Calls{"remove /etc/x", "remove /mnt/a bc/d"}));
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /etc/x", "remove /mnt/a bc/d", "release"}));
     EXPECT_EQ(m_list.listedPaths(), Paths{"/mnt/a b/c"});
 }
 

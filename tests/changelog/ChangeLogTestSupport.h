@@ -3,10 +3,14 @@
 #include "changelog/Change.h"
 #include "changelog/IChangeListView.h"
 #include "changelog/PathParts.h"
+#include "changelog/TimeStamp.h"
+#include "platform/SystemClock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +19,15 @@ namespace changelog_test {
 namespace fa = s::file::gui::dialogs::fileaccess;
 
 // A record as makeChange would make it, without asking the file system.
+// Stamps taken in a burst run ahead of the clock (by up to a second); a test that counts on a
+// burst of its own starts when the clock has caught up with those of the tests before it.
+inline void waitForStampsToCatchUp()
+{
+    const std::int64_t last = fa::takeTimeStamp();
+    while (s::platform::systemTimeMilliseconds() <= last)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 inline fa::Change* recordOf(fa::ChangeKind kind, const std::string& path, bool directory = false)
 {
     fa::Change* change = s::thread::take<fa::Change>();

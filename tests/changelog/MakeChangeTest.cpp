@@ -1,3 +1,4 @@
+#include "ChangeLogTestSupport.h"
 #include "changelog/Change.h"
 #include "changelog/MakeChange.h"
 #include "changelog/PathParts.h"
@@ -208,6 +209,7 @@ TEST(MakeChangeOfUnsplittablePath, KeepsThePathWithEmptyPartsAndUnknownSize)
 
 TEST(MakeChangeStamps, RecordsMadeInABurstHaveIncreasingStamps)
 {
+    changelog_test::waitForStampsToCatchUp();
     std::int64_t previous = 0;
     for (int i = 0; i < 1000; ++i) {
         const PooledPtr<fa::Change> change(fa::makeChange(fa::ChangeKind::Deleted, "/gone/" + std::to_string(i)));

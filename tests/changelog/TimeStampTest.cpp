@@ -1,3 +1,4 @@
+#include "ChangeLogTestSupport.h"
 #include "changelog/TimeStamp.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ TEST(TimeStamp, ALongBurstRunsAtMostASecondAheadAndNeverBack)
 // clock.
 TEST(TimeStamp, StampsOfThreadsTakingThemAtOnceAreAllDifferent)
 {
+    changelog_test::waitForStampsToCatchUp();
     constexpr int kThreads = 4;
     constexpr int kEach = 200;
     std::vector<std::vector<std::int64_t>> taken(kThreads);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -161,6 +163,37 @@ TEST(MessagesTest, InvokeRunsOnTheWindowsThreadAndWaitsForIt)
     }));
     EXPECT_EQ(ranOn, ui.threadId());
     EXPECT_EQ(value, 42);
+}
+
+TEST(MessagesTest, InvokeLaterRunsOnTheWindowsThreadInTurnWithPostsAndNeverForAWindowGone)
+{
+    headless::HeadlessWindowSystem system;
+    RecordingProc proc({kPosted1, kPosted2});
+    std::unique_ptr<Display> display = system.openDisplay(nullptr);
+    NativeWindow* window = display->createWindow({}, &proc);
+    std::vector<std::string> order;
+    proc.handler = [&](NativeWindow&, unsigned code, WParam, LParam) -> std::optional<LResult> {
+        order.push_back(code == kPosted1 ? "post 1" : "post 2");
+        return 0;
+    };
+    std::thread other([&] {
+        postMessage(window->id(), kPosted1);
+        EXPECT_TRUE(invokeLater(window->id(), [&] { order.push_back("work"); }));
+        postMessage(window->id(), kPosted2);
+    });
+    other.join();
+    EXPECT_TRUE(order.empty()) << "nothing runs before the loop serves it";
+    display->postQuit(0);
+    display->run();
+    EXPECT_EQ(order, (std::vector<std::string>{"post 1", "work", "post 2"}));
+
+    NativeWindow* gone = display->createWindow({}, &proc);
+    const WindowId id = gone->id();
+    EXPECT_TRUE(invokeLater(id, [] { ADD_FAILURE() << "ran for a window destroyed before its turn"; }));
+    gone->destroy();
+    display->postQuit(0);
+    display->run();
+    EXPECT_FALSE(invokeLater(id, [] {}));
 }
 
 TEST(MessagesTest, QuitEndsTheLoopAfterThePostsMadeBeforeItAndBeforeThoseMadeAfter)

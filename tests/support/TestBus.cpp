@@ -257,4 +257,48 @@ GVariant* TestWatcher::getProperty(GDBusConnection*, const gchar*, const gchar*,
     return g_variant_new_strv(nullptr, 0);
 }
 
+namespace {
+
+constexpr char kFileManagerXml[] = R"xml(<node>
+  <interface name="org.freedesktop.FileManager1">
+    <method name="ShowItems">
+      <arg type="as" name="URIs" direction="in"/>
+      <arg type="s" name="StartupId" direction="in"/>
+    </method>
+  </interface>
+</node>)xml";
+
+void showItemsCalled(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                     GDBusMethodInvocation* invocation, gpointer data)
+{
+    ShowItemsCall call;
+    GVariantIter* uris = nullptr;
+    const gchar* startupId = nullptr;
+    g_variant_get(parameters, "(as&s)", &uris, &startupId);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_next(uris, "&s", &uri))
+        call.uris.emplace_back(uri);
+    g_variant_iter_free(uris);
+    call.startupId = startupId;
+    static_cast<Recorder<ShowItemsCall>*>(data)->add(call);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+}  // namespace
+
+TestFileManager::TestFileManager(BusPeer& peer) : m_peer(peer)
+{
+    m_peer.run([this] {
+        static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kFileManagerXml, nullptr);
+        static const GDBusInterfaceVTable vtable{showItemsCalled, nullptr, nullptr, {}};
+        m_registration = g_dbus_connection_register_object(m_peer.connection(), "/org/freedesktop/FileManager1",
+                                                           node->interfaces[0], &vtable, &calls, nullptr, nullptr);
+    });
+}
+
+TestFileManager::~TestFileManager()
+{
+    m_peer.run([this] { g_dbus_connection_unregister_object(m_peer.connection(), m_registration); });
+}
+
 }  // namespace s::testing

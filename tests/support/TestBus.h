@@ -144,4 +144,25 @@ private:
     Recorder<std::string> m_items;
 };
 
+// A file manager of the test's own on a peer's connection: org.freedesktop.FileManager1 at its
+// path, recording each ShowItems call. The name is the peer's to own (ownName), so a test can ask
+// before anyone owns it.
+struct ShowItemsCall {
+    std::vector<std::string> uris;
+    std::string startupId;
+};
+class TestFileManager {
+public:
+    explicit TestFileManager(BusPeer& peer);
+    ~TestFileManager();
+    TestFileManager(const TestFileManager&) = delete;
+    TestFileManager& operator=(const TestFileManager&) = delete;
+
+    Recorder<ShowItemsCall> calls;
+
+private:
+    BusPeer& m_peer;
+    guint m_registration = 0;
+};
+
 }  // namespace s::testing

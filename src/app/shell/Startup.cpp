@@ -1,7 +1,9 @@
 #include "app/shell/Startup.h"
 
 #include "about/About3.h"
-#include "app/shell/PlaceholderView.h"
+#include "app/CommandLine.h"
+#include "app/WatchList.h"
+#include "app/shell/MainView.h"
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"
 #include "app/win/RunningCopy.h"
@@ -13,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/StartupId.h"
 #include "platform/StopSignals.h"
+#include "settings/RegistryStore.h"
 
 #include <atomic>
 #include <cstdio>
@@ -26,7 +29,7 @@ std::atomic<bool> displayLost{false};
 
 }  // namespace
 
-int runWindowFrontEnd(int argc, const char* const* argv)
+int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line)
 {
     // Before any thread starts: the stop signals are taken here (every thread blocks them), and
     // the launcher's start-up id is kept from the programs this one starts.
@@ -67,10 +70,20 @@ int runWindowFrontEnd(int argc, const char* const* argv)
     // The display going away ends the windows' loops; the wait below then ends the program.
     platform::setConnectionLostHandler([] { displayLost = true; });
 
+    MainView::Options options;
+    options.roots = rootsToWatch(line.watch, stderr);
+    if (options.roots.empty()) {
+        std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
+        return 1;
+    }
+    // Each stored setting rewrites the settings file: those writes are the program's own.
+    options.ownFiles.push_back(reg::win::RegistryStore::currentUserFile());
+
     int signal = 0;
+    std::string summary;
     {
-        PlaceholderView view;
-        if (!view.build(*application, *mainWindow, startedAtBoot))
+        MainView view;
+        if (!view.build(*application, *mainWindow, startedAtBoot, std::move(options)))
             return 1;
         gui::win::Window& window = *view.window();
         runningCopy.forwardTo(window.getWindowId());
@@ -86,7 +99,12 @@ int runWindowFrontEnd(int argc, const char* const* argv)
         if (signal != 0)
             platform::sendMessage(window.getWindowId(), platform::WM_ENDSESSION, 1, 0);
         gui::dialogs::About3::end();
+        // The watches and the task end before the summary is taken.
+        view.view()->stop();
+        summary = view.view()->summary();
     }
+    if (line.stats)
+        std::fprintf(stderr, "%s\n", summary.c_str());
     if (signal != 0)
         std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
     if (displayLost.load())

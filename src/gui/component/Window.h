@@ -259,6 +259,8 @@ public:
     platform::LResult sendEvent(std::string_view name, EventValue value1 = {}, EventValue value2 = {},
                                 EventValue value3 = {});
     void showInformation(const std::string& text);
+    // Puts the text on the desktop's clipboard, offered by this window; false when it could not.
+    bool offerClipboardText(std::string text);
     void showError(const std::string& text);
     // True for Yes.
     bool askYesNo(const std::string& text);

@@ -116,6 +116,16 @@ void Window::showInformation(const std::string& text)
     request(msg::kShowInformation, &text);
 }
 
+bool Window::offerClipboardText(std::string text)
+{
+    bool offered = false;
+    runOnThread([&] {
+        if (m_native != nullptr)
+            offered = m_native->display().offerClipboardText(getWindowId(), std::move(text));
+    });
+    return offered;
+}
+
 void Window::showError(const std::string& text)
 {
     request(msg::kShowError, &text);

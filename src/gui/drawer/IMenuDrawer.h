@@ -39,6 +39,8 @@ struct MenuItemFace {
     bool enabled = true;
     MenuMark mark = MenuMark::None;
     bool submenu = false;  // opens a submenu: an arrow at the right
+    // The keys that do the same, right-aligned before the arrow's column; empty for none.
+    std::string_view shortcut;
 };
 
 // Menu bars and popup menus: bar entries, the popup's frame, items with their check and radio
@@ -58,8 +60,10 @@ public:
     virtual gui::text::Extent measureCaption(std::string_view caption, const win::FontBase& font) const = 0;
     virtual int getItemHeight(const win::FontBase& font, double scale) const = 0;
     virtual int getSeparatorHeight(double scale) const = 0;
-    // An item's width: the mark column, the text and the submenu arrow's column.
-    virtual int getItemWidth(std::string_view text, const win::FontBase& font, double scale) const = 0;
+    // An item's width: the mark column, the text, the shortcut (when it has one) and the submenu
+    // arrow's column.
+    virtual int getItemWidth(std::string_view text, std::string_view shortcut, const win::FontBase& font,
+                             double scale) const = 0;
     // The frame a popup leaves around its items.
     virtual int getPopupBorder(double scale) const = 0;
 

@@ -21,6 +21,8 @@ constexpr int kItemPadding = 4;
 constexpr int kTextGap = 4;
 constexpr int kTextEnd = 8;
 constexpr int kArrowColumn = 16;
+// Between an item's caption and its shortcut text at the least.
+constexpr int kShortcutGap = 24;
 constexpr int kSeparator = 7;
 constexpr int kBorder = 2;
 
@@ -64,11 +66,15 @@ int Basic::getSeparatorHeight(double scale) const
     return scalePixels(kSeparator, scale);
 }
 
-int Basic::getItemWidth(std::string_view text, const gui::win::FontBase& font, double scale) const
+int Basic::getItemWidth(std::string_view text, std::string_view shortcut, const gui::win::FontBase& font,
+                        double scale) const
 {
     // The mark column is as wide as an item is high.
-    return getItemHeight(font, scale) + scalePixels(kTextGap, scale) + measureCaption(text, font).width +
-           scalePixels(kTextEnd, scale) + scalePixels(kArrowColumn, scale);
+    int width = getItemHeight(font, scale) + scalePixels(kTextGap, scale) + measureCaption(text, font).width +
+                scalePixels(kTextEnd, scale) + scalePixels(kArrowColumn, scale);
+    if (!shortcut.empty())
+        width += scalePixels(kShortcutGap, scale) + measureCaption(shortcut, font).width;
+    return width;
 }
 
 int Basic::getPopupBorder(double scale) const
@@ -127,6 +133,8 @@ void Basic::paintItem(cairo_t* cr, const MenuItemFace& item)
         drawGlyph(cr, "#Right", Rect{r.right - arrow, r.top, r.right, r.bottom}, ink);
     const Rect box{mark.right + scalePixels(kTextGap, scale), r.top, r.right - arrow, r.bottom};
     drawTextLine(cr, item.text, *item.font, box, kAlignLeft);
+    if (!item.shortcut.empty())
+        drawTextLine(cr, item.shortcut, *item.font, box, kAlignRight);
 }
 
 void Basic::paintSeparator(cairo_t* cr, const Rect& rect)

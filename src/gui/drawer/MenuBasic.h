@@ -31,7 +31,8 @@ public:
     gui::text::Extent measureCaption(std::string_view caption, const gui::win::FontBase& font) const override;
     int getItemHeight(const gui::win::FontBase& font, double scale) const override;
     int getSeparatorHeight(double scale) const override;
-    int getItemWidth(std::string_view text, const gui::win::FontBase& font, double scale) const override;
+    int getItemWidth(std::string_view text, std::string_view shortcut, const gui::win::FontBase& font,
+                     double scale) const override;
     int getPopupBorder(double scale) const override;
 
     void paintBarEntry(cairo_t* cr, const MenuBarEntry& entry) override;

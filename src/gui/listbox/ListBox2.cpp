@@ -309,6 +309,12 @@ void ListBox2::deselectAll()
     submit(RowOp::of(RowOpKind::DeselectAll));
 }
 
+void ListBox2::selectAll()
+{
+    listbox2::selectAll(m_list, m_multiSelect, this);
+    redrawRows();
+}
+
 void ListBox2::setRedrawSuspended(bool on)
 {
     if (on)
@@ -905,7 +911,7 @@ bool ListBox2::keyDown(int virtualKey)
     case 'A':
         if (!modifiers.control)
             return false;
-        listbox2::selectAll(m_list, m_multiSelect, this);
+        selectAll();
         return true;
     case platform::VK_SPACE:
         if (modifiers.control)

@@ -116,6 +116,8 @@ public:
     listbox2::Record* getActivatedRow() const;
     void selectRow(listbox2::Record* row, std::int64_t serial);
     void deselectAll();
+    // Selects every row in display order, as Ctrl+A does. On the list's thread.
+    void selectAll();
 
     // Size rules; each lays the parent out again.
     void setPercentWidth(int percent);

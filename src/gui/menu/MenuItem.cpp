@@ -50,6 +50,7 @@ void MenuItem::reset()
     m_radioChecked = false;
     m_separator = false;
     m_tag = 0;
+    m_shortcut.clear();
 }
 
 MenuItem* makeMenuItemById(std::int32_t textId, lang::Localizer* localizer, std::int32_t commandId, bool checked)

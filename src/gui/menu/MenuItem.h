@@ -51,6 +51,11 @@ public:
     bool isSeparator() const { return m_separator; }
     void setSeparator(bool separator);
 
+    // The keys that do the same, shown right-aligned beside the caption ("Ctrl+E"); empty for
+    // none. Only shown: the window's key handling does the rest.
+    const std::string& getShortcutText() const { return m_shortcut; }
+    void setShortcutText(std::string text) { m_shortcut = std::move(text); }
+
     // A value the item can also be found by (0 when not set).
     std::int32_t getTag() const { return m_tag; }
     void setTag(std::int32_t tag) { m_tag = tag; }
@@ -72,6 +77,7 @@ private:
     bool m_radioChecked = false;
     bool m_separator = false;
     std::int32_t m_tag = 0;
+    std::string m_shortcut;
 };
 
 // Factories; each item comes from the item pool and is owned by the menu it is added to.

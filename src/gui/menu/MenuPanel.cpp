@@ -84,7 +84,7 @@ void MenuPanel::measure()
         const bool separator = m_menu->isSeparatorAt(i);
         const int height = separator ? separatorHeight : itemHeight;
         if (!separator)
-            width = std::max(width, d.getItemWidth(m_menu->captionAt(i), m_fonts[kNormal], s));
+            width = std::max(width, d.getItemWidth(m_menu->captionAt(i), m_menu->shortcutAt(i), m_fonts[kNormal], s));
         m_rows.push_back(Rect::fromSize(border, y, 0, height));
         y += height;
     }
@@ -187,9 +187,11 @@ void MenuPanel::paint(cairo_t* cr)
             continue;
         }
         const std::string caption = m_menu->captionAt(i);
+        const std::string shortcut = m_menu->shortcutAt(i);
         drawer::MenuItemFace face;
         face.rect = r;
         face.text = caption;
+        face.shortcut = shortcut;
         face.enabled = m_menu->isEnabledAt(i);
         face.highlighted = i == m_highlighted;
         face.font = !face.enabled ? &m_fonts[kDisabled] : face.highlighted ? &m_fonts[kHighlighted] : &m_fonts[kNormal];

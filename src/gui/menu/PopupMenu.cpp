@@ -353,6 +353,21 @@ std::string PopupMenu::captionAt(int position) const
     return entry->submenu != nullptr ? entry->submenu->getTitle() : entry->item->getText();
 }
 
+std::string PopupMenu::shortcutAt(int position) const
+{
+    const MenuItem* item = itemAt(position);
+    return item != nullptr && !item->isSeparator() ? item->getShortcutText() : std::string();
+}
+
+bool PopupMenu::setItemShortcut(std::int32_t commandId, std::string text)
+{
+    MenuItem* item = findItem(commandId, nullptr);
+    if (item == nullptr)
+        return false;
+    item->setShortcutText(std::move(text));
+    return true;
+}
+
 PopupMenu::Mark PopupMenu::markAt(int position) const
 {
     const MenuItem* item = itemAt(position);

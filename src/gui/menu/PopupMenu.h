@@ -79,6 +79,8 @@ public:
     bool setChecked(std::int32_t commandId, bool checked);
     bool setItemText(std::int32_t commandId, std::string text);
     bool setItemTextId(std::int32_t commandId, std::int32_t textId);
+    // The keys shown beside the item (see MenuItem::setShortcutText).
+    bool setItemShortcut(std::int32_t commandId, std::string text);
     bool setSubmenuEnabled(const PopupMenu* menu, bool enabled);
 
     // Radio groups over positions, which count submenus too. The entry at position becomes the
@@ -116,6 +118,8 @@ public:
     const menuitem::MenuItem* itemAt(int position) const;
     PopupMenu* submenuAt(int position) const;
     std::string captionAt(int position) const;
+    // The item's shortcut text; empty for submenus, separators and items without one.
+    std::string shortcutAt(int position) const;
     Mark markAt(int position) const;
     bool isEnabledAt(int position) const;
     bool isSeparatorAt(int position) const;

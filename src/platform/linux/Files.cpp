@@ -33,6 +33,19 @@ std::string temporaryPrefix(const std::string& baseName)
     return "." + baseName + "." + std::string(kTemporaryMark);
 }
 
+// Whether name is one of the temporary names for a file named targetName.
+bool isTemporaryName(std::string_view name, std::string_view targetName)
+{
+    const std::string prefix = temporaryPrefix(std::string(targetName));
+    if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix))
+        return false;
+    for (char c : name.substr(prefix.size())) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            return false;
+    }
+    return true;
+}
+
 FileStamp stampOf(const struct stat& info)
 {
     FileStamp stamp;
@@ -61,7 +74,7 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int makeFolders(const std::string& folder)
+int createFolders(const std::string& folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0)
@@ -197,7 +210,7 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
 {
     const std::string target = replacedFile(path);
     const std::string folder = parentOf(target);
-    if (int error = makeFolders(folder))
+    if (int error = createFolders(folder))
         return {error};
 
     std::string temporary = folder + "/" + temporaryPrefix(baseNameOf(target)) + "XXXXXX";
@@ -242,24 +255,33 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
     return {};
 }
 
+FileResult makeFolders(const std::string& folder)
+{
+    return {createFolders(folder)};
+}
+
+bool isWriteTemporaryOf(std::string_view path, std::string_view target)
+{
+    const std::size_t pathSlash = path.find_last_of('/');
+    const std::size_t targetSlash = target.find_last_of('/');
+    const std::string_view pathFolder = pathSlash == std::string_view::npos ? "" : path.substr(0, pathSlash);
+    const std::string_view targetFolder = targetSlash == std::string_view::npos ? "" : target.substr(0, targetSlash);
+    return pathFolder == targetFolder &&
+           isTemporaryName(path.substr(pathSlash + 1), target.substr(targetSlash + 1));
+}
+
 void removeLeftTemporaries(const std::string& path, int minAgeSeconds)
 {
     const std::string target = replacedFile(path);
     const std::string folder = parentOf(target);
-    const std::string prefix = temporaryPrefix(baseNameOf(target));
+    const std::string targetName = baseNameOf(target);
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr)
         return;
     while (const struct dirent* entry = ::readdir(listing)) {
-        std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix))
-            continue;
-        bool generated = true;
-        for (char c : name.substr(prefix.size()))
-            generated = generated && std::isalnum(static_cast<unsigned char>(c)) != 0;
         struct stat info {};
-        if (!generated || ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
+        if (!isTemporaryName(entry->d_name, targetName) ||
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (minAgeSeconds > 0 && ::time(nullptr) - info.st_mtim.tv_sec < minAgeSeconds)
             continue;
@@ -318,7 +340,7 @@ FileResult FileLock::acquire(const std::string& lockPath, Mode mode)
     release();
     if (int error = faults::take(FileStep::Lock))
         return {error};
-    if (int error = makeFolders(parentOf(lockPath)))
+    if (int error = createFolders(parentOf(lockPath)))
         return {error};
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -350,7 +350,9 @@ void DisplayBase::dispatchPosted(const PostedMessage& message)
     WindowBase* w = window(message.target);
     if (w == nullptr)
         return;
-    if (message.code == kOwnerDestroyed)
+    if (message.work)
+        (*message.work)();
+    else if (message.code == kOwnerDestroyed)
         w->destroy();
     else
         w->send(message.code, message.wParam, message.lParam);

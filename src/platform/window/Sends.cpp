@@ -82,7 +82,7 @@ LResult sendMessage(WindowId window, unsigned code, WParam wParam, LParam lParam
 bool postMessage(WindowId window, unsigned code, WParam wParam, LParam lParam)
 {
     std::shared_ptr<ThreadQueue> target = registry::queueOf(window);
-    return target && target->post({window, code, wParam, lParam});
+    return target && target->post({window, code, wParam, lParam, nullptr});
 }
 
 bool invoke(WindowId window, const std::function<void()>& work)
@@ -103,6 +103,15 @@ bool invoke(WindowId window, const std::function<void()>& work)
     bool reached = false;
     deliver(target, message, &reached);
     return reached;
+}
+
+bool invokeLater(WindowId window, std::function<void()> work)
+{
+    std::shared_ptr<ThreadQueue> target = registry::queueOf(window);
+    if (!target)
+        return false;
+    PostedMessage message{window, 0, 0, 0, std::make_shared<const std::function<void()>>(std::move(work))};
+    return target->post(message);
 }
 
 bool postQuit(const ThreadQueueRef& queue, int exitCode)

@@ -65,7 +65,7 @@ bool ThreadQueue::postQuit(int exitCode)
         std::lock_guard guard(m_lock);
         if (m_closed)
             return false;
-        m_posted.push_back({0, WM_QUIT, static_cast<WParam>(exitCode), 0});
+        m_posted.push_back({0, WM_QUIT, static_cast<WParam>(exitCode), 0, nullptr});
     }
     m_waker->wake();
     return true;

@@ -51,6 +51,8 @@ struct PostedMessage {
     unsigned code = 0;
     WParam wParam = 0;
     LParam lParam = 0;
+    // An invokeLater: runs instead of the procedure, if the window is still there.
+    std::shared_ptr<const std::function<void()>> work;
 };
 
 // The cross-thread side of one user-interface thread: sent and posted messages under one lock.

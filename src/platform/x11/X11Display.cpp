@@ -202,6 +202,26 @@ NativeWindow* X11Display::createWindow(const WindowParams& params, IWindowProc* 
     return created;
 }
 
+void X11Display::forget(::Window window)
+{
+    m_byHandle.erase(window);
+    if (m_clipboard)
+        m_clipboard->forgetOwner(window);
+}
+
+bool X11Display::offerClipboardText(WindowId owner, std::string text)
+{
+    auto* window = dynamic_cast<X11Window*>(findWindow(owner));
+    if (window == nullptr || window->isDestroyed())
+        return false;
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<X11Clipboard>(m_x);
+    // The time of the key or click that asked for the copy, as selection owners must give.
+    const bool offered = m_clipboard->offer(window->handle(), std::move(text), m_lastTime != 0 ? m_lastTime : CurrentTime);
+    XFlush(m_x);
+    return offered;
+}
+
 X11Window* X11Display::windowOf(::Window handle) const
 {
     auto found = m_byHandle.find(handle);

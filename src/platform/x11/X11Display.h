@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/window/DisplayBase.h"
+#include "platform/x11/X11Clipboard.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +56,7 @@ public:
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
     void completeStartup(const std::string& startupId) override;
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
+    bool offerClipboardText(WindowId owner, std::string text) override;
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
     // The server has gone: nothing is read from or waited on the connection any more.
@@ -86,7 +89,7 @@ public:
     void addTrayIcon(XEmbedTrayIcon* icon) { m_trayIcons.push_back(icon); }
     void removeTrayIcon(XEmbedTrayIcon* icon);
 
-    void forget(::Window window) { m_byHandle.erase(window); }
+    void forget(::Window window);
     // Without a window manager nobody keeps windows above others: raise those of the whole
     // process that must stay on top again (see TopBand.h).
     void restack();
@@ -159,6 +162,8 @@ private:
     std::vector<KeyGrab> m_keyGrabs;
     std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
+    // Made when a window first offers a text.
+    std::unique_ptr<X11Clipboard> m_clipboard;
     std::int64_t m_timeBase = 0;
     bool m_lost = false;
     struct Watch {

@@ -164,6 +164,9 @@ void X11Display::syncModifiers(unsigned state)
 
 void X11Display::translate(XEvent& event)
 {
+    // Requests for the clipboard's text, and its transfers' steps on the requestors' windows.
+    if (m_clipboard && m_clipboard->filter(event))
+        return;
     for (XEmbedTrayIcon* icon : m_trayIcons) {
         if (icon->filter(event))
             return;

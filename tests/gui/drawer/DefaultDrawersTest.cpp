@@ -259,7 +259,19 @@ TEST(MenuDefaultTest, ItemsShowHighlightMarksArrowsAndSeparators)
     drawer.paintSeparator(separator.cr(), Rect::fromSize(0, 0, 160, 7));
     EXPECT_EQ(separator.boundsOf(0x0078D7), Rect::fromSize(4, 3, 152, 1));
     EXPECT_EQ(drawer.getSeparatorHeight(2.0), 14);
-    EXPECT_GT(drawer.getItemWidth("Item", normal, 1.0), h + 16);
+    EXPECT_GT(drawer.getItemWidth("Item", {}, normal, 1.0), h + 16);
+
+    // A shortcut widens the item and is written at its right, before the arrow's column.
+    EXPECT_GT(drawer.getItemWidth("Item", "Ctrl+E", normal, 1.0), drawer.getItemWidth("Item", {}, normal, 1.0) + 24);
+    MenuItemFace withKeys;
+    withKeys.rect = Rect::fromSize(0, 0, 200, h);
+    withKeys.text = "Clear Log";
+    withKeys.shortcut = "Ctrl+X";
+    withKeys.font = &normal;
+    PixelCanvas keys(200, h, 0xFFFFFF);
+    drawer.paintItem(keys.cr(), withKeys);
+    EXPECT_GT(keys.countIn(Rect{200 - 16 - 40, 0, 200 - 16, h}, 0x000000, 100), 5) << "the shortcut, right-aligned";
+    EXPECT_EQ(keys.countIn(Rect{200 - 16, 0, 200, h}, 0x000000, 100), 0) << "nothing in the arrow's column";
 }
 
 TEST(DrawerSlotTest, TheChosenDrawerElseTheSkinsElseTheDefault)

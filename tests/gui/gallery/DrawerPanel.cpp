@@ -128,7 +128,7 @@ void DrawerPanel::paintMenu(cairo_t* cr, double scale)
                                                        : drawer::IMenuDrawer::FontRole::Normal));
         const int height = menu.getItemHeight(m_font, scale);
         menu.paintItem(cr, {Rect{popup.left + border, y, popup.right - border, y + height}, text, &m_font, highlighted,
-                            true, mark, submenu});
+                            true, mark, submenu, {}});
         y += height;
     };
     item("Checked", drawer::MenuMark::Check, false, false);

@@ -129,7 +129,7 @@ TEST_F(SkinSlotDrawersTest, MenuItemsCarryCheckAndRadioMarks)
     };
     const auto paintEmpty = [&](MenuMark mark) {
         auto canvas = std::make_unique<PixelCanvas>(150, h, kGround);
-        drawer.paintItem(canvas->cr(), {Rect::fromSize(0, 0, 150, h), "", &normal, false, true, mark, false});
+        drawer.paintItem(canvas->cr(), {Rect::fromSize(0, 0, 150, h), "", &normal, false, true, mark, false, {}});
         return canvas;
     };
     const auto plain = paint(MenuMark::None, false);

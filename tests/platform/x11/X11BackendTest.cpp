@@ -522,3 +522,42 @@ TEST_F(X11BackendTest, TheDesktopAnswersScreenAndSettings)
 }
 
 }  // namespace
+
+namespace {
+
+// Another program reading the clipboard (xclip), while this display serves it.
+std::string readClipboardWhileServing(Display& display)
+{
+    std::future<std::string> read = std::async(std::launch::async, [] {
+        std::string output;
+        s::testing::runCommand("timeout 10 xclip -selection clipboard -o -t UTF8_STRING 2>&1", &output);
+        return output;
+    });
+    display.runUntil([&] { return read.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+    return read.get();
+}
+
+TEST_F(X11BackendTest, ClipboardServesItsTextSmallAndInSteps)
+{
+    RecordingProc& p = proc();
+    NativeWindow* window = open(p, Rect::fromSize(10, 10, 100, 80));
+    ASSERT_NE(window, nullptr);
+
+    const std::string small = "12:00:01\tCreate +\tcaf\xC3\xA9.txt\n";
+    ASSERT_TRUE(display->offerClipboardText(window->id(), small));
+    EXPECT_EQ(readClipboardWhileServing(*display), small);
+
+    // Far beyond one request: the text goes in INCR steps, each when xclip asks for the next.
+    std::string large;
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
+        large += "line " + std::to_string(i) + "\t/some/folder\n";
+    ASSERT_TRUE(display->offerClipboardText(window->id(), large));
+    EXPECT_EQ(readClipboardWhileServing(*display), large);
+
+    // Once the owner is gone, nothing is offered any more.
+    window->destroy();
+    std::string output;
+    EXPECT_NE(s::testing::runCommand("timeout 10 xclip -selection clipboard -o -t UTF8_STRING", &output), 0) << output.size();
+}
+
+}  // namespace

@@ -45,48 +45,13 @@ TEST(FileUriTest, ReadsOnlyLocalFileUris)
         EXPECT_FALSE(s::platform::pathOfFileUri(bad, path)) << bad;
 }
 
-constexpr char kFileManagerXml[] = R"xml(<node>
-  <interface name="org.freedesktop.FileManager1">
-    <method name="ShowItems">
-      <arg type="as" name="URIs" direction="in"/>
-      <arg type="s" name="StartupId" direction="in"/>
-    </method>
-  </interface>
-</node>)xml";
-
-struct ShowItemsCall {
-    std::vector<std::string> uris;
-    std::string startupId;
-};
-
 TEST(FileManagerTest, ShowsAllItemsInOneCall)
 {
     PrivateBus privateBus;
     ASSERT_FALSE(privateBus.address().empty()) << privateBus.error();
     BusPeer fileManager(privateBus.address());
-    Recorder<ShowItemsCall> calls;
-    guint registration = 0;
-    fileManager.run([&] {
-        static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kFileManagerXml, nullptr);
-        static const GDBusInterfaceVTable vtable{
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-               GDBusMethodInvocation* invocation, gpointer data) {
-                ShowItemsCall call;
-                GVariantIter* uris = nullptr;
-                const gchar* startupId = nullptr;
-                g_variant_get(parameters, "(as&s)", &uris, &startupId);
-                const gchar* uri = nullptr;
-                while (g_variant_iter_next(uris, "&s", &uri))
-                    call.uris.emplace_back(uri);
-                g_variant_iter_free(uris);
-                call.startupId = startupId;
-                static_cast<Recorder<ShowItemsCall>*>(data)->add(call);
-                g_dbus_method_invocation_return_value(invocation, nullptr);
-            },
-            nullptr, nullptr, {}};
-        registration = g_dbus_connection_register_object(fileManager.connection(), "/org/freedesktop/FileManager1",
-                                                         node->interfaces[0], &vtable, &calls, nullptr, nullptr);
-    });
+    s::testing::TestFileManager manager(fileManager);
+    Recorder<s::testing::ShowItemsCall>& calls = manager.calls;
 
     auto bus = DesktopBus::open(privateBus.address());
     Recorder<bool> answers;
@@ -101,10 +66,9 @@ TEST(FileManagerTest, ShowsAllItemsInOneCall)
     ASSERT_TRUE(answers.waitFor(2));
     EXPECT_TRUE(answers.values()[1]);
     ASSERT_EQ(calls.size(), 1u);
-    const ShowItemsCall call = calls.values()[0];
+    const s::testing::ShowItemsCall call = calls.values()[0];
     EXPECT_EQ(call.uris, (std::vector<std::string>{"file:///tmp/one%20file", "file:///tmp/caf%E9"}));
     EXPECT_EQ(call.startupId, "ostrel_TIME42");
-    fileManager.run([&] { g_dbus_connection_unregister_object(fileManager.connection(), registration); });
 }
 
 TEST(FileManagerTest, WithoutABusTheAnswerIsNo)

@@ -1,0 +1,131 @@
+#include "app/shell/MainView.h"
+
+#include "app/IAppBase.h"
+#include "app/IAppWindow.h"
+#include "gui/component/Window.h"
+#include "platform/DesktopBus.h"
+#include "platform/FileManager.h"
+#include "platform/Launch.h"
+#include "platform/SaveFileDialog.h"
+#include "platform/UserFolders.h"
+
+namespace s::app::shell {
+
+namespace fa = file::gui::dialogs::fileaccess;
+
+MainView::~MainView()
+{
+    m_view.reset();
+    if (m_window != nullptr) {
+        m_window->clearListeners();
+        m_window->setMenuBar(nullptr);
+        m_window->recycle();
+    }
+}
+
+bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool startedAtBoot, Options options)
+{
+    m_window = thread::take<gui::win::Window>();
+    if (!m_window->create())
+        return false;
+    m_window->attachAppWindow(&mainWindow, false);
+
+    m_view = std::make_unique<fa::FileAccess>(services(application));
+    fa::FileAccess::Setup setup;
+    setup.window = m_window;
+    setup.localizer = application.getLocalizer();
+    setup.settings = application.getSettings();
+    setup.skinner = application.hasSkinner() ? application.getSkinner() : nullptr;
+    setup.windowPath = mainWindow.getWindowName();
+    setup.titleTextId = application.getTextBase();
+    setup.icon16 = application.getIcon16();
+    setup.roots = std::move(options.roots);
+    setup.ownFiles = std::move(options.ownFiles);
+    m_view->build(setup);
+
+    m_window->setShowInTaskbar(true);
+    m_window->setCloseToTray(true);
+    m_window->setKeepTrayIcon(true);
+    m_window->moveOntoScreen();
+    // The task is ready before the first change can come.
+    m_view->start();
+    if (startedAtBoot) {
+        m_window->show(true, false);
+        m_window->iconizeToTray();
+    } else {
+        m_window->show(true, true);
+    }
+    return true;
+}
+
+fa::ViewServices MainView::services(IAppBase& application)
+{
+    fa::ViewServices services;
+    services.shellCommand = [this](int command) { return m_commands && m_commands->carryOut(command); };
+    services.viewMenuMade = [this, &application](gui::win::PopupMenu& viewMenu) {
+        m_commands = std::make_unique<ShellCommands>(application, *m_window, &viewMenu);
+        m_commands->updateMarks();
+    };
+    services.frameAction = [this](fa::ViewServices::FrameAction action) {
+        switch (action) {
+        case fa::ViewServices::FrameAction::Iconize:
+            m_window->iconizeToTray();
+            break;
+        case fa::ViewServices::FrameAction::ToggleMaximized:
+            if (m_window->isMaximized())
+                m_window->showNormal();
+            else
+                m_window->maximize();
+            break;
+        case fa::ViewServices::FrameAction::Minimize:
+            m_window->minimize();
+            break;
+        }
+    };
+    services.isMaximized = [this] { return m_window->isMaximized(); };
+    services.isIconizedToTray = [this] { return m_window->isIconizedToTray(); };
+    platform::DesktopBus* bus = application.getDesktopBus();
+    services.showItems = [bus](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
+        if (bus == nullptr) {
+            shown(false);
+            return;
+        }
+        platform::showItemsInFileManager(*bus, paths, std::string(), std::move(shown));
+    };
+    services.openFolder = [](const std::string& folder) { platform::openWithDesktop(folder); };
+    services.openWebPage = [](const std::string& address) { platform::openWebPage(address); };
+    services.askSaveFile = [bus](const fa::ViewServices::SaveQuestion& question,
+                                 std::function<void(fa::ViewServices::SaveAnswer)> answered) {
+        platform::SaveFileRequest request;
+        request.title = question.title;
+        request.folder = question.folder;
+        request.fileName = question.fileName;
+        request.filters.push_back({question.filterName, question.patterns});
+        const auto done = [answered = std::move(answered)](platform::SaveFileAnswer answer) {
+            fa::ViewServices::SaveAnswer given;
+            given.path = std::move(answer.path);
+            switch (answer.status) {
+            case platform::SaveFileAnswer::Status::Chosen:
+                given.status = fa::ViewServices::SaveAnswer::Status::Chosen;
+                break;
+            case platform::SaveFileAnswer::Status::Cancelled:
+                given.status = fa::ViewServices::SaveAnswer::Status::Cancelled;
+                break;
+            case platform::SaveFileAnswer::Status::NoDialog:
+                given.status = fa::ViewServices::SaveAnswer::Status::NoDialog;
+                break;
+            }
+            answered(std::move(given));
+        };
+        if (bus == nullptr) {
+            done({});
+            return;
+        }
+        platform::askSaveFile(*bus, request, done);
+    };
+    services.documentsFolder = [] { return platform::documentsFolder(); };
+    services.copyText = [this](const std::string& text) { return m_window->offerClipboardText(text); };
+    return services;
+}
+
+}  // namespace s::app::shell

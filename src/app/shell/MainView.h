@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/shell/ShellCommands.h"
+#include "view/FileAccess.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace s::gui::win {
+class Window;
+}
+
+namespace s::app {
+class IAppBase;
+class IAppWindow;
+}  // namespace s::app
+
+namespace s::app::shell {
+
+// The main window with the main view in it: the window is made and given the main window's
+// object here, the view builds its content and runs in it, and the shell carries out the
+// commands that are its own (keep on top, the session, the tray, Exit, About, the pages) and
+// lends the view the desktop (the file manager, the save dialog, the clipboard).
+class MainView {
+public:
+    struct Options {
+        // The fixed drives' mount points, or the folders of --watch.
+        std::vector<std::string> roots;
+        // Files the program writes itself (its settings), whose changes are not listed.
+        std::vector<std::string> ownFiles;
+    };
+
+    MainView() = default;
+    // The view ends first (its task and watches), then the window goes back.
+    ~MainView();
+    MainView(const MainView&) = delete;
+    MainView& operator=(const MainView&) = delete;
+
+    // Makes the main window on its own thread, builds the view in it, starts it and shows the
+    // window (iconized when started with the session); false when no window could be made.
+    bool build(IAppBase& application, IAppWindow& mainWindow, bool startedAtBoot, Options options);
+    gui::win::Window* window() const { return m_window; }
+    file::gui::dialogs::fileaccess::FileAccess* view() const { return m_view.get(); }
+    ShellCommands* commands() const { return m_commands.get(); }
+
+private:
+    file::gui::dialogs::fileaccess::ViewServices services(IAppBase& application);
+
+    gui::win::Window* m_window = nullptr;
+    std::unique_ptr<ShellCommands> m_commands;
+    std::unique_ptr<file::gui::dialogs::fileaccess::FileAccess> m_view;
+};
+
+}  // namespace s::app::shell

@@ -1,0 +1,468 @@
+#include "view/FileAccess.h"
+
+#include "access/WatchSetup.h"
+#include "changelog/KindCaptions.h"
+#include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
+#include "gui/component/Window.h"
+#include "gui/drawer/ISkin.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/listbox/ListBox2.h"
+#include "gui/listbox/ListBoxEx.h"
+#include "gui/listbox/ListHeader.h"
+#include "gui/menu/MenuEx.h"
+#include "gui/menu/MenuItem.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/status/Counter.h"
+#include "gui/status/CounterData.h"
+#include "gui/status/StatusBar.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Image.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Spacer.h"
+#include "lang/LangPack.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "counters/DiskFigures.h"
+#include "monitor/CDirectoryChangeWatcher.h"
+#include "settings/IMappedData.h"
+#include "view/ChangeColumns.h"
+#include "view/FileAccessMenus.h"
+#include "view/ListChangeView.h"
+#include "view/LossReport.h"
+#include "view/RefreshTask.h"
+#include "view/Shortcuts.h"
+#include "view/StatusLine.h"
+#include "view/ViewSettings.h"
+#include "view/WarningColour.h"
+
+#include <algorithm>
+#include <array>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+namespace win = ::s::gui::win;
+namespace layout = ::s::gui::layout;
+namespace text = lang::text;
+using ::s::gui::menuitem::makeMenuItemById;
+using ::s::gui::menuitem::makeSeparator;
+
+namespace {
+
+// Size codes of the fonts: the status texts, the smaller fonts of the buttons and the header,
+// the title beside the icon.
+constexpr int kStatusSizeCode = 100001;
+constexpr int kSmallSizeCode = -2;
+constexpr int kTitleSizeCode = -104;
+
+win::Spacer* across(int pixels)
+{
+    return win::makeSpacer(0, pixels);
+}
+
+win::Spacer* down(int pixels)
+{
+    return win::makeSpacer(1, pixels);
+}
+
+}  // namespace
+
+FileAccess::FileAccess(ViewServices services) : m_services(std::move(services)) {}
+
+FileAccess::~FileAccess()
+{
+    stop();
+    // The window may stay a while (its owner gives it back): it keeps nothing of the view's.
+    if (m_window != nullptr) {
+        m_window->clearListeners();
+        m_window->setTrayMenu(nullptr);
+        m_window->setContextMenu(nullptr, false);
+    }
+    if (m_list != nullptr)
+        m_list->setContextMenu(nullptr);
+    for (win::PopupMenu* menu : {m_trayMenu, m_listMenu}) {
+        if (menu != nullptr)
+            menu->recycle();
+    }
+}
+
+win::CheckBox* FileAccess::driveCheckBox(std::size_t index) const
+{
+    return index < m_driveBoxes.size() ? m_driveBoxes[index] : nullptr;
+}
+
+win::CheckBox* FileAccess::kindCheckBox(std::size_t index) const
+{
+    return index < m_kindBoxes.size() ? m_kindBoxes[index] : nullptr;
+}
+
+void FileAccess::build(const Setup& setup)
+{
+    m_setup = setup;
+    m_window = setup.window;
+    m_viewPath = setup.windowPath + "\\" + std::string(kViewGroup);
+    for (const std::string& file : setup.ownFiles)
+        m_ownFiles.add(file);
+    m_filters = std::make_unique<ChangeFilters>(setup.roots);
+    m_filters->setSettingsPath(m_viewPath);
+
+    m_window->setResizable(true);
+    m_window->setClientEdge(false);
+    // Texts by id follow the language from now on (the shell's window object binds it too).
+    m_window->bindLocalizer(setup.localizer);
+    makeMenus();
+    makeContent();
+    readFilters();
+    defineList();
+    listenToWindow();
+
+    lang::Localizer& localizer = *setup.localizer;
+    m_listView = std::make_unique<ListChangeView>(
+        *m_list, KindCaptions(localizer.getText(text::kChangeCreated), localizer.getText(text::kChangeDeleted),
+                              localizer.getText(text::kChangeRenamed)));
+    StatusLine::Widgets widgets{m_window, m_busy, m_busyBox, m_read, m_write, m_graph, m_lossLabel, m_statusBar};
+    StatusLine::Sources sources;
+    sources.diskFigures = [](std::int64_t& busy, std::int64_t& read, std::int64_t& write) {
+        ::s::system::counter::getDiskBusyPercent(busy);
+        ::s::system::counter::getDiskReadBytesPerSec(read);
+        ::s::system::counter::getDiskWriteBytesPerSec(write);
+    };
+    sources.losses = [this] { return losses(); };
+    sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy));
+    m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
+    m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
+    m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
+}
+
+void FileAccess::makeMenus()
+{
+    lang::Localizer* localizer = m_setup.localizer;
+    map::IMappedData& settings = *m_setup.settings;
+
+    m_trayMenu = win::makePopupMenuById(-1, localizer);
+    m_trayMenu->setTitle("Iconized Popup Menu");
+    m_trayMenu->addItem(makeMenuItemById(text::kMenuOpenWindow, localizer, kOpenWindowCommand, false));
+    m_trayMenu->addItem(makeSeparator());
+    m_trayMenu->addSubmenu(makeAboutMenu());
+    m_trayMenu->addItem(makeSeparator());
+    m_trayMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kTrayExitCommand, false));
+    m_trayMenu->addListener(this);
+    m_window->setTrayMenu(m_trayMenu);
+
+    if (m_setup.skinner != nullptr)
+        m_skinMenu = makeSkinMenu(*m_setup.skinner, localizer);
+    m_languageMenu = makeLanguageMenu(*localizer);
+    m_refreshMenu = makeRefreshMenu(localizer, refreshChoiceOf(settings.getS32(m_viewPath, kRefreshFrequencyKey,
+                                                                                kDefaultRefreshPeriod)));
+    m_limitMenu = makeLimitMenu(localizer, readLogLimit(settings, m_viewPath));
+
+    m_viewMenu = win::makePopupMenuById(text::kMenuView, localizer);
+    m_viewMenu->addSubmenu(m_refreshMenu);
+    m_viewMenu->addSubmenu(m_limitMenu);
+    m_viewMenu->addItem(makeSeparator());
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuKeepOnTop, localizer, kKeepOnTopCommand, false));
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuIconizeOnMiddleClick, localizer, kMiddleClickCommand, false));
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuStartOnBoot, localizer, kStartWithSessionCommand, false));
+    m_viewMenu->addItem(makeSeparator());
+    if (m_skinMenu != nullptr)
+        m_viewMenu->addSubmenu(m_skinMenu);
+    m_viewMenu->addSubmenu(m_languageMenu);
+    m_viewMenu->addItem(makeSeparator());
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kExitCommand, false));
+    m_viewMenu->addListener(this);
+    setShortcutTexts();
+
+    m_menuBar = win::makeMenuBar();
+    m_menuBar->addSubmenu(m_viewMenu);
+    m_menuBar->addSubmenu(makeAboutMenu());
+    m_menuBar->addListener(this);
+    m_window->setMenuBar(m_menuBar);
+    // The bar owns the View menu, which is also the window's context menu.
+    m_window->setContextMenu(m_viewMenu, false);
+    if (m_services.viewMenuMade)
+        m_services.viewMenuMade(*m_viewMenu);
+}
+
+win::PopupMenu* FileAccess::makeAboutMenu() const
+{
+    lang::Localizer* localizer = m_setup.localizer;
+    win::PopupMenu* about = win::makePopupMenuById(text::kMenuAbout, localizer);
+    about->addItem(makeMenuItemById(text::kMenuVersionInformation, localizer, kAboutCommand, false));
+    about->addItem(makeSeparator());
+    about->addItem(makeMenuItemById(text::kMenuSoftwarePage, localizer, kSoftwarePageCommand, false));
+    about->addItem(makeMenuItemById(text::kMenuTellDevelopers, localizer, kTellDevelopersCommand, false));
+    about->addItem(makeSeparator());
+    about->addItem(makeMenuItemById(text::kMoreSoftwareLinkText, localizer, kMoreSoftwareCommand, false));
+    about->addItem(makeSeparator());
+    about->addItem(makeMenuItemById(text::kWorkplaceLinkText, localizer, kCommercialUseCommand, false));
+    return about;
+}
+
+void FileAccess::setShortcutTexts()
+{
+    const auto show = [](win::PopupMenu* menu, int command, Shortcut shortcut) {
+        menu->setItemShortcut(command, std::string(shortcutText(shortcut)));
+    };
+    show(m_viewMenu, kExitCommand, Shortcut::Exit);
+    show(m_limitMenu, kClearLogCommand, Shortcut::Clear);
+}
+
+void FileAccess::makeContent()
+{
+    m_busy = win::makeLabel("Collecting Information..", false, kStatusSizeCode);
+    m_read = win::makeLabel("0 B/s", false, kStatusSizeCode);
+    m_write = win::makeLabel("0 B/s", false, kStatusSizeCode);
+
+    m_graph = win::makeCounter(100, 90);
+    for (::s::gui::counter::CounterData* series : {m_graph->getFirstSeries(), m_graph->getSecondSeries()}) {
+        series->setValuesPerSample(1);
+        series->setCapacity(1000);
+        series->setTop(100);
+        series->setBase(0);
+        series->setAutoScale(true);
+        series->setMinimumTop(1024);
+    }
+    m_graph->setShowSecondSeries(true);
+
+    m_busyBox = win::makeBox(-1, -1, layout::kLeft, layout::kBottom, 0, 0, 0, 0, layout::kHorizontal);
+    m_statusBar = win::makeStatusBar();
+
+    m_save = win::makeButtonById(text::kButtonSaveLog, -1, 18);
+    m_stop = win::makeButtonById(text::kButtonStop, -1, 18);
+    m_stop->setFixedWidth(200);
+    m_clear = win::makeButtonById(text::kButtonClear, -1, 18);
+
+    win::ListBoxEx* listBox = win::makeListBoxEx(100, 100);
+    m_list = listBox->getList();
+    // Made in the order of their table (Delete first), shown in the order of the kinds.
+    std::array<win::CheckBox*, 4> kinds{};
+    kinds[3] = win::makeCheckBoxById(text::kChangeDeleted, false);
+    kinds[2] = win::makeCheckBoxById(text::kChangeRenamed, false);
+    kinds[1] = win::makeCheckBoxById(text::kChangeWritten, false);
+    kinds[0] = win::makeCheckBoxById(text::kChangeCreated, false);
+    m_kindBoxes.assign(kinds.begin(), kinds.end());
+
+    win::Box* kindBar = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kHorizontal);
+    for (win::CheckBox* box : m_kindBoxes)
+        kindBar->add(box);
+    win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
+    for (const std::string& root : m_setup.roots) {
+        win::CheckBox* box = win::makeCheckBox(root, false);
+        m_driveBoxes.push_back(box);
+        driveBar->add(box);
+    }
+    win::Box* filterBar = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 6, layout::kHorizontal);
+    filterBar->add(driveBar);
+    filterBar->add(kindBar);
+
+    win::Box* clearBox = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
+    clearBox->setFixedWidth(130, false);
+    clearBox->add(m_clear);
+    win::Box* stopBox = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
+    stopBox->add(m_stop);
+    win::Box* saveBox = win::makeBox(-1, -1, layout::kRight, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
+    saveBox->setFixedWidth(130, false);
+    saveBox->add(m_save);
+    win::Box* buttonRow = win::makeBox(100, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
+    buttonRow->add(clearBox);
+    buttonRow->add(stopBox);
+    buttonRow->add(saveBox);
+
+    win::Box* mainColumn = win::makeBox(100, 100, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kVertical);
+    mainColumn->add(filterBar);
+    mainColumn->add(listBox);
+    mainColumn->add(down(2));
+    mainColumn->add(buttonRow);
+
+    win::Box* statusContent = win::makeBox(100, 100, layout::kLeft, layout::kBottom, 0, 0, 0, 0, layout::kHorizontal);
+    makeStatusContent(statusContent);
+    m_statusBar->add(statusContent);
+
+    // The status bar is the root's last row, below the buttons (docked to the window instead,
+    // it would lie over them).
+    m_statusBar->setFixedHeight(16, false);
+    win::Box* root = win::makeBox(100, 100, 0, 0, -1, -1, 4, 4, layout::kVertical);
+    root->add(makeTopBar());
+    root->add(mainColumn);
+    root->add(m_statusBar);
+    m_window->add(root);
+
+    for (win::Button* button : {m_clear, m_stop, m_save}) {
+        button->addClickListener(this);
+        button->setFontSizeCode(kSmallSizeCode);
+    }
+}
+
+void FileAccess::makeStatusContent(win::Box* statusContent)
+{
+    m_busyBox->add(m_busy);
+    statusContent->add(m_busyBox);
+    statusContent->add(across(7));
+    statusContent->add(m_graph);
+    statusContent->add(across(12));
+    statusContent->add(win::makeLabelById(text::kStatusRead, false, kStatusSizeCode));
+    win::Box* readBox = win::makeRowBox(100, 65);
+    readBox->add(m_read);
+    statusContent->add(readBox);
+    statusContent->add(across(10));
+    statusContent->add(win::makeLabelById(text::kStatusWrite, false, kStatusSizeCode));
+    win::Box* writeBox = win::makeRowBox(100, 65);
+    writeBox->add(m_write);
+    statusContent->add(writeBox);
+    statusContent->add(across(7));
+    // What was lost, in the warning colour; empty (and so without room) while nothing was.
+    m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
+    const ::s::gui::drawer::ISkin* skin =
+        m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
+    m_lossLabel->setTextColour(warningColourOf(skin != nullptr ? skin->getName() : std::string()));
+    m_lossLabel->addClickListener(this);
+    statusContent->add(m_lossLabel);
+    statusContent->add(across(7));
+}
+
+win::Box* FileAccess::makeTopBar()
+{
+    win::Box* titleGroup = win::makeBox(100, -1, layout::kCentre, layout::kMiddle, 0, 0, 0, 0, layout::kHorizontal);
+    titleGroup->setFixedHeight(26, false);
+    if (m_setup.icon16 != nullptr)
+        titleGroup->add(win::makeImage(m_setup.icon16));
+    titleGroup->add(across(5));
+    titleGroup->add(win::makeLabelById(m_setup.titleTextId, false, kTitleSizeCode));
+
+    m_minimize = win::makeButton(kMinimizeGlyph, 18, 18);
+    m_maximize = win::makeButton(kMaximizeGlyph, 18, 18);
+    m_iconize = win::makeButton(kIconizeGlyph, 18, 18);
+    win::Box* topBar = win::makeBox(100, -1, layout::kLeft, layout::kMiddle, 0, 0, 0, 0, layout::kHorizontal);
+    topBar->setFixedHeight(26, false);
+    topBar->add(m_menuBar);
+    topBar->add(titleGroup);
+    topBar->add(across(122));
+    for (win::Button* glyph : {m_minimize, m_maximize, m_iconize}) {
+        glyph->addClickListener(this);
+        topBar->add(glyph);
+        if (glyph != m_iconize)
+            topBar->add(across(2));
+    }
+    return topBar;
+}
+
+void FileAccess::readFilters()
+{
+    map::IMappedData& settings = *m_setup.settings;
+    m_filters->load(settings);
+    const FilterSnapshot now = m_filters->snapshot();
+    for (std::size_t i = 0; i < m_driveBoxes.size(); ++i) {
+        m_driveBoxes[i]->setCheckedSilently(i < now.driveEnabled.size() && now.driveEnabled[i] != 0);
+        m_driveBoxes[i]->addCheckedListener(this);
+        m_driveBoxes[i]->addUncheckedListener(this);
+    }
+    const bool kinds[] = {now.kinds.created, now.kinds.written, now.kinds.renamed, now.kinds.deleted};
+    for (std::size_t i = 0; i < m_kindBoxes.size(); ++i) {
+        m_kindBoxes[i]->setCheckedSilently(kinds[i]);
+        m_kindBoxes[i]->addCheckedListener(this);
+        m_kindBoxes[i]->addUncheckedListener(this);
+    }
+}
+
+void FileAccess::defineList()
+{
+    defineChangeColumns(*m_list, *m_setup.localizer);
+    m_list->getHeader()->setHeight(17);
+    m_list->getHeader()->getFont().setSizeCode(kSmallSizeCode);
+    m_list->setFullRowSelect(true);
+    m_list->setAlternateRows(true);
+    m_list->setPassEmptyAreaClicks(true);
+    m_listMenu = win::makePopupMenuById(-1, m_setup.localizer);
+    m_listMenu->setTitle("Listbox Popup Menu");
+    m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
+    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(Shortcut::Locate)));
+    m_listMenu->addListener(this);
+    m_list->setContextMenu(m_listMenu);
+    m_list->addActivateListener(this);
+
+    const std::vector<int> order = readColumnOrder(*m_setup.settings, m_setup.windowPath + "\\" +
+                                                                           std::string(kColumnOrderGroup),
+                                                   m_list->getColumnCount());
+    if (!order.empty())
+        m_list->setColumnOrder(order);
+}
+
+void FileAccess::listenToWindow()
+{
+    m_window->setContextMenu(m_viewMenu, false);
+    m_window->addEventListener(this);
+    m_window->addCloseListener(this);
+    m_window->addSizeStateListener(this);
+    m_window->addKeyListener(this);
+}
+
+void FileAccess::start(bool watch)
+{
+    if (m_taskThread.joinable())
+        return;
+    m_task->clearStop();
+    m_taskThread = std::thread([this] { m_task->run(); });
+    if (!watch)
+        return;
+    m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
+    const std::vector<WatchOutcome> outcomes =
+        watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
+    for (const WatchOutcome& outcome : outcomes) {
+        m_watchErrors.push_back(outcome.error);
+        m_watchBackends.push_back(outcome.backend);
+    }
+}
+
+void FileAccess::stop()
+{
+    if (m_watcher) {
+        m_watcher->removeAllWatches();
+        m_lostTimes = m_watcher->getLostCount();
+        m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
+        m_watcher.reset();
+    }
+    if (m_taskThread.joinable()) {
+        m_task->requestStop();
+        m_taskThread.join();
+    }
+}
+
+std::int64_t FileAccess::longestSendMicroseconds() const
+{
+    // The status line's event and the list's batches both wait for the window's thread.
+    const std::int64_t status = m_status ? m_status->longestWaitMicroseconds() : 0;
+    const std::int64_t list = m_listView ? m_listView->longestWaitMicroseconds() : 0;
+    return std::max(status, list);
+}
+
+std::string FileAccess::summary() const
+{
+    const ChangeLog::Counts counts = m_task ? m_task->getCounts() : ChangeLog::Counts{};
+    const auto n = [](std::uint64_t value) { return std::to_string(value); };
+    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " +
+           n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
+           "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
+           n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
+           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
+}
+
+std::vector<DriveLosses> FileAccess::losses() const
+{
+    std::vector<DriveLosses> drives;
+    if (!m_watcher)
+        return drives;
+    for (std::size_t i = 0; i < m_setup.roots.size() && i < m_watchErrors.size(); ++i) {
+        DriveLosses drive;
+        drive.root = m_setup.roots[i];
+        drive.watchError = m_watchErrors[i];
+        drive.backend = m_watchBackends[i];
+        if (drive.watchError == 0)
+            drive.counts = m_watcher->getLossCounts(drive.root);
+        drives.push_back(std::move(drive));
+    }
+    return drives;
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "changelog/ChangeFilters.h"
+#include "changelog/OwnFiles.h"
+#include "changelog/PendingChanges.h"
+#include "foundation/IEventListener.h"
+#include "view/ViewServices.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDirectoryChangeWatcher;
+
+namespace s::image {
+class Image;
+}
+namespace s::lang {
+class Localizer;
+}
+namespace s::map {
+class IMappedData;
+}
+namespace s::gui::drawer {
+class Skinner;
+}
+namespace s::gui::win {
+class Box;
+class Button;
+class CheckBox;
+class Counter;
+class Label;
+class ListBox2;
+class MenuEx;
+class PopupMenu;
+class StatusBar;
+class Window;
+}  // namespace s::gui::win
+
+namespace s::file::gui::dialogs::fileaccess {
+
+class ListChangeView;
+class RefreshTask;
+class StatusLine;
+struct DriveLosses;
+
+// The main view: the menus, the filter bar with a check box per drive and per kind, the change
+// list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
+// refresh task that fills the list, and the watches that feed it. It listens to every widget and
+// menu it makes and carries out their commands on the window's thread (the shell's own commands
+// go to the shell through ViewServices).
+class FileAccess final : public ::s::gui::events::IEventListener {
+public:
+    struct Setup {
+        // Made (not shown) and given the main window's object by the shell.
+        ::s::gui::win::Window* window = nullptr;
+        lang::Localizer* localizer = nullptr;
+        map::IMappedData* settings = nullptr;
+        // Null: no Skin menu.
+        ::s::gui::drawer::Skinner* skinner = nullptr;
+        // The window's settings path; its groups are "<windowPath>\View" and so on.
+        std::string windowPath = "MainWindow";
+        // The product name's text id (the title beside the icon) and the 16-pixel icon.
+        int titleTextId = 0;
+        image::Image* icon16 = nullptr;
+        // The fixed drives' mount points, or the folders of --watch.
+        std::vector<std::string> roots;
+        // Files the program writes itself (its settings), not listed.
+        std::vector<std::string> ownFiles;
+    };
+
+    explicit FileAccess(ViewServices services);
+    // Stops, and leaves the window without the view's listeners and menus; before the window
+    // is given back.
+    ~FileAccess() override;
+    FileAccess(const FileAccess&) = delete;
+    FileAccess& operator=(const FileAccess&) = delete;
+
+    // Makes the menus and the content in the window and reads the view's settings.
+    void build(const Setup& setup);
+    // Starts the refresh task, then the watches (so no change comes before the task is ready).
+    // Without watching, only the task starts (the tests feed the pending queue themselves).
+    void start(bool watch = true);
+    // The watches end, then the task; every row goes back. Called before the window goes.
+    void stop();
+
+    int onEvent(base::IObject* source, int code) override;
+
+    // The commands, as the menus, buttons and keys give them.
+    void runCommand(int command);
+    void toggleStop();
+    void requestClear();
+    void saveLog();
+    void locateSelection();
+    void copySelection();
+
+    // What the tests and the shell look at.
+    PendingChanges& pending() { return m_pending; }
+    RefreshTask& task() { return *m_task; }
+    ChangeFilters& filters() { return *m_filters; }
+    ::s::gui::win::ListBox2* list() const { return m_list; }
+    ::s::gui::win::PopupMenu* viewMenu() const { return m_viewMenu; }
+    ::s::gui::win::PopupMenu* trayMenu() const { return m_trayMenu; }
+    ::s::gui::win::PopupMenu* refreshMenu() const { return m_refreshMenu; }
+    ::s::gui::win::PopupMenu* limitMenu() const { return m_limitMenu; }
+    ::s::gui::win::PopupMenu* languageMenu() const { return m_languageMenu; }
+    ::s::gui::win::PopupMenu* skinMenu() const { return m_skinMenu; }
+    ::s::gui::win::Button* stopButton() const { return m_stop; }
+    ::s::gui::win::Button* clearButton() const { return m_clear; }
+    ::s::gui::win::Button* saveButton() const { return m_save; }
+    ::s::gui::win::CheckBox* driveCheckBox(std::size_t index) const;
+    // In the order Create, Write, Rename, Delete.
+    ::s::gui::win::CheckBox* kindCheckBox(std::size_t index) const;
+    ::s::gui::win::Label* lossLabel() const { return m_lossLabel; }
+    ::s::gui::win::Label* busyLabel() const { return m_busy; }
+    const std::string& viewPath() const { return m_viewPath; }
+    bool isPaused() const { return m_pending.isPaused(); }
+    // The longest the refresh task waited for the window (its status event, the list's batches),
+    // in microseconds.
+    std::int64_t longestSendMicroseconds() const;
+    // What the watches lost, per root.
+    std::vector<DriveLosses> losses() const;
+    // After stop: one line of what the view logged, merged, dropped and lost, and the longest
+    // wait for the window ("ostrel: logged 12, merged 3, ...").
+    std::string summary() const;
+
+private:
+    void makeMenus();
+    ::s::gui::win::PopupMenu* makeAboutMenu() const;
+    void makeContent();
+    void makeStatusContent(::s::gui::win::Box* statusContent);
+    ::s::gui::win::Box* makeTopBar();
+    void readFilters();
+    void defineList();
+    void listenToWindow();
+    void setShortcutTexts();
+
+    bool onFilterChange(base::IObject* source);
+    bool onWindowEvent(int code);
+    bool onMenuCommand(int command);
+    void onKey(int virtualKey);
+    void onLossClick();
+    void chooseRefresh(int command);
+    void chooseLimit(int command);
+    void chooseLanguage(int index);
+    void chooseSkin(int index);
+    void storeColumnOrder();
+    void updateMaximizeGlyph();
+    std::vector<std::string> selectedPaths() const;
+    void locate(std::vector<std::string> paths);
+    void writeLog(const std::string& path, bool withoutDialog);
+
+    ViewServices m_services;
+    Setup m_setup;
+    std::string m_viewPath;
+
+    PendingChanges m_pending;
+    std::unique_ptr<ChangeFilters> m_filters;
+    OwnFiles m_ownFiles;
+    std::unique_ptr<ListChangeView> m_listView;
+    std::unique_ptr<StatusLine> m_status;
+    std::unique_ptr<RefreshTask> m_task;
+    std::thread m_taskThread;
+    std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
+    std::vector<std::string> m_watchBackends;
+    std::vector<int> m_watchErrors;
+    // The watcher's losses when it ended.
+    std::uint64_t m_lostTimes = 0;
+    std::uint64_t m_mostBlind = 0;
+
+    ::s::gui::win::Window* m_window = nullptr;
+    ::s::gui::win::MenuEx* m_menuBar = nullptr;
+    ::s::gui::win::PopupMenu* m_trayMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_viewMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_refreshMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_limitMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_skinMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_languageMenu = nullptr;
+    ::s::gui::win::PopupMenu* m_listMenu = nullptr;
+    ::s::gui::win::ListBox2* m_list = nullptr;
+    ::s::gui::win::Button* m_save = nullptr;
+    ::s::gui::win::Button* m_stop = nullptr;
+    ::s::gui::win::Button* m_clear = nullptr;
+    ::s::gui::win::Button* m_minimize = nullptr;
+    ::s::gui::win::Button* m_maximize = nullptr;
+    ::s::gui::win::Button* m_iconize = nullptr;
+    std::vector<::s::gui::win::CheckBox*> m_driveBoxes;
+    std::vector<::s::gui::win::CheckBox*> m_kindBoxes;
+    ::s::gui::win::StatusBar* m_statusBar = nullptr;
+    ::s::gui::win::Box* m_busyBox = nullptr;
+    ::s::gui::win::Label* m_busy = nullptr;
+    ::s::gui::win::Label* m_read = nullptr;
+    ::s::gui::win::Label* m_write = nullptr;
+    ::s::gui::win::Label* m_lossLabel = nullptr;
+    ::s::gui::win::Counter* m_graph = nullptr;
+    bool m_showsRestoreGlyph = false;
+    bool m_saving = false;
+};
+
+}  // namespace s::file::gui::dialogs::fileaccess

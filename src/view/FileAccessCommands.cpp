@@ -1,0 +1,319 @@
+// The main view's events and commands, on the window's thread.
+#include "changelog/ChangeRow.h"
+#include "changelog/LineText.h"
+#include "gui/component/Window.h"
+#include "gui/drawer/ISkin.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/list/Record.h"
+#include "gui/listbox/ListBox2.h"
+#include "gui/menu/MenuEx.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/skin/SkinSetting.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Label.h"
+#include "lang/LanguageSetting.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "platform/ChangeSource.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "settings/IMappedData.h"
+#include "view/FileAccess.h"
+#include "view/FileAccessMenus.h"
+#include "view/Locating.h"
+#include "view/LogRows.h"
+#include "view/LossReport.h"
+#include "view/RefreshTask.h"
+#include "view/Shortcuts.h"
+#include "view/StatusLine.h"
+#include "view/ViewSettings.h"
+#include "view/WarningColour.h"
+
+namespace s::file::gui::dialogs::fileaccess {
+
+namespace win = ::s::gui::win;
+namespace text = lang::text;
+
+int FileAccess::onEvent(base::IObject* source, int code)
+{
+    const auto is = [source](const void* object) {
+        return object != nullptr && static_cast<const void*>(source) == object;
+    };
+    if (onFilterChange(source))
+        return 0;
+    if (is(static_cast<base::IObject*>(m_window))) {
+        onWindowEvent(code);
+    } else if (is(static_cast<base::IObject*>(m_iconize)) && m_services.frameAction) {
+        m_services.frameAction(ViewServices::FrameAction::Iconize);
+    } else if (is(static_cast<base::IObject*>(m_maximize)) && m_services.frameAction) {
+        m_services.frameAction(ViewServices::FrameAction::ToggleMaximized);
+    } else if (is(static_cast<base::IObject*>(m_minimize)) && m_services.frameAction) {
+        m_services.frameAction(ViewServices::FrameAction::Minimize);
+    } else if (is(static_cast<base::IObject*>(m_list))) {
+        if (code == win::ListBox2::kActivated) {
+            // The row double-clicked (or the one Enter activated).
+            if (::s::gui::listbox2::Record* row = m_list->getActivatedRow())
+                locate({std::string(rowFullPath(*row))});
+        }
+    } else if (is(static_cast<base::IObject*>(m_listMenu))) {
+        if (m_listMenu->getCommand() == kLocateCommand)
+            locateSelection();
+    } else if (is(static_cast<base::IObject*>(m_clear))) {
+        requestClear();
+    } else if (is(static_cast<base::IObject*>(m_stop))) {
+        toggleStop();
+    } else if (is(static_cast<base::IObject*>(m_save))) {
+        saveLog();
+    } else if (is(static_cast<base::IObject*>(m_lossLabel))) {
+        onLossClick();
+    } else if (is(static_cast<base::IObject*>(m_trayMenu))) {
+        runCommand(m_trayMenu->getCommand());
+    } else if (is(static_cast<base::IObject*>(m_menuBar))) {
+        runCommand(m_menuBar->getCommand());
+    } else if (is(static_cast<base::IObject*>(m_viewMenu))) {
+        runCommand(m_viewMenu->getCommand());
+    }
+    return 0;
+}
+
+bool FileAccess::onFilterChange(base::IObject* source)
+{
+    for (std::size_t i = 0; i < m_driveBoxes.size(); ++i) {
+        if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
+            m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
+            m_task->wake();
+            return true;
+        }
+    }
+    for (win::CheckBox* box : m_kindBoxes) {
+        if (source == static_cast<base::IObject*>(box)) {
+            KindFlags kinds;
+            kinds.created = m_kindBoxes[0]->isChecked();
+            kinds.written = m_kindBoxes[1]->isChecked();
+            kinds.renamed = m_kindBoxes[2]->isChecked();
+            kinds.deleted = m_kindBoxes[3]->isChecked();
+            m_filters->setKindFlags(kinds, m_setup.settings);
+            m_task->wake();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileAccess::onWindowEvent(int code)
+{
+    switch (static_cast<win::WindowEvent>(code)) {
+    case win::WindowEvent::Close:
+        m_task->requestStop();
+        storeColumnOrder();
+        return true;
+    case win::WindowEvent::Event:
+        return m_status->takeEvent();
+    case win::WindowEvent::SizeState:
+        updateMaximizeGlyph();
+        return true;
+    case win::WindowEvent::Key:
+        onKey(m_window->getLastKey());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FileAccess::onKey(int virtualKey)
+{
+    platform::Display* display = platform::currentDisplay();
+    const bool control = display != nullptr && display->isKeyDown(platform::VK_CONTROL);
+    switch (shortcutFor(virtualKey, control)) {
+    case Shortcut::StopResume: toggleStop(); break;
+    case Shortcut::Clear: requestClear(); break;
+    case Shortcut::SaveLog: saveLog(); break;
+    case Shortcut::Locate: locateSelection(); break;
+    case Shortcut::SelectAll: m_list->selectAll(); break;
+    case Shortcut::Copy: copySelection(); break;
+    case Shortcut::Exit: runCommand(kExitCommand); break;
+    case Shortcut::None: break;
+    }
+}
+
+void FileAccess::updateMaximizeGlyph()
+{
+    const bool maximized = m_services.isMaximized && m_services.isMaximized();
+    if (maximized != m_showsRestoreGlyph) {
+        m_showsRestoreGlyph = maximized;
+        m_maximize->setText(maximized ? kRestoreGlyph : kMaximizeGlyph);
+    }
+}
+
+void FileAccess::storeColumnOrder()
+{
+    const std::vector<int> order = m_list->getColumnOrder();
+    fileaccess::storeColumnOrder(*m_setup.settings, m_setup.windowPath + "\\" + std::string(kColumnOrderGroup), order);
+}
+
+void FileAccess::runCommand(int command)
+{
+    if (onMenuCommand(command))
+        return;
+    if (m_services.shellCommand)
+        m_services.shellCommand(command);
+}
+
+bool FileAccess::onMenuCommand(int command)
+{
+    lang::Localizer& localizer = *m_setup.localizer;
+    const int languages = static_cast<int>(localizer.getLanguageCount());
+    if (command >= 0 && command < languages) {
+        chooseLanguage(command);
+        return true;
+    }
+    if (command == languages) {
+        if (m_services.openWebPage)
+            m_services.openWebPage(localizer.getText(text::kTranslationPageAddress));
+        return true;
+    }
+    if (command >= kFirstSkinCommand && command <= kLastSkinCommand) {
+        chooseSkin(command - kFirstSkinCommand);
+        return true;
+    }
+    if (command == kClearLogCommand) {
+        requestClear();
+        return true;
+    }
+    if (choiceWithCommand(kRefreshChoices, command) >= 0) {
+        chooseRefresh(command);
+        return true;
+    }
+    if (choiceWithCommand(kLogLimitChoices, command) >= 0) {
+        chooseLimit(command);
+        return true;
+    }
+    if (command == kLocateCommand) {
+        locateSelection();
+        return true;
+    }
+    return false;
+}
+
+void FileAccess::chooseRefresh(int command)
+{
+    const int choice = choiceWithCommand(kRefreshChoices, command);
+    const int period = kRefreshChoices[static_cast<std::size_t>(choice)].value;
+    m_task->setPeriod(period);
+    m_refreshMenu->checkRadioRange(choice, 0, static_cast<int>(kRefreshChoices.size()) - 1);
+    m_setup.settings->setS32(m_viewPath, kRefreshFrequencyKey, period);
+}
+
+void FileAccess::chooseLimit(int command)
+{
+    const int choice = choiceWithCommand(kLogLimitChoices, command);
+    const int limit = kLogLimitChoices[static_cast<std::size_t>(choice)].value;
+    m_task->setLimit(limit);
+    m_limitMenu->checkRadioRange(kLogLimitFirstItem + choice, kLogLimitFirstItem,
+                                 kLogLimitFirstItem + static_cast<int>(kLogLimitChoices.size()) - 1);
+    m_setup.settings->setS32(m_viewPath, kLogUpToKey, limit);
+}
+
+void FileAccess::chooseLanguage(int index)
+{
+    // The localizer's listeners (menus, labels, buttons, the window's title) take the new texts.
+    lang::chooseLanguage(*m_setup.localizer, *m_setup.settings, static_cast<std::size_t>(index));
+    m_languageMenu->checkRadioRange(index, 0, static_cast<int>(m_setup.localizer->getLanguageCount()) - 1);
+    m_stop->setText(m_setup.localizer->getText(isPaused() ? text::kButtonResume : text::kButtonStop));
+}
+
+void FileAccess::chooseSkin(int index)
+{
+    ::s::gui::drawer::Skinner* skinner = m_setup.skinner;
+    if (skinner == nullptr || index < 0 || static_cast<std::size_t>(index) >= skinner->getSkinCount())
+        return;
+    const ::s::gui::drawer::ISkin* skin = skinner->getSkin(static_cast<std::size_t>(index));
+    if (skin == nullptr)
+        return;
+    skinner->selectSkinByIndex(static_cast<std::size_t>(index));
+    if (m_skinMenu != nullptr)
+        m_skinMenu->checkRadioRange(index, 0, m_skinMenu->getEntryCount() - 1);
+    const std::string& name = skin->getName();
+    ::s::gui::drawer::skin::storeSkinName(*m_setup.settings, name);
+    m_lossLabel->setTextColour(warningColourOf(name));
+}
+
+void FileAccess::requestClear()
+{
+    m_task->requestClear();
+}
+
+void FileAccess::toggleStop()
+{
+    const bool paused = !m_pending.isPaused();
+    m_pending.setPaused(paused);
+    m_stop->setText(m_setup.localizer->getText(paused ? text::kButtonResume : text::kButtonStop));
+}
+
+std::vector<std::string> FileAccess::selectedPaths() const
+{
+    std::vector<std::string> paths;
+    const int count = m_list->getSelectedCount();
+    for (int i = 0; i < count; ++i) {
+        ::s::gui::listbox2::Record* row = nullptr;
+        std::int64_t serial = 0;
+        if (m_list->getSelected(i, &row, &serial) && row != nullptr)
+            paths.emplace_back(rowFullPath(*row));
+    }
+    return paths;
+}
+
+void FileAccess::locateSelection()
+{
+    locate(selectedPaths());
+}
+
+void FileAccess::locate(std::vector<std::string> paths)
+{
+    const LocatePlan plan = planLocate(paths, [](const std::string& path) { return platform::fileExists(path); });
+    if (m_services.openFolder) {
+        for (const std::string& folder : plan.openFolders)
+            m_services.openFolder(folder);
+    }
+    if (plan.show.empty())
+        return;
+    if (!m_services.showItems) {
+        if (m_services.openFolder) {
+            for (const std::string& folder : foldersOf(plan.show))
+                m_services.openFolder(folder);
+        }
+        return;
+    }
+    // Without a file manager on the bus, the folders open instead.
+    m_services.showItems(plan.show, [open = m_services.openFolder, shown = plan.show](bool done) {
+        if (done || !open)
+            return;
+        for (const std::string& folder : foldersOf(shown))
+            open(folder);
+    });
+}
+
+void FileAccess::copySelection()
+{
+    if (!m_services.copyText)
+        return;
+    // In the order the list shows them, whatever order they were selected in.
+    std::string lines;
+    for (::s::gui::listbox2::Record* row : m_list->model().rows()) {
+        if (row->isSelected())
+            appendTabbedLine(lines, rowCells(*row));
+    }
+    if (!lines.empty())
+        m_services.copyText(lines);
+}
+
+void FileAccess::onLossClick()
+{
+    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit());
+    if (!explanation.empty())
+        m_window->showInformation(explanation);
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

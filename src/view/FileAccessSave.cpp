@@ -1,0 +1,85 @@
+// Save Log: the list's rows as an HTML page, in the folder the user chooses.
+#include "gui/component/Window.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "platform/SystemClock.h"
+#include "settings/IMappedData.h"
+#include "view/FileAccess.h"
+#include "view/LogFileName.h"
+#include "view/LogRows.h"
+#include "view/ViewSettings.h"
+
+#include <cstring>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+namespace text = lang::text;
+
+void FileAccess::saveLog()
+{
+    // One dialog at a time: the keys and the button are not blocked while it is open.
+    if (m_saving)
+        return;
+    const std::string documents = m_services.documentsFolder ? m_services.documentsFolder() : std::string();
+    const std::string defaultFolder = defaultLogFolderIn(documents.empty() ? "/tmp" : documents);
+    (void)platform::makeFolders(defaultFolder);
+
+    ViewServices::SaveQuestion question;
+    question.title = m_setup.localizer->getText(text::kButtonSaveLog);
+    const std::string stored = m_setup.settings->getString(kLogSettingsPath, kLastSaveFolderKey, defaultFolder);
+    question.folder = stored.size() > 3 ? stored : defaultFolder;
+    platform::LocalTime now;
+    platform::toLocalTime(platform::systemTimeMilliseconds() / 1000, now);
+    question.fileName = proposedLogFileName(now);
+    question.filterName = m_setup.localizer->getText(text::kLogFileType);
+    question.patterns = {"*.htm", "*.html"};
+
+    const std::string fallbackPath = defaultFolder + "/" + question.fileName;
+    const auto answered = [this, fallbackPath](ViewServices::SaveAnswer answer) {
+        m_saving = false;
+        switch (answer.status) {
+        case ViewServices::SaveAnswer::Status::Cancelled:
+            return;
+        case ViewServices::SaveAnswer::Status::Chosen:
+            writeLog(answer.path, false);
+            return;
+        case ViewServices::SaveAnswer::Status::NoDialog:
+            writeLog(fallbackPath, true);
+            return;
+        }
+    };
+    if (!m_services.askSaveFile) {
+        answered({});
+        return;
+    }
+    m_saving = true;
+    const platform::WindowId window = m_window->getWindowId();
+    m_services.askSaveFile(question, [window, answered](ViewServices::SaveAnswer answer) {
+        // Back on the window's thread; dropped when the window is gone by then.
+        platform::invokeLater(window, [answered, answer = std::move(answer)] { answered(answer); });
+    });
+}
+
+void FileAccess::writeLog(const std::string& path, bool withoutDialog)
+{
+    const std::string folder = folderOf(path);
+    if (folder.empty())
+        return;
+    m_setup.settings->setString(kLogSettingsPath, kLastSaveFolderKey, folder);
+
+    lang::Localizer& localizer = *m_setup.localizer;
+    const LogCells headers{localizer.getText(text::kColumnTime),   localizer.getText(text::kColumnChange),
+                           localizer.getText(text::kColumnFileName), localizer.getText(text::kColumnSize),
+                           localizer.getText(text::kColumnFolder), localizer.getText(text::kColumnExtension)};
+    const std::string page = listPage(*m_list, logTitleOf(path), headers);
+    const platform::FileResult written = platform::writeFileDurably(path, page);
+    // A log that could not be written is said so, not left for the user to find missing.
+    if (!written.ok())
+        m_window->showError("The log could not be saved as " + path + ": " + std::strerror(written.error) + ".");
+    else if (withoutDialog)
+        m_window->showInformation("No file dialog is installed, so the log was saved as " + path + ".");
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

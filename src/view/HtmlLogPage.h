@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+// The texts of one row of the saved log, in the fixed cell order Time, Change, File Name, Size,
+// Folder, Extension, whatever order the list shows its columns in.
+inline constexpr std::size_t kLogCellCount = 6;
+using LogCells = std::array<std::string_view, kLogCellCount>;
+
+// The saved log: one HTML page, UTF-8 without a byte-order mark, its lines joined by CR LF with
+// no line break after the last. Line 1 holds the head with the title and the style element and
+// opens the table, line 2 is the header row, then one line per list row, then the closing line.
+//
+// Every text is escaped for HTML (appendHtmlText), so a file name can never put markup into the
+// page. In a row's line every two spaces become one (the Time text has two between the day and
+// the hour).
+class HtmlLogPage {
+public:
+    HtmlLogPage(std::string_view title, const LogCells& headers);
+
+    void addRow(const LogCells& cells);
+    std::size_t getRowCount() const { return m_rows; }
+
+    // The page with its closing line. Called once: the object holds nothing afterwards.
+    std::string finish();
+
+private:
+    std::string m_page;
+    std::string m_line;
+    std::size_t m_rows = 0;
+};
+
+// Appends text for a page that declares UTF-8: '&', '<', '>' and '"' as entity references, CR and
+// LF as character references (a row stays one line of the file), and every byte that is not part
+// of well-formed UTF-8 as U+FFFD.
+void appendHtmlText(std::string& out, std::string_view text);
+
+}  // namespace s::file::gui::dialogs::fileaccess

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "changelog/IChangeListView.h"
+#include "changelog/KindCaptions.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace s::gui::win {
+class ListBox2;
+}
+
+namespace s::file::gui::dialogs::fileaccess {
+
+// The change log's rows in the list control. Called on the refresh task's thread: the list
+// carries each change to its own thread, and while the redraw is held a cycle's changes travel
+// there together when it is let go.
+class ListChangeView final : public IChangeListView {
+public:
+    // The captions are the Change cell texts, taken once when the view is built.
+    ListChangeView(::s::gui::win::ListBox2& list, KindCaptions captions);
+
+    void setRedrawSuspended(bool suspended) override;
+    thread::IPoolable* makeRow(Change& change) override;
+    void addRow(Change& change) override;
+    void removeRow(Change& change) override;
+    void sort() override;
+
+    // The longest a call waited for the list's thread so far, in microseconds.
+    std::int64_t longestWaitMicroseconds() const { return m_longestWait; }
+
+private:
+    template <class Call>
+    void timed(Call&& call);
+
+    ::s::gui::win::ListBox2& m_list;
+    const KindCaptions m_captions;
+    std::atomic<std::int64_t> m_longestWait{0};
+};
+
+}  // namespace s::file::gui::dialogs::fileaccess

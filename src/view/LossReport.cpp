@@ -1,0 +1,101 @@
+#include "view/LossReport.h"
+
+#include "access/WatchSetup.h"
+
+namespace s::file::gui::dialogs::fileaccess {
+namespace {
+
+std::string counted(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void join(std::string& text, const std::string& part)
+{
+    if (!text.empty())
+        text += " \xC2\xB7 ";
+    text += part;
+}
+
+}  // namespace
+
+std::string lossLabelText(const std::vector<DriveLosses>& drives)
+{
+    std::uint64_t overflows = 0;
+    std::uint64_t blind = 0;
+    std::uint64_t unseen = 0;
+    std::vector<const DriveLosses*> unwatched;
+    for (const DriveLosses& drive : drives) {
+        if (drive.watchError != 0) {
+            unwatched.push_back(&drive);
+            continue;
+        }
+        overflows += drive.counts.overflows;
+        blind += drive.counts.blindDirectories;
+        unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong;
+    }
+    std::string text;
+    if (overflows > 0)
+        join(text, "Changes lost: the queue overflowed " + counted(overflows, "time", "times"));
+    if (blind > 0)
+        join(text, counted(blind, "folder", "folders") + " not watched");
+    if (unseen > 0)
+        join(text, counted(unseen, "change", "changes") + " not seen");
+    if (unwatched.size() == 1)
+        join(text, unwatched.front()->root + " not watched");
+    else if (unwatched.size() > 1)
+        join(text, counted(unwatched.size(), "drive", "drives") + " not watched");
+    return text;
+}
+
+std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit)
+{
+    std::string text;
+    const auto paragraph = [&text](const std::string& part) {
+        if (!text.empty())
+            text += "\n\n";
+        text += part;
+    };
+    for (const DriveLosses& drive : drives) {
+        if (drive.watchError != 0) {
+            paragraph(drive.root + " cannot be watched: " + watchErrorText(drive.watchError) +
+                      ". Its changes are not listed.");
+            continue;
+        }
+        const WatchLossCounts& c = drive.counts;
+        if (c.overflows > 0) {
+            std::string part = drive.root + ": the kernel's queue of changes overflowed " +
+                               counted(c.overflows, "time", "times") + ", so changes made then are missing.";
+            if (c.rescans > 0)
+                part += " The folders were read again: files created or written then are listed, but what was "
+                        "deleted or renamed then is not.";
+            part += drive.backend == "inotify"
+                        ? " A larger queue makes this rarer: raise fs.inotify.max_queued_events with sysctl."
+                        : " This happens when far more changes come at once than can be read.";
+            paragraph(part);
+        }
+        if (c.blindDirectories > 0) {
+            std::string part = drive.root + ": " + counted(c.blindDirectories, "folder is", "folders are") +
+                               " not watched, because the limit of inotify watches (fs.inotify.max_user_watches";
+            if (directoryWatchLimit > 0) {
+                const std::uint64_t suggested = suggestedWatchLimit(directoryWatchLimit, c.blindDirectories);
+                part += " = " + std::to_string(directoryWatchLimit) +
+                        ") is reached. Raise it, for example with 'sudo sysctl fs.inotify.max_user_watches=" +
+                        std::to_string(suggested) + "', and in a file under /etc/sysctl.d to keep it.";
+            } else {
+                part += ") is reached. Raise it with sysctl.";
+            }
+            part += " They are watched as soon as watches are free.";
+            paragraph(part);
+        }
+        if (c.unreadDirectories > 0)
+            paragraph(drive.root + ": " + counted(c.unreadDirectories, "folder was", "folders were") +
+                      " removed before it could be read; what was made in it is not known.");
+        if (c.namesTooLong > 0)
+            paragraph(drive.root + ": " + counted(c.namesTooLong, "change was", "changes were") +
+                      " left out, since the name was too long to be reported.");
+    }
+    return text;
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

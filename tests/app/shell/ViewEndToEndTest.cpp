@@ -1,0 +1,392 @@
+// The main view of the real program on a private X server, as a user works with it: rows for
+// real file changes, the filters, Clear, Stop, the limit, sorting, Save Log through a dialog
+// program, copying rows to the clipboard, locating through the file manager on the bus, the
+// language and the skin switched live, and the label that tells of lost changes. Rows are read
+// back as the user would take them: Ctrl+A, Ctrl+C and the clipboard.
+#include "DesktopSession.h"
+#include "ScreenCapture.h"
+#include "TestBus.h"
+#include "settings/RegMappedData.h"
+#include "settings/RegistryStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using s::testing::eventually;
+using s::testing::Process;
+using s::testing::WindowInfo;
+using s::testing::windowInfo;
+using s::testing::windowsNamed;
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "Quillon Ostrel";
+constexpr uid_t kNobody = 65534;
+// What the clipboard holds before a copy that should find no rows.
+constexpr char kSentinel[] = "nothing copied";
+
+// Places in the window (its 900 x 600 pixels at 20, 20), as its layout puts them.
+struct Place {
+    int x;
+    int y;
+};
+constexpr Place kViewMenu{22, 17};
+constexpr Place kKeepLogsItem{85, 69};
+constexpr Place kLimit100Item{280, 102};
+constexpr Place kSkinItem{48, 187};
+constexpr Place kIvoryItem{285, 213};
+constexpr Place kLanguageItem{66, 213};
+constexpr Place kDeutschItem{319, 592};
+constexpr Place kCreateBox{592, 45};
+constexpr Place kNameHeader{199, 68};
+constexpr Place kFirstRow{293, 87};
+constexpr Place kClearButton{31, 570};
+
+// A file manager on the test's bus that records the items it is asked to show.
+class FileManagerOnBus {
+public:
+    explicit FileManagerOnBus(const std::string& address) : m_peer(address), m_service(m_peer)
+    {
+        m_owned = m_peer.ownName("org.freedesktop.FileManager1");
+    }
+    bool owned() const { return m_owned; }
+    s::testing::Recorder<s::testing::ShowItemsCall>& calls() { return m_service.calls; }
+
+private:
+    s::testing::BusPeer m_peer;
+    s::testing::TestFileManager m_service;
+    bool m_owned = false;
+};
+
+enum class Runner { Caller, Nobody };
+
+// The File Name cells of copied rows, in their order.
+std::vector<std::string> namesOf(const std::string& rows)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(rows);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream cells(line);
+        std::string cell;
+        for (int i = 0; i < 3 && std::getline(cells, cell, '\t'); ++i) {
+        }
+        names.push_back(cell);
+    }
+    return names;
+}
+
+class ViewEndToEndTest : public ::testing::TestWithParam<Runner> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(OSTREL_SCREENSHOTS_DIR);
+        fs::create_directories(home.path() / "runtime");
+        fs::create_directories(watched());
+        fs::create_directories(home.path() / "bin");
+        // A save dialog program of the test's own: it answers with the file the test names.
+        const fs::path zenity = home.path() / "bin" / "zenity";
+        std::ofstream(zenity) << "#!/bin/sh\ncat \"" << (home.path() / "answer").string() << "\"\n";
+        fs::permissions(zenity, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        if (GetParam() == Runner::Nobody) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "running as another user needs root";
+            for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+                (void)::chown(entry.path().c_str(), kNobody, kNobody);
+            (void)::chown(home.path().c_str(), kNobody, kNobody);
+            fs::permissions(home.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+        }
+    }
+
+    fs::path watched() const { return home.path() / "w"; }
+    std::string settingsFile() const { return (home.path() / "config" / "ostrel" / "settings.xml").string(); }
+
+    // Values the program reads at its start, in the settings file it keeps.
+    void store(const std::function<void(s::reg::MappedData&)>& write)
+    {
+        s::reg::win::RegistryStore registry(settingsFile());
+        const auto settings = s::reg::MappedData::open(registry, s::reg::saveDataKeyPath("Quillon Ostrel"));
+        write(*settings);
+        settings->save();
+        if (GetParam() == Runner::Nobody) {
+            for (const auto& entry : fs::recursive_directory_iterator(home.path() / "config"))
+                (void)::chown(entry.path().c_str(), kNobody, kNobody);
+            (void)::chown((home.path() / "config").c_str(), kNobody, kNobody);
+        }
+    }
+
+    void start(const std::string& busAddress = {})
+    {
+        store([](s::reg::MappedData& settings) {
+            settings.setS32("MainWindow\\View", "X", 20);
+            settings.setS32("MainWindow\\View", "Y", 20);
+            settings.setS32("MainWindow\\View", "Width", 900);
+            settings.setS32("MainWindow\\View", "Height", 600);
+            settings.setS32("MainWindow\\View", "RefreshFrequency", 500);
+        });
+        std::vector<std::string> arguments;
+        if (GetParam() == Runner::Nobody)
+            arguments = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        arguments.insert(arguments.end(), {OSTREL_EXECUTABLE, "--watch", watched().string(), "--stats"});
+        const std::string path = (home.path() / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+        std::vector<std::pair<std::string, std::optional<std::string>>> environment{
+            {"HOME", home.path().string()},
+            {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+            {"XDG_RUNTIME_DIR", (home.path() / "runtime").string()},
+            {"DBUS_SESSION_BUS_ADDRESS",
+             busAddress.empty() ? std::optional<std::string>("unix:path=/nonexistent") : busAddress},
+            {"DESKTOP_STARTUP_ID", std::nullopt},
+            {"PATH", path},
+            {"LC_ALL", "C.UTF-8"}};
+        program = std::make_unique<Process>(arguments, environment, (home.path() / "ostrel.log").string());
+        ASSERT_TRUE(program->started());
+        ASSERT_TRUE(eventually([&] {
+            for (unsigned long id : windowsNamed(kTitle)) {
+                if (windowInfo(id).width > 100 && windowInfo(id).viewable)
+                    window = id;
+            }
+            return window != 0;
+        })) << log();
+        // The watch is set up before the window shows; a moment for the first paint.
+        std::this_thread::sleep_for(500ms);
+    }
+    std::string stop()
+    {
+        if (!program)
+            return {};
+        program->signal(SIGTERM);
+        EXPECT_TRUE(program->waitForExit(10s).has_value());
+        program.reset();
+        return log();
+    }
+    void TearDown() override { stop(); }
+
+    std::string log() const
+    {
+        std::ifstream in(home.path() / "ostrel.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void run(const std::string& command)
+    {
+        s::testing::runCommand(command);
+    }
+    void click(Place place, int button = 1, int repeat = 1)
+    {
+        const WindowInfo info = windowInfo(window);
+        run("xdotool mousemove " + std::to_string(info.x + place.x) + " " + std::to_string(info.y + place.y) +
+            " sleep 0.2 click --repeat " + std::to_string(repeat) + " --delay 80 " + std::to_string(button));
+        std::this_thread::sleep_for(300ms);
+    }
+    void hover(Place place)
+    {
+        const WindowInfo info = windowInfo(window);
+        run("xdotool mousemove " + std::to_string(info.x + place.x) + " " + std::to_string(info.y + place.y));
+        std::this_thread::sleep_for(400ms);
+    }
+    std::string settingsText() const
+    {
+        std::ifstream in(settingsFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void key(const std::string& keys)
+    {
+        run("xdotool key --window " + std::to_string(window) + " " + keys);
+        std::this_thread::sleep_for(200ms);
+    }
+    void shoot(const std::string& name)
+    {
+        std::this_thread::sleep_for(300ms);
+        s::testing::Image shot;
+        std::string error;
+        ASSERT_TRUE(s::testing::captureWindow(0, &shot, &error)) << error;
+        EXPECT_TRUE(s::testing::writePng(shot, std::string(OSTREL_SCREENSHOTS_DIR) + "/" + name +
+                                                   (GetParam() == Runner::Nobody ? "-inotify.png" : ".png")));
+    }
+    // The rows as Ctrl+A and Ctrl+C put them on the clipboard; the sentinel when nothing was.
+    std::string copiedRows()
+    {
+        run(std::string("printf '") + kSentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+        std::this_thread::sleep_for(100ms);
+        key("ctrl+a");
+        key("ctrl+c");
+        std::string output;
+        s::testing::runCommand("timeout 5 xclip -selection clipboard -o", &output);
+        return output;
+    }
+    // Whether the rows came within the limit (each name once per row of the given change).
+    bool rowsShow(const std::vector<std::string>& parts, std::chrono::milliseconds limit = 3s)
+    {
+        return eventually(
+            [&] {
+                last = copiedRows();
+                return std::all_of(parts.begin(), parts.end(),
+                                   [&](const std::string& part) { return last.find(part) != std::string::npos; });
+            },
+            limit);
+    }
+    void touch(const std::string& name, const std::string& text = "x")
+    {
+        std::ofstream(watched() / name) << text;
+    }
+
+    s::testing::TempFolder home;
+    std::unique_ptr<Process> program;
+    unsigned long window = 0;
+    std::string last;
+};
+
+TEST_P(ViewEndToEndTest, RowsFollowTheDiskTheFiltersAndTheCommands)
+{
+    start();
+    shoot("view-empty");
+
+    touch("made.txt");
+    touch("written.txt");
+    std::this_thread::sleep_for(200ms);
+    touch("written.txt", "more");
+    touch("old-name.txt");
+    touch("gone.txt");
+    std::this_thread::sleep_for(200ms);
+    fs::rename(watched() / "old-name.txt", watched() / "new-name.txt");
+    fs::remove(watched() / "gone.txt");
+    const auto changed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(rowsShow({"Create +\tmade.txt", ">\twritten.txt", "Rename +\tnew-name.txt", "Delete -\tgone.txt"}))
+        << last << log();
+    EXPECT_LT(std::chrono::steady_clock::now() - changed, 2s) << "rows come within the period";
+    shoot("view-rows");
+
+    // "Create +" off: no created rows; on again: they are back.
+    click(kCreateBox);
+    EXPECT_TRUE(eventually([&] { return copiedRows().find("Create +") == std::string::npos; })) << copiedRows();
+    shoot("view-without-created");
+    click(kCreateBox);
+    EXPECT_TRUE(rowsShow({"Create +\tmade.txt"})) << last;
+
+    // A header click sorts by the file name.
+    click(kNameHeader);
+    last = copiedRows();
+    const std::vector<std::string> names = namesOf(last);
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()) || std::is_sorted(names.rbegin(), names.rend()))
+        << last;
+    shoot("view-sorted-by-name");
+
+    // Clear empties the list.
+    click(kClearButton);
+    EXPECT_TRUE(eventually([&] { return copiedRows() == kSentinel; })) << copiedRows();
+
+    // Stopped, new changes are dropped; resumed, later ones show.
+    key("ctrl+e");
+    touch("while-stopped.txt");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(copiedRows(), kSentinel);
+    key("ctrl+e");
+    touch("after-resume.txt");
+    EXPECT_TRUE(rowsShow({"after-resume.txt"})) << last;
+    EXPECT_EQ(last.find("while-stopped.txt"), std::string::npos) << last;
+}
+
+TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
+{
+    s::testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << bus.error();
+    FileManagerOnBus fileManager(bus.address());
+    ASSERT_TRUE(fileManager.owned());
+    start(bus.address());
+
+    const std::string name = "caf\xC3\xA9 & <b>.txt";
+    touch(name);
+    ASSERT_TRUE(rowsShow({"caf\xC3\xA9 & <b>.txt"})) << last << log();
+
+    // Ctrl+S: the dialog program names the file; the page holds the row, escaped.
+    const fs::path saved = home.path() / "logs" / "saved.htm";
+    std::ofstream(home.path() / "answer") << saved.string() << "\n";
+    key("ctrl+s");
+    ASSERT_TRUE(eventually([&] { return fs::exists(saved); })) << log();
+    std::ifstream in(saved);
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_NE(page.str().find("caf\xC3\xA9 &amp; &lt;b&gt;.txt"), std::string::npos) << page.str();
+    EXPECT_NE(page.str().find("<title>saved</title>"), std::string::npos);
+
+    // A double-click on the row asks the file manager to show it, by its URI. (The test's bus
+    // takes only its own user: the program run as nobody finds no file manager there.)
+    if (GetParam() == Runner::Caller) {
+        click(kFirstRow, 1, 2);
+        ASSERT_TRUE(fileManager.calls().waitFor(1)) << log();
+        EXPECT_EQ(fileManager.calls().values()[0].uris,
+                  std::vector<std::string>{"file://" + watched().string() + "/caf%C3%A9%20%26%20%3Cb%3E.txt"});
+    }
+
+    // View > Keep Logs Up To > 100 keeps 99 rows.
+    click(kViewMenu);
+    hover(kKeepLogsItem);
+    hover({kLimit100Item.x, kKeepLogsItem.y});
+    click(kLimit100Item);
+    for (int i = 0; i < 150; ++i)
+        touch("many-" + std::to_string(i));
+    EXPECT_TRUE(eventually([&] {
+        last = copiedRows();
+        return std::count(last.begin(), last.end(), '\n') == 99 && last.find("many-149") != std::string::npos;
+    })) << std::count(last.begin(), last.end(), '\n');
+    shoot("view-limit-100");
+}
+
+TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
+{
+    start();
+    touch("one.txt");
+    ASSERT_TRUE(rowsShow({"one.txt"})) << last;
+
+    // View > Skin > Ivory, then View > Language > Deutsch, through the menus as a user goes.
+    click(kViewMenu);
+    hover(kSkinItem);
+    hover({kIvoryItem.x, kSkinItem.y});
+    click(kIvoryItem);
+    shoot("view-ivory");
+    click(kViewMenu);
+    hover(kLanguageItem);
+    hover({kDeutschItem.x, kLanguageItem.y});
+    click(kDeutschItem);
+    shoot("view-deutsch");
+    // Stored where the next start reads it (the settings are written when the program ends).
+    stop();
+    EXPECT_NE(settingsText().find("data=\"German\""), std::string::npos) << settingsText();
+    start();
+    // The copied rows carry the new captions.
+    touch("zwei.txt");
+    EXPECT_TRUE(rowsShow({"zwei.txt"})) << last;
+
+    // The kernel's queue overflows while the program cannot read it (inotify's queue; fanotify's
+    // is far larger).
+    if (GetParam() == Runner::Nobody) {
+        program->signal(SIGSTOP);
+        for (int i = 0; i < 20000; ++i)
+            touch("flood-" + std::to_string(i));
+        program->signal(SIGCONT);
+        std::this_thread::sleep_for(3s);
+        shoot("view-lost-changes");
+        const std::string ended = stop();
+        const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
+        EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Watches, ViewEndToEndTest, ::testing::Values(Runner::Caller, Runner::Nobody),
+                         [](const auto& param) { return param.param == Runner::Caller ? "AsCaller" : "AsNobody"; });
+
+}  // namespace

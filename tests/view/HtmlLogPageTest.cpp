@@ -1,0 +1,97 @@
+#include "view/HtmlLogPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+
+const fa::LogCells kHeaders = {"Time", "Change", "File Name", "Size", "Folder", "Extension"};
+
+std::string pageLines(const std::string& page, std::size_t first)
+{
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < first; ++line)
+        at = page.find("\r\n", at) + 2;
+    return page.substr(at);
+}
+
+TEST(HtmlLogPage, AnEmptyListGivesTheHeadTheHeaderRowAndTheEnd)
+{
+    fa::HtmlLogPage page("LOG-250102-0304", kHeaders);
+    const std::string expected =
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n"
+        "<title>LOG-250102-0304</title><STYLE TYPE=\"text/css\">table{border-collapse: collapse;}td{font-size: "
+        "14px;white-space: nowrap;padding-top: 3px;padding-right: 5px;padding-bottom: 3px;padding-left: "
+        "5px;border: 1px solid #aaaaaa;}</STYLE></head><body><strong>LOG-250102-0304</strong><table>\r\n"
+        "<tr><td>Time</td><td>Change</td><td>File Name</td><td>Size</td><td>Folder</td><td>Extension</td></tr>\r\n"
+        "</table></body></html>";
+    EXPECT_EQ(page.finish(), expected);
+}
+
+TEST(HtmlLogPage, RowsAreOneLineEachWithTwoSpacesMadeOne)
+{
+    fa::HtmlLogPage page("t", kHeaders);
+    page.addRow({"Jan 2  03:04 05", "Create +", "a  b.txt", "1.50 KB", "/home/u", ".txt"});
+    page.addRow({"Jan 2  03:04 06", ">", "three   spaces", "0 B", "/", ""});
+    EXPECT_EQ(page.getRowCount(), 2u);
+    EXPECT_EQ(pageLines(page.finish(), 3),
+              "<tr><td>Jan 2 03:04 05</td><td>Create +</td><td>a b.txt</td><td>1.50 KB</td><td>/home/u</td>"
+              "<td>.txt</td></tr>\r\n"
+              // Two spaces become one, read from the left: three become two.
+              "<tr><td>Jan 2 03:04 06</td><td>&gt;</td><td>three  spaces</td><td>0 B</td><td>/</td><td></td></tr>\r\n"
+              "</table></body></html>");
+}
+
+TEST(HtmlLogPage, EveryTextIsEscapedSoNamesCannotAddMarkup)
+{
+    fa::HtmlLogPage page("<x>&\"", {"<T>", "C", "N", "S", "F", "E"});
+    page.addRow({"t", "Delete -", "<img src=x onerror=alert(1)>", "-", "/a&b/\"q\"", ".<b>&\""});
+    const std::string html = page.finish();
+    EXPECT_NE(html.find("<title>&lt;x&gt;&amp;&quot;</title>"), std::string::npos);
+    EXPECT_NE(html.find("<strong>&lt;x&gt;&amp;&quot;</strong>"), std::string::npos);
+    EXPECT_NE(html.find("<td>&lt;T&gt;</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>&lt;img src=x onerror=alert(1)&gt;</td><td>-</td><td>/a&amp;b/&quot;q&quot;</td>"
+                        "<td>.&lt;b&gt;&amp;&quot;</td>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("<img"), std::string::npos);
+}
+
+TEST(HtmlLogPage, TextIsMadeValidUtf8AndLineBreaksInNamesStayInTheirRow)
+{
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xF0\x9F\x98\x80"},
+        {"latin1-\xE9t\xE9", "latin1-\xEF\xBF\xBDt\xEF\xBF\xBD"},
+        {"cut-\xE6\x97", "cut-\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong-\xC0\xAF", "overlong-\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate-\xED\xA0\x80", "surrogate-\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"two\r\nlines", "two&#13;&#10;lines"},
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        fa::appendHtmlText(out, c.text);
+        EXPECT_EQ(out, c.written) << c.text;
+    }
+
+    fa::HtmlLogPage page("t", kHeaders);
+    page.addRow({"t", "c", "line\nbreak", "s", "f", "e"});
+    page.addRow({"t", "c", "n", "s", "f", "e"});
+    const std::string html = page.finish();
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; at < html.size(); ++at) {
+        if (html[at] == '\n') {
+            EXPECT_TRUE(at > 0 && html[at - 1] == '\r') << "a bare line feed at " << at;
+            ++breaks;
+        }
+    }
+    EXPECT_EQ(breaks, 5u) << "the head (which holds one), header, two rows, end";
+}
+
+}  // namespace

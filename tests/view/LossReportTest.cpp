@@ -1,0 +1,68 @@
+#include "view/LossReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+
+namespace {
+
+fa::DriveLosses watched(std::string root, WatchLossCounts counts, std::string backend = "inotify")
+{
+    fa::DriveLosses drive;
+    drive.root = std::move(root);
+    drive.backend = std::move(backend);
+    drive.counts = counts;
+    return drive;
+}
+
+fa::DriveLosses unwatched(std::string root, int error)
+{
+    fa::DriveLosses drive;
+    drive.root = std::move(root);
+    drive.watchError = error;
+    return drive;
+}
+
+}  // namespace
+
+TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
+{
+    struct Case {
+        std::vector<fa::DriveLosses> drives;
+        std::string label;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{watched("/", {}), watched("/home", {.rescans = 0, .leftAtStop = 3})}, ""},
+        {{watched("/", {.overflows = 1})}, "Changes lost: the queue overflowed 1 time"},
+        {{watched("/", {.overflows = 1}), watched("/home", {.overflows = 1, .blindDirectories = 40})},
+         "Changes lost: the queue overflowed 2 times \xC2\xB7 40 folders not watched"},
+        {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "2 changes not seen"},
+        {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
+        {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fa::lossLabelText(c.drives), c.label);
+}
+
+TEST(LossReport, ExplanationNamesTheCauseAndTheFix)
+{
+    const std::vector<fa::DriveLosses> drives{
+        watched("/", {.overflows = 2, .rescans = 2}),
+        watched("/home", {.blindDirectories = 40}),
+        unwatched("/data", EACCES),
+    };
+    const std::string text = fa::lossExplanation(drives, 8192);
+    EXPECT_NE(text.find("/: the kernel's queue of changes overflowed 2 times"), std::string::npos) << text;
+    EXPECT_NE(text.find("fs.inotify.max_queued_events"), std::string::npos) << text;
+    EXPECT_NE(text.find("/home: 40 folders are not watched"), std::string::npos) << text;
+    EXPECT_NE(text.find("fs.inotify.max_user_watches = 8192"), std::string::npos) << text;
+    EXPECT_NE(text.find("sudo sysctl fs.inotify.max_user_watches="), std::string::npos) << text;
+    EXPECT_NE(text.find("/data cannot be watched"), std::string::npos) << text;
+
+    // Without the limit known, the setting is still named.
+    const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0);
+    EXPECT_NE(unknown.find("fs.inotify.max_user_watches) is reached"), std::string::npos) << unknown;
+}

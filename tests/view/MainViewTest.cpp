@@ -1,0 +1,567 @@
+#include "ChangeLogTestSupport.h"
+#include "ToolkitTesting.h"
+#include "ViewTesting.h"
+#include "changelog/ChangeRow.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/list/Record.h"
+#include "gui/listbox/ListBox2.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/skin/ThinWindow.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
+#include "lang/LangPack.h"
+#include "lang/LanguageSetting.h"
+#include "lang/TextIds.h"
+#include "platform/Files.h"
+#include "settings/RegMappedData.h"
+#include "settings/RegistryStore.h"
+#include "support/TempFolder.h"
+#include "view/FileAccess.h"
+#include "view/FileAccessMenus.h"
+#include "view/Locating.h"
+#include "view/RefreshTask.h"
+#include "view/StatusLine.h"
+#include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
+#include "gui/widgets/Label.h"
+#include "view/ViewSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace win = s::gui::win;
+namespace fa = s::file::gui::dialogs::fileaccess;
+namespace text = s::lang::text;
+using K = fa::ChangeKind;
+using changelog_test::recordOf;
+using Mark = win::PopupMenu::Mark;
+
+constexpr const char* kBase = "Software\\Quillon\\Quillon Ostrel\\SaveData";
+constexpr const char* kView = "MainWindow\\View";
+
+// What the view asked of the shell.
+struct ShellLog {
+    std::vector<int> commands;
+    std::vector<std::vector<std::string>> shown;
+    std::vector<std::string> openedFolders;
+    std::vector<fa::ViewServices::SaveQuestion> questions;
+    std::vector<std::string> copied;
+    // The answer the save dialog gives: the path chosen, or empty for a cancel.
+    std::string chosenPath;
+    bool fileManager = true;
+};
+
+// The main view in a headless window on the test's thread, fed through its pending queue, with
+// the drives "/a" and "/b". The refresh task sends to the window, so the test pumps while it
+// waits for anything the task does.
+class MainView : public s::gui::testing::HeadlessDesk {
+protected:
+    void SetUp() override
+    {
+        HeadlessDesk::SetUp();
+        store = std::make_unique<s::reg::win::RegistryStore>(folder.file("settings.xml"));
+        settings = s::reg::MappedData::open(*store, kBase);
+        localizer = view_test::programLocalizer();
+    }
+    void TearDown() override
+    {
+        stopView();
+        HeadlessDesk::TearDown();
+    }
+
+    fa::ViewServices services()
+    {
+        fa::ViewServices s;
+        s.shellCommand = [this](int command) {
+            shell.commands.push_back(command);
+            return true;
+        };
+        s.showItems = [this](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
+            shell.shown.push_back(paths);
+            shown(shell.fileManager);
+        };
+        s.openFolder = [this](const std::string& path) { shell.openedFolders.push_back(path); };
+        s.askSaveFile = [this](const fa::ViewServices::SaveQuestion& question,
+                               std::function<void(fa::ViewServices::SaveAnswer)> answered) {
+            shell.questions.push_back(question);
+            fa::ViewServices::SaveAnswer answer;
+            answer.status = shell.chosenPath.empty() ? fa::ViewServices::SaveAnswer::Status::Cancelled
+                                                     : fa::ViewServices::SaveAnswer::Status::Chosen;
+            answer.path = shell.chosenPath;
+            // As the portal answers: from another thread.
+            std::thread([answered, answer] { answered(answer); }).join();
+        };
+        s.documentsFolder = [this] { return folder.path().string(); };
+        s.copyText = [this](const std::string& text) {
+            shell.copied.push_back(text);
+            return true;
+        };
+        return s;
+    }
+
+    void makeView(s::gui::drawer::Skinner* skinner = nullptr)
+    {
+        window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
+        view = std::make_unique<fa::FileAccess>(services());
+        fa::FileAccess::Setup setup;
+        setup.window = window;
+        setup.localizer = localizer.get();
+        setup.settings = settings.get();
+        setup.skinner = skinner;
+        setup.titleTextId = text::kProductName;
+        setup.roots = {"/a", "/b"};
+        view->build(setup);
+        view->start(false);
+        pump();
+    }
+    void stopView()
+    {
+        if (!view)
+            return;
+        // The task may be waiting for the window, which is served here.
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            view->stop();
+            stopped = true;
+        });
+        while (!stopped)
+            pump();
+        stopper.join();
+        view.reset();
+        pump();
+    }
+
+    // Pumps until the condition holds; false after 10 s, far beyond what any step here takes.
+    bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void queue(K kind, const std::string& path, std::int64_t time = 0)
+    {
+        fa::Change* change = recordOf(kind, path);
+        if (time != 0)
+            change->setTime(time);
+        view_test::queueRecord(view->pending(), change);
+        view->task().wake();
+    }
+    std::vector<std::string> shownPaths() const
+    {
+        std::vector<std::string> paths;
+        for (s::gui::listbox2::Record* row : view->list()->model().rows())
+            paths.emplace_back(fa::rowFullPath(*row));
+        return paths;
+    }
+    bool showsExactly(std::vector<std::string> paths)
+    {
+        return pumpUntil([&] { return shownPaths() == paths; });
+    }
+    // Every cycle sends one status event, so two more of them mean a whole cycle ran after now.
+    void waitForCycle()
+    {
+        const std::string marker = "/a/.cycle-marker-" + std::to_string(++markers);
+        queue(K::Created, marker);
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto paths = shownPaths();
+            return std::find(paths.begin(), paths.end(), marker) != paths.end();
+        }));
+    }
+    void toggle(win::CheckBox* box)
+    {
+        click(*box, 6, box->getHeight() / 2);
+    }
+    std::string readFile(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_TRUE(s::platform::readFile(path, bytes).ok()) << path;
+        return bytes;
+    }
+
+    s::testing::TempFolder folder;
+    std::unique_ptr<s::reg::win::RegistryStore> store;
+    s::thread::PooledPtr<s::reg::MappedData> settings;
+    s::thread::PooledPtr<s::lang::Localizer> localizer;
+    win::Window* window = nullptr;
+    std::unique_ptr<fa::FileAccess> view;
+    ShellLog shell;
+    int markers = 0;
+};
+
+// The entries of a menu by caption.
+std::vector<std::string> captionsOf(const win::PopupMenu& menu)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < menu.getEntryCount(); ++i)
+        captions.push_back(menu.captionAt(i));
+    return captions;
+}
+
+TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
+{
+    settings->setS32(kView, fa::kRefreshFrequencyKey, 750);
+    settings->setS32(kView, fa::kLogUpToKey, 1234);
+    makeView();
+    EXPECT_EQ(view->refreshMenu()->markAt(2), Mark::Radio) << "750 checks 1 Second";
+    EXPECT_EQ(view->task().getPeriod(), 1000);
+    EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 750) << "kept until a choice replaces it";
+    EXPECT_EQ(view->task().getLimit(), 1234);
+    for (int i = 0; i < view->limitMenu()->getEntryCount(); ++i)
+        EXPECT_NE(view->limitMenu()->markAt(i), Mark::Radio) << "no limit item for 1234, item " << i;
+
+    // 1234 keeps 1233 records.
+    for (int i = 0; i < 1300; ++i)
+        queue(K::Created, "/a/f" + std::to_string(i));
+    EXPECT_TRUE(pumpUntil([&] { return view->list()->getRowCount() == 1233; })) << view->list()->getRowCount();
+
+    // A choice replaces both, and keeps the log to the new limit at the next cycle.
+    view->runCommand(605);
+    view->runCommand(501);
+    EXPECT_EQ(view->limitMenu()->markAt(fa::kLogLimitFirstItem), Mark::Radio);
+    EXPECT_EQ(view->refreshMenu()->markAt(0), Mark::Radio);
+    EXPECT_EQ(settings->getS32(kView, fa::kLogUpToKey, 0), 100);
+    EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 1);
+    EXPECT_EQ(view->task().getPeriod(), 1);
+    queue(K::Created, "/a/last");
+    EXPECT_TRUE(pumpUntil([&] { return view->list()->getRowCount() == 99; })) << view->list()->getRowCount();
+}
+
+TEST_F(MainView, SkinMenuOnlyWithASkinner)
+{
+    makeView();
+    const std::string skinTitle = localizer->getText(text::kMenuSkin);
+    const std::string languageTitle = localizer->getText(text::kMenuLanguage);
+    std::vector<std::string> entries = captionsOf(*view->viewMenu());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), skinTitle), 0);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), languageTitle), 1);
+    EXPECT_EQ(view->skinMenu(), nullptr);
+    stopView();
+
+    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(s::gui::drawer::skin::makeSkinner());
+    skinner->selectSkinByIndex(1);
+    makeView(skinner.get());
+    entries = captionsOf(*view->viewMenu());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), skinTitle), 1);
+    ASSERT_NE(view->skinMenu(), nullptr);
+    EXPECT_EQ(view->skinMenu()->getEntryCount(), static_cast<int>(skinner->getSkinCount()));
+    EXPECT_EQ(view->skinMenu()->markAt(1), Mark::Radio);
+
+    // Choosing a skin makes it current, checks it and stores it.
+    const int ivory = skinner->findSkin("Ivory");
+    ASSERT_GE(ivory, 0);
+    view->runCommand(fa::kFirstSkinCommand + ivory);
+    EXPECT_EQ(skinner->getCurrentIndex(), ivory);
+    EXPECT_EQ(view->skinMenu()->markAt(ivory), Mark::Radio);
+    EXPECT_EQ(settings->getString("Skin", "", ""), "Ivory");
+}
+
+TEST_F(MainView, ClearEmptiesTheListAndWhatWasPendingWithoutWaitingForThePeriod)
+{
+    makeView();
+    queue(K::Created, "/a/1");
+    queue(K::Written, "/b/2");
+    ASSERT_TRUE(showsExactly({"/a/1", "/b/2"}));
+    // From now on only a request ends a wait.
+    view->runCommand(570);
+    fa::Change* pending = recordOf(K::Created, "/a/pending");
+    view_test::queueRecord(view->pending(), pending);
+    view->requestClear();
+    EXPECT_TRUE(showsExactly({}));
+    waitForCycle();
+    EXPECT_EQ(shownPaths(), std::vector<std::string>{"/a/.cycle-marker-1"}) << "the pending record was cleared";
+}
+
+TEST_F(MainView, StopDiscardsAndResumeShowsOnlyLaterChanges)
+{
+    makeView();
+    view->runCommand(570);
+    // Pending when Stop is pressed, and arriving (as a watch's handler appends) while stopped.
+    view_test::queueRecord(view->pending(), recordOf(K::Created, "/a/before"));
+    view->toggleStop();
+    EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonResume));
+    view->pending().append(1, [](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/a/while")); });
+    view->toggleStop();
+    EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonStop));
+    queue(K::Created, "/a/after");
+    EXPECT_TRUE(showsExactly({"/a/after"})) << testing::PrintToString(shownPaths());
+}
+
+TEST_F(MainView, DriveAndKindFiltersHideAndRestoreTheSameRows)
+{
+    makeView();
+    queue(K::Created, "/a/1", 1000);
+    queue(K::Written, "/a/2", 2000);
+    queue(K::Created, "/b/3", 3000);
+    ASSERT_TRUE(showsExactly({"/b/3", "/a/2", "/a/1"}));
+    std::vector<s::gui::listbox2::Record*> rows = view->list()->model().rows();
+
+    toggle(view->driveCheckBox(0));
+    EXPECT_TRUE(showsExactly({"/b/3"}));
+    EXPECT_EQ(settings->getS32(kView, "/a", 1), 0) << "stored under the drive's root";
+    toggle(view->driveCheckBox(0));
+    EXPECT_TRUE(showsExactly({"/b/3", "/a/2", "/a/1"}));
+    EXPECT_EQ(view->list()->model().rows(), rows) << "the same rows came back";
+
+    // "Create +" off hides the created rows; on brings them back.
+    toggle(view->kindCheckBox(0));
+    EXPECT_TRUE(showsExactly({"/a/2"}));
+    EXPECT_FALSE(settings->getBool(kView, "Created", true));
+    toggle(view->kindCheckBox(0));
+    EXPECT_TRUE(showsExactly({"/b/3", "/a/2", "/a/1"}));
+    EXPECT_TRUE(settings->getBool(kView, "Created", false));
+}
+
+TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
+{
+    makeView();
+    shell.chosenPath = folder.file("logs/first.htm");
+    view->saveLog();
+    ASSERT_TRUE(pumpUntil([&] { return s::platform::fileExists(shell.chosenPath); }));
+    const std::string empty = readFile(shell.chosenPath);
+    EXPECT_NE(empty.find("<title>first</title>"), std::string::npos);
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), '\n'), 3) << "head, header row and end";
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_EQ(shell.questions[0].folder, folder.file("Ostrel Logs"));
+    EXPECT_TRUE(s::platform::fileExists(folder.file("Ostrel Logs"))) << "the default folder is made";
+
+    queue(K::Created, "/a/<b>&\"", 1000);
+    queue(K::Written, "/a/plain.txt", 3000);
+    queue(K::Created, "/b/hidden", 2000);
+    ASSERT_TRUE(pumpUntil([&] { return view->list()->getRowCount() == 3; }));
+    toggle(view->driveCheckBox(1));
+    ASSERT_TRUE(showsExactly({"/a/plain.txt", "/a/<b>&\""}));
+
+    shell.chosenPath = folder.file("logs/second.htm");
+    view->saveLog();
+    ASSERT_TRUE(pumpUntil([&] { return s::platform::fileExists(shell.chosenPath); }));
+    ASSERT_EQ(shell.questions.size(), 2u);
+    EXPECT_EQ(shell.questions[1].folder, folder.file("logs")) << "the second save starts in the first's folder";
+    EXPECT_EQ(shell.questions[1].fileName.substr(0, 4), "LOG-");
+    const std::string page = readFile(shell.chosenPath);
+    const std::size_t plain = page.find("plain.txt");
+    const std::size_t escaped = page.find("&lt;b&gt;&amp;&quot;");
+    ASSERT_NE(plain, std::string::npos);
+    ASSERT_NE(escaped, std::string::npos) << page;
+    EXPECT_LT(plain, escaped) << "newest first, as the list shows them";
+    EXPECT_EQ(page.find("<b>&"), std::string::npos);
+    EXPECT_EQ(page.find("hidden"), std::string::npos) << "rows the filters hide are not saved";
+    EXPECT_EQ(page.find("  "), std::string::npos) << "two spaces become one";
+
+    // A cancel writes nothing.
+    shell.chosenPath.clear();
+    view->saveLog();
+    pump();
+    EXPECT_EQ(shell.questions.size(), 3u);
+    EXPECT_EQ(settings->getString(fa::kLogSettingsPath, fa::kLastSaveFolderKey, ""), folder.file("logs"));
+}
+
+TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
+{
+    makeView();
+    s::lang::LangPack* german = localizer->findLanguage("German");
+    ASSERT_NE(german, nullptr);
+    int index = -1;
+    for (std::size_t i = 0; i < localizer->getLanguageCount(); ++i)
+        if (localizer->getLanguage(i) == german)
+            index = static_cast<int>(i);
+    view->runCommand(index);
+    EXPECT_EQ(localizer->getCurrentLanguage(), german);
+    EXPECT_EQ(view->languageMenu()->markAt(index), Mark::Radio);
+    EXPECT_EQ(view->stopButton()->getText(), german->getText(text::kButtonStop));
+    EXPECT_EQ(view->clearButton()->getText(), german->getText(text::kButtonClear));
+
+    // What the next start reads.
+    s::thread::PooledPtr<s::lang::Localizer> next = view_test::programLocalizer();
+    s::lang::applyLanguageSetting(*next, *settings);
+    EXPECT_EQ(next->getCurrentLanguage()->getEnglishName(), "German");
+}
+
+TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)
+{
+    makeView();
+    const std::string kept = folder.file("kept.txt");
+    const std::string gone = folder.file("gone.txt");
+    ASSERT_TRUE(s::platform::writeFileDurably(kept, "x").ok());
+    // A root of the view's own, so that the rows are shown.
+    stopView();
+    window = nullptr;
+    view = std::make_unique<fa::FileAccess>(services());
+    fa::FileAccess::Setup setup;
+    setup.window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
+    setup.localizer = localizer.get();
+    setup.settings = settings.get();
+    setup.roots = {folder.path().string()};
+    view->build(setup);
+    view->start(false);
+    queue(K::Created, kept, 2000);
+    queue(K::Deleted, gone, 1000);
+    ASSERT_TRUE(showsExactly({kept, gone}));
+
+    view->list()->selectAll();
+    view->locateSelection();
+    ASSERT_EQ(shell.shown.size(), 1u);
+    EXPECT_EQ(shell.shown[0], std::vector<std::string>{kept});
+    EXPECT_EQ(shell.openedFolders, std::vector<std::string>{folder.path().string()}) << "the deleted file's folder";
+
+    // Without a file manager the shown files' folders open instead (folders only, never a file).
+    shell.fileManager = false;
+    shell.openedFolders.clear();
+    view->locateSelection();
+    EXPECT_EQ(shell.openedFolders, (std::vector<std::string>{folder.path().string(), folder.path().string()}));
+
+    // Copying gives the rows as the console prints them, in the list's order.
+    view->copySelection();
+    ASSERT_EQ(shell.copied.size(), 1u);
+    EXPECT_EQ(std::count(shell.copied[0].begin(), shell.copied[0].end(), '\n'), 2);
+    EXPECT_LT(shell.copied[0].find("kept.txt"), shell.copied[0].find("gone.txt"));
+    EXPECT_NE(shell.copied[0].find("\tkept.txt\t"), std::string::npos) << shell.copied[0];
+}
+
+TEST(Locating, PlanKeepsEachPathAndFolderOnce)
+{
+    const auto exists = [](const std::string& path) { return path == "/d" || path == "/d/here" || path == "/e"; };
+    const fa::LocatePlan plan = fa::planLocate({"/d/here", "/d/gone", "/d/here", "/d/also-gone", "/x/gone", ""}, exists);
+    EXPECT_EQ(plan.show, std::vector<std::string>{"/d/here"});
+    EXPECT_EQ(plan.openFolders, std::vector<std::string>{"/d"}) << "a folder that is gone too is not opened";
+    EXPECT_EQ(fa::foldersOf({"/d/a", "/d/b", "/e/c", "/"}), (std::vector<std::string>{"/d", "/e"}));
+}
+
+TEST_F(MainView, CommandsOfTheShellGoToTheShell)
+{
+    makeView();
+    for (int command : {100, 110, 140, 900, 990, 999, 10000, 10100, 10200, 10900, 10950})
+        view->runCommand(command);
+    EXPECT_EQ(shell.commands, (std::vector<int>{100, 110, 140, 900, 990, 999, 10000, 10100, 10200, 10900, 10950}));
+    shell.commands.clear();
+    view->runCommand(500);
+    view->runCommand(650);
+    view->runCommand(600);
+    EXPECT_TRUE(shell.commands.empty()) << "the view's own commands stay in the view";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainView, StoredFlagsCheckTheBoxesAndFilterFromTheStart)
+{
+    settings->setBool(kView, "Created", false);
+    settings->setS32(kView, "/b", 0);
+    makeView();
+    EXPECT_FALSE(view->kindCheckBox(0)->isChecked());
+    EXPECT_TRUE(view->kindCheckBox(1)->isChecked());
+    EXPECT_TRUE(view->driveCheckBox(0)->isChecked());
+    EXPECT_FALSE(view->driveCheckBox(1)->isChecked());
+    queue(K::Created, "/a/made", 1000);
+    queue(K::Written, "/a/written", 2000);
+    queue(K::Written, "/b/written", 3000);
+    EXPECT_TRUE(showsExactly({"/a/written"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Hands the window's events to the status line, as the view does.
+struct StatusEvents final : s::gui::events::IEventListener {
+    fa::StatusLine* status = nullptr;
+    int onEvent(s::base::IObject*, int) override
+    {
+        if (status != nullptr)
+            status->takeEvent();
+        return 0;
+    }
+};
+
+// The status line's texts as the task sets them in a cycle, from its own thread.
+TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
+{
+    StatusEvents eventTaker;
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 600, 100));
+    win::Label* busy = win::makeLabel("Collecting Information..", false, 0);
+    win::Label* read = win::makeLabel("0 B/s", false, 0);
+    win::Label* write = win::makeLabel("0 B/s", false, 0);
+    win::Label* lost = win::makeLabel("", false, 0);
+    win::Box* bar = win::makeBox(100, 100, 0, 0, 0, 0, 0, 0, s::gui::layout::kHorizontal);
+    for (win::Label* label : {busy, read, write, lost})
+        bar->add(label);
+    window->add(bar);
+    pump();
+
+    struct Figures {
+        std::int64_t busy, read, write;
+        std::string busyText, readText, writeText;
+    };
+    const Figures cases[] = {
+        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s"},
+        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s"},
+        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s"},
+    };
+    for (const Figures& figures : cases) {
+        fa::StatusLine::Sources sources;
+        sources.diskFigures = [&figures](std::int64_t& b, std::int64_t& r, std::int64_t& w) {
+            b = figures.busy;
+            r = figures.read;
+            w = figures.write;
+        };
+        sources.losses = [] {
+            fa::DriveLosses drive;
+            drive.root = "/data";
+            drive.counts.overflows = 2;
+            return std::vector<fa::DriveLosses>{drive};
+        };
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:");
+        window->addEventListener(&eventTaker);
+        eventTaker.status = &status;
+        std::atomic<bool> done{false};
+        std::thread task([&] {
+            status.refreshStatus();
+            done = true;
+        });
+        while (!done)
+            pump();
+        task.join();
+        pump();
+        EXPECT_EQ(busy->getText(), figures.busyText);
+        EXPECT_EQ(read->getText(), figures.readText);
+        EXPECT_EQ(write->getText(), figures.writeText);
+        EXPECT_EQ(lost->getText(), "Changes lost: the queue overflowed 2 times");
+        window->clearListeners();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
+{
+    makeView();
+    const std::vector<int> order{2, 0, 1, 3, 5, 4};
+    view->list()->setColumnOrder(order);
+    // The window's close request, as its close listeners hear it.
+    view->onEvent(window, static_cast<int>(win::WindowEvent::Close));
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 6);
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 2);
+    EXPECT_TRUE(pumpUntil([&] { return !view->task().isRunning(); })) << "the close stops the task";
+    stopView();
+
+    makeView();
+    EXPECT_EQ(view->list()->getColumnOrder(), order);
+}
+
+}  // namespace

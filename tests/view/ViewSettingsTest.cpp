@@ -1,0 +1,135 @@
+#include "settings/RegMappedData.h"
+#include "settings/RegistryStore.h"
+#include "support/TempFolder.h"
+#include "view/RefreshWait.h"
+#include "view/ViewSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+
+constexpr const char* kBase = "Software\\Quillon\\Quillon Ostrel\\SaveData";
+constexpr const char* kView = "MainWindow\\View";
+constexpr const char* kOrder = "MainWindow\\ChangesColumnOrder";
+
+TEST(ViewSettings, StoredPeriodPicksItsItemAndAnyOtherMeansOneSecond)
+{
+    const struct {
+        int stored;
+        int item;
+        int period;
+    } cases[] = {
+        {1, 0, 1},          {500, 1, 500},       {1000, 2, 1000},    {2000, 3, 2000},   {300000, 9, 300000},
+        {750, 2, 1000},     {0, 2, 1000},        {-1, 2, 1000},      {999, 2, 1000},    {INT_MAX, 2, 1000},
+    };
+    s::testing::TempFolder folder;
+    s::reg::win::RegistryStore store(folder.file("settings.xml"));
+    const auto settings = s::reg::MappedData::open(store, kBase);
+    for (const auto& c : cases) {
+        EXPECT_EQ(fa::refreshChoiceOf(c.stored), c.item) << c.stored;
+        ASSERT_TRUE(settings->setS32(kView, fa::kRefreshFrequencyKey, c.stored));
+        EXPECT_EQ(fa::readRefreshPeriod(*settings, kView), c.period) << c.stored;
+        EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), c.stored) << "the stored value stays";
+    }
+    settings->removeValue(kView, fa::kRefreshFrequencyKey);
+    EXPECT_EQ(fa::readRefreshPeriod(*settings, kView), 1000);
+}
+
+TEST(ViewSettings, StoredLimitIsClampedAndChecksOnlyAMenuValue)
+{
+    const struct {
+        int stored;
+        int limit;
+        int choice;
+    } cases[] = {
+        {1234, 1234, -1}, {100, 100, 0},     {2000, 2000, 6},   {20000, 20000, 12},  {99, 100, 0},
+        {0, 100, 0},      {-5, 100, 0},      {20001, 20000, 12}, {INT_MAX, 20000, 12}, {INT_MIN, 100, 0},
+    };
+    s::testing::TempFolder folder;
+    s::reg::win::RegistryStore store(folder.file("settings.xml"));
+    const auto settings = s::reg::MappedData::open(store, kBase);
+    EXPECT_EQ(fa::readLogLimit(*settings, kView), 2000);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(settings->setS32(kView, fa::kLogUpToKey, c.stored));
+        const int limit = fa::readLogLimit(*settings, kView);
+        EXPECT_EQ(limit, c.limit) << c.stored;
+        EXPECT_EQ(fa::choiceWithValue(fa::kLogLimitChoices, limit), c.choice) << c.stored;
+    }
+}
+
+TEST(ViewSettings, MenuTablesHaveDistinctCommands)
+{
+    std::set<int> commands;
+    for (const fa::ValueChoice& c : fa::kRefreshChoices)
+        EXPECT_TRUE(commands.insert(c.command).second) << c.command;
+    for (const fa::ValueChoice& c : fa::kLogLimitChoices)
+        EXPECT_TRUE(commands.insert(c.command).second) << c.command;
+    EXPECT_EQ(fa::choiceWithCommand(fa::kRefreshChoices, 505), 1);
+    EXPECT_EQ(fa::choiceWithCommand(fa::kLogLimitChoices, 680), 12);
+    EXPECT_EQ(fa::choiceWithCommand(fa::kLogLimitChoices, 600), -1) << "Clear Log is no value";
+}
+
+TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)
+{
+    s::testing::TempFolder folder;
+    const std::string file = folder.file("settings.xml");
+    {
+        s::reg::win::RegistryStore store(file);
+        const auto settings = s::reg::MappedData::open(store, kBase);
+        EXPECT_TRUE(fa::readColumnOrder(*settings, kOrder, 6).empty()) << "nothing stored";
+        const std::vector<int> order = {2, 0, 1, 5, 4, 3};
+        fa::storeColumnOrder(*settings, kOrder, order);
+        EXPECT_TRUE(settings->getAutoSave());
+    }
+    s::reg::win::RegistryStore store(file);
+    const auto settings = s::reg::MappedData::open(store, kBase);
+    EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}));
+
+    const struct {
+        const char* name;
+        int value;
+    } damages[] = {
+        {"_3", 2},          // twice
+        {"_5", 6},          // no such column
+        {"_0", -1},
+        {"length", 5},      // too short
+        {"length", 7},
+        {"length", INT_MAX},
+        {"length", -1},
+    };
+    for (const auto& d : damages) {
+        fa::storeColumnOrder(*settings, kOrder, std::vector<int>{2, 0, 1, 5, 4, 3});
+        ASSERT_TRUE(settings->setS32(kOrder, d.name, d.value));
+        EXPECT_TRUE(fa::readColumnOrder(*settings, kOrder, 6).empty()) << d.name << " = " << d.value;
+    }
+    settings->removeValue(kOrder, "_4");
+    ASSERT_TRUE(settings->setS32(kOrder, "length", 6));
+    ASSERT_TRUE(settings->setS32(kOrder, "_4", 4));
+    EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}));
+    settings->removeValue(kOrder, "_4");
+    EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}))
+        << "a missing position reads as its own index";
+}
+
+TEST(RefreshWait, PeriodTrayAndRealTime)
+{
+    const struct {
+        int period;
+        bool tray;
+        int wait;
+    } cases[] = {
+        {1, false, 100},       {1, true, 100},        {500, false, 500},     {500, true, 500},
+        {1000, false, 1000},   {1000, true, 3000},    {2000, true, 3000},    {3000, true, 3000},
+        {5000, true, 5000},    {300000, false, 300000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::cycleWaitMilliseconds(c.period, c.tray), c.wait) << c.period << (c.tray ? " in the tray" : "");
+}
+
+}  // namespace
