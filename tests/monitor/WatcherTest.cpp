@@ -140,7 +140,12 @@ TEST_F(WatcherTest, NoticesBecomeReadErrorsAndLossesAreCountedByKind)
     fewer.notices = {ChangeNotice{kErrorWatchLimit, true, {}, 1, false}};
     control->push(fewer);
     ASSERT_TRUE(m_handler->waitFor(Call{"read-error", dir("a"), {}, kErrorWatchLimit}));
-    ASSERT_TRUE(m_handler->waitFor([&](const Call& c) { return c.path == dir("b") && c.error == kErrorWatchLimit; }));
+    // b's last notice is its second watch-limit one, after the name too long: once it is told,
+    // every notice of b has been counted.
+    ASSERT_TRUE(m_handler->waitFor([&, afterLong = false](const Call& c) mutable {
+        afterLong = afterLong || c.path == dir("b") + "/long";
+        return afterLong && c.path == dir("b") && c.error == kErrorWatchLimit;
+    }));
     const CDirectoryChangeWatcher::LossCounts all = m_watcher.getLossCounts();
     EXPECT_EQ(all.overflows, 2u);
     EXPECT_EQ(all.rescans, 1u);
