@@ -458,8 +458,14 @@ std::vector<DriveLosses> FileAccess::losses() const
         drive.root = m_setup.roots[i];
         drive.watchError = m_watchErrors[i];
         drive.backend = m_watchBackends[i];
-        if (drive.watchError == 0)
+        if (drive.watchError == 0) {
             drive.counts = m_watcher->getLossCounts(drive.root);
+            // A watch served by the helper goes on with inotify when the helper ends: the watch's
+            // own word is the current one.
+            if (std::string backend = m_watcher->getWatchBackend(drive.root); !backend.empty())
+                drive.backend = std::move(backend);
+            drive.backendNote = m_watcher->getWatchBackendNote(drive.root);
+        }
         drives.push_back(std::move(drive));
     }
     return drives;

@@ -25,11 +25,14 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
     std::uint64_t blind = 0;
     std::uint64_t unseen = 0;
     std::vector<const DriveLosses*> unwatched;
+    std::vector<const DriveLosses*> lesser;
     for (const DriveLosses& drive : drives) {
         if (drive.watchError != 0) {
             unwatched.push_back(&drive);
             continue;
         }
+        if (!drive.backendNote.empty())
+            lesser.push_back(&drive);
         overflows += drive.counts.overflows;
         blind += drive.counts.blindDirectories;
         unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong;
@@ -45,6 +48,10 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
         join(text, unwatched.front()->root + " not watched");
     else if (unwatched.size() > 1)
         join(text, counted(unwatched.size(), "drive", "drives") + " not watched");
+    if (lesser.size() == 1)
+        join(text, lesser.front()->root + " watched with " + lesser.front()->backend);
+    else if (lesser.size() > 1)
+        join(text, counted(lesser.size(), "drive", "drives") + " watched with inotify");
     return text;
 }
 
@@ -62,6 +69,9 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
                       ". Its changes are not listed.");
             continue;
         }
+        if (!drive.backendNote.empty())
+            paragraph(drive.root + " is watched with " + drive.backend + ", folder by folder, not as a whole disk: " +
+                      drive.backendNote + ".");
         const WatchLossCounts& c = drive.counts;
         if (c.overflows > 0) {
             std::string part = drive.root + ": the kernel's queue of changes overflowed " +

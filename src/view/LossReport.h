@@ -13,13 +13,17 @@ struct DriveLosses {
     std::string root;
     // 0 when the drive is watched, else the system error that kept it from being watched.
     int watchError = 0;
-    // "inotify" or "fanotify" when watched.
+    // "fanotify", "ostrel-watcher" or "inotify" when watched.
     std::string backend;
+    // Why the drive is watched in a lesser way than whole (the helper is missing, may not be run by
+    // this user, or ended), as the watch tells it; empty while it is watched as well as it can be.
+    std::string backendNote;
     WatchLossCounts counts;
 };
 
 // The status bar's short text: empty while nothing was lost and every drive is watched; else
-// what was lost, such as "Changes lost: the queue overflowed 2 times · 40 folders not watched".
+// what was lost, such as "Changes lost: the queue overflowed 2 times · 40 folders not watched",
+// and which drives are watched folder by folder only ("/ watched with inotify").
 std::string lossLabelText(const std::vector<DriveLosses>& drives);
 
 // What a click on the label explains: per drive, the cause and what the user can do about it.

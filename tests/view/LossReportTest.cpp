@@ -17,6 +17,13 @@ fa::DriveLosses watched(std::string root, WatchLossCounts counts, std::string ba
     return drive;
 }
 
+fa::DriveLosses lesser(std::string root, std::string note)
+{
+    fa::DriveLosses drive = watched(std::move(root), {});
+    drive.backendNote = std::move(note);
+    return drive;
+}
+
 fa::DriveLosses unwatched(std::string root, int error)
 {
     fa::DriveLosses drive;
@@ -42,6 +49,10 @@ TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "2 changes not seen"},
         {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
+        {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
+         "/home watched with inotify"},
+        {{lesser("/", "a"), lesser("/home", "b"), watched("/srv", {.overflows = 1})},
+         "Changes lost: the queue overflowed 1 time \xC2\xB7 2 drives watched with inotify"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fa::lossLabelText(c.drives), c.label);
@@ -65,4 +76,17 @@ TEST(LossReport, ExplanationNamesTheCauseAndTheFix)
     // Without the limit known, the setting is still named.
     const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0);
     EXPECT_NE(unknown.find("fs.inotify.max_user_watches) is reached"), std::string::npos) << unknown;
+}
+
+TEST(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)
+{
+    const std::string text = fa::lossExplanation(
+        {watched("/", {}, "ostrel-watcher"),
+         lesser("/home", "you may not run ostrel-watcher: watching whole disks is for members of the group ostrel")},
+        8192);
+    EXPECT_EQ(text.find("/ is watched"), std::string::npos) << text;
+    EXPECT_NE(text.find("/home is watched with inotify, folder by folder, not as a whole disk: you may not run "
+                        "ostrel-watcher: watching whole disks is for members of the group ostrel."),
+              std::string::npos)
+        << text;
 }
