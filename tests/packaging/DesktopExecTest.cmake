@@ -1,4 +1,4 @@
-# The desktop entry's Exec value for installed paths: as the Desktop Entry specification quotes
+# The desktop entry's Exec value for installed paths: as the freedesktop Desktop Entry format quotes
 # arguments, then escaped as the file's string values are. Run with cmake -P.
 include("${CMAKE_CURRENT_LIST_DIR}/../../packaging/DesktopEntry.cmake")
 

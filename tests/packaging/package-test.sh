@@ -53,7 +53,7 @@ $listed"
         file "$stage/share/icons/hicolor/${size}x${size}/apps/ostrel.png" | grep -q "$size x $size" ||
             fail "the ${size}px icon is not ${size} x ${size}"
     done
-    # The prefix has a space: Exec quotes the path as the Desktop Entry specification asks.
+    # The prefix has a space: Exec quotes the path as the freedesktop Desktop Entry format asks.
     grep -qx "Exec=\"$stage/bin/ostrel\"" "$stage/share/applications/ostrel.desktop" ||
         fail "Exec is not the quoted installed path: $(grep Exec= "$stage/share/applications/ostrel.desktop")"
     check_desktop_files "$stage"
