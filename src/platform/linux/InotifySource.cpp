@@ -445,37 +445,27 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
     }
     const InotifyWatches::Watch watch = m_watches.watch(descriptor, where, name);
     ::close(descriptor);
-    switch (watch.outcome) {
-    case InotifyWatches::Outcome::New:
-    case InotifyWatches::Outcome::Limit: {
-        // The name may have changed hands between the look ahead and the watch, and a path may
-        // have led elsewhere. Every event queued by now must be looked at: the one that tells it
-        // may lie behind many others.
-        const std::size_t lookedAt = m_events.unread().size();
-        const bool readAll = readQueue();
-        const Ahead after = lookAhead(parent->key, name, lookedAt);
-        if (!readAll || after.nameChanges || (byPath && after.directoriesChange)) {
-            if (watch.outcome == InotifyWatches::Outcome::New)
-                m_watches.unwatch({watch.key});
-            if (after.nameChanges)
-                defer(parent->key, name, mode);
-            else if (!readAll)
-                // No room to read the rest: tried again once the events read are handled.
-                m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
-            else
-                attachDirectory(parent, name, mode);
-            return;
-        }
-        const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
-        Node* child = tree.add(limit ? tree.blindKey() : watch.key, parent, name, watch.inode, m_forgotten);
-        forgetKeys(true);
-        if (limit)
-            child->blindSince = fileClockNow();
-        child->generation = m_scanner.currentGeneration();
-        m_scanner.queue({child->key, mode, nullptr, 0});
+    if (watch.outcome == InotifyWatches::Outcome::Failed)
+        return;
+    // The name may have changed hands between the look ahead and the watch, and a path may have
+    // led elsewhere, to a new directory or to one already watched. Every event queued by now must
+    // be looked at: the one that tells it may lie behind many others.
+    const std::size_t lookedAt = m_events.unread().size();
+    const bool readAll = readQueue();
+    const Ahead after = lookAhead(parent->key, name, lookedAt);
+    if (!readAll || after.nameChanges || (byPath && after.directoriesChange)) {
+        if (watch.outcome == InotifyWatches::Outcome::New)
+            m_watches.unwatch({watch.key});
+        if (after.nameChanges)
+            defer(parent->key, name, mode);
+        else if (!readAll)
+            // No room to read the rest: tried again once the events read are handled.
+            m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
+        else
+            attachDirectory(parent, name, mode);
         return;
     }
-    case InotifyWatches::Outcome::Known: {
+    if (watch.outcome == InotifyWatches::Outcome::Known) {
         Node* known = tree.find(watch.key);
         if (known == nullptr || InotifyWatchTree::isBelow(parent, known))
             return;
@@ -491,9 +481,13 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
             m_scanner.readAgain(*known);
         return;
     }
-    case InotifyWatches::Outcome::Failed:
-        return;
-    }
+    const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
+    Node* child = tree.add(limit ? tree.blindKey() : watch.key, parent, name, watch.inode, m_forgotten);
+    forgetKeys(true);
+    if (limit)
+        child->blindSince = fileClockNow();
+    child->generation = m_scanner.currentGeneration();
+    m_scanner.queue({child->key, mode, nullptr, 0});
 }
 
 InotifySource::Ahead InotifySource::lookAhead(int parent, std::string_view name, std::size_t from) const
