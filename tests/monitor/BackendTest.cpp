@@ -443,6 +443,104 @@ TEST_P(BackendTest, DirectoryMadeFilledAndRenamedBeforeItWasReadGivesItsContents
                {"fanotify_without_targets", {added("d"), added("e/f"), renamed("d", "e")}}}}});
 }
 
+// Files with names long enough that their creations fill more than one read of the kernel's
+// queue takes: what follows them is still queued when what precedes them is read.
+constexpr int kLongRun = 2000;
+
+std::string longRunName(char run, int i)
+{
+    return std::string(1, run) + std::to_string(i) + "-" + std::string(190, 'x');
+}
+
+void makeLongRun(const fs::path& top, char run)
+{
+    for (int i = 0; i < kLongRun; ++i)
+        touch(top / longRunName(run, i));
+}
+
+// The calls with the additions of a long run, when they come whole and in order, shown as the one
+// call "added <run>".
+std::vector<Call> withLongRunShort(const std::vector<Call>& calls, char run)
+{
+    std::vector<Call> result;
+    int next = 0;
+    for (const Call& call : calls) {
+        if (call.kind == "added" && next < kLongRun && call.path == longRunName(run, next)) {
+            if (next++ == 0)
+                result.push_back(added("<" + std::string(1, run) + ">"));
+            continue;
+        }
+        result.push_back(call);
+    }
+    if (next != kLongRun)
+        result.push_back(Call{"long run cut at", std::to_string(next)});
+    return result;
+}
+
+TEST_P(BackendTest, DirectoriesRenamedFarBehindTheirCreationGiveTheirContentsUnderTheNewPath)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& top)> before;
+        std::function<void(const fs::path& top)> act;
+        std::vector<Call> expected;
+        std::map<std::string, std::vector<Call>> otherwise;
+    };
+    const Case cases[] = {
+        {"made, filled, renamed behind a long queue, its name made again",
+         {},
+         [](const fs::path& top) {
+             // When the first d is read, its name holds the second one.
+             fs::create_directory(top / "d");
+             touch(top / "d/a");
+             makeLongRun(top, 'a');
+             fs::rename(top / "d", top / "r");
+             fs::create_directory(top / "d");
+             touch(top / "d/b");
+         },
+         {added("d"), added("d/a"), added("<a>"), renamed("d", "r"), added("d"), added("d/b")},
+         // inotify reads the first directory only under its new name.
+         {{"inotify", {added("d"), added("<a>"), renamed("d", "r"), added("r/a"), added("d"), added("d/b")}},
+          // Without target handles the kernel merges both creations of d into one event, and the
+          // directory of an event is named by its path now.
+          {"fanotify_without_targets", {added("d"), added("r/a"), added("<a>"), renamed("d", "r"), added("d/b")}}}},
+        {"made in a directory renamed behind a long queue",
+         [](const fs::path& top) { fs::create_directory(top / "p"); },
+         [](const fs::path& top) {
+             // When s is read, the path p/s leads nowhere.
+             fs::create_directory(top / "p/s");
+             touch(top / "p/s/g");
+             makeLongRun(top, 'b');
+             fs::rename(top / "p", top / "q");
+         },
+         {added("p/s"), added("p/s/g"), added("<b>"), renamed("p", "q")},
+         {{"inotify", {added("p/s"), added("<b>"), renamed("p", "q"), added("q/s/g")}},
+          {"fanotify_without_targets", {added("q/s"), added("q/s/g"), added("<b>"), renamed("p", "q")}}}},
+    };
+    startWatch();
+    settle();
+    TempFolder scratch;
+    char run = 'a';
+    for (const Case& c : cases) {
+        if (c.before) {
+            c.before(m_dir.path());
+            settle();
+            callsUntilSentinel();
+        }
+        WorkerBlocker blocker(m_watcher, scratch.string());
+        blocker.block();
+        c.act(m_dir.path());
+        blocker.release();
+        const auto other = c.otherwise.find(GetParam().name);
+        const std::vector<Call>& expected = other != c.otherwise.end() ? other->second : c.expected;
+        // A directory whose path did not lead to it is read once the events are handled, which
+        // may be after the sentinel's creation was read.
+        const Call& last = expected.back();
+        m_handler->waitFor(Call{last.kind, full(last.path), last.newPath.empty() ? "" : full(last.newPath)});
+        EXPECT_THAT(withLongRunShort(callsUntilSentinel(), run++), ElementsAreArray(expected)) << c.what;
+    }
+}
+
 TEST_P(BackendTest, AFileWrittenBeforeItsNewDirectoryWasWatchedIsReportedWritten)
 {
     runHeld({{"made and written at once",

@@ -266,6 +266,12 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
     Node* known = tree.child(&node, name);
     if (watch.outcome == InotifyWatches::Outcome::Known) {
         Node* watched = tree.find(watch.key);
+        if (mode == Mode::ReportAll && watched != nullptr && watched == known && watched->foundSilently) {
+            // A scan that reports nothing got to it first, though it is new.
+            report(scan, node, name, EntryKind::Directory, false);
+            readAgain(*watched);
+            return;
+        }
         // A directory of the tree (or one an event got to first). After a loss it may be found
         // where the lost events took it.
         if (mode != Mode::Recover || watched == nullptr || InotifyWatchTree::isBelow(&node, watched))
@@ -317,7 +323,14 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
     if (limit)
         child->blindSince = fileClockNow();
     child->generation = window != nullptr && window->generation != 0 ? window->generation : m_generation;
+    child->foundSilently = mode == Mode::Silent;
     queue(Task{child->key, mode, scan.task.window, 0});
+}
+
+void InotifyScanner::readAgain(Node& node)
+{
+    node.foundSilently = false;
+    queue(Task{node.key, Mode::ReportAll, nullptr, 0});
 }
 
 void InotifyScanner::report(Scan& scan, Node& node, std::string_view name, EntryKind kind, bool maybeFile)

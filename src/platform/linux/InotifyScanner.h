@@ -47,6 +47,9 @@ public:
     // read are still to be handled, so a directory whose path does not lead to it yet waits
     // without losing a try.
     void queue(Task task);
+    // A directory found by a scan that reports nothing turned out to be new: it is read again,
+    // every entry reported (those below it found the same way in turn).
+    void readAgain(InotifyWatches::Node& node);
     void runNewDirectories(int budget, bool eventsPending);
     void runRest(int budget, bool eventsPending);
     bool busy() const;

@@ -190,6 +190,22 @@ int InotifySource::readEvents()
     return kErrorSuccess;
 }
 
+bool InotifySource::readQueue()
+{
+    for (;;) {
+        const std::size_t before = m_events.unread().size();
+        if (const int error = readEvents(); error != kErrorSuccess) {
+            m_failure = error;
+            return false;
+        }
+        if (m_events.drained())
+            return true;
+        // The buffer cannot grow any further.
+        if (m_events.unread().size() == before)
+            return false;
+    }
+}
+
 bool InotifySource::takeEvent(Event& event)
 {
     const std::span<const std::byte> bytes = m_events.unread();
@@ -395,13 +411,17 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
         return;
     }
     // Opened by its path, which leads to the parent as long as no directory move waits to be
-    // handled; else through the parent, made sure of first.
-    const bool byPath = !ahead.directoriesChange;
+    // handled; else through the parent, made sure of first. A path that leads nowhere says
+    // nothing about the name: a move the kernel has queued but not handed out yet may have taken
+    // the parent away, so the parent is asked then too.
+    bool byPath = !ahead.directoriesChange;
     int descriptor = -1;
     if (byPath) {
         const std::string path = relative(parent).empty() ? name : relative(parent) + "/" + name;
         descriptor = m_watches.openDirectory(path, false);
-    } else {
+        byPath = descriptor >= 0 || (errno != ENOENT && errno != ENOTDIR);
+    }
+    if (!byPath) {
         const int parentDescriptor = m_watches.openNode(*parent);
         if (parentDescriptor < 0) {
             if (errno == ESTALE || errno == ENOENT)
@@ -416,7 +436,8 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
     const std::string& where = relative(parent);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            // Gone or replaced since the events were read: the events that tell it come next.
+            // Gone from its parent or replaced since the events were read: the events that tell
+            // it come next.
             defer(parent->key, name, mode);
         else if (errno == EACCES || errno == EPERM)
             m_output.notice(kErrorAccessDenied, false, where, name);
@@ -424,34 +445,27 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
     }
     const InotifyWatches::Watch watch = m_watches.watch(descriptor, where, name);
     ::close(descriptor);
-    switch (watch.outcome) {
-    case InotifyWatches::Outcome::New:
-    case InotifyWatches::Outcome::Limit: {
-        // The name may have changed hands between the look ahead and the watch, and a path may
-        // have led elsewhere.
-        const std::size_t lookedAt = m_events.unread().size();
-        if (const int error = readEvents(); error != kErrorSuccess)
-            m_failure = error;
-        const Ahead after = lookAhead(parent->key, name, lookedAt);
-        if (after.nameChanges || (byPath && after.directoriesChange)) {
-            if (watch.outcome == InotifyWatches::Outcome::New)
-                m_watches.unwatch({watch.key});
-            if (after.nameChanges)
-                defer(parent->key, name, mode);
-            else
-                attachDirectory(parent, name, mode);
-            return;
-        }
-        const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
-        Node* child = tree.add(limit ? tree.blindKey() : watch.key, parent, name, watch.inode, m_forgotten);
-        forgetKeys(true);
-        if (limit)
-            child->blindSince = fileClockNow();
-        child->generation = m_scanner.currentGeneration();
-        m_scanner.queue({child->key, mode, nullptr, 0});
+    if (watch.outcome == InotifyWatches::Outcome::Failed)
+        return;
+    // The name may have changed hands between the look ahead and the watch, and a path may have
+    // led elsewhere, to a new directory or to one already watched. Every event queued by now must
+    // be looked at: the one that tells it may lie behind many others.
+    const std::size_t lookedAt = m_events.unread().size();
+    const bool readAll = readQueue();
+    const Ahead after = lookAhead(parent->key, name, lookedAt);
+    if (!readAll || after.nameChanges || (byPath && after.directoriesChange)) {
+        if (watch.outcome == InotifyWatches::Outcome::New)
+            m_watches.unwatch({watch.key});
+        if (after.nameChanges)
+            defer(parent->key, name, mode);
+        else if (!readAll)
+            // No room to read the rest: tried again once the events read are handled.
+            m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
+        else
+            attachDirectory(parent, name, mode);
         return;
     }
-    case InotifyWatches::Outcome::Known: {
+    if (watch.outcome == InotifyWatches::Outcome::Known) {
         Node* known = tree.find(watch.key);
         if (known == nullptr || InotifyWatchTree::isBelow(parent, known))
             return;
@@ -462,11 +476,18 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
         moveNode(known, parent, name);
         if (cameBack)
             m_scanner.queue({known->key, Mode::Silent, nullptr, 0});
+        else if (mode == Mode::ReportAll && known->foundSilently)
+            // Made while watched, but a scan that reports nothing (the first look) got to it first.
+            m_scanner.readAgain(*known);
         return;
     }
-    case InotifyWatches::Outcome::Failed:
-        return;
-    }
+    const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
+    Node* child = tree.add(limit ? tree.blindKey() : watch.key, parent, name, watch.inode, m_forgotten);
+    forgetKeys(true);
+    if (limit)
+        child->blindSince = fileClockNow();
+    child->generation = m_scanner.currentGeneration();
+    m_scanner.queue({child->key, mode, nullptr, 0});
 }
 
 InotifySource::Ahead InotifySource::lookAhead(int parent, std::string_view name, std::size_t from) const

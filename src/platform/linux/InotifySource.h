@@ -56,6 +56,9 @@ private:
     explicit InotifySource(const std::string& directory);
 
     int readEvents();
+    // Reads until the kernel's queue is empty (a failure is kept in m_failure); false when it
+    // could not be read empty.
+    bool readQueue();
     bool takeEvent(Event& event);
     void processEvents();
     void handleEvent(const Event& event);

@@ -28,6 +28,9 @@ public:
         std::int64_t blindSince = 0;
         // The look at the whole tree after a loss that last found it.
         unsigned generation = 0;
+        // Found by a scan that reports nothing (the first look, a directory moved in): when the
+        // events then say that it was made while watched, its entries were never reported.
+        bool foundSilently = false;
 
         bool blind() const { return key < 0; }
         const Node* child(std::string_view childName) const;
