@@ -45,6 +45,11 @@ protected:
     {
         std::vector<std::string> arguments{OSTREL_EXECUTABLE};
         arguments.insert(arguments.end(), given.begin(), given.end());
+        // A small folder, not the whole disk: a first look at every folder of the machine would
+        // keep a loaded machine busy past the tests' waits.
+        const std::filesystem::path watched = home.path() / "watched";
+        std::filesystem::create_directories(watched);
+        arguments.insert(arguments.end(), {"--watch", watched.string()});
         Environment environment{{"HOME", home.path().string()},
                                 {"XDG_CONFIG_HOME", (home.path() / "config").string()},
                                 {"XDG_RUNTIME_DIR", (home.path() / "runtime").string()},
