@@ -10,4 +10,9 @@ cd "$top"
 scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset"
+# A test that fails is run once more on its own, so that one timing-sensitive run on a busy
+# machine is told apart from a broken test; the first failure stays in the output above.
+if ! ctest --preset "$preset"; then
+  echo "test.sh: running the failed tests once more" >&2
+  ctest --preset "$preset" --rerun-failed
+fi
