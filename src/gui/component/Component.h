@@ -183,7 +183,7 @@ protected:
     // The component's own timers; WM_TIMER arrives through handleMessage with the id.
     bool setTimer(std::uintptr_t id, int periodMs);
     void killTimer(std::uintptr_t id);
-    // What a Clickable of the component asks: part 0 is the whole component, repainted whole.
+    // What a Clickable of the component asks: the part numbered 0 is the whole component, repainted whole.
     int clickPartAt(platform::Point local) const override { return contains(local) ? 0 : ClickTracker::kNone; }
     void clickPartChanged(int) override { redraw(); }
     bool holdsPointer() const override { return hasMouseCapture(); }
