@@ -411,7 +411,6 @@ void FileAccess::start(bool watch)
         watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
     for (const WatchOutcome& outcome : outcomes) {
         m_watchErrors.push_back(outcome.error);
-        m_watchBackends.push_back(outcome.backend);
     }
 }
 
@@ -457,13 +456,10 @@ std::vector<DriveLosses> FileAccess::losses() const
         DriveLosses drive;
         drive.root = m_setup.roots[i];
         drive.watchError = m_watchErrors[i];
-        drive.backend = m_watchBackends[i];
         if (drive.watchError == 0) {
             drive.counts = m_watcher->getLossCounts(drive.root);
-            // A watch served by the helper goes on with inotify when the helper ends: the watch's
-            // own word is the current one.
-            if (std::string backend = m_watcher->getWatchBackend(drive.root); !backend.empty())
-                drive.backend = std::move(backend);
+            // Asked each time: a watch served by the helper goes on with inotify when the helper ends.
+            drive.backend = m_watcher->getWatchBackend(drive.root);
             drive.backendNote = m_watcher->getWatchBackendNote(drive.root);
         }
         drives.push_back(std::move(drive));

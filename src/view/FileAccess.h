@@ -163,7 +163,6 @@ private:
     std::unique_ptr<RefreshTask> m_task;
     std::thread m_taskThread;
     std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
-    std::vector<std::string> m_watchBackends;
     std::vector<int> m_watchErrors;
     // The watcher's losses when it ended.
     std::uint64_t m_lostTimes = 0;
