@@ -26,8 +26,6 @@ namespace s::app::shell {
 namespace {
 
 std::atomic<bool> displayLost{false};
-// The start-up thread's hidden window: a post to it ends that thread's wait.
-std::atomic<platform::WindowId> startupWindow{0};
 
 }  // namespace
 
@@ -70,10 +68,7 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
     const std::unique_ptr<platform::DesktopBus> bus = platform::DesktopBus::open();
     application->setDesktopBus(bus.get());
     // The display going away ends the windows' loops; the wait below then ends the program.
-    platform::setConnectionLostHandler([] {
-        displayLost = true;
-        platform::postMessage(startupWindow.load(), platform::WM_NULL);
-    });
+    platform::setConnectionLostHandler([] { displayLost = true; });
 
     MainView::Options options;
     options.roots = rootsToWatch(line.watch, stderr);
@@ -94,14 +89,9 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         runningCopy.forwardTo(window.getWindowId());
         runningCopy.display()->completeStartup(startupId);
         // The start-up thread serves the running copy's claim until the window is closed, a stop
-        // signal comes or the display is gone; each of them ends its wait, so it sleeps until then.
-        platform::Display& startupDisplay = *runningCopy.display();
-        startupWindow = runningCopy.windowId();
-        window.notifyClosedTo(runningCopy.windowId());
-        // A display that cannot wait on the signals has them looked at between short waits.
-        const int serveMs = signals.takeThrough(startupDisplay) ? -1 : 10;
+        // signal comes or the display is gone.
         while (!window.isClosed() && !displayLost.load()) {
-            startupDisplay.serveOnce(serveMs);
+            runningCopy.display()->serveOnce(10);
             if ((signal = signals.wait(0)) != 0)
                 break;
         }
