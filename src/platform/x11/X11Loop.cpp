@@ -260,6 +260,8 @@ void X11Display::translate(XEvent& event)
         in.kind = PointerInput::Move;
         in.screen = enter ? Point{event.xcrossing.x_root, event.xcrossing.y_root}
                           : Point{event.xmotion.x_root, event.xmotion.y_root};
+        w->onPointerAt(enter ? Point{event.xcrossing.x, event.xcrossing.y} : Point{event.xmotion.x, event.xmotion.y},
+                       in.screen);
         in.receivedBy = w->id();
         in.time = eventTime(enter ? event.xcrossing.time : event.xmotion.time);
         syncModifiers(enter ? event.xcrossing.state : event.xmotion.state);
@@ -271,6 +273,7 @@ void X11Display::translate(XEvent& event)
         const XButtonEvent& b = event.xbutton;
         PointerInput in;
         in.screen = {b.x_root, b.y_root};
+        w->onPointerAt({b.x, b.y}, in.screen);
         in.receivedBy = w->id();
         in.time = eventTime(b.time);
         syncModifiers(b.state);

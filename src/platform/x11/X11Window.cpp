@@ -262,6 +262,21 @@ void X11Window::onConfigure(const XConfigureEvent& event)
     noteBoundsFromSystem(reported);
 }
 
+void X11Window::onPointerAt(Point local, Point screen)
+{
+    // A wrapped window learns its place on the screen by asking the server when a notification
+    // comes, and the answer is the place at that moment: a manager that moves its frame while
+    // mapping it may leave a passing place behind and never notify the last one (it only has to
+    // when the place differs from what was asked for). Pointer events carry the window's place
+    // as it was when they were made, in order with everything else, so they mend that before
+    // anything is hit-tested. Moves of our own still on their way win over older events.
+    const Point origin{screen.x - local.x, screen.y - local.y};
+    const Rect known = bounds();
+    if (!m_requested.empty() || (origin.x == known.left && origin.y == known.top))
+        return;
+    noteBoundsFromSystem(Rect::fromSize(origin.x, origin.y, known.width(), known.height()));
+}
+
 void X11Window::onMapped(bool mapped)
 {
     m_mapped = mapped;

@@ -25,6 +25,9 @@ public:
     // Events for this window, from the display's translation.
     void onConfigure(const XConfigureEvent& event);
     void onMapped(bool mapped);
+    // A pointer event at `local` in the window and `screen` on the root: where the window was
+    // when the event was made.
+    void onPointerAt(Point local, Point screen);
     void onExpose(const Rect& rect, bool last);
     void onStateProperty();
     void onShmCompletion() { if (m_pendingPresents > 0) --m_pendingPresents; }

@@ -5,7 +5,7 @@
 
 namespace s::testing {
 
-TestWindowManager::TestWindowManager()
+TestWindowManager::TestWindowManager(Framing framing) : m_framing(framing)
 {
     auto* x = static_cast<::Display*>(display());
     if (x == nullptr)
@@ -50,6 +50,8 @@ void TestWindowManager::handle(void* raw)
     auto* x = static_cast<::Display*>(display());
     const XEvent& event = *static_cast<XEvent*>(raw);
     if (event.type == MapRequest) {
+        if (m_framing == Framing::LatePlacement)
+            wrap(event.xmaprequest.window);
         XMapWindow(x, event.xmaprequest.window);
     } else if (event.type == ConfigureRequest) {
         const XConfigureRequestEvent& r = event.xconfigurerequest;
@@ -60,6 +62,37 @@ void TestWindowManager::handle(void* raw)
         m_activations.push_back(
             {event.xclient.window, event.xclient.data.l[0], static_cast<std::uint32_t>(event.xclient.data.l[1])});
     }
+}
+
+void TestWindowManager::wrap(unsigned long window)
+{
+    auto* x = static_cast<::Display*>(display());
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes))
+        return;
+    const ::Window frame = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(attributes.width),
+                                               static_cast<unsigned>(attributes.height), 0, 0, 0);
+    XAddToSaveSet(x, window);  // the window outlives the manager, back on the root
+    XReparentWindow(x, window, frame, 1, 1);
+    XMoveWindow(x, window, 0, 0);
+    XMapWindow(x, frame);
+    XSync(x, False);
+    std::lock_guard lock(m_mutex);
+    m_frames.push_back({frame, attributes.x, attributes.y});
+}
+
+void TestWindowManager::placeFrames()
+{
+    ::Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Frame& f : m_frames)
+            XMoveWindow(other, f.frame, f.x, f.y);
+    }
+    XSync(other, False);
+    XCloseDisplay(other);
 }
 
 }  // namespace s::testing

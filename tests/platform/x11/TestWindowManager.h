@@ -12,7 +12,16 @@ namespace s::testing {
 // configure requests and record the activation requests (_NET_ACTIVE_WINDOW) it is sent.
 class TestWindowManager final : public TestXClient {
 public:
-    TestWindowManager();
+    enum class Framing {
+        None,
+        // Each window is wrapped in a frame made at the screen's corner and left there, the
+        // window moved inside it once (a real notification), until placeFrames() moves the frames
+        // where their windows asked to be: silently, as a manager may when the place is the one
+        // asked for.
+        LatePlacement,
+    };
+
+    explicit TestWindowManager(Framing framing = Framing::None);
     ~TestWindowManager() override;
 
     struct Activation {
@@ -21,10 +30,22 @@ public:
         std::uint32_t time;
     };
     std::vector<Activation> activations() const;
+    // Moves every frame to the place its window asked for; through a connection of its own, so
+    // the manager carries it out as any other client's request.
+    void placeFrames();
 
 private:
     void handle(void* event) override;
 
+    void wrap(unsigned long window);
+
+    struct Frame {
+        unsigned long frame;
+        int x;
+        int y;
+    };
+    Framing m_framing;
+    std::vector<Frame> m_frames;
     unsigned long m_check = 0;
     unsigned long m_activeAtom = 0;
     mutable std::mutex m_mutex;

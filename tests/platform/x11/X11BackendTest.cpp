@@ -494,6 +494,24 @@ TEST_F(X11BackendTest, AnActivationAsksTheWindowManagerWithTheUsersTime)
     EXPECT_EQ(manager.activations()[1].time, 0x7FFFFF00u);
 }
 
+TEST_F(X11BackendTest, APointerEventTellsAWrappedWindowWhereItsManagerPutItUnannounced)
+{
+    s::testing::TestWindowManager manager(s::testing::TestWindowManager::Framing::LatePlacement);
+    ASSERT_TRUE(manager.running());
+    ASSERT_TRUE(waitFor([&] { return x11::hasWindowManager(*display); }));
+    RecordingProc& p = proc({WM_LBUTTONDOWN});
+    NativeWindow* window = open(p, Rect::fromSize(300, 200, 200, 100));
+    // The window's last notification came while its frame was at the corner.
+    ASSERT_TRUE(waitFor([&] { return window->bounds().left == 0; })) << window->bounds().left;
+    manager.placeFrames();
+    settle();
+    // The click is the first the window hears of its place: it still lands where it was made.
+    xdotool("mousemove --sync 350 230 click 1");
+    ASSERT_TRUE(waitFor([&] { return !p.of(WM_LBUTTONDOWN).empty(); }));
+    EXPECT_EQ(p.of(WM_LBUTTONDOWN)[0].point(), (Point{50, 30}));
+    EXPECT_EQ(window->bounds(), Rect::fromSize(300, 200, 200, 100));
+}
+
 TEST_F(X11BackendTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)
 {
     RecordingProc& p = proc({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_NCLBUTTONUP});
