@@ -206,6 +206,9 @@ void X11Display::translate(XEvent& event)
     case MapNotify:
         w->onMapped(true);
         break;
+    case ReparentNotify:
+        w->onReparented(event.xreparent.parent != m_root);
+        break;
     case UnmapNotify:
         w->onMapped(false);
         break;

@@ -243,8 +243,10 @@ void X11Window::onConfigure(const XConfigureEvent& event)
 {
     Rect reported = Rect::fromSize(event.x, event.y, event.width, event.height);
     // A real notification of a window that a manager has wrapped gives the position inside
-    // the wrapper; synthetic ones (and those of unwrapped windows) give it on the root.
-    if (!event.send_event && m_x11.hasWindowManager() && isFrame(kind())) {
+    // the wrapper; synthetic ones (and those of unwrapped windows) give it on the root. Whether
+    // it was wrapped is read in order with the events: one made before the wrapping but read
+    // after it still has root coordinates, which the frame's place at this moment would spoil.
+    if (!event.send_event && m_wrapped) {
         int rx = 0;
         int ry = 0;
         ::Window child = 0;

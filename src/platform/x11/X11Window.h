@@ -25,6 +25,8 @@ public:
     // Events for this window, from the display's translation.
     void onConfigure(const XConfigureEvent& event);
     void onMapped(bool mapped);
+    // A manager wrapped the window in a frame of its own (or gave it back to the root).
+    void onReparented(bool wrapped) { m_wrapped = wrapped; }
     // A pointer event at `local` in the window and `screen` on the root: where the window was
     // when the event was made.
     void onPointerAt(Point local, Point screen);
@@ -68,6 +70,7 @@ private:
     int m_pendingPresents = 0;
     bool m_painted = false;   // the back buffer holds what the window shows
     bool m_mapped = false;    // as the server reported
+    bool m_wrapped = false;   // in a manager's frame, as of the last event read
     bool m_wantGrab = false;  // a grab asked for before the window could be seen
     bool m_grabbed = false;
     Rect m_exposed;

@@ -50,7 +50,7 @@ void TestWindowManager::handle(void* raw)
     auto* x = static_cast<::Display*>(display());
     const XEvent& event = *static_cast<XEvent*>(raw);
     if (event.type == MapRequest) {
-        if (m_framing == Framing::LatePlacement)
+        if (m_framing != Framing::Plain)
             wrap(event.xmaprequest.window);
         XMapWindow(x, event.xmaprequest.window);
     } else if (event.type == ConfigureRequest) {
@@ -73,8 +73,12 @@ void TestWindowManager::wrap(unsigned long window)
     const ::Window frame = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(attributes.width),
                                                static_cast<unsigned>(attributes.height), 0, 0, 0);
     XAddToSaveSet(x, window);  // the window outlives the manager, back on the root
-    XReparentWindow(x, window, frame, 1, 1);
-    XMoveWindow(x, window, 0, 0);
+    if (m_framing == Framing::LatePlacementAfterAMoveInside) {
+        XReparentWindow(x, window, frame, 1, 1);
+        XMoveWindow(x, window, 0, 0);
+    } else {
+        XReparentWindow(x, window, frame, 0, 0);
+    }
     XMapWindow(x, frame);
     XSync(x, False);
     std::lock_guard lock(m_mutex);

@@ -13,15 +13,17 @@ namespace s::testing {
 class TestWindowManager final : public TestXClient {
 public:
     enum class Framing {
-        None,
-        // Each window is wrapped in a frame made at the screen's corner and left there, the
-        // window moved inside it once (a real notification), until placeFrames() moves the frames
-        // where their windows asked to be: silently, as a manager may when the place is the one
-        // asked for.
+        Plain,
+        // Each window is wrapped in a frame made at the screen's corner and left there until
+        // placeFrames() moves the frames where their windows asked to be: silently, as a manager
+        // may when the place is the one asked for.
         LatePlacement,
+        // The same, and the window is moved inside its frame once (a real notification that
+        // comes while the frame is at the corner).
+        LatePlacementAfterAMoveInside,
     };
 
-    explicit TestWindowManager(Framing framing = Framing::None);
+    explicit TestWindowManager(Framing framing = Framing::Plain);
     ~TestWindowManager() override;
 
     struct Activation {

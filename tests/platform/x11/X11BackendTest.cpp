@@ -494,9 +494,35 @@ TEST_F(X11BackendTest, AnActivationAsksTheWindowManagerWithTheUsersTime)
     EXPECT_EQ(manager.activations()[1].time, 0x7FFFFF00u);
 }
 
-TEST_F(X11BackendTest, APointerEventTellsAWrappedWindowWhereItsManagerPutItUnannounced)
+TEST_F(X11BackendTest, AMoveNotifiedBeforeTheManagerWrappedTheWindowIsReadOnTheRoot)
 {
     s::testing::TestWindowManager manager(s::testing::TestWindowManager::Framing::LatePlacement);
+    ASSERT_TRUE(manager.running());
+    ASSERT_TRUE(waitFor([&] { return x11::hasWindowManager(*display); }));
+    RecordingProc& p = proc();
+    WindowParams params;
+    params.bounds = Rect::fromSize(100, 100, 200, 100);
+    NativeWindow* window = display->createWindow(params, &p);
+    ASSERT_NE(window, nullptr);
+    window->setTimer(kTickTimer, 20);
+    // Moved and shown before the loop reads anything: the move's notification is read after the
+    // wrapping, while the frame is still at the corner.
+    window->setBounds(Rect::fromSize(300, 200, 200, 100), 0);
+    window->show(SW_SHOW);
+    settle();
+    EXPECT_EQ(window->bounds(), Rect::fromSize(300, 200, 200, 100));
+    manager.placeFrames();
+    settle();
+    EXPECT_EQ(window->bounds(), Rect::fromSize(300, 200, 200, 100));
+    std::string info;
+    s::testing::runCommand("xwininfo -id " + std::to_string(x11::nativeHandle(*window)), &info);
+    EXPECT_NE(info.find("Absolute upper-left X:  300"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  200"), std::string::npos) << info;
+}
+
+TEST_F(X11BackendTest, APointerEventTellsAWrappedWindowWhereItsManagerPutItUnannounced)
+{
+    s::testing::TestWindowManager manager(s::testing::TestWindowManager::Framing::LatePlacementAfterAMoveInside);
     ASSERT_TRUE(manager.running());
     ASSERT_TRUE(waitFor([&] { return x11::hasWindowManager(*display); }));
     RecordingProc& p = proc({WM_LBUTTONDOWN});
