@@ -14,7 +14,8 @@
 //   burst_send_max         ms  the longest the refresh task waited for the window during the burst
 //
 // Usage: ostrel_view_bench [--runs N] [--writes N] [--idle-seconds S] [--burst N] [--dir PARENT]
-//                          [--ostrel PATH]
+//                          [--ostrel PATH] [--only latency|burst|idle]
+// --only measures one part alone (the others print 0).
 // The watched folder is made in PARENT (default /dev/shm: a file system no build writes to, so
 // that only the benchmark's own changes reach a watch that sees the whole file system).
 #include "../support/Statistics.h"
@@ -44,6 +45,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/utsname.h>
@@ -66,6 +68,9 @@ struct Options {
     int burst = 100000;
     std::string parent = "/dev/shm";
     std::string ostrel = OSTREL_EXECUTABLE;
+    std::string only;
+
+    bool measures(std::string_view part) const { return only.empty() || only == part; }
 };
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
@@ -516,6 +521,8 @@ Options parse(int argc, char** argv)
             options.parent = value;
         else if (name == "--ostrel")
             options.ostrel = value;
+        else if (name == "--only")
+            options.only = value;
     }
     return options;
 }
@@ -533,16 +540,16 @@ int main(int argc, char** argv)
     XScreen screen;
     std::vector<double> firstPaint, p50, p95, rssIdle, rssFull, idle, accounted, sendMax;
     for (int run = 0; run < options.runs; ++run) {
-        const RunFigures figures = measureLatencyAndMemory(options, screen);
+        const RunFigures figures = options.measures("latency") ? measureLatencyAndMemory(options, screen) : RunFigures{};
         firstPaint.push_back(figures.firstPaint);
         p50.push_back(figures.latencyP50);
         p95.push_back(figures.latencyP95);
         rssIdle.push_back(figures.rssIdle);
         rssFull.push_back(figures.rssFull);
-        const BurstFigures burst = measureBurst(options, screen);
+        const BurstFigures burst = options.measures("burst") ? measureBurst(options, screen) : BurstFigures{};
         accounted.push_back(burst.accounted);
         sendMax.push_back(burst.sendMax);
-        idle.push_back(measureIdleProcessor(options, screen));
+        idle.push_back(options.measures("idle") ? measureIdleProcessor(options, screen) : 0);
         std::printf("# run %d: first paint %.1f ms, latency p50 %.1f p95 %.1f ms, rss %.1f / %.1f MB, "
                     "burst %.4f accounted, send max %.1f ms, idle %.3f %%\n",
                     run + 1, figures.firstPaint, figures.latencyP50, figures.latencyP95, figures.rssIdle,

@@ -54,6 +54,14 @@ public:
     virtual void postQuit(int exitCode) = 0;
     virtual ThreadQueueRef threadQueue() const = 0;
 
+    // Further descriptors the loop waits on beside its own, for platform code (a tray's socket,
+    // the stop signals): the handler runs on the loop's thread, as input, when the descriptor is
+    // ready for events (poll bits); watching a descriptor again replaces its handler. False when
+    // the backend waits on no descriptors (the headless one).
+    using DescriptorHandler = std::function<void(short revents)>;
+    virtual bool watchDescriptor(int fd, short events, DescriptorHandler handler) = 0;
+    virtual void unwatchDescriptor(int fd) = 0;
+
     // Pointer capture (see NativeWindow::setCapture).
     virtual NativeWindow* capture() const = 0;
     virtual void releaseCapture() = 0;

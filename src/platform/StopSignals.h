@@ -5,6 +5,8 @@
 
 namespace s::platform {
 
+class Display;
+
 // The requests to end a console program (SIGINT, SIGTERM and SIGHUP), taken through a
 // descriptor, and the program's standard output, whose writes wait for room and for those
 // requests at once: a reader that stops reading cannot keep the program from ending.
@@ -22,6 +24,10 @@ public:
     bool isReady() const { return m_descriptor >= 0; }
     // The first stop signal taken, or 0.
     int getSignal() const { return m_signal; }
+    // Has the loop of the calling thread's display take the stop signals as they come, so that a
+    // wait of that loop ends at one and getSignal() tells it; the display must outlive the watch
+    // or end it first. False when the display cannot wait on them (then wait() must be asked).
+    bool takeThrough(Display& display);
     // Waits up to milliseconds for a stop signal; the first one taken (at once when one came
     // earlier), or 0.
     int wait(int milliseconds);

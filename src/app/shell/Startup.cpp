@@ -26,6 +26,8 @@ namespace s::app::shell {
 namespace {
 
 std::atomic<bool> displayLost{false};
+// The start-up thread's hidden window: a post to it ends that thread's wait.
+std::atomic<platform::WindowId> startupWindow{0};
 
 }  // namespace
 
@@ -68,7 +70,10 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
     const std::unique_ptr<platform::DesktopBus> bus = platform::DesktopBus::open();
     application->setDesktopBus(bus.get());
     // The display going away ends the windows' loops; the wait below then ends the program.
-    platform::setConnectionLostHandler([] { displayLost = true; });
+    platform::setConnectionLostHandler([] {
+        displayLost = true;
+        platform::postMessage(startupWindow.load(), platform::WM_NULL);
+    });
 
     MainView::Options options;
     options.roots = rootsToWatch(line.watch, stderr);
@@ -89,9 +94,14 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         runningCopy.forwardTo(window.getWindowId());
         runningCopy.display()->completeStartup(startupId);
         // The start-up thread serves the running copy's claim until the window is closed, a stop
-        // signal comes or the display is gone.
+        // signal comes or the display is gone; each of them ends its wait, so it sleeps until then.
+        platform::Display& startupDisplay = *runningCopy.display();
+        startupWindow = runningCopy.windowId();
+        window.notifyClosedTo(runningCopy.windowId());
+        // A display that cannot wait on the signals has them looked at between short waits.
+        const int serveMs = signals.takeThrough(startupDisplay) ? -1 : 10;
         while (!window.isClosed() && !displayLost.load()) {
-            runningCopy.display()->serveOnce(10);
+            startupDisplay.serveOnce(serveMs);
             if ((signal = signals.wait(0)) != 0)
                 break;
         }

@@ -34,6 +34,11 @@ RunningCopy::Outcome RunningCopy::claimOrHandOver(platform::IWindowSystem& syste
     return Outcome::Claimed;
 }
 
+platform::WindowId RunningCopy::windowId() const
+{
+    return m_window != nullptr ? m_window->id() : 0;
+}
+
 void RunningCopy::forwardTo(platform::WindowId window)
 {
     m_target = window;

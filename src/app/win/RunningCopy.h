@@ -31,6 +31,9 @@ public:
     void forwardTo(platform::WindowId window);
     // The start-up thread's display (null before claimOrHandOver or without a display).
     platform::Display* display() const { return m_display.get(); }
+    // The hidden window that holds the claim; a message posted to it from any thread ends a wait
+    // of the start-up thread's loop (0 before the claim).
+    platform::WindowId windowId() const;
 
     platform::LResult windowProc(platform::NativeWindow& window, unsigned code, platform::WParam wParam,
                                  platform::LParam lParam) override;

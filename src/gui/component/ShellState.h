@@ -49,6 +49,8 @@ struct ShellState {
     // A panel shows StatusNotifierItems (it is then preferred to the system tray).
     bool panelHost = false;
     int modalDepth = 0;
+    // Told with a WM_NULL post once the window has closed (a thread that waits for it); 0: none.
+    platform::WindowId closedNotice = 0;
 };
 
 }  // namespace s::gui::win

@@ -241,6 +241,9 @@ public:
     // pool.
     void close();
     bool isClosed() const;
+    // Once the window has closed, a WM_NULL is posted to the given window (of any thread), so a
+    // thread that serves it while waiting for isClosed() wakes without polling.
+    void notifyClosedTo(platform::WindowId window);
     // Placement on the display's monitors (the frame's pixels): centred in the work area of the
     // monitor that holds it; on screen when it shows at least 10 pixels each way on one monitor
     // (always, while the check is off); moved to lie wholly on the monitor that holds most of it.

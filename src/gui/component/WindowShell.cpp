@@ -396,6 +396,11 @@ bool Window::isClosed() const
     return m_closed.load();
 }
 
+void Window::notifyClosedTo(platform::WindowId window)
+{
+    runOnThread([&] { m_shell->closedNotice = window; });
+}
+
 void Window::closeRequested(platform::NativeWindow& window)
 {
     if (m_appWindow == nullptr) {
@@ -418,6 +423,8 @@ void Window::closeRequested(platform::NativeWindow& window)
     }
     // The frame stays until the window goes back to its pool.
     m_closed = true;
+    if (m_shell->closedNotice != 0)
+        platform::postMessage(m_shell->closedNotice, platform::WM_NULL);
 }
 
 void Window::sessionEnding(WParam ending, LParam flags)

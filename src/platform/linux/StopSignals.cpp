@@ -1,5 +1,7 @@
 #include "platform/StopSignals.h"
 
+#include "platform/Display.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +59,11 @@ void StopSignals::take()
         if (m_signal == 0)
             m_signal = static_cast<int>(info.ssi_signo);
     }
+}
+
+bool StopSignals::takeThrough(Display& display)
+{
+    return m_descriptor >= 0 && display.watchDescriptor(m_descriptor, POLLIN, [this](short) { take(); });
 }
 
 int StopSignals::wait(int milliseconds)

@@ -64,13 +64,9 @@ public:
     int registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey);
     bool unregisterHotKey(WindowId window, int id);
 
-    // Further descriptors the loop waits on beside its own, for other platform code (a tray's
-    // socket): the handler runs on the loop's thread, as input, when the descriptor is ready for
-    // events (poll bits); watching a descriptor again replaces its handler. False when the
-    // backend waits on no descriptors (the headless one).
-    using DescriptorHandler = std::function<void(short revents)>;
-    virtual bool watchDescriptor(int fd, short events, DescriptorHandler handler);
-    virtual void unwatchDescriptor(int fd);
+    // No descriptors beside its own by default (see Display::watchDescriptor).
+    bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
+    void unwatchDescriptor(int fd) override;
 
     // The connection to the window system is lost: the loop ends and the process is told (see
     // setConnectionLostHandler).

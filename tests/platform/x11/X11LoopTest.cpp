@@ -2,11 +2,13 @@
 // whose server goes away.
 #include "RecordingProc.h"
 #include "ScreenCapture.h"
+#include "platform/StopSignals.h"
 #include "platform/window/DisplayBase.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,26 @@ TEST(X11LoopTest, AWatchedDescriptorWakesTheLoopWithoutPolling)
     loop.unwatchDescriptor(pipeEnds[0]);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+}
+
+TEST(X11LoopTest, AStopSignalTakenThroughTheLoopEndsAWaitWithoutTimeout)
+{
+    // Made first, so the display (and its watch) ends before the signals' descriptor.
+    StopSignals signals;
+    ASSERT_TRUE(signals.isReady());
+    std::unique_ptr<Display> display = openDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(signals.takeThrough(*display));
+    const pthread_t waiter = pthread_self();
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(pthread_kill(waiter, SIGTERM), 0);
+    });
+    // No window, no timer: only the signal can end these waits.
+    while (signals.getSignal() == 0)
+        display->serveOnce(-1);
+    sender.join();
+    EXPECT_EQ(signals.getSignal(), SIGTERM);
 }
 
 TEST(X11LoopTest, TheDpiComesFromTheResourceDatabaseThenThePhysicalSize)
