@@ -1,12 +1,12 @@
 #pragma once
 
 #include "changelog/ChangeKind.h"
+#include "changelog/ChangePath.h"
 #include "foundation/ClassPool.h"
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -17,7 +17,8 @@ struct PathParts;
 // pool when it leaves the log; its row (when it has one) goes back with it, which takes the row
 // out of the list.
 //
-// Name and folder are parts of the full path, so a record holds one copy of the path.
+// Name and folder are parts of the full path, so a record holds one copy of the path, which its
+// row shares (ChangePath).
 class Change final : public base::IObject, public thread::IPoolable {
 public:
     // Every record is freed when it leaves the log: a burst must not leave its records parked.
@@ -34,16 +35,18 @@ public:
     ChangeKind getKind() const { return m_kind; }
     void setKind(ChangeKind kind) { m_kind = kind; }
 
-    const std::string& getFullPath() const { return m_fullPath; }
+    std::string_view getFullPath() const { return m_path ? m_path->fullPath() : std::string_view(); }
     // The last component with its extension; empty when the path could not be split.
-    std::string_view getName() const;
+    std::string_view getName() const { return m_path ? m_path->name() : std::string_view(); }
     // The containing folder without a trailing '/' ("/" for a file in the root); empty when the
     // path could not be split.
-    std::string_view getFolder() const;
+    std::string_view getFolder() const { return m_path ? m_path->folder() : std::string_view(); }
     // The extension with its dot, lower-cased; empty when there is none.
-    const std::string& getExtension() const { return m_extension; }
+    std::string_view getExtension() const { return m_path ? m_path->extension() : std::string_view(); }
+    // Null until setPath.
+    const base::Ref<const ChangePath>& getPath() const { return m_path; }
     // Sets the full path and the parts of it that name and folder are.
-    void setPath(std::string fullPath, const PathParts& parts, std::string extension);
+    void setPath(std::string_view fullPath, const PathParts& parts, std::string_view extension);
 
     bool isDirectory() const { return m_isDirectory; }
     void setDirectory(bool directory) { m_isDirectory = directory; }
@@ -65,16 +68,12 @@ public:
 
 private:
     std::int64_t m_time = 0;
+    std::int64_t m_size = -1;
+    base::Ref<const ChangePath> m_path;
+    thread::IPoolable* m_row = nullptr;
     ChangeKind m_kind = ChangeKind::Created;
-    std::string m_fullPath;
-    std::string m_extension;
-    std::uint32_t m_folderLength = 0;
-    std::uint32_t m_nameOffset = 0;
-    std::uint32_t m_nameLength = 0;
     bool m_isDirectory = false;
     bool m_shown = false;
-    std::int64_t m_size = -1;
-    thread::IPoolable* m_row = nullptr;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -3,11 +3,13 @@
 #include "changelog/Change.h"
 #include "changelog/ChangeTexts.h"
 #include "changelog/KindCaptions.h"
+#include "changelog/PathParts.h"
 #include "gui/list/TextCompare.h"
 #include "gui/list/ValueCleaners.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -15,19 +17,15 @@ namespace list = ::s::gui::listbox2;
 
 namespace {
 
-// The Change cell: its text, and the UTF-16LE bytes it sorts by.
-struct ChangeText {
-    std::string text;
-    std::string utf16le;
-};
+const KindCaption& captionOf(list::CellValue value)
+{
+    return *value.pointer<const KindCaption>();
+}
 
-// The Folder cell: the folder is the start of the full path the row keeps.
-struct FolderPath {
-    std::string fullPath;
-    std::size_t folderLength = 0;
-
-    std::string_view folder() const { return std::string_view(fullPath).substr(0, folderLength); }
-};
+const ChangePath& pathOf(list::CellValue value)
+{
+    return *value.pointer<const ChangePath>();
+}
 
 void timeText(list::CellValue value, std::string& text)
 {
@@ -41,12 +39,22 @@ void sizeText(list::CellValue value, std::string& text)
 
 void changeText(list::CellValue value, std::string& text)
 {
-    text = value.pointer<const ChangeText>()->text;
+    text = captionOf(value).text;
+}
+
+void nameText(list::CellValue value, std::string& text)
+{
+    text = pathOf(value).name();
 }
 
 void folderText(list::CellValue value, std::string& text)
 {
-    text = value.pointer<const FolderPath>()->folder();
+    text = pathOf(value).folder();
+}
+
+void extensionText(list::CellValue value, std::string& text)
+{
+    text = pathOf(value).extension();
 }
 
 int newerFirst(list::CellValue a, list::CellValue b, void*)
@@ -61,23 +69,37 @@ int smallerFirst(list::CellValue a, list::CellValue b, void*)
 
 int changeBytes(list::CellValue a, list::CellValue b, void*)
 {
-    return list::compareBytes(a.pointer<const ChangeText>()->utf16le, b.pointer<const ChangeText>()->utf16le);
+    return list::compareBytes(captionOf(a).utf16le, captionOf(b).utf16le);
 }
 
-int caselessText(list::CellValue a, list::CellValue b, void*)
+int caselessName(list::CellValue a, list::CellValue b, void*)
 {
-    return list::compareCaseless(*a.pointer<const std::string>(), *b.pointer<const std::string>());
+    return list::compareCaseless(pathOf(a).name(), pathOf(b).name());
 }
 
 int caselessFolder(list::CellValue a, list::CellValue b, void*)
 {
-    return list::compareCaseless(a.pointer<const FolderPath>()->folder(), b.pointer<const FolderPath>()->folder());
+    return list::compareCaseless(pathOf(a).folder(), pathOf(b).folder());
 }
 
-list::SubRecord* textCell(std::string_view text)
+int caselessExtension(list::CellValue a, list::CellValue b, void*)
 {
-    return list::makeCell(list::CellValue::ofPointer(new std::string(text)),
-                          &list::DeleteValue<std::string>::instance(), list::stringText);
+    return list::compareCaseless(pathOf(a).extension(), pathOf(b).extension());
+}
+
+// A cell holding one more owner of a shared value (the record's path, the kind's caption).
+template <class T>
+list::SubRecord sharedCell(const T& shared, list::TextMaker maker)
+{
+    return list::makeCell(list::CellValue::ofPointer(base::Ref<const T>::share(&shared).detach()),
+                          &list::ReleaseValue<T>::instance(), maker);
+}
+
+// Every directory's row names the same theme icon: one text for all of them.
+const base::Ref<const list::SharedText>& folderIconName()
+{
+    static const base::Ref<const list::SharedText> name = list::SharedText::make(kFolderIconName);
+    return name;
 }
 
 }  // namespace
@@ -87,33 +109,28 @@ list::Record* makeRow(Change& change, const KindCaptions& captions)
     list::Record* row = list::makeRecord(&change);
     change.setRow(row);
 
-    const std::string& caption = captions.changeText(change.getKind());
-    auto* kind = new ChangeText{caption, list::toUtf16Le(caption)};
-    const std::string_view folder = change.getFolder();
-    auto* path = new FolderPath{change.getFullPath(), folder.size()};
-    // A path that could not be split keeps its full path and shows no folder.
-    if (std::string_view(path->fullPath).substr(0, folder.size()) != folder)
-        path->folderLength = 0;
+    base::Ref<const ChangePath> path = change.getPath();
+    if (!path)
+        path = ChangePath::make({}, {}, {});
+    const ChangeKind kind = change.getKind();
 
-    list::SubRecord* name = textCell(change.getName());
-    const ChangeKind k = change.getKind();
-    if (k != ChangeKind::Deleted && k != ChangeKind::RenamedFrom) {
+    list::SubRecord name = sharedCell(*path, nameText);
+    if (kind != ChangeKind::Deleted && kind != ChangeKind::RenamedFrom) {
         if (change.isDirectory()) {
-            list::setIconRef(*name, kFolderIconName);
+            name.setIconRef(folderIconName());
         } else {
-            list::setIconRef(*name, change.getName());
-            name->setIconByType(true);
+            name.setIconRef(path->name());
+            name.setIconByType(true);
         }
     }
 
     list::addCell(*row, list::makeCell(list::CellValue::ofInteger(change.getTime()), nullptr, timeText));
-    list::addCell(*row, list::makeCell(list::CellValue::ofPointer(kind), &list::DeleteValue<ChangeText>::instance(),
-                                       changeText));
-    list::addCell(*row, name);
+    const KindCaption* caption = captions.caption(kind);
+    list::addCell(*row, caption != nullptr ? sharedCell(*caption, changeText) : list::makeCell({}, nullptr, nullptr));
+    list::addCell(*row, std::move(name));
     list::addCell(*row, list::makeCell(list::CellValue::ofInteger(change.getSize()), nullptr, sizeText));
-    list::addCell(*row, list::makeCell(list::CellValue::ofPointer(path), &list::DeleteValue<FolderPath>::instance(),
-                                       folderText));
-    list::addCell(*row, textCell(change.getExtension()));
+    list::addCell(*row, sharedCell(*path, folderText));
+    list::addCell(*row, sharedCell(*path, extensionText));
     return row;
 }
 
@@ -126,11 +143,12 @@ list::Comparator changeComparator(ChangeColumn column)
         return changeBytes;
     case ChangeColumn::Size:
         return smallerFirst;
+    case ChangeColumn::FileName:
+        return caselessName;
     case ChangeColumn::Folder:
         return caselessFolder;
-    case ChangeColumn::FileName:
     case ChangeColumn::Extension:
-        return caselessText;
+        return caselessExtension;
     }
     return nullptr;
 }
@@ -138,9 +156,9 @@ list::Comparator changeComparator(ChangeColumn column)
 std::string_view rowFullPath(const list::Record& row)
 {
     const list::SubRecord* cell = row.getCell(static_cast<std::size_t>(ChangeColumn::Folder));
-    if (cell == nullptr || cell->getCleaner() != &list::DeleteValue<FolderPath>::instance())
+    if (cell == nullptr || cell->getCleaner() != &list::ReleaseValue<ChangePath>::instance())
         return {};
-    return cell->getValue().pointer<const FolderPath>()->fullPath;
+    return pathOf(cell->getValue()).fullPath();
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

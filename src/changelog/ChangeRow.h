@@ -18,8 +18,10 @@ inline constexpr int kChangeColumnCount = 6;
 inline constexpr std::string_view kFolderIconName = "folder";
 
 // The row of a record shown for the first time: a row from the row pool with the record as user
-// data (and the next serial), linked to the record both ways, its six cells holding copies of
-// the record's time, change text, name, size, folder and extension. The File Name cell has no
+// data (and the next serial), linked to the record both ways, its six cells showing the record's
+// time, change text, name, size, folder and extension. Name, folder and extension cells share
+// the record's path (ChangePath), the change cell its kind's caption; nothing is copied, and the
+// row still shows its path after the record has gone. The File Name cell has no
 // icon for deleted and renamed-from records, the theme's folder icon for a directory, and the
 // icon of its file type (guessed from the name) for anything else.
 ::s::gui::listbox2::Record* makeRow(Change& change, const KindCaptions& captions);

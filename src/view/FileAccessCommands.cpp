@@ -301,9 +301,10 @@ void FileAccess::copySelection()
         return;
     // In the order the list shows them, whatever order they were selected in.
     std::string lines;
+    LogTexts texts;
     for (::s::gui::listbox2::Record* row : m_list->model().rows()) {
         if (row->isSelected())
-            appendTabbedLine(lines, rowCells(*row));
+            appendTabbedLine(lines, rowCells(*row, texts));
     }
     if (!lines.empty())
         m_services.copyText(lines);

@@ -6,12 +6,15 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-LogCells rowCells(::s::gui::listbox2::Record& row)
+LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts)
 {
     LogCells cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        ::s::gui::listbox2::SubRecord* cell = row.getCell(i);
-        cells[i] = cell != nullptr ? std::string_view(cell->getText()) : std::string_view();
+        if (const ::s::gui::listbox2::SubRecord* cell = row.getCell(i))
+            cell->makeText(texts[i]);
+        else
+            texts[i].clear();
+        cells[i] = texts[i];
     }
     return cells;
 }
@@ -19,10 +22,11 @@ LogCells rowCells(::s::gui::listbox2::Record& row)
 std::string listPage(::s::gui::win::ListBox2& list, std::string_view title, const LogCells& headers)
 {
     HtmlLogPage page(title, headers);
+    LogTexts texts;
     const int rows = list.getRowCount();
     for (int i = 0; i < rows; ++i) {
         if (::s::gui::listbox2::Record* row = list.getRow(i))
-            page.addRow(rowCells(*row));
+            page.addRow(rowCells(*row, texts));
     }
     return page.finish();
 }

@@ -2,6 +2,7 @@
 
 #include "view/HtmlLogPage.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,13 @@ class ListBox2;
 
 namespace s::file::gui::dialogs::fileaccess {
 
+// Room for the texts of one row, reused from row to row.
+using LogTexts = std::array<std::string, kLogCellCount>;
+
 // The texts a change row shows, in the fixed cell order Time, Change, File Name, Size, Folder,
-// Extension, whatever order the columns are shown in. Valid while the row is not changed. On the
-// list's thread.
-LogCells rowCells(::s::gui::listbox2::Record& row);
+// Extension, whatever order the columns are shown in, made into the texts given. Valid until
+// those are used again. On the list's thread.
+LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts);
 
 // The saved page of the rows the list shows, in the order it shows them (rows the filters hide
 // are not in the list). On the list's thread, under the lock that guards the list's rows.

@@ -42,7 +42,7 @@ protected:
     {
         Paths paths;
         for (std::size_t i = 0; i < m_log->size(); ++i)
-            paths.push_back(m_log->at(i).getFullPath());
+            paths.emplace_back(m_log->at(i).getFullPath());
         return paths;
     }
 

@@ -66,19 +66,22 @@ public:
     void setRedrawSuspended(bool suspended) override { calls.push_back(suspended ? "hold" : "release"); }
     s::thread::IPoolable* makeRow(fa::Change& change) override
     {
-        calls.push_back("make " + change.getFullPath());
+        const std::string path(change.getFullPath());
+        calls.push_back("make " + path);
         ++rowsMade;
-        return new FakeRow(*this, change.getFullPath());
+        return new FakeRow(*this, path);
     }
     void addRow(fa::Change& change) override
     {
-        calls.push_back("add " + change.getFullPath());
-        listed.push_back(change.getFullPath());
+        const std::string path(change.getFullPath());
+        calls.push_back("add " + path);
+        listed.push_back(path);
     }
     void removeRow(fa::Change& change) override
     {
-        calls.push_back("remove " + change.getFullPath());
-        takeOut(change.getFullPath());
+        const std::string path(change.getFullPath());
+        calls.push_back("remove " + path);
+        takeOut(path);
     }
     void sort() override { calls.push_back("sort"); }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +34,32 @@ TEST(ChangeRecord, ItsRowGoesBackBeforeTheRecordForgetsItsPath)
     change->setRow(new ReadingRow(*change, seen));
     change->recycle();
     EXPECT_EQ(seen, "/d/file.txt");
+}
+
+TEST(ChangeRecord, PartsOutsideThePathLeaveNameAndFolderEmpty)
+{
+    struct Case {
+        fa::PathParts parts;
+        std::string_view name;
+        std::string_view folder;
+    };
+    const std::string path = "/d/file.txt";
+    const Case cases[] = {
+        {{2, 3, 8, 4}, "file.txt", "/d"},
+        {{2, 3, 9, 4}, "", ""},         // the name runs past the end
+        {{2, 3, SIZE_MAX, 4}, "", ""},  // so far that offset + length wraps
+        {{2, 12, 0, 0}, "", ""},        // the name starts past the end
+        {{12, 3, 8, 4}, "", ""},        // the folder is longer than the path
+    };
+    for (const Case& c : cases) {
+        fa::Change* change = s::thread::take<fa::Change>();
+        change->setPath(path, c.parts, ".txt");
+        EXPECT_EQ(change->getFullPath(), path);
+        EXPECT_EQ(change->getName(), c.name) << c.parts.nameLength;
+        EXPECT_EQ(change->getFolder(), c.folder) << c.parts.folderLength;
+        EXPECT_EQ(change->getExtension(), ".txt");
+        s::thread::giveBack(change);
+    }
 }
 
 }  // namespace

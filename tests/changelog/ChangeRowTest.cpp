@@ -93,16 +93,22 @@ TEST(ChangeRow, IconsOfTheFileNameCell)
     }
 }
 
-TEST(ChangeRow, TheRowKeepsItsTextsWhenTheRecordGoes)
+TEST(ChangeRow, TheRowKeepsItsTextsWhenTheRecordAndTheCaptionsGo)
 {
     fa::Change* change = recordOf(fa::ChangeKind::Created, "/srv/a \xFF name\nwith a break");
-    lb::Record* row = fa::makeRow(*change, kCaptions);
+    auto captions = std::make_unique<fa::KindCaptions>("Create +", "Delete -", "Rename");
+    lb::Record* row = fa::makeRow(*change, *captions);
+    captions.reset();
     change->setRow(nullptr);  // the record lets go of its row, as a list still holding it would
     s::thread::giveBack(change);
     EXPECT_EQ(fa::rowFullPath(*row), "/srv/a \xFF name\nwith a break");
-    lb::SubRecord* name = row->getCell(static_cast<std::size_t>(fa::ChangeColumn::FileName));
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->getText(), "a \xFF name\nwith a break");
+    const auto text = [&](fa::ChangeColumn column) {
+        const lb::SubRecord* cell = row->getCell(static_cast<std::size_t>(column));
+        return cell != nullptr ? cell->getText() : std::string("(none)");
+    };
+    EXPECT_EQ(text(fa::ChangeColumn::FileName), "a \xFF name\nwith a break");
+    EXPECT_EQ(text(fa::ChangeColumn::Folder), "/srv");
+    EXPECT_EQ(text(fa::ChangeColumn::Change), "Create +");
     s::thread::giveBack(row);
 }
 

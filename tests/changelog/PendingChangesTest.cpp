@@ -34,7 +34,7 @@ Paths take(fa::PendingChanges& pending, fa::BatchCounts& counts)
     pending.take(taken, counts);
     Paths paths;
     for (fa::Change* change : taken) {
-        paths.push_back(std::to_string(static_cast<int>(change->getKind())) + " " + change->getFullPath());
+        paths.push_back(std::to_string(static_cast<int>(change->getKind())) + " " + std::string(change->getFullPath()));
         change->recycle();
     }
     return paths;

@@ -93,8 +93,8 @@ int IconCache::slotFor(const std::string& key, std::vector<std::string> names, s
 
 IconLookup IconCache::find(SubRecord& cell)
 {
-    const std::string& reference = cell.getIconRef();
-    if (reference.empty())
+    const std::string_view iconRef = cell.getIconRef();
+    if (iconRef.empty())
         return {};
     bool wake = false;
     IconLookup lookup{IconState::Loading, nullptr};
@@ -102,6 +102,7 @@ IconLookup IconCache::find(SubRecord& cell)
         std::lock_guard lock(m_lock);
         int slot = cell.getIconSlot();
         if (slot == SubRecord::kIconUnresolved) {
+            const std::string reference(iconRef);
             if (cell.isIconByType()) {
                 const auto known = m_slotByFileName.find(reference);
                 if (known != m_slotByFileName.end()) {

@@ -4,6 +4,7 @@
 #include "gui/list/RowOperationQueue.h"
 
 #include <atomic>
+#include <utility>
 
 namespace s::gui::listbox2 {
 
@@ -13,10 +14,7 @@ std::atomic<std::int64_t> g_lastSerial{0};
 
 }  // namespace
 
-Record::Record()
-{
-    m_cells.reserve(kCellRoom);
-}
+Record::Record() = default;
 
 Record::~Record()
 {
@@ -29,12 +27,12 @@ void Record::start(void* userData)
     m_userData = userData;
 }
 
-void Record::addCell(SubRecord* cell)
+bool Record::addCell(SubRecord cell)
 {
-    if (cell == nullptr)
-        return;
-    cell->attach(this, static_cast<std::int32_t>(m_cells.size()));
-    m_cells.push_back(cell);
+    if (m_cellCount == m_cells.size())
+        return false;
+    m_cells[m_cellCount++] = std::move(cell);
+    return true;
 }
 
 void Record::recycle()
@@ -49,9 +47,9 @@ void Record::reset()
 {
     if (m_owner != nullptr && !m_removed)
         m_owner->remove(*this, m_serial);
-    for (SubRecord* cell : m_cells)
-        thread::giveBack(cell);
-    m_cells.clear();
+    for (std::size_t i = 0; i < m_cellCount; ++i)
+        m_cells[i].reset();
+    m_cellCount = 0;
     m_owner = nullptr;
     m_position = -1;
     m_userData = nullptr;
@@ -69,9 +67,9 @@ Record* makeRecord(void* userData)
     return row;
 }
 
-void addCell(Record& row, SubRecord* cell)
+bool addCell(Record& row, SubRecord cell)
 {
-    row.addCell(cell);
+    return row.addCell(std::move(cell));
 }
 
 }  // namespace s::gui::listbox2

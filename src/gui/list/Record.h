@@ -4,9 +4,9 @@
 #include "foundation/IPoolable.h"
 #include "gui/list/SubRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace s::gui::listbox2 {
 
@@ -16,6 +16,8 @@ class RowOperationQueue;
 // One row: its cells in column-definition order, the maker's user data, its place in a list and
 // the serial that, with the row's address, makes a row handle. Serials are 64-bit and taken from
 // one process-wide counter, so a row made again for another purpose never has an old serial.
+// The cells are held inside the row, room for six (the change list's columns): a row with its
+// cells is one allocation, taken from the row pool.
 class Record final : public thread::IPoolable {
 public:
     static constexpr int kPoolCapacity = 1000;
@@ -36,15 +38,17 @@ public:
     // Whether the row has the selected state in its list.
     bool isSelected() const { return m_selected; }
 
-    std::size_t getCellCount() const { return m_cells.size(); }
+    std::size_t getCellCount() const { return m_cellCount; }
     // Null past the end.
-    SubRecord* getCell(std::size_t index) const { return index < m_cells.size() ? m_cells[index] : nullptr; }
-    // Appends the cell (the row owns it from now on) and records the row and index in it.
-    void addCell(SubRecord* cell);
+    SubRecord* getCell(std::size_t index) { return index < m_cellCount ? &m_cells[index] : nullptr; }
+    const SubRecord* getCell(std::size_t index) const { return index < m_cellCount ? &m_cells[index] : nullptr; }
+    // Appends the cell (the row holds its value from now on). A row that has no room left
+    // refuses it: false, and the cell's value is released.
+    bool addCell(SubRecord cell);
 
     // -1 for none.
     int getExpanderCell() const { return m_expanderCell; }
-    void setExpanderCell(int cell) { m_expanderCell = cell; }
+    void setExpanderCell(int cell) { m_expanderCell = static_cast<std::int8_t>(cell); }
 
     // The operation queue of the list control the row was last given to; a row given back while
     // it may still be there goes back through that queue, so it is taken out of the list (on the
@@ -66,20 +70,21 @@ private:
     friend class Selection;
 
     List* m_owner = nullptr;
-    std::int32_t m_position = -1;
     void* m_userData = nullptr;
-    std::vector<SubRecord*> m_cells;
     std::int64_t m_serial = 0;
-    int m_expanderCell = -1;
+    std::int32_t m_position = -1;
+    std::uint8_t m_cellCount = 0;
+    std::int8_t m_expanderCell = -1;
     bool m_removed = false;
     bool m_selected = false;
     std::weak_ptr<RowOperationQueue> m_queue;
+    std::array<SubRecord, kCellRoom> m_cells;
 };
 
 // A row from the row pool with the next serial, the user data, no cells and no expander cell.
 Record* makeRecord(void* userData);
-// Appends the cell to the row.
-void addCell(Record& row, SubRecord* cell);
+// Appends the cell to the row; false (the cell's value released) when the row is full.
+bool addCell(Record& row, SubRecord cell);
 
 // A row handle: the row and the serial the caller read from it.
 struct RowHandle {

@@ -81,22 +81,16 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
         }
         case RowOpKind::SetCellValue:
         case RowOpKind::RefreshCell:
+            // Texts are made afresh whenever shown, so a refresh is a repaint.
             if (SubRecord* cell = cellOf(list, op)) {
                 if (op.kind == RowOpKind::SetCellValue)
                     cell->setValue(op.value);
-                else
-                    cell->dropText();
                 host.rowChanged(*op.row, op.index);
             }
             break;
         case RowOpKind::RefreshColumn:
-            if (op.index >= 0 && op.index < list.getColumnCount()) {
-                for (Record* row : list.rows()) {
-                    if (SubRecord* cell = row->getCell(static_cast<std::size_t>(op.index)))
-                        cell->dropText();
-                }
+            if (op.index >= 0 && op.index < list.getColumnCount())
                 host.columnChanged(op.index);
-            }
             break;
         case RowOpKind::Sort:
             list.sort();

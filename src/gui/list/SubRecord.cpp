@@ -1,11 +1,35 @@
 #include "gui/list/SubRecord.h"
 
+#include <utility>
+
 namespace s::gui::listbox2 {
 
-void SubRecord::attach(Record* row, std::int32_t index)
+SubRecord::SubRecord(SubRecord&& other) noexcept
+    : m_value(std::exchange(other.m_value, CellValue())),
+      m_cleaner(std::exchange(other.m_cleaner, nullptr)),
+      m_textMaker(std::exchange(other.m_textMaker, nullptr)),
+      m_iconRef(std::move(other.m_iconRef)),
+      m_iconSlot(std::exchange(other.m_iconSlot, kIconUnresolved)),
+      m_glyphState(std::exchange(other.m_glyphState, 0)),
+      m_expandState(std::exchange(other.m_expandState, 0)),
+      m_iconByType(std::exchange(other.m_iconByType, false))
 {
-    m_row = row;
-    m_index = index;
+}
+
+SubRecord& SubRecord::operator=(SubRecord&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_value = std::exchange(other.m_value, CellValue());
+        m_cleaner = std::exchange(other.m_cleaner, nullptr);
+        m_textMaker = std::exchange(other.m_textMaker, nullptr);
+        m_iconRef = std::move(other.m_iconRef);
+        m_iconSlot = std::exchange(other.m_iconSlot, kIconUnresolved);
+        m_glyphState = std::exchange(other.m_glyphState, 0);
+        m_expandState = std::exchange(other.m_expandState, 0);
+        m_iconByType = std::exchange(other.m_iconByType, false);
+    }
+    return *this;
 }
 
 void SubRecord::releaseValue()
@@ -18,38 +42,33 @@ void SubRecord::releaseValue()
 void SubRecord::setValue(CellValue value)
 {
     if (value == m_value)
-        return dropText();
+        return;
     releaseValue();
     m_value = value;
-    dropText();
 }
 
-void SubRecord::setTextMaker(TextMaker maker)
+void SubRecord::makeText(std::string& text) const
 {
-    m_textMaker = maker;
-    dropText();
+    text.clear();
+    if (m_textMaker != nullptr)
+        m_textMaker(m_value, text);
 }
 
-const std::string& SubRecord::getText()
+std::string SubRecord::getText() const
 {
-    if (!m_hasText) {
-        m_text.clear();
-        if (m_textMaker != nullptr)
-            m_textMaker(m_value, m_text);
-        m_hasText = true;
-    }
-    return m_text;
-}
-
-void SubRecord::dropText()
-{
-    m_hasText = false;
-    m_text.clear();
+    std::string text;
+    makeText(text);
+    return text;
 }
 
 void SubRecord::setIconRef(std::string_view text)
 {
-    m_iconRef.assign(text);
+    setIconRef(text.empty() ? base::Ref<const SharedText>() : SharedText::make(text));
+}
+
+void SubRecord::setIconRef(base::Ref<const SharedText> text)
+{
+    m_iconRef = text && !text->view().empty() ? std::move(text) : base::Ref<const SharedText>();
     m_iconSlot = kIconUnresolved;
 }
 
@@ -62,28 +81,18 @@ void SubRecord::setIconByType(bool byType)
 void SubRecord::reset()
 {
     releaseValue();
-    m_row = nullptr;
-    m_index = -1;
-    m_iconSlot = kIconUnresolved;
     m_cleaner = nullptr;
     m_textMaker = nullptr;
-    // A pooled cell keeps no large buffer.
-    std::string().swap(m_text);
-    std::string().swap(m_iconRef);
-    m_link = LinkRect();
+    m_iconRef = base::Ref<const SharedText>();
+    m_iconSlot = kIconUnresolved;
     m_glyphState = 0;
     m_expandState = 0;
-    m_hasText = false;
     m_iconByType = false;
 }
 
-SubRecord* makeCell(CellValue value, IValueCleaner* cleaner, TextMaker textMaker)
+SubRecord makeCell(CellValue value, IValueCleaner* cleaner, TextMaker textMaker)
 {
-    SubRecord* cell = thread::take<SubRecord>();
-    cell->setValue(value);
-    cell->setCleaner(cleaner);
-    cell->setTextMaker(textMaker);
-    return cell;
+    return SubRecord(value, cleaner, textMaker);
 }
 
 void setIconRef(SubRecord& cell, std::string_view text)

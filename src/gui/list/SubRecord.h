@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ClassPool.h"
-#include "foundation/IPoolable.h"
+#include "foundation/RefCounted.h"
 #include "gui/list/CellValue.h"
+#include "gui/list/SharedText.h"
 
 #include <cstdint>
 #include <string>
@@ -10,48 +10,46 @@
 
 namespace s::gui::listbox2 {
 
-class Record;
-
-// One cell of a row: a value, how to show it (the text is made on first need and kept until the
-// value changes) and its icon.
-class SubRecord final : public thread::IPoolable {
+// One cell of a row: a value, how to show it and its icon. Cells live inside their row (see
+// Record), so a cell costs no allocation of its own; its text is made whenever it is needed
+// (painting makes it into a buffer it reuses) and never kept, so a row's texts cost nothing
+// until they are shown and nothing after.
+class SubRecord {
 public:
-    static constexpr int kPoolCapacity = 1000;
     // The cell's icon has not been looked up yet (see IconCache).
     static constexpr std::int32_t kIconUnresolved = -1;
 
-    struct LinkRect {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-    };
-
     SubRecord() = default;
+    SubRecord(CellValue value, IValueCleaner* cleaner, TextMaker textMaker)
+        : m_value(value), m_cleaner(cleaner), m_textMaker(textMaker)
+    {
+    }
     ~SubRecord() { reset(); }
     SubRecord(const SubRecord&) = delete;
     SubRecord& operator=(const SubRecord&) = delete;
-
-    Record* getRow() const { return m_row; }
-    std::int32_t getIndex() const { return m_index; }
-    void attach(Record* row, std::int32_t index);
+    // The value (and what its cleaner must release) moves with the cell.
+    SubRecord(SubRecord&& other) noexcept;
+    SubRecord& operator=(SubRecord&& other) noexcept;
 
     CellValue getValue() const { return m_value; }
-    // Releases the old value through the cleaner, stores the new one and drops the cached text.
+    // Releases the old value through the cleaner (unless it is the same value) and stores the new.
     void setValue(CellValue value);
     IValueCleaner* getCleaner() const { return m_cleaner; }
     void setCleaner(IValueCleaner* cleaner) { m_cleaner = cleaner; }
     TextMaker getTextMaker() const { return m_textMaker; }
-    void setTextMaker(TextMaker maker);
+    void setTextMaker(TextMaker maker) { m_textMaker = maker; }
 
-    // The display text, made now when absent.
-    const std::string& getText();
-    bool hasText() const { return m_hasText; }
-    void dropText();
+    // Writes the display text into the buffer (emptied first; its room is reused).
+    void makeText(std::string& text) const;
+    // The display text in a string of its own.
+    std::string getText() const;
 
-    const std::string& getIconRef() const { return m_iconRef; }
+    // Empty for none.
+    std::string_view getIconRef() const { return m_iconRef ? m_iconRef->view() : std::string_view(); }
     // An empty text leaves the cell without icon.
     void setIconRef(std::string_view text);
+    // The same, sharing a text that other cells may name too.
+    void setIconRef(base::Ref<const SharedText> text);
     // The icon is the one of the file type of the icon reference (a file name) rather than the
     // image or icon the reference names.
     bool isIconByType() const { return m_iconByType; }
@@ -62,37 +60,30 @@ public:
 
     // 0 no check glyph, 1 and 2 its two states.
     int getGlyphState() const { return m_glyphState; }
-    void setGlyphState(int state) { m_glyphState = state; }
+    void setGlyphState(int state) { m_glyphState = static_cast<std::int8_t>(state); }
     // 0 no expand glyph, 1 expanded, 2 collapsed.
     int getExpandState() const { return m_expandState; }
-    void setExpandState(int state) { m_expandState = state; }
-    const LinkRect& getLinkRect() const { return m_link; }
-    void setLinkRect(const LinkRect& link) { m_link = link; }
+    void setExpandState(int state) { m_expandState = static_cast<std::int8_t>(state); }
 
-    void recycle() override { thread::giveBack(this); }
-    void reset() override;
+    // Releases the value and forgets everything: an empty cell.
+    void reset();
 
 private:
     void releaseValue();
 
-    Record* m_row = nullptr;
-    std::int32_t m_index = -1;
-    std::int32_t m_iconSlot = kIconUnresolved;
     CellValue m_value;
     IValueCleaner* m_cleaner = nullptr;
     TextMaker m_textMaker = nullptr;
-    std::string m_text;
-    std::string m_iconRef;
-    LinkRect m_link;
-    int m_glyphState = 0;
-    int m_expandState = 0;
-    bool m_hasText = false;
+    base::Ref<const SharedText> m_iconRef;
+    std::int32_t m_iconSlot = kIconUnresolved;
+    std::int8_t m_glyphState = 0;
+    std::int8_t m_expandState = 0;
     bool m_iconByType = false;
 };
 
-// A cell from the cell pool with the value, its cleaner (may be null) and its text maker (null
-// shows nothing); no cached text, no icon, glyph and expand states 0.
-SubRecord* makeCell(CellValue value, IValueCleaner* cleaner, TextMaker textMaker);
+// A cell with the value, its cleaner (may be null) and its text maker (null shows nothing); no
+// icon, glyph and expand states 0. It holds the value until it is added to a row (addCell).
+SubRecord makeCell(CellValue value, IValueCleaner* cleaner, TextMaker textMaker);
 // Releases the old icon reference and stores the text; empty means no icon.
 void setIconRef(SubRecord& cell, std::string_view text);
 

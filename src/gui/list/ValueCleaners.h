@@ -19,6 +19,23 @@ public:
     void release(CellValue value) override { delete value.pointer<T>(); }
 };
 
+// The cleaner of values that hold one owner of a shared object (base::RefCounted): lets it go.
+template <class T>
+class ReleaseValue final : public IValueCleaner {
+public:
+    // Never destroyed, as above.
+    static ReleaseValue& instance()
+    {
+        static ReleaseValue& cleaner = *new ReleaseValue;
+        return cleaner;
+    }
+    void release(CellValue value) override
+    {
+        if (const T* shared = value.pointer<const T>())
+            shared->release();
+    }
+};
+
 // The text maker of values that point to a std::string: the string itself.
 inline void stringText(CellValue value, std::string& text)
 {

@@ -740,10 +740,12 @@ void ListBox2::headerAutoFit(int column)
         return;
     text::TextEngine& engine = text::TextEngine::forThisThread();
     int widest = engine.measure(type->getTitle(), m_header->getFont(), text::Flow::SingleLine, 0).width;
-    for (Record* row : m_list.rows()) {
-        if (listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(column))) {
+    std::string text;
+    for (const Record* row : m_list.rows()) {
+        if (const listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(column))) {
             const Font& font = row->isSelected() ? m_selectedFont : m_rowFont;
-            widest = std::max(widest, engine.measure(cell->getText(), font, text::Flow::SingleLine, 0).width);
+            cell->makeText(text);
+            widest = std::max(widest, engine.measure(text, font, text::Flow::SingleLine, 0).width);
         }
     }
     headerResized(column, widest + m_drawer.get().getCellPadding(type->showsIcons(), scale()));
@@ -961,7 +963,11 @@ void ListBox2::paintRow(cairo_t* cr, int index, const std::vector<ColumnSpan>& s
         listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(span.column));
         drawer::ListCell c;
         c.rect = Rect{span.left, top, span.right, top + lineHeight};
-        c.text = cell != nullptr ? std::string_view(cell->getText()) : std::string_view();
+        if (cell != nullptr)
+            cell->makeText(m_cellText);
+        else
+            m_cellText.clear();
+        c.text = m_cellText;
         // The first column's cell shows the selection, every cell with full-row select.
         c.selected = row->isSelected() && (m_fullRowSelect || span.column == 0);
         c.font = c.selected ? &m_selectedFont : &m_rowFont;

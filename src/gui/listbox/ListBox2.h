@@ -258,6 +258,8 @@ private:
     drawer::DrawerSlot<drawer::IListBoxDrawer> m_drawer;
     Font m_rowFont;
     Font m_selectedFont;
+    // The text of the cell being painted; cells keep no text, and the buffer's room is reused.
+    std::string m_cellText;
     std::unique_ptr<listbox2::IconCache> m_icons;
     std::unique_ptr<platform::IIconSource> m_iconSource;
     std::string m_iconTheme;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -92,7 +93,7 @@ struct IconCacheFixture : ::testing::Test {
     std::condition_variable arrivedChanged;
     int arrivals = 0;
     std::unique_ptr<lb::IconCache> cache;
-    std::vector<lb::SubRecord*> cells;
+    std::deque<lb::SubRecord> cells;
 
     void SetUp() override
     {
@@ -105,16 +106,13 @@ struct IconCacheFixture : ::testing::Test {
     void TearDown() override
     {
         cache.reset();
-        for (lb::SubRecord* cell : cells)
-            s::thread::giveBack(cell);
     }
     lb::SubRecord& cell(std::string_view reference, bool byType)
     {
-        lb::SubRecord* made = lb::makeCell({}, nullptr, nullptr);
-        lb::setIconRef(*made, reference);
-        made->setIconByType(byType);
-        cells.push_back(made);
-        return *made;
+        lb::SubRecord& made = cells.emplace_back(lb::makeCell({}, nullptr, nullptr));
+        lb::setIconRef(made, reference);
+        made.setIconByType(byType);
+        return made;
     }
     void setGate(bool open)
     {

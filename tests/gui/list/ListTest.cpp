@@ -200,10 +200,7 @@ TEST_F(ThreeColumns, NeighboursWithAndWithoutWrap)
 
 TEST_F(ThreeColumns, ARowGivenBackLeavesItsListAndReleasesItsCells)
 {
-    struct CountingCleaner final : lb::IValueCleaner {
-        int released = 0;
-        void release(lb::CellValue) override { ++released; }
-    } cleaner;
+    CountingCleaner cleaner;
     lb::Record* row = lb::makeRecord(nullptr);
     lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(5), &cleaner, integerText));
     lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(6), &cleaner, integerText));
@@ -221,25 +218,32 @@ TEST_F(ThreeColumns, ARowGivenBackLeavesItsListAndReleasesItsCells)
     EXPECT_TRUE(positionsMatch(list));
 }
 
-TEST_F(ThreeColumns, CellTextsAreMadeOnceUntilTheValueChanges)
+TEST_F(ThreeColumns, CellTextsFollowTheirValueAndAFullRowRefusesMoreCells)
 {
-    static int made = 0;
-    lb::Record* row = owned.add(lb::makeRecord(nullptr));
-    lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(3), nullptr, [](lb::CellValue v, std::string& text) {
-        ++made;
-        text = std::to_string(v.integer());
-    }));
-    lb::SubRecord* cellPointer = row->getCell(0);
-    ASSERT_NE(cellPointer, nullptr);
-    lb::SubRecord& cell = *cellPointer;
-    EXPECT_FALSE(cell.hasText());
+    CountingCleaner cleaner;
+    lb::Record* row = lb::makeRecord(nullptr);
+    for (int i = 0; i < lb::Record::kCellRoom; ++i)
+        EXPECT_TRUE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(i), &cleaner, integerText)));
+    // The cells moved into the row: nothing was released on the way.
+    EXPECT_EQ(cleaner.released, 0);
+    // A seventh cell is refused, its value released rather than leaked.
+    EXPECT_FALSE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(6), &cleaner, integerText)));
+    EXPECT_EQ(cleaner.released, 1);
+    EXPECT_EQ(row->getCellCount(), 6u);
+    EXPECT_EQ(row->getCell(6), nullptr);
+
+    lb::SubRecord& cell = *row->getCell(3);
     EXPECT_EQ(cell.getText(), "3");
-    EXPECT_EQ(cell.getText(), "3");
-    EXPECT_EQ(made, 1);
     cell.setValue(lb::CellValue::ofInteger(4));
     EXPECT_EQ(cell.getText(), "4");
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(row->getCell(1), nullptr);
+    cell.setValue(lb::CellValue::ofInteger(4));
+    EXPECT_EQ(cleaner.released, 2) << "the same value again is not released";
+    std::string buffer = "left over";
+    cell.makeText(buffer);
+    EXPECT_EQ(buffer, "4");
+
+    s::thread::giveBack(row);
+    EXPECT_EQ(cleaner.released, 8);
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ inline lb::DataType* integerColumn(const char* title)
     return column;
 }
 
+// Counts the values released, so a cell or row letting go of its value shows.
+struct CountingCleaner final : lb::IValueCleaner {
+    int released = 0;
+    void release(lb::CellValue) override { ++released; }
+};
+
 // A row whose cells hold the given integers.
 inline lb::Record* rowOf(std::initializer_list<std::int64_t> values, void* userData = nullptr)
 {

@@ -31,11 +31,6 @@ struct FakeHost final : lb::IRowOpHost {
     void sorted() override { ++sorts; }
 };
 
-struct CountingCleaner final : lb::IValueCleaner {
-    int released = 0;
-    void release(lb::CellValue) override { ++released; }
-};
-
 // A row with one cell whose release is counted, so a row going back to its pool shows.
 lb::Record* trackedRow(CountingCleaner& cleaner, std::int64_t value = 0)
 {

@@ -23,7 +23,7 @@ namespace win = s::gui::win;
 using s::platform::Point;
 using s::platform::Rect;
 
-inline lb::SubRecord* textCell(std::string_view text)
+inline lb::SubRecord textCell(std::string_view text)
 {
     return lb::makeCell(lb::CellValue::ofPointer(new std::string(text)), &lb::DeleteValue<std::string>::instance(),
                         lb::stringText);
@@ -145,7 +145,7 @@ protected:
     // A cell's text and a number cell's value, in display order.
     std::string textAt(int row, int column) const
     {
-        lb::SubRecord* cell = list->getRow(row)->getCell(static_cast<std::size_t>(column));
+        const lb::SubRecord* cell = list->getRow(row)->getCell(static_cast<std::size_t>(column));
         return cell != nullptr ? cell->getText() : std::string();
     }
     std::int64_t numberAt(int row, int column = 1) const
@@ -157,7 +157,7 @@ protected:
     {
         std::vector<std::string> out;
         for (int i = 0; i < list->getRowCount(); ++i) {
-            lb::SubRecord* cell = list->getRow(i)->getCell(0);
+            const lb::SubRecord* cell = list->getRow(i)->getCell(0);
             out.push_back(cell != nullptr ? cell->getText() : std::string());
         }
         return out;

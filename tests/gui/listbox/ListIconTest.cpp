@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -69,10 +70,10 @@ TEST_F(ListIconTest, ARowPaintedBeforeItsIconShowsTheFallbackAndIsPaintedAgainWh
     column->define("Icon", options);
     list->addColumn(column);
     lb::Record* row = nameRow("a", 1);
-    lb::SubRecord* cell = textCell("notes.txt");
-    lb::setIconRef(*cell, "notes.txt");
-    cell->setIconByType(true);
-    lb::addCell(*row, cell);
+    lb::SubRecord cell = textCell("notes.txt");
+    lb::setIconRef(cell, "notes.txt");
+    cell.setIconByType(true);
+    lb::addCell(*row, std::move(cell));
     list->addRow(row);
     pump();
 
