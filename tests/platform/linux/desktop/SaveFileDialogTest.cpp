@@ -113,6 +113,9 @@ private:
         }
         const std::string handle = std::string("/org/freedesktop/portal/desktop/request/") + unique + "/" + token;
         g_variant_unref(options);
+        // Recorded before anything is answered: the asker may read the calls as soon as it has
+        // its answer.
+        self->m_calls.add(call);
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
 
         GVariantBuilder results;
@@ -123,7 +126,6 @@ private:
         }
         g_dbus_connection_emit_signal(connection, sender, handle.c_str(), "org.freedesktop.portal.Request", "Response",
                                       g_variant_new("(ua{sv})", self->m_response, &results), nullptr);
-        self->m_calls.add(call);
     }
 
     BusPeer m_peer;
