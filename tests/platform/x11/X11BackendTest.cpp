@@ -69,6 +69,17 @@ protected:
         EXPECT_EQ(s::testing::runCommand("xdotool " + arguments, &output), 0) << output;
         return output;
     }
+    // Where the X server has the window's top-left corner on the screen.
+    static Point placeOnServer(NativeWindow& w)
+    {
+        std::string info;
+        s::testing::runCommand("xwininfo -id " + std::to_string(x11::nativeHandle(w)), &info);
+        const auto field = [&info](const std::string& name) {
+            const std::size_t at = info.find(name);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+        };
+        return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
+    }
     std::string windowProperty(NativeWindow& w, const char* property)
     {
         std::string output;
@@ -514,10 +525,7 @@ TEST_F(X11BackendTest, AMoveNotifiedBeforeTheManagerWrappedTheWindowIsReadOnTheR
     manager.placeFrames();
     settle();
     EXPECT_EQ(window->bounds(), Rect::fromSize(300, 200, 200, 100));
-    std::string info;
-    s::testing::runCommand("xwininfo -id " + std::to_string(x11::nativeHandle(*window)), &info);
-    EXPECT_NE(info.find("Absolute upper-left X:  300"), std::string::npos) << info;
-    EXPECT_NE(info.find("Absolute upper-left Y:  200"), std::string::npos) << info;
+    EXPECT_EQ(placeOnServer(*window), (Point{300, 200}));
 }
 
 TEST_F(X11BackendTest, APointerEventTellsAWrappedWindowWhereItsManagerPutItUnannounced)
@@ -551,10 +559,7 @@ TEST_F(X11BackendTest, DraggingTheCaptionMovesTheWindowWithoutAWindowManager)
     ASSERT_TRUE(waitFor([&] { return !p.of(WM_EXITSIZEMOVE).empty(); }));
     settle();
     EXPECT_EQ(window->bounds(), Rect::fromSize(200, 160, 200, 100));
-    std::string info;
-    s::testing::runCommand("xwininfo -id " + std::to_string(x11::nativeHandle(*window)), &info);
-    EXPECT_NE(info.find("Absolute upper-left X:  200"), std::string::npos) << info;
-    EXPECT_NE(info.find("Absolute upper-left Y:  160"), std::string::npos) << info;
+    EXPECT_EQ(placeOnServer(*window), (Point{200, 160}));
 }
 
 TEST_F(X11BackendTest, TheDesktopAnswersScreenAndSettings)
