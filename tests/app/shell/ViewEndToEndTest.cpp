@@ -150,6 +150,8 @@ protected:
             {"LC_ALL", "C.UTF-8"}};
         program = std::make_unique<Process>(arguments, environment, (home.path() / "ostrel.log").string());
         ASSERT_TRUE(program->started());
+        // A second start waits for its own window, not the first start's gone one.
+        window = 0;
         ASSERT_TRUE(eventually([&] {
             for (unsigned long id : windowsNamed(kTitle)) {
                 if (windowInfo(id).width > 100 && windowInfo(id).viewable)
