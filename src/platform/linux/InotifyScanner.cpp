@@ -310,7 +310,17 @@ void InotifyScanner::directoryEntry(Scan& scan, Node& node, std::string_view nam
         }
         if (window != nullptr && window->generation != 0)
             known->generation = window->generation;
-        queue(Task{known->key, mode, scan.task.window, 0});
+        // No events followed what was below it while it was blind.
+        queue(Task{known->key, mode, scan.task.window, 0, true});
+        return;
+    }
+    if (known != nullptr && mode != Mode::Recover && !node.blind() && !scan.task.childrenStale) {
+        // The name leads to another directory than the one its node stands for: the scan has
+        // run ahead of the events, which move or remove that one and then bring this one, to be
+        // watched and read as they say. Taking the name now would drop a directory that was
+        // only renamed, with its watches and the scans still to read it.
+        if (!limit)
+            m_watches.unwatch({watch.key});
         return;
     }
     if (mode == Mode::ReportAll)

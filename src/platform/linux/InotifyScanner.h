@@ -35,6 +35,10 @@ public:
         Mode mode = Mode::Silent;
         std::shared_ptr<const LossWindow> window;
         int retries = 0;
+        // The directory's events went unread for a while (it was out of the tree, or blind): the
+        // nodes below it may stand for directories that have gone since, and what its listing
+        // finds takes their place.
+        bool childrenStale = false;
     };
 
     InotifyScanner(InotifyWatches& watches, ChangeOutput& output);

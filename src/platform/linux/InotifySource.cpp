@@ -475,7 +475,7 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
         m_pairing.forgetLeftNode(known->key);
         moveNode(known, parent, name);
         if (cameBack)
-            m_scanner.queue({known->key, Mode::Silent, nullptr, 0});
+            m_scanner.queue({known->key, Mode::Silent, nullptr, 0, true});
         else if (mode == Mode::ReportAll && known->foundSilently)
             // Made while watched, but a scan that reports nothing (the first look) got to it first.
             m_scanner.readAgain(*known);
