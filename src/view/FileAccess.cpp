@@ -402,30 +402,33 @@ void FileAccess::start(bool watch)
 {
     if (m_taskThread.joinable())
         return;
+    // The task reads the watcher and its errors every cycle (the lost-changes label): both are
+    // complete before it starts, and stay until it has ended.
+    if (watch && !m_watcher) {
+        m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
+        const std::vector<WatchOutcome> outcomes =
+            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
+        m_watchErrors.clear();
+        for (const WatchOutcome& outcome : outcomes)
+            m_watchErrors.push_back(outcome.error);
+    }
     m_task->clearStop();
     m_taskThread = std::thread([this] { m_task->run(); });
-    if (!watch)
-        return;
-    m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
-    const std::vector<WatchOutcome> outcomes =
-        watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
-    for (const WatchOutcome& outcome : outcomes) {
-        m_watchErrors.push_back(outcome.error);
-    }
 }
 
 void FileAccess::stop()
 {
+    // No change comes in after this; the task's last cycle takes what came before.
     if (m_watcher) {
         m_watcher->removeAllWatches();
         m_lostTimes = m_watcher->getLostCount();
         m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
-        m_watcher.reset();
     }
     if (m_taskThread.joinable()) {
         m_task->requestStop();
         m_taskThread.join();
     }
+    m_watcher.reset();
 }
 
 std::int64_t FileAccess::longestSendMicroseconds() const

@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -565,3 +567,29 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
 }
 
 }  // namespace
+
+TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
+{
+    const std::filesystem::path watched = folder.path() / "watched";
+    std::filesystem::create_directories(watched);
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
+    view = std::make_unique<fa::FileAccess>(services());
+    fa::FileAccess::Setup setup;
+    setup.window = window;
+    setup.localizer = localizer.get();
+    setup.settings = settings.get();
+    setup.roots = {watched.string()};
+    view->build(setup);
+    // The refresh task reads the watch every cycle (the lost-changes label) from its start to
+    // its end, while the window's thread makes the watch and takes it down.
+    view->start(true);
+    const std::string made = (watched / "made.txt").string();
+    std::ofstream(made) << "x";
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto paths = shownPaths();
+        return std::find(paths.begin(), paths.end(), made) != paths.end();
+    }));
+    ASSERT_EQ(view->losses().size(), 1u);
+    EXPECT_EQ(view->losses()[0].watchError, 0);
+    stopView();
+}
