@@ -28,6 +28,10 @@ struct FileResult {
 
 bool fileExists(const std::string& path);
 
+// Who may read a file or folder that a write makes new: its owner only (settings, state), or
+// whoever the user's umask lets, as for a document the user keeps (a saved log).
+enum class NewFileMode { OwnerOnly, AsUmaskAllows };
+
 FileStamp fileStamp(const std::string& path);
 
 // Reads the whole file; files larger than maxBytes are refused with EFBIG, a folder with EISDIR
@@ -39,15 +43,17 @@ FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stam
 
 // Replaces the file in one step: the bytes go to a temporary file in the same folder
 // (".<name>.ostrel-tmp-" and six letters or digits), which is flushed to the disk and renamed
-// over the old file; the folder is flushed too. Missing folders are made first (mode 0700). On
-// failure the old file is left as it was and no temporary file remains. A symbolic link is
-// followed: its target is replaced and the link stays. The stamp, when asked for, is that of
-// the new file.
-FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr);
+// over the old file; the folder is flushed too. Missing folders are made first. A replaced file
+// keeps its permissions; a new one and new folders get those of the mode (0600 and 0700 for
+// the owner only). On failure the old file is left as it was and no temporary file remains. A
+// symbolic link is followed: its target is replaced and the link stays. The stamp, when asked
+// for, is that of the new file.
+FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp = nullptr,
+                            NewFileMode mode = NewFileMode::OwnerOnly);
 
-// Makes the folder and the folders above it that are missing (mode 0700); succeeds when it is
-// there already, and fails with ENOTDIR when something else is.
-FileResult makeFolders(const std::string& folder);
+// Makes the folder and the folders above it that are missing (mode 0700 for the owner only);
+// succeeds when it is there already, and fails with ENOTDIR when something else is.
+FileResult makeFolders(const std::string& folder, NewFileMode mode = NewFileMode::OwnerOnly);
 
 // Whether path names one of the temporary files writeFileDurably makes to replace target (same
 // folder, ".<name>.ostrel-tmp-" and six letters or digits). Compares the texts only.

@@ -24,7 +24,8 @@ void FileAccess::saveLog()
         return;
     const std::string documents = m_services.documentsFolder ? m_services.documentsFolder() : std::string();
     const std::string defaultFolder = defaultLogFolderIn(documents.empty() ? "/tmp" : documents);
-    (void)platform::makeFolders(defaultFolder);
+    // A saved log is a document of the user's: readable as the umask allows, like their others.
+    (void)platform::makeFolders(defaultFolder, platform::NewFileMode::AsUmaskAllows);
 
     ViewServices::SaveQuestion question;
     question.title = m_setup.localizer->getText(text::kButtonSaveLog);
@@ -36,8 +37,7 @@ void FileAccess::saveLog()
     question.filterName = m_setup.localizer->getText(text::kLogFileType);
     question.patterns = {"*.htm", "*.html"};
 
-    const std::string fallbackPath = defaultFolder + "/" + question.fileName;
-    const auto answered = [this, fallbackPath](ViewServices::SaveAnswer answer) {
+    const auto answered = [this, defaultFolder, fileName = question.fileName](ViewServices::SaveAnswer answer) {
         m_saving = false;
         switch (answer.status) {
         case ViewServices::SaveAnswer::Status::Cancelled:
@@ -45,9 +45,16 @@ void FileAccess::saveLog()
         case ViewServices::SaveAnswer::Status::Chosen:
             writeLog(answer.path, false);
             return;
-        case ViewServices::SaveAnswer::Status::NoDialog:
-            writeLog(fallbackPath, true);
+        case ViewServices::SaveAnswer::Status::NoDialog: {
+            // No dialog asks before replacing a file, so an earlier log of the same minute is kept.
+            const std::string path = unusedLogPath(defaultFolder, fileName, platform::fileExists);
+            if (path.empty())
+                m_window->showError("The log could not be saved: " + defaultFolder + " holds too many logs named " +
+                                    fileName + ".");
+            else
+                writeLog(path, true);
             return;
+        }
         }
     };
     if (!m_services.askSaveFile) {
@@ -74,7 +81,8 @@ void FileAccess::writeLog(const std::string& path, bool withoutDialog)
                            localizer.getText(text::kColumnFileName), localizer.getText(text::kColumnSize),
                            localizer.getText(text::kColumnFolder), localizer.getText(text::kColumnExtension)};
     const std::string page = listPage(*m_list, logTitleOf(path), headers);
-    const platform::FileResult written = platform::writeFileDurably(path, page);
+    const platform::FileResult written =
+        platform::writeFileDurably(path, page, nullptr, platform::NewFileMode::AsUmaskAllows);
     // A log that could not be written is said so, not left for the user to find missing.
     if (!written.ok())
         m_window->showError("The log could not be saved as " + path + ": " + std::strerror(written.error) + ".");

@@ -30,6 +30,27 @@ std::string folderOf(std::string_view path)
     return std::string(path.substr(0, parts.folderLength));
 }
 
+std::string unusedLogPath(std::string_view folder, std::string_view fileName,
+                          const std::function<bool(const std::string&)>& taken)
+{
+    std::string prefix(folder);
+    if (prefix.empty() || prefix.back() != '/')
+        prefix += '/';
+    const std::size_t dot = fileName.rfind('.');
+    const std::string_view stem = dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+    for (int number = 1; number <= 1000; ++number) {
+        std::string path = prefix;
+        path += stem;
+        if (number > 1)
+            path += "-" + std::to_string(number);
+        path += extension;
+        if (!taken(path))
+            return path;
+    }
+    return {};
+}
+
 std::string defaultLogFolderIn(std::string_view documentsFolder)
 {
     std::string folder(documentsFolder);

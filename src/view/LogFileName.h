@@ -2,6 +2,7 @@
 
 #include "platform/SystemClock.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ std::string logTitleOf(std::string_view path);
 // The folder of a chosen file, without a trailing '/' ("/" for a file in the root); empty for a
 // path that names no file in a folder.
 std::string folderOf(std::string_view path);
+
+// The path in the folder for a log of that name that no file takes yet: the name itself, else
+// the name with "-2", "-3" ... before its extension (LOG-YYMMDD-HHMM-2.htm). Empty when every
+// try up to 1000 is taken.
+std::string unusedLogPath(std::string_view folder, std::string_view fileName,
+                          const std::function<bool(const std::string&)>& taken);
 
 // Where logs are saved unless the user chose another folder: "Ostrel Logs" in the user's
 // documents folder.

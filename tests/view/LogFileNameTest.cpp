@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace fa = s::file::gui::dialogs::fileaccess;
@@ -39,6 +43,30 @@ TEST(LogFileName, TitleAndFolderOfTheChosenFile)
         EXPECT_EQ(fa::logTitleOf(c.path), c.title) << c.path;
         EXPECT_EQ(fa::folderOf(c.path), c.folder) << c.path;
     }
+}
+
+TEST(LogFileName, AnUnusedPathKeepsEarlierLogsOfTheSameMinute)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        std::vector<std::string> taken;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/d/Ostrel Logs", "LOG-250102-0304.htm", {}, "/d/Ostrel Logs/LOG-250102-0304.htm"},
+        {"/d/Ostrel Logs/", "LOG-250102-0304.htm", {"/d/Ostrel Logs/LOG-250102-0304.htm"},
+         "/d/Ostrel Logs/LOG-250102-0304-2.htm"},
+        {"/d", "LOG-250102-0304.htm", {"/d/LOG-250102-0304.htm", "/d/LOG-250102-0304-2.htm"}, "/d/LOG-250102-0304-3.htm"},
+        {"/d", "LOG", {"/d/LOG"}, "/d/LOG-2"},
+    };
+    for (const Case& c : cases) {
+        const auto taken = [&](const std::string& path) {
+            return std::find(c.taken.begin(), c.taken.end(), path) != c.taken.end();
+        };
+        EXPECT_EQ(fa::unusedLogPath(c.folder, c.name, taken), c.path);
+    }
+    EXPECT_EQ(fa::unusedLogPath("/d", "LOG.htm", [](const std::string&) { return true; }), "");
 }
 
 TEST(LogFileName, DefaultFolderInTheDocuments)

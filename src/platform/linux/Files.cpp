@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -74,7 +75,34 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createFolders(const std::string& folder)
+mode_t folderMode(NewFileMode mode)
+{
+    return mode == NewFileMode::OwnerOnly ? 0700 : 0777;
+}
+
+// A new file at the template (ending in six 'X'), open for writing: private as mkostemp makes
+// it, or with the permissions the umask leaves, as open() makes files.
+int createTemporary(std::string& path, NewFileMode mode)
+{
+    if (mode == NewFileMode::OwnerOnly)
+        return ::mkostemp(path.data(), O_CLOEXEC);
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::size_t tail = path.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            path[tail + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int createFolders(const std::string& folder, mode_t mode = 0700)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0)
@@ -83,7 +111,7 @@ int createFolders(const std::string& folder)
         if (at != folder.size() && folder[at] != '/')
             continue;
         std::string prefix = folder.substr(0, at);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
             return errno;
     }
     return 0;
@@ -206,17 +234,17 @@ FileResult readFile(const std::string& path, std::string& bytes, FileStamp* stam
     return {};
 }
 
-FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp)
+FileResult writeFileDurably(const std::string& path, std::string_view bytes, FileStamp* stamp, NewFileMode mode)
 {
     const std::string target = replacedFile(path);
     const std::string folder = parentOf(target);
-    if (int error = createFolders(folder))
+    if (int error = createFolders(folder, folderMode(mode)))
         return {error};
 
     std::string temporary = folder + "/" + temporaryPrefix(baseNameOf(target)) + "XXXXXX";
     if (int error = faults::take(FileStep::CreateTemporary))
         return {error};
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    int fd = createTemporary(temporary, mode);
     if (fd < 0)
         return {errno};
 
@@ -227,11 +255,11 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
         return FileResult{error};
     };
 
-    // Keep the permissions of the file being replaced; a new file is private (0600).
+    // Keep the permissions of the file being replaced; a new file has those it was made with.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // A file system that keeps no modes (vfat, some FUSE mounts) refuses: the new file then
-        // stays 0600, never wider than the old one, and the save goes on rather than fail for it.
+        // keeps the permissions it was made with, and the save goes on rather than fail for it.
         (void)::fchmod(fd, old.st_mode & 07777);
     }
 
@@ -255,9 +283,9 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
     return {};
 }
 
-FileResult makeFolders(const std::string& folder)
+FileResult makeFolders(const std::string& folder, NewFileMode mode)
 {
-    return {createFolders(folder)};
+    return {createFolders(folder, folderMode(mode))};
 }
 
 bool isWriteTemporaryOf(std::string_view path, std::string_view target)

@@ -93,6 +93,45 @@ TEST(Files, LeftTemporariesAreOnlyTheWritersOwnRegularFilesOfTheirAge)
     }
 }
 
+TEST(Files, NewFilesAndFoldersAreTheOwnersOnlyOrAsTheUmaskAllows)
+{
+    using s::platform::NewFileMode;
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    };
+    struct Case {
+        NewFileMode mode;
+        mode_t umask;
+        int file;
+        int folder;
+    };
+    const Case cases[] = {
+        {NewFileMode::OwnerOnly, 022, 0600, 0700},
+        {NewFileMode::AsUmaskAllows, 022, 0644, 0755},
+        {NewFileMode::AsUmaskAllows, 027, 0640, 0750},
+        {NewFileMode::AsUmaskAllows, 077, 0600, 0700},
+    };
+    const mode_t before = ::umask(022);
+    for (const Case& c : cases) {
+        ::umask(c.umask);
+        TempFolder dir;
+        const std::string file = dir.file("made/deeper/log.htm");
+        ASSERT_TRUE(s::platform::writeFileDurably(file, "page", nullptr, c.mode).ok());
+        EXPECT_EQ(modeOf(file), c.file) << std::oct << c.umask;
+        EXPECT_EQ(modeOf(dir.file("made/deeper")), c.folder) << std::oct << c.umask;
+        EXPECT_EQ(modeOf(dir.file("made")), c.folder) << std::oct << c.umask;
+        ASSERT_TRUE(s::platform::makeFolders(dir.file("other"), c.mode).ok());
+        EXPECT_EQ(modeOf(dir.file("other")), c.folder) << std::oct << c.umask;
+        // A replaced file keeps its permissions, whatever the mode.
+        ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+        ASSERT_TRUE(s::platform::writeFileDurably(file, "again", nullptr, c.mode).ok());
+        EXPECT_EQ(modeOf(file), 0604);
+        EXPECT_EQ(s::testing::readWhole(file), "again");
+    }
+    ::umask(before);
+}
+
 TEST(Files, MoveAsideTakesTheFirstFreeNumberedName)
 {
     struct Case {
