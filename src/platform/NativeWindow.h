@@ -95,6 +95,9 @@ public:
     virtual WindowId id() const = 0;
     virtual WindowKind kind() const = 0;
     virtual Display& display() = 0;
+    // The window system's own identifier of the window (an X window id), for another program
+    // that puts a window of its own over it (a file dialog); 0 where there is none.
+    virtual std::uint64_t systemHandle() const = 0;
 
     // The system's handling of a message the procedure did not handle (see the layer's
     // documentation for what each message does by default).

@@ -94,9 +94,11 @@ fa::ViewServices MainView::services(IAppBase& application)
     };
     services.openFolder = [](const std::string& folder) { platform::openWithDesktop(folder); };
     services.openWebPage = [](const std::string& address) { platform::openWebPage(address); };
-    services.askSaveFile = [bus](const fa::ViewServices::SaveQuestion& question,
-                                 std::function<void(fa::ViewServices::SaveAnswer)> answered) {
+    services.askSaveFile = [this, bus](const fa::ViewServices::SaveQuestion& question,
+                                       std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;
+        // Owned by the main window: the dialog opens over it, also while it is kept on top.
+        request.parentWindow = m_window->getSystemHandle();
         request.title = question.title;
         request.folder = question.folder;
         request.fileName = question.fileName;

@@ -219,6 +219,9 @@ public:
     void showNormal();
     bool isMinimized() const;
     bool isMaximized() const;
+    // The window system's identifier of the window, for a dialog of another program to be put
+    // over it; 0 when there is none.
+    std::uint64_t getSystemHandle() const;
     void setKeepOnTop(bool on);
     bool isKeepOnTop() const;
     // What a middle click on the window does; also stored by the object.

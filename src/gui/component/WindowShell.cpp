@@ -223,6 +223,13 @@ void Window::showNormal()
     show(platform::SW_SHOWNORMAL);
 }
 
+std::uint64_t Window::getSystemHandle() const
+{
+    std::uint64_t handle = 0;
+    runOnThread([&] { handle = m_native != nullptr ? m_native->systemHandle() : 0; });
+    return handle;
+}
+
 bool Window::isMinimized() const
 {
     bool minimized = false;

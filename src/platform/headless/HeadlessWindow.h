@@ -9,6 +9,7 @@ public:
     using WindowBase::WindowBase;
     ~HeadlessWindow() override;
 
+    std::uint64_t systemHandle() const override { return 0; }
     bool mapped() const { return m_mapped; }
     bool grabbed() const { return m_grabbed; }
     std::uint32_t presentedPixel(int x, int y) const;

@@ -20,6 +20,7 @@ public:
     // Creates the X window; false when the server refuses.
     bool realize();
     ::Window handle() const { return m_handle; }
+    std::uint64_t systemHandle() const override { return m_handle; }
     bool usesSharedMemory() const { return m_buffer && m_buffer->sharedMemory(); }
 
     // Events for this window, from the display's translation.

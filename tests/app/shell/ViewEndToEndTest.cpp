@@ -93,9 +93,11 @@ protected:
         fs::create_directories(home.path() / "runtime");
         fs::create_directories(watched());
         fs::create_directories(home.path() / "bin");
-        // A save dialog program of the test's own: it answers with the file the test names.
+        // A save dialog program of the test's own: it keeps its arguments and answers with the
+        // file the test names.
         const fs::path zenity = home.path() / "bin" / "zenity";
-        std::ofstream(zenity) << "#!/bin/sh\ncat \"" << (home.path() / "answer").string() << "\"\n";
+        std::ofstream(zenity) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << (home.path() / "zenity-arguments").string()
+                              << "\"\ncat \"" << (home.path() / "answer").string() << "\"\n";
         fs::permissions(zenity, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
         if (GetParam() == Runner::Nobody) {
@@ -324,6 +326,11 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
     page << in.rdbuf();
     EXPECT_NE(page.str().find("caf\xC3\xA9 &amp; &lt;b&gt;.txt"), std::string::npos) << page.str();
     EXPECT_NE(page.str().find("<title>saved</title>"), std::string::npos);
+    // The dialog is put over the main window.
+    std::ifstream arguments(home.path() / "zenity-arguments");
+    std::stringstream given;
+    given << arguments.rdbuf();
+    EXPECT_NE(given.str().find("--attach=" + std::to_string(window) + "\n"), std::string::npos) << given.str();
 
     // A double-click on the row asks the file manager to show it, by its URI. (The test's bus
     // takes only its own user: the program run as nobody finds no file manager there.)
