@@ -65,8 +65,10 @@ public:
     // Pausing gives back what is queued (counted as discarded); while paused nothing is queued.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
-    // At most this many records are kept (0: no bound); beyond it the oldest go, counted as
-    // dropped. The two halves of a rename go together.
+    // At most this many records are taken by a cycle (0: no bound); beyond it the oldest go,
+    // counted as dropped. Between cycles the queue is trimmed back to the bound whenever it
+    // reaches twice it, so that each record is moved once on average. The two halves of a rename
+    // go together.
     void setBound(std::size_t bound);
 
 private:
