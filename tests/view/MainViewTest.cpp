@@ -110,7 +110,9 @@ protected:
         return s;
     }
 
-    void makeView(s::gui::drawer::Skinner* skinner = nullptr)
+    // The view fed through its pending queue, or watching its roots for real.
+    void makeView(s::gui::drawer::Skinner* skinner = nullptr, std::vector<std::string> roots = {"/a", "/b"},
+                  bool watch = false)
     {
         window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
         view = std::make_unique<fa::FileAccess>(services());
@@ -120,9 +122,9 @@ protected:
         setup.settings = settings.get();
         setup.skinner = skinner;
         setup.titleTextId = text::kProductName;
-        setup.roots = {"/a", "/b"};
+        setup.roots = std::move(roots);
         view->build(setup);
-        view->start(false);
+        view->start(watch);
         pump();
     }
     void stopView()
@@ -566,23 +568,13 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
     EXPECT_EQ(view->list()->getColumnOrder(), order);
 }
 
-}  // namespace
-
 TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
 {
     const std::filesystem::path watched = folder.path() / "watched";
     std::filesystem::create_directories(watched);
-    window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
-    view = std::make_unique<fa::FileAccess>(services());
-    fa::FileAccess::Setup setup;
-    setup.window = window;
-    setup.localizer = localizer.get();
-    setup.settings = settings.get();
-    setup.roots = {watched.string()};
-    view->build(setup);
     // The refresh task reads the watch every cycle (the lost-changes label) from its start to
     // its end, while the window's thread makes the watch and takes it down.
-    view->start(true);
+    makeView(nullptr, {watched.string()}, true);
     const std::string made = (watched / "made.txt").string();
     std::ofstream(made) << "x";
     ASSERT_TRUE(pumpUntil([&] {
@@ -593,3 +585,5 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
     EXPECT_EQ(view->losses()[0].watchError, 0);
     stopView();
 }
+
+}  // namespace
