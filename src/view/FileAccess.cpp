@@ -381,6 +381,7 @@ void FileAccess::defineList()
     m_listMenu->addListener(this);
     m_list->setContextMenu(m_listMenu);
     m_list->addActivateListener(this);
+    m_list->addColumnsReorderedListener(this);
 
     const std::vector<int> order = readColumnOrder(*m_setup.settings, m_setup.windowPath + "\\" +
                                                                            std::string(kColumnOrderGroup),

@@ -56,6 +56,10 @@ int FileAccess::onEvent(base::IObject* source, int code)
             // The row double-clicked (or the one Enter activated).
             if (::s::gui::listbox2::Record* row = m_list->getActivatedRow())
                 locate({std::string(rowFullPath(*row))});
+        } else if (code == win::ListBox2::kColumnsReordered) {
+            // Stored at once as well as at the close, which an end without the window (the
+            // display gone) never reaches.
+            storeColumnOrder();
         }
     } else if (is(static_cast<base::IObject*>(m_listMenu))) {
         if (m_listMenu->getCommand() == kLocateCommand)

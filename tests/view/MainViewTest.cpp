@@ -566,6 +566,11 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
 
     makeView();
     EXPECT_EQ(view->list()->getColumnOrder(), order);
+
+    // A column dragged elsewhere is stored at once, for an end that never closes the window.
+    view->list()->setColumnOrder({5, 4, 3, 2, 1, 0});
+    view->onEvent(view->list(), win::ListBox2::kColumnsReordered);
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 5);
 }
 
 TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)

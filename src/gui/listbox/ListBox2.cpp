@@ -753,7 +753,10 @@ void ListBox2::headerAutoFit(int column)
 
 void ListBox2::headerReordered(const std::vector<int>& order)
 {
+    const std::vector<int> before = m_list.getColumnOrder();
     setColumnOrder(order);
+    if (m_list.getColumnOrder() != before)
+        m_reorderedListeners.fire(this, kColumnsReordered);
 }
 
 // ---- Input

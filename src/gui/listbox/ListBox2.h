@@ -56,6 +56,8 @@ public:
         kActivated = 22,
         kSorted = 26,
         kColumnClick = 32,
+        // The user dragged a column to another place (getColumnOrder gives the new order).
+        kColumnsReordered = 40,
     };
     // 96-DPI pixels: the wheel's distance per line, and the shortest row (room for the icon).
     static constexpr int kWheelPixelsPerLine = 15;
@@ -170,6 +172,7 @@ public:
     void addActivateListener(events::IEventListener* l) { m_activateListeners.add(l); }
     void addSortedListener(events::IEventListener* l) { m_sortedListeners.add(l); }
     void addColumnClickListener(events::IEventListener* l) { m_columnClickListeners.add(l); }
+    void addColumnsReorderedListener(events::IEventListener* l) { m_reorderedListeners.add(l); }
     // The key of the last key event, and, from a key listener, keeping the list from handling it.
     int getLastKey() const { return m_lastKey; }
     void markKeyHandled() { m_keyHandled = true; }
@@ -294,6 +297,7 @@ private:
     events::ListenerList m_activateListeners;
     events::ListenerList m_sortedListeners;
     events::ListenerList m_columnClickListeners;
+    events::ListenerList m_reorderedListeners;
 };
 
 }  // namespace s::gui::win

@@ -216,6 +216,7 @@ TEST_F(ListBox2Test, AHeaderClickReversesTheOrderAndADragMovesTheColumn)
     list->addColumnClickListener(&events);
     list->addColumnClickedListener(&events);
     list->addSortedListener(&events);
+    list->addColumnsReorderedListener(&events);
     win::ListHeader* header = list->getHeader();
     const Point size = screenOf(*header, 130, header->getHeight() / 2);
     hl::movePointer(*display, size);
@@ -248,6 +249,19 @@ TEST_F(ListBox2Test, AHeaderClickReversesTheOrderAndADragMovesTheColumn)
     EXPECT_EQ(list->getColumnOrder(), (std::vector<int>{1, 0}));
     EXPECT_EQ(header->getColumnOrder(), (std::vector<int>{1, 0}));
     EXPECT_EQ(names().front(), "row 4") << "a drag sorts nothing";
+    EXPECT_EQ(events.codes().back(), win::ListBox2::kColumnsReordered);
+    // A drag that puts the column back where it was changes no order.
+    const std::size_t heard = events.codes().size();
+    advance(1000);
+    const Point first = screenOf(*header, 10, header->getHeight() / 2);
+    hl::pressButton(*display, 1, first);
+    pump();
+    hl::movePointer(*display, {first.x + 5, first.y});
+    hl::movePointer(*display, {first.x + 12, first.y});
+    hl::releaseButton(*display, 1, {first.x + 12, first.y});
+    pump();
+    EXPECT_EQ(list->getColumnOrder(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(events.codes().size(), heard) << "no reorder, no event";
 }
 
 TEST_F(ListBox2Test, DividersResizeAndFitTheirColumn)
