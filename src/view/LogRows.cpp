@@ -10,10 +10,7 @@ LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts)
 {
     LogCells cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (const ::s::gui::listbox2::SubRecord* cell = row.getCell(i))
-            cell->makeText(texts[i]);
-        else
-            texts[i].clear();
+        row.makeCellText(i, texts[i]);
         cells[i] = texts[i];
     }
     return cells;

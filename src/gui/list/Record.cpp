@@ -21,6 +21,14 @@ Record::~Record()
     reset();
 }
 
+void Record::makeCellText(std::size_t index, std::string& text) const
+{
+    if (const SubRecord* cell = getCell(index))
+        cell->makeText(text);
+    else
+        text.clear();
+}
+
 void Record::start(void* userData)
 {
     m_serial = g_lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -966,10 +966,7 @@ void ListBox2::paintRow(cairo_t* cr, int index, const std::vector<ColumnSpan>& s
         listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(span.column));
         drawer::ListCell c;
         c.rect = Rect{span.left, top, span.right, top + lineHeight};
-        if (cell != nullptr)
-            cell->makeText(m_cellText);
-        else
-            m_cellText.clear();
+        row->makeCellText(static_cast<std::size_t>(span.column), m_cellText);
         c.text = m_cellText;
         // The first column's cell shows the selection, every cell with full-row select.
         c.selected = row->isSelected() && (m_fullRowSelect || span.column == 0);
