@@ -122,6 +122,17 @@ public:
         (void)text;
         return false;
     }
+    // Asks the desktop's clipboard for its text on behalf of window (one of this display's). The
+    // answer comes later, never before this returns and without the loop waiting for it, as one
+    // WM_CLIPBOARDTEXT sent to the window for each request; a window that is gone by then gets
+    // nothing. At most kMaxClipboardText bytes of a longer text arrive. False when the display
+    // has no clipboard (nothing will come then).
+    static constexpr std::size_t kMaxClipboardText = 1 << 20;
+    virtual bool requestClipboardText(WindowId window)
+    {
+        (void)window;
+        return false;
+    }
 };
 
 // The window system of the process: opens one Display per user-interface thread.

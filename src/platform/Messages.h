@@ -83,6 +83,15 @@ constexpr unsigned WM_CHANGECBCHAIN = 0x030D;
 // A global hot key was pressed: wParam its id, lParam its MOD_* modifiers (low word) and
 // virtual key (high word).
 constexpr unsigned WM_HOTKEY = 0x0312;
+// The layer's own messages, beside the system's:
+// Text the user typed, or an input method committed (a composed character, a word of an input
+// method editor), sent after the key messages of the key that gave it: wParam its length in
+// bytes, lParam the UTF-8 bytes, valid during the send. Keys pressed with Ctrl or Alt give none.
+constexpr unsigned WM_TEXTINPUT = 0x03F1;
+// The answer to Display::requestClipboardText: wParam 1 and lParam a const std::string* (the
+// text as the clipboard's owner gave it, unchecked, valid during the send), or wParam 0 when
+// none came (no owner, no text, or no answer in time).
+constexpr unsigned WM_CLIPBOARDTEXT = 0x03F2;
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_APP = 0x8000;
 

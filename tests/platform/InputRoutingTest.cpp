@@ -327,4 +327,34 @@ TEST_F(InputRoutingTest, ADisabledWindowGetsNoInput)
     EXPECT_TRUE(proc.log().empty());
 }
 
+TEST_F(InputRoutingTest, TypedTextGoesWhereTheKeysGo)
+{
+    std::vector<std::pair<WindowId, std::string>> typed;
+    const auto keep = [&](NativeWindow& w, unsigned code, WParam wParam, LParam lParam) -> std::optional<LResult> {
+        if (code == WM_TEXTINPUT)
+            typed.emplace_back(w.id(), std::string(reinterpret_cast<const char*>(lParam), static_cast<std::size_t>(wParam)));
+        return std::nullopt;
+    };
+    RecordingProc& a = proc({WM_TEXTINPUT});
+    RecordingProc& b = proc({WM_TEXTINPUT});
+    a.handler = keep;
+    b.handler = keep;
+    NativeWindow* wa = open(a, Rect::fromSize(0, 0, 100, 100));
+    NativeWindow* wb = open(b, Rect::fromSize(200, 0, 100, 100));
+    ASSERT_TRUE(wb->isActive());
+
+    hl::typeText(*display, "caf\xC3\xA9");
+    hl::typeText(*display, "");
+    hl::pump(*display);
+    wa->activate();
+    hl::typeText(*display, "\xE2\x82\xAC");
+    hl::pump(*display);
+    wa->setEnabled(false);
+    hl::typeText(*display, "lost");
+    hl::pump(*display);
+    using Typed = std::vector<std::pair<WindowId, std::string>>;
+    EXPECT_EQ(typed, (Typed{{wb->id(), "caf\xC3\xA9"}, {wa->id(), "\xE2\x82\xAC"}}))
+        << "to the active window, nothing empty, nothing to a disabled one";
+}
+
 }  // namespace

@@ -46,6 +46,18 @@ int runCommand(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool offerClipboardWithXclip(const std::string& file, const std::string& target)
+{
+    if (runCommand("xclip -selection clipboard -t " + target + " -i " + file + " >/dev/null 2>&1") != 0)
+        return false;
+    for (int i = 0; i < 100; ++i) {
+        if (runCommand("timeout 10 xclip -selection clipboard -o -t " + target + " | cmp -s - " + file) == 0)
+            return true;
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
 bool readXwd(const std::string& path, Image* image, std::string* error)
 {
     std::ifstream in(path, std::ios::binary);

@@ -23,5 +23,9 @@ bool readXwd(const std::string& path, Image* image, std::string* error);
 bool writePng(const Image& image, const std::string& path);
 // Runs a command line through the shell; returns its exit status, its output in *output.
 int runCommand(const std::string& command, std::string* output = nullptr);
+// Another program (xclip, which stays to serve it until the server ends) offers the file's bytes
+// on the CLIPBOARD selection as target; true once it holds the selection (xclip takes it after
+// it went to the background).
+bool offerClipboardWithXclip(const std::string& file, const std::string& target = "UTF8_STRING");
 
 }  // namespace s::testing

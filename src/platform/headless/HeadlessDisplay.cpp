@@ -157,6 +157,36 @@ void HeadlessDisplay::inject(const GrabTaken& input)
     wake();
 }
 
+void HeadlessDisplay::inject(const TextTyped& input)
+{
+    {
+        std::lock_guard lock(m_inputLock);
+        m_input.emplace_back(input);
+    }
+    wake();
+}
+
+bool HeadlessDisplay::offerClipboardText(WindowId owner, std::string text)
+{
+    if (findWindow(owner) == nullptr)
+        return false;
+    m_system.setClipboardText(std::move(text));
+    return true;
+}
+
+bool HeadlessDisplay::requestClipboardText(WindowId window)
+{
+    if (findWindow(window) == nullptr)
+        return false;
+    std::optional<std::string> text = m_system.clipboardText();
+    if (text && text->size() > kMaxClipboardText)
+        text->resize(kMaxClipboardText);
+    return invokeLater(window, [window, text = std::move(text)] {
+        const std::string received = text.value_or(std::string());
+        sendMessage(window, WM_CLIPBOARDTEXT, text ? 1 : 0, reinterpret_cast<LParam>(&received));
+    });
+}
+
 int HeadlessDisplay::nativeGrabHotKey(unsigned modifiers, int virtualKey)
 {
     return m_system.isHotKeyHeldElsewhere(modifiers, virtualKey) ? kErrorHotKeyAlreadyRegistered : 0;
@@ -164,7 +194,7 @@ int HeadlessDisplay::nativeGrabHotKey(unsigned modifiers, int virtualKey)
 
 bool HeadlessDisplay::dispatchInput()
 {
-    std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken> next;
+    std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken, TextTyped> next;
     {
         std::lock_guard lock(m_inputLock);
         if (m_input.empty())
@@ -184,6 +214,8 @@ bool HeadlessDisplay::dispatchInput()
         input().pointer(*pointer);
     } else if (auto* key = std::get_if<KeyInput>(&next)) {
         input().key(*key);
+    } else if (auto* typed = std::get_if<TextTyped>(&next)) {
+        input().text(typed->text, 0);
     } else if (std::holds_alternative<GrabTaken>(next)) {
         if (WindowBase* holder = input().capture())
             holder->noteCaptureEnded();

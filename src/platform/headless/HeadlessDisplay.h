@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <variant>
 
 namespace s::platform::headless {
@@ -17,6 +18,10 @@ struct HotKeyInput {
 
 // Another program took the pointer grab from the window holding it.
 struct GrabTaken {};
+
+struct TextTyped {
+    std::string text;
+};
 
 class HeadlessDisplay final : public DisplayBase {
 public:
@@ -42,11 +47,15 @@ public:
     bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
     void completeStartup(const std::string& startupId) override { m_system.completeStartup(startupId); }
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
+    bool offerClipboardText(WindowId owner, std::string text) override;
+    // Answered on the window's thread after the request, from the window system's clipboard.
+    bool requestClipboardText(WindowId window) override;
 
     void inject(const PointerInput& input);
     void inject(const KeyInput& input);
     void inject(const HotKeyInput& input);
     void inject(const GrabTaken& input);
+    void inject(const TextTyped& input);
     HeadlessWindowSystem& system() { return m_system; }
 
 protected:
@@ -61,7 +70,7 @@ private:
 
     HeadlessWindowSystem& m_system;
     std::mutex m_inputLock;
-    std::deque<std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken>> m_input;
+    std::deque<std::variant<PointerInput, KeyInput, HotKeyInput, GrabTaken, TextTyped>> m_input;
 };
 
 }  // namespace s::platform::headless

@@ -19,6 +19,7 @@ struct HeadlessWindowSystem::Shared {
     std::vector<std::string> completedStartups;
     bool trayAvailable = true;
     std::vector<std::pair<HeadlessTrayIcon*, TrayIconState>> trayIcons;
+    std::optional<std::string> clipboard;
 };
 
 HeadlessWindowSystem::HeadlessWindowSystem() : m_shared(std::make_shared<Shared>()) {}
@@ -81,6 +82,18 @@ std::vector<std::string> HeadlessWindowSystem::completedStartups() const
 {
     std::lock_guard lock(m_shared->lock);
     return m_shared->completedStartups;
+}
+
+void HeadlessWindowSystem::setClipboardText(std::optional<std::string> text)
+{
+    std::lock_guard lock(m_shared->lock);
+    m_shared->clipboard = std::move(text);
+}
+
+std::optional<std::string> HeadlessWindowSystem::clipboardText() const
+{
+    std::lock_guard lock(m_shared->lock);
+    return m_shared->clipboard;
 }
 
 HeadlessTrayIcon::HeadlessTrayIcon(HeadlessWindowSystem& system, WindowId owner, unsigned message)
@@ -218,6 +231,11 @@ void pressKey(Display& display, int virtualKey)
     input.virtualKey = virtualKey;
     input.down = true;
     headless(display).inject(input);
+}
+
+void typeText(Display& display, std::string text)
+{
+    headless(display).inject(TextTyped{std::move(text)});
 }
 
 void releaseKey(Display& display, int virtualKey)

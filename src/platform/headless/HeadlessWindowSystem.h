@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ public:
     // The start-up ids whose feedback was ended, in order.
     std::vector<std::string> completedStartups() const;
 
+    // The desktop's clipboard: the text a window offered last, or another program's (set here,
+    // any bytes); none when nobody holds it.
+    void setClipboardText(std::optional<std::string> text);
+    std::optional<std::string> clipboardText() const;
+
     // The displays' side of the running copy's claim and of start-up feedback.
     ForeignWindow claimRunningCopy(WindowId window, bool takeOver);
     void completeStartup(const std::string& startupId);
@@ -94,6 +100,8 @@ void click(Display& display, int button, Point screen);
 void turnWheel(Display& display, int notches, Point screen, bool horizontal = false);
 void pressKey(Display& display, int virtualKey);
 void releaseKey(Display& display, int virtualKey);
+// Text typed or committed by an input method (UTF-8), for the active window.
+void typeText(Display& display, std::string text);
 // A key pressed with these MOD_* modifiers while another program has the keyboard: a hot key of
 // the display's windows posts WM_HOTKEY. repeat: the key was held down already.
 void pressHotKey(Display& display, unsigned modifiers, int virtualKey, bool repeat = false);

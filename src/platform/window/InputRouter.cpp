@@ -265,13 +265,8 @@ void InputRouter::key(const KeyInput& input)
     const bool wasDown = isKeyDown(input.virtualKey);
     setKey(input.virtualKey, input.down);
 
-    WindowBase* target = capture();
-    if (target == nullptr || target->kind() != WindowKind::Popup) {
-        target = m_display.window(input.receivedBy);
-        if (target == nullptr)
-            target = m_display.active();
-    }
-    if (target == nullptr || !target->isEnabled())
+    WindowBase* target = keyTarget(input.receivedBy);
+    if (target == nullptr)
         return;
 
     const bool alt = isKeyDown(VK_MENU);
@@ -287,6 +282,25 @@ void InputRouter::key(const KeyInput& input)
         bits |= KF_UP;
     const unsigned code = input.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     target->send(code, static_cast<WParam>(generic), static_cast<LParam>(bits));
+}
+
+void InputRouter::text(std::string_view utf8, WindowId receivedBy)
+{
+    if (utf8.empty())
+        return;
+    if (WindowBase* target = keyTarget(receivedBy))
+        target->send(WM_TEXTINPUT, static_cast<WParam>(utf8.size()), reinterpret_cast<LParam>(utf8.data()));
+}
+
+WindowBase* InputRouter::keyTarget(WindowId receivedBy) const
+{
+    WindowBase* target = capture();
+    if (target == nullptr || target->kind() != WindowKind::Popup) {
+        target = m_display.window(receivedBy);
+        if (target == nullptr)
+            target = m_display.active();
+    }
+    return target != nullptr && target->isEnabled() ? target : nullptr;
 }
 
 }  // namespace s::platform

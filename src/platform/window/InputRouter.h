@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace s::platform {
 
@@ -52,6 +53,8 @@ public:
 
     void pointer(const PointerInput& input);
     void key(const KeyInput& input);
+    // Text typed or committed by an input method (UTF-8), for the window that takes the keys.
+    void text(std::string_view utf8, WindowId receivedBy);
     // Brings the key and button state in line with what the backend reports (modifier bits of
     // an event), for keys pressed or released while another program had the keyboard.
     void syncState(bool shift, bool control, bool alt, bool left, bool right, bool middle);
@@ -76,6 +79,9 @@ public:
 
 private:
     void setKey(int virtualKey, bool down);
+    // The window keys go to: an open popup holding the capture, else the one the backend names,
+    // else the active one; null when it takes no input.
+    WindowBase* keyTarget(WindowId receivedBy) const;
     WindowBase* hitTarget(const PointerInput& input, int* hit);
     unsigned messageFor(const PointerInput& input, bool client, bool doubleClick) const;
     bool isDoubleClick(const PointerInput& input, WindowId target, bool client);

@@ -17,8 +17,9 @@ constexpr std::size_t kMostTransfers = 16;
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(::Display* x)
+X11Clipboard::X11Clipboard(::Display* x, std::function<bool(::Window)> ownWindow)
     : m_x(x),
+      m_ownWindow(std::move(ownWindow)),
       m_clipboard(XInternAtom(x, "CLIPBOARD", False)),
       m_targets(XInternAtom(x, "TARGETS", False)),
       m_timestamp(XInternAtom(x, "TIMESTAMP", False)),
@@ -106,7 +107,7 @@ void X11Clipboard::answer(const XSelectionRequestEvent& request)
                                 static_cast<int>(m_text.size()));
             } else {
                 // The requestor deletes the property to ask for each next piece.
-                XSelectInput(m_x, request.requestor, PropertyChangeMask);
+                watchRequestor(request.requestor, true);
                 const long size = static_cast<long>(m_text.size());
                 XChangeProperty(m_x, request.requestor, property, m_incr, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&size), 1);
@@ -140,7 +141,7 @@ void X11Clipboard::continueTransfer(const XPropertyEvent& event)
         return;
     Transfer& transfer = *found;
     if (transfer.ended) {
-        XSelectInput(m_x, transfer.requestor, NoEventMask);
+        watchRequestor(transfer.requestor, false);
         m_transfers.erase(found);
         return;
     }
@@ -151,6 +152,13 @@ void X11Clipboard::continueTransfer(const XPropertyEvent& event)
                     reinterpret_cast<const unsigned char*>(m_text.data() + transfer.offset), static_cast<int>(piece));
     transfer.offset += piece;
     transfer.ended = piece == 0;
+}
+
+void X11Clipboard::watchRequestor(::Window requestor, bool on)
+{
+    // Another client's window: this connection's events on it are only ours to choose.
+    if (!m_ownWindow || !m_ownWindow(requestor))
+        XSelectInput(m_x, requestor, on ? PropertyChangeMask : NoEventMask);
 }
 
 }  // namespace s::platform::x11

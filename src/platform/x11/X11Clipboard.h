@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace s::platform::x11 {
 // requestor has deleted the one before. Requests for other selections or targets are refused.
 class X11Clipboard {
 public:
-    explicit X11Clipboard(::Display* x);
+    // ownWindow tells the connection's own windows: a requestor among them (a paste of our own
+    // text) already hears its property changes, and its events are never changed here.
+    X11Clipboard(::Display* x, std::function<bool(::Window)> ownWindow);
     X11Clipboard(const X11Clipboard&) = delete;
     X11Clipboard& operator=(const X11Clipboard&) = delete;
 
@@ -44,7 +47,11 @@ private:
     void answer(const XSelectionRequestEvent& request);
     void continueTransfer(const XPropertyEvent& event);
 
+    // Follows an INCR transfer's deletions on a requestor's window.
+    void watchRequestor(::Window requestor, bool on);
+
     ::Display* m_x;
+    std::function<bool(::Window)> m_ownWindow;
     Atom m_clipboard;
     Atom m_targets;
     Atom m_timestamp;

@@ -4,6 +4,7 @@
 // the windows of the connection, and the end of the connection.
 #include "platform/x11/X11Display.h"
 
+#include "platform/Messages.h"
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/EventFdWaker.h"
 #include "platform/x11/Properties.h"
@@ -133,12 +134,17 @@ bool X11Display::init(::Display* x, std::string* error)
     readMonitors();
     readDesktop();
     readLockMasks();
+    m_inputMethod = std::make_unique<X11InputMethod>(x);
     return true;
 }
 
 X11Display::~X11Display()
 {
     closeAll();
+    m_inputMethod.reset();
+    if (m_clipboardReader)
+        unwatchDescriptor(m_clipboardReader->timerDescriptor());
+    m_clipboardReader.reset();
     for (const auto& [shape, cursor] : m_cursors)
         XFreeCursor(m_x, cursor);
     if (m_gc != nullptr)
@@ -207,6 +213,10 @@ void X11Display::forget(::Window window)
     m_byHandle.erase(window);
     if (m_clipboard)
         m_clipboard->forgetOwner(window);
+    if (m_clipboardReader)
+        m_clipboardReader->forget(window);
+    if (m_inputMethod)
+        m_inputMethod->detach(window);
 }
 
 bool X11Display::offerClipboardText(WindowId owner, std::string text)
@@ -215,11 +225,32 @@ bool X11Display::offerClipboardText(WindowId owner, std::string text)
     if (window == nullptr || window->isDestroyed())
         return false;
     if (!m_clipboard)
-        m_clipboard = std::make_unique<X11Clipboard>(m_x);
+        m_clipboard = std::make_unique<X11Clipboard>(m_x, [this](::Window w) { return m_byHandle.count(w) != 0; });
     // The time of the key or click that asked for the copy, as selection owners must give.
     const bool offered = m_clipboard->offer(window->handle(), std::move(text), m_lastTime != 0 ? m_lastTime : CurrentTime);
     XFlush(m_x);
     return offered;
+}
+
+bool X11Display::requestClipboardText(WindowId window)
+{
+    auto* requestor = dynamic_cast<X11Window*>(findWindow(window));
+    if (requestor == nullptr || requestor->isDestroyed() || m_lost)
+        return false;
+    if (!m_clipboardReader) {
+        m_clipboardReader = std::make_unique<X11ClipboardReader>(
+            m_x, kMaxClipboardText, [this](::Window handle, bool received, const std::string& text) {
+                if (X11Window* w = windowOf(handle))
+                    w->send(WM_CLIPBOARDTEXT, received ? 1 : 0, reinterpret_cast<LParam>(&text));
+            });
+        const int timer = m_clipboardReader->timerDescriptor();
+        if (timer < 0 || !watchDescriptor(timer, POLLIN, [this](short) { m_clipboardReader->timerExpired(); })) {
+            m_clipboardReader.reset();
+            return false;
+        }
+    }
+    // The time of the key or click that asked, as requestors must give.
+    return m_clipboardReader->request(requestor->handle(), m_lastTime != 0 ? m_lastTime : CurrentTime);
 }
 
 X11Window* X11Display::windowOf(::Window handle) const

@@ -2,6 +2,8 @@
 
 #include "platform/window/DisplayBase.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11ClipboardReader.h"
+#include "platform/x11/X11InputMethod.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -57,6 +59,7 @@ public:
     void completeStartup(const std::string& startupId) override;
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
     bool offerClipboardText(WindowId owner, std::string text) override;
+    bool requestClipboardText(WindowId window) override;
     bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
     void unwatchDescriptor(int fd) override;
     // The server has gone: nothing is read from or waited on the connection any more.
@@ -75,6 +78,8 @@ public:
     int shmCompletionEvent() const { return m_shmCompletion; }
     bool hasShape() const { return m_shape; }
     ::Cursor cursor(Cursor shape);
+    // Keys become text through it; null only after the connection ended.
+    X11InputMethod* inputMethod() const { return m_inputMethod.get(); }
     // The time of the last event from the server (for requests that want one).
     Time lastEventTime() const { return m_lastTime; }
     // A user's action seen outside the thread's windows (a press on the tray icon, a second
@@ -123,6 +128,9 @@ private:
     void refuseSelection(const XSelectionRequestEvent& request);
     // Xlib found the connection broken (its I/O error, instead of its exit).
     static void connectionBroken(::Display* x, void* self);
+    // The key's text for the focused component: what the input method (or the keyboard map)
+    // gives a press without Ctrl or Alt.
+    void keyText(X11Window& window, XKeyEvent& key);
     // Runs the handlers of watched descriptors found ready by the last wait; false when none.
     bool serveDescriptors();
 
@@ -162,8 +170,10 @@ private:
     std::vector<KeyGrab> m_keyGrabs;
     std::array<unsigned, 4> m_lockMasks{};
     Time m_lastTime = 0;
-    // Made when a window first offers a text.
+    // Made when a window first offers a text, and when one first asks for the clipboard's.
     std::unique_ptr<X11Clipboard> m_clipboard;
+    std::unique_ptr<X11ClipboardReader> m_clipboardReader;
+    std::unique_ptr<X11InputMethod> m_inputMethod;
     std::int64_t m_timeBase = 0;
     bool m_lost = false;
     struct Watch {

@@ -128,6 +128,10 @@ bool X11Display::dispatchInput()
             XNextEvent(m_x, &event);
         }
     }
+    // The input method sees every event first: it may take keys (a dead key, the keys of a word
+    // being composed) and its own protocol's messages.
+    if (m_inputMethod && m_inputMethod->filter(event))
+        return true;
     translate(event);
     return true;
 }
@@ -164,7 +168,10 @@ void X11Display::syncModifiers(unsigned state)
 
 void X11Display::translate(XEvent& event)
 {
-    // Requests for the clipboard's text, and its transfers' steps on the requestors' windows.
+    // Answers to our requests for the clipboard's text, then other programs' requests for ours
+    // and the steps of those transfers on the requestors' windows.
+    if (m_clipboardReader && m_clipboardReader->filter(event))
+        return;
     if (m_clipboard && m_clipboard->filter(event))
         return;
     for (XEmbedTrayIcon* icon : m_trayIcons) {
@@ -174,6 +181,11 @@ void X11Display::translate(XEvent& event)
     if (event.type == m_shmCompletion) {
         if (X11Window* w = windowOf(reinterpret_cast<XShmCompletionEvent&>(event).drawable))
             w->onShmCompletion();
+        return;
+    }
+    if (event.type == MappingNotify) {
+        // The keyboard's map changed (another layout, xmodmap): keys are read with the new one.
+        XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
     if (event.type == m_randrEvent) {
@@ -222,12 +234,15 @@ void X11Display::translate(XEvent& event)
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
             event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
             break;
-        if (isFrame(w->kind()))
+        if (isFrame(w->kind())) {
+            if (m_inputMethod)
+                m_inputMethod->focusChanged(w->handle(), event.type == FocusIn);
             w->noteActivation(event.type == FocusIn, false);
-        else if (event.type == FocusOut)
+        } else if (event.type == FocusOut) {
             // The keyboard went elsewhere while a popup held it (a window XWayland does not
             // grab for us took it): the popup's mode ends.
             w->send(WM_CANCELMODE);
+        }
         break;
     case ClientMessage:
         if (event.xclient.message_type == m_atoms.wmProtocols) {
@@ -319,21 +334,37 @@ void X11Display::translate(XEvent& event)
         KeyCode code = virtualKeyOf(symbol);
         for (int g = 0; code.virtualKey == 0 && g < 4; ++g)
             code = virtualKeyOf(XkbKeycodeToKeysym(m_x, static_cast<::KeyCode>(k.keycode), g, 0));
-        if (code.virtualKey == 0)
-            break;
-        syncModifiers(k.state);
-        KeyInput in;
-        in.down = event.type == KeyPress;
-        in.virtualKey = code.virtualKey;
-        in.extended = code.extended;
-        in.scanCode = static_cast<int>(k.keycode) - 8;
-        in.receivedBy = w->id();
-        input().key(in);
+        // A composed text the input method hands back comes as a press of key code 0: text
+        // without a key.
+        if (code.virtualKey != 0 && k.keycode != 0) {
+            syncModifiers(k.state);
+            KeyInput in;
+            in.down = event.type == KeyPress;
+            in.virtualKey = code.virtualKey;
+            in.extended = code.extended;
+            in.scanCode = static_cast<int>(k.keycode) - 8;
+            in.receivedBy = w->id();
+            input().key(in);
+        }
+        // The key message may have ended the window.
+        if (event.type == KeyPress && windowOf(k.window) == w)
+            keyText(*w, k);
         break;
     }
     default:
         break;
     }
+}
+
+void X11Display::keyText(X11Window& window, XKeyEvent& key)
+{
+    // Ctrl and Alt make shortcuts, not text (AltGr is another modifier and gives its text).
+    if (m_inputMethod == nullptr || (key.state & (ControlMask | Mod1Mask)) != 0)
+        return;
+    std::string text = m_inputMethod->lookup(key);
+    // Backspace, Enter, Escape, Tab and Delete are keys, not text.
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    input().text(text, window.id());
 }
 
 }  // namespace s::platform::x11

@@ -87,6 +87,12 @@ bool X11Window::realize()
                              m_x11.visual(), mask, &attributes);
     if (!trap.passed() || m_handle == 0)
         return false;
+    // Frames take keys through the input method, whose context may want further events; popups
+    // (menus) read keys without it.
+    if (!popup && m_x11.inputMethod() != nullptr) {
+        if (const long wanted = m_x11.inputMethod()->attach(m_handle); (wanted & ~attributes.event_mask) != 0)
+            XSelectInput(x, m_handle, attributes.event_mask | wanted);
+    }
 
     const Atoms& a = m_x11.atoms();
     XClassHint classHint{const_cast<char*>("ostrel"), const_cast<char*>("Ostrel")};

@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11InputMethod.h"
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xlib.h>
@@ -16,7 +17,10 @@ public:
     std::unique_ptr<Display> openDisplay(std::string* error) override
     {
         static std::once_flag once;
-        std::call_once(once, [] { XInitThreads(); });
+        std::call_once(once, [] {
+            XInitThreads();
+            X11InputMethod::prepareLocale();
+        });
         return X11Display::open(error);
     }
     const char* name() const override { return "x11"; }
@@ -56,6 +60,18 @@ void waitForServer(Display& display)
 bool hasWindowManager(Display& display)
 {
     return static_cast<X11Display&>(display).hasWindowManager();
+}
+
+bool usesInputMethod(Display& display)
+{
+    const X11InputMethod* method = static_cast<X11Display&>(display).inputMethod();
+    return method != nullptr && method->isOpen();
+}
+
+void closeInputMethod(Display& display)
+{
+    if (X11InputMethod* method = static_cast<X11Display&>(display).inputMethod())
+        method->close();
 }
 
 }  // namespace s::platform::x11

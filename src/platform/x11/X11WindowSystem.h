@@ -25,5 +25,9 @@ bool presentsThroughSharedMemory(NativeWindow& window);
 void waitForServer(Display& display);
 // Whether a window manager runs on the display of the calling thread.
 bool hasWindowManager(Display& display);
+// Whether keys go through an input method on the display, and closing it (keys then give the
+// keyboard map's text, as when no input method can be opened).
+bool usesInputMethod(Display& display);
+void closeInputMethod(Display& display);
 
 }  // namespace s::platform::x11

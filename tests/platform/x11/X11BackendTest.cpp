@@ -2,6 +2,7 @@
 #include "ScreenCapture.h"
 #include "TestTrayManager.h"
 #include "TestWindowManager.h"
+#include "SilentClipboardOwner.h"
 #include "platform/ErrorCodes.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -10,11 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <future>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -607,6 +612,170 @@ TEST_F(X11BackendTest, ClipboardServesItsTextSmallAndInSteps)
     window->destroy();
     std::string output;
     EXPECT_NE(s::testing::runCommand("timeout 10 xclip -selection clipboard -o -t UTF8_STRING", &output), 0) << output.size();
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the text of every WM_TEXTINPUT and WM_CLIPBOARDTEXT (their records live only during
+// the send).
+struct TextLog {
+    std::vector<std::string> typed;
+    std::vector<std::optional<std::string>> pasted;
+
+    void attach(RecordingProc& p)
+    {
+        p.handler = [this](NativeWindow&, unsigned code, WParam wParam, LParam lParam) -> std::optional<LResult> {
+            if (code == WM_TEXTINPUT)
+                typed.emplace_back(reinterpret_cast<const char*>(lParam), static_cast<std::size_t>(wParam));
+            else if (code == WM_CLIPBOARDTEXT && wParam != 0)
+                pasted.emplace_back(*reinterpret_cast<const std::string*>(lParam));
+            else if (code == WM_CLIPBOARDTEXT)
+                pasted.emplace_back(std::nullopt);
+            else
+                return std::nullopt;
+            return 0;
+        };
+    }
+};
+
+// The US international layout has dead keys; Right Alt composes.
+void useDeadKeysAndCompose()
+{
+    std::string output;
+    ASSERT_EQ(s::testing::runCommand("setxkbmap -layout us -variant intl -option compose:ralt 2>&1", &output), 0) << output;
+}
+
+TEST_F(X11BackendTest, KeysGiveTextThroughTheInputMethodDeadKeysAndComposeIncluded)
+{
+    ASSERT_TRUE(x11::usesInputMethod(*display)) << "Xlib's own input method opens in every locale it knows";
+    useDeadKeysAndCompose();
+    RecordingProc& p = proc({WM_KEYDOWN, WM_TEXTINPUT});
+    TextLog log;
+    log.attach(p);
+    NativeWindow* window = open(p, Rect::fromSize(100, 100, 200, 100));
+    ASSERT_TRUE(window->isActive());
+
+    xdotool("key a shift+b dead_acute e Multi_key c equal Multi_key o slash ctrl+a alt+f BackSpace Return space");
+    ASSERT_TRUE(waitFor([&] { return log.typed.size() >= 6; }));
+    settle();
+    EXPECT_EQ(log.typed, (std::vector<std::string>{"a", "B", "\xC3\xA9", "\xE2\x82\xAC", "\xC3\xB8", " "}))
+        << "é from a dead key, € and ø composed; no text with Ctrl or Alt, none for Backspace or Enter";
+    // The keys themselves still come, those of a composition excepted (the input method took them).
+    std::vector<WParam> keys;
+    for (const auto& r : p.of(WM_KEYDOWN))
+        keys.push_back(r.wParam);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), WParam{VK_BACK}), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), WParam{VK_RETURN}), keys.end());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), WParam{'C'}), 0) << "c was part of a composition";
+}
+
+TEST_F(X11BackendTest, WithoutAnInputMethodKeysStillGiveText)
+{
+    x11::closeInputMethod(*display);
+    ASSERT_FALSE(x11::usesInputMethod(*display));
+    useDeadKeysAndCompose();
+    RecordingProc& p = proc({WM_KEYDOWN, WM_TEXTINPUT});
+    TextLog log;
+    log.attach(p);
+    open(p, Rect::fromSize(100, 100, 200, 100));
+
+    xdotool("key a shift+b 1 dead_acute e ctrl+a space");
+    ASSERT_TRUE(waitFor([&] { return log.typed.size() >= 5; }));
+    settle();
+    EXPECT_EQ(log.typed, (std::vector<std::string>{"a", "B", "1", "e", " "})) << "no composition without a method";
+    EXPECT_EQ(p.of(WM_KEYDOWN).size(), 8u) << "every key but the dead one";
+}
+
+TEST_F(X11BackendTest, TheClipboardsTextArrivesLaterWhileTheLoopRuns)
+{
+    RecordingProc& p = proc({WM_CLIPBOARDTEXT});
+    TextLog log;
+    log.attach(p);
+    NativeWindow* window = open(p, Rect::fromSize(10, 10, 100, 80));
+    const std::string folder = ::testing::TempDir();
+
+    // Nobody holds it: an answer without text.
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    EXPECT_TRUE(log.pasted.empty()) << "never before the request returns";
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 1; }));
+    EXPECT_EQ(log.pasted[0], std::nullopt);
+
+    // Another program's UTF-8 text.
+    const std::string small = folder + "ostrel-clip-small.txt";
+    ASSERT_EQ(s::testing::runCommand("printf 'caf\\303\\251 \\342\\202\\254 path/file' > " + small), 0);
+    ASSERT_TRUE(s::testing::offerClipboardWithXclip(small));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    ASSERT_TRUE(display->requestClipboardText(window->id())) << "a second paste joins the first";
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 3; }));
+    EXPECT_EQ(log.pasted[1], std::optional<std::string>("caf\xC3\xA9 \xE2\x82\xAC path/file"));
+    EXPECT_EQ(log.pasted[2], log.pasted[1]);
+
+    // Only Latin-1 on offer: taken and turned into UTF-8.
+    const std::string latin = folder + "ostrel-clip-latin.txt";
+    ASSERT_EQ(s::testing::runCommand("printf 'caf\\351' > " + latin), 0);
+    ASSERT_TRUE(s::testing::offerClipboardWithXclip(latin, "STRING"));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 4; }));
+    EXPECT_EQ(log.pasted[3], std::optional<std::string>("caf\xC3\xA9"));
+
+    // Three megabytes of euro signs come in INCR steps and are cut at the limit, at a character.
+    const std::string large = folder + "ostrel-clip-large.txt";
+    ASSERT_EQ(s::testing::runCommand("head -c 3000000 /dev/zero | tr '\\0' 'x' | sed 's/x/\\xe2\\x82\\xac/g' > " + large), 0);
+    ASSERT_TRUE(s::testing::offerClipboardWithXclip(large));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 5; }, 20000));
+    ASSERT_TRUE(log.pasted[4].has_value());
+    const std::size_t whole = Display::kMaxClipboardText / 3 * 3;
+    EXPECT_EQ(log.pasted[4]->size(), whole);
+    EXPECT_EQ(log.pasted[4]->substr(whole - 3), "\xE2\x82\xAC");
+
+    // The window's own text comes back the same way.
+    ASSERT_TRUE(display->offerClipboardText(window->id(), "own text"));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 6; }));
+    EXPECT_EQ(log.pasted[5], std::optional<std::string>("own text"));
+
+    // A large text of its own comes in INCR steps through this very loop, and the window still
+    // hears its keys afterwards: its events were left as they were for the transfer.
+    const std::string own(700 * 1024, 'q');
+    ASSERT_TRUE(display->offerClipboardText(window->id(), own));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    ASSERT_TRUE(waitFor([&] { return log.pasted.size() == 7; }, 20000));
+    EXPECT_EQ(log.pasted[6], std::optional<std::string>(own));
+    xdotool("key x");
+    EXPECT_TRUE(waitFor([&] { return !log.typed.empty(); })) << "the window's keys still arrive";
+}
+
+TEST_F(X11BackendTest, AClipboardOwnerThatNeverAnswersEndsTheRequestAfterAWhile)
+{
+    RecordingProc& p = proc({WM_CLIPBOARDTEXT, WM_TIMER});
+    TextLog log;
+    log.attach(p);
+    NativeWindow* window = open(p, Rect::fromSize(10, 10, 100, 80));
+    s::testing::SilentClipboardOwner owner;
+    ASSERT_TRUE(owner.running());
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    // The loop goes on meanwhile: the window's timer keeps ticking.
+    ASSERT_TRUE(waitFor([&] { return !log.pasted.empty(); }, 15000));
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(log.pasted[0], std::nullopt);
+    EXPECT_GE(waited, std::chrono::milliseconds(4500));
+    EXPECT_GT(p.of(WM_TIMER).size(), 50u) << "the loop never waited for the owner";
+
+    // A window that goes while its request is open hears nothing, and nothing else does either,
+    // also when the owner's time would have run out.
+    RecordingProc& q = proc({WM_CLIPBOARDTEXT});
+    TextLog other;
+    other.attach(q);
+    open(q, Rect::fromSize(200, 10, 100, 80));
+    ASSERT_TRUE(display->requestClipboardText(window->id()));
+    window->destroy();
+    waitFor([] { return false; }, 5500);  // the reader waits 5 s for an owner
+    EXPECT_EQ(log.pasted.size(), 1u);
+    EXPECT_TRUE(other.pasted.empty());
 }
 
 }  // namespace
