@@ -119,6 +119,30 @@ void Component::applyGeometry(std::int64_t x, std::int64_t y, std::int64_t width
     geometryApplied(before);
 }
 
+void Component::setPercentWidth(int percent)
+{
+    storePercentWidth(percent);
+    relayoutParent();
+}
+
+void Component::setPercentHeight(int percent)
+{
+    storePercentHeight(percent);
+    relayoutParent();
+}
+
+void Component::setFixedWidth(int pixels)
+{
+    storeFixedWidth(pixels);
+    relayoutParent();
+}
+
+void Component::setFixedHeight(int pixels)
+{
+    storeFixedHeight(pixels);
+    relayoutParent();
+}
+
 void Component::geometryApplied(const Rect& before)
 {
     if (m_window == nullptr || !m_visible || before == m_shownRect)

@@ -83,6 +83,13 @@ public:
     bool isEnabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
     void setEditable(bool) override {}
+    // Size rules set by the program: a percentage of the parent's inner size, or fixed pixels
+    // (96-DPI; the display's scale multiplies them); each clears the other of its dimension and
+    // lays the parent out again.
+    void setPercentWidth(int percent);
+    void setPercentHeight(int percent);
+    void setFixedWidth(int pixels);
+    void setFixedHeight(int pixels);
 
     void centreInParent() override;
     void centreHorizontally() override;

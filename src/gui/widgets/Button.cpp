@@ -108,30 +108,6 @@ void Button::setQuality(int quality)
     forFonts([quality](Font& f) { f.setQuality(quality); });
 }
 
-void Button::setPercentWidth(int percent)
-{
-    storePercentWidth(percent);
-    relayoutParent();
-}
-
-void Button::setPercentHeight(int percent)
-{
-    storePercentHeight(percent);
-    relayoutParent();
-}
-
-void Button::setFixedWidth(int pixels)
-{
-    storeFixedWidth(pixels);
-    relayoutParent();
-}
-
-void Button::setFixedHeight(int pixels)
-{
-    storeFixedHeight(pixels);
-    relayoutParent();
-}
-
 void Button::measure()
 {
     const text::Extent extent =

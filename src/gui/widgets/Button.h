@@ -47,12 +47,6 @@ public:
     enum class FontRole { Normal, Disabled, Pushed };
     const Font& getFont(FontRole role = FontRole::Normal) const { return m_fonts[static_cast<std::size_t>(role)]; }
 
-    // The size rules; each lays the parent out again.
-    void setPercentWidth(int percent);
-    void setPercentHeight(int percent);
-    void setFixedWidth(int pixels);
-    void setFixedHeight(int pixels);
-
     void addClickListener(events::IEventListener* l) { m_clickListeners.add(l); }
     void addAfterClickListener(events::IEventListener* l) { m_afterClickListeners.add(l); }
     void addPressListener(events::IEventListener* l) { m_pressListeners.add(l); }

@@ -34,30 +34,6 @@ void Spacer::setOrientation(Orientation orientation)
     relayoutParent();
 }
 
-void Spacer::setPercentWidth(int percent)
-{
-    storePercentWidth(percent);
-    relayoutParent();
-}
-
-void Spacer::setPercentHeight(int percent)
-{
-    storePercentHeight(percent);
-    relayoutParent();
-}
-
-void Spacer::setFixedWidth(int pixels)
-{
-    storeFixedWidth(pixels);
-    relayoutParent();
-}
-
-void Spacer::setFixedHeight(int pixels)
-{
-    storeFixedHeight(pixels);
-    relayoutParent();
-}
-
 bool Spacer::flatInParentKind(int kind) const
 {
     const IComponent* parent = getParent();

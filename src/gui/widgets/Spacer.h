@@ -19,10 +19,6 @@ public:
     void setHorizontal() { setOrientation(kHorizontal); }
     void setVertical() { setOrientation(kVertical); }
     int getOrientation() const { return m_orientation; }
-    void setPercentWidth(int percent);
-    void setPercentHeight(int percent);
-    void setFixedWidth(int pixels);
-    void setFixedHeight(int pixels);
 
     int getMinWidth() const override;
     int getMinHeight() const override;
