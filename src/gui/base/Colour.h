@@ -29,6 +29,12 @@ constexpr std::uint32_t toRgbHex(Colour c)
            static_cast<std::uint32_t>(blue(c));
 }
 
+// Halfway between two colours (a grey text on its ground).
+constexpr Colour halfway(Colour a, Colour b)
+{
+    return rgb((red(a) + red(b)) / 2, (green(a) + green(b)) / 2, (blue(a) + blue(b)) / 2);
+}
+
 // Each channel multiplied by factor, capped at 255.
 Colour scaled(Colour c, double factor);
 

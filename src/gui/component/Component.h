@@ -137,6 +137,7 @@ public:
     platform::LResult handleMessage(unsigned code, platform::WParam wParam, platform::LParam lParam) override;
     bool takeWheel(platform::Point, int) override { return false; }
     bool isFocusable() const override { return false; }
+    bool showsOwnFocus() const override { return false; }
     bool takeKey(unsigned, platform::WParam, platform::LParam) override { return false; }
     void paint(cairo_t* cr) override;
     void languageChanged() override {}

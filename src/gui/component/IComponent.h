@@ -149,10 +149,15 @@ public:
     // A wheel turn at a screen point; true when taken.
     virtual bool takeWheel(platform::Point screen, int delta) = 0;
     // Whether the component takes the keyboard focus now (Tab stops at it, a press gives it).
-    // The focused component gets WM_SETFOCUS and WM_KILLFOCUS through handleMessage.
+    // The focused component gets WM_SETFOCUS and WM_KILLFOCUS through handleMessage, when it
+    // gets or loses the focus and when its window gets or loses the keyboard.
     virtual bool isFocusable() const = 0;
+    // Whether the component shows that it has the focus itself (a text field's caret and
+    // frame), so the window draws no focus rectangle around it.
+    virtual bool showsOwnFocus() const = 0;
     // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) while the component has
-    // the focus; true when taken, else it goes on to the window's key listeners.
+    // the focus; true when taken, else it goes on to the window's key listeners. The text the
+    // keys gave (WM_TEXTINPUT) comes the same way and goes nowhere else.
     virtual bool takeKey(unsigned code, platform::WParam virtualKey, platform::LParam bits) = 0;
     // Paints background and content into cr, whose origin is the component's top-left corner
     // and whose clip is the component's rectangle; children are painted after it by the window.

@@ -557,6 +557,7 @@ void Window::frameDestroyed()
     m_minimumSent = {};
     m_resize = {};
     m_ownCapture = false;
+    m_clipboardRequests.clear();
     {
         std::lock_guard guard(m_frameLock);
         m_frameAlive = false;
@@ -616,6 +617,7 @@ void Window::reset()
     m_minimumSent = {};
     m_focus = nullptr;
     m_focusCues = false;
+    m_clipboardRequests.clear();
     m_kind = platform::WindowKind::TopLevel;
     m_owner = 0;
     m_popupOpen = false;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -267,6 +268,11 @@ public:
     void showInformation(const std::string& text);
     // Puts the text on the desktop's clipboard, offered by this window; false when it could not.
     bool offerClipboardText(std::string text);
+    // On the window's thread, for one of its components: asks the desktop's clipboard for its
+    // text, which comes later, while the loop runs on, as WM_CLIPBOARDTEXT (see platform
+    // Messages.h) through the component's handleMessage, if it is still one of the window's
+    // then. False when nothing will come (no frame, no clipboard).
+    bool requestClipboardText(IComponent* requester);
     void showError(const std::string& text);
     // True for Yes.
     bool askYesNo(const std::string& text);
@@ -376,6 +382,8 @@ private:
     std::int64_t now() const;
     bool carryOutHotKey(const HotKeyRequest& request);
     bool carryOutTimer(int id, int milliseconds);
+    // The clipboard's answer to the component that asked first.
+    void clipboardTextArrived(platform::WParam received, platform::LParam text);
     // The requests of other threads: through the window's thread, 0 without a frame.
     platform::LResult request(unsigned code, const void* record);
 
@@ -440,6 +448,9 @@ private:
     events::ListenerList m_popupListeners;
     IComponent* m_focus = nullptr;
     bool m_focusCues = false;
+    // The components waiting for the clipboard's text, in the order they asked (the answers
+    // come in that order).
+    std::deque<IComponent*> m_clipboardRequests;
 
     // The application window's state (WindowShell.cpp, WindowTray.cpp).
     app::IAppWindow* m_appWindow = nullptr;

@@ -136,10 +136,20 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        // The focus rectangle shows only while the window has the keyboard.
+        // The focus rectangle shows only while the window has the keyboard, and the focused
+        // component hears that the keyboard came or went (a text field's caret).
         if (m_focusCues && m_focus != nullptr)
             invalidateRect(focusRect());
+        if (m_focus != nullptr)
+            m_focus->handleMessage(code, 0, 0);
         break;
+    case WM_TEXTINPUT:
+        if (m_focus != nullptr)
+            m_focus->takeKey(code, wParam, lParam);
+        return 0;
+    case WM_CLIPBOARDTEXT:
+        clipboardTextArrived(wParam, lParam);
+        return 0;
     case WM_COMMAND:
         if (routeCommand(wParam))
             return 0;

@@ -72,7 +72,8 @@ Rect Window::focusRect() const
 
 bool Window::focusShown() const
 {
-    return m_focusCues && m_focus != nullptr && m_focus->isVisible() && m_native != nullptr && m_native->isActive();
+    return m_focusCues && m_focus != nullptr && m_focus->isVisible() && !m_focus->showsOwnFocus() &&
+           m_native != nullptr && m_native->isActive();
 }
 
 void Window::setFocusCues(bool on)

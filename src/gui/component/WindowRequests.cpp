@@ -12,6 +12,7 @@
 
 namespace s::gui::win {
 
+using platform::LParam;
 using platform::LResult;
 using platform::WParam;
 
@@ -124,6 +125,24 @@ bool Window::offerClipboardText(std::string text)
             offered = m_native->display().offerClipboardText(getWindowId(), std::move(text));
     });
     return offered;
+}
+
+bool Window::requestClipboardText(IComponent* requester)
+{
+    if (m_native == nullptr || requester == nullptr || !m_native->display().requestClipboardText(getWindowId()))
+        return false;
+    m_clipboardRequests.push_back(requester);
+    return true;
+}
+
+void Window::clipboardTextArrived(WParam received, LParam text)
+{
+    if (m_clipboardRequests.empty())
+        return;
+    IComponent* requester = m_clipboardRequests.front();
+    m_clipboardRequests.pop_front();
+    if (m_router.isEnrolled(static_cast<const Component*>(requester)))
+        requester->handleMessage(platform::WM_CLIPBOARDTEXT, received, text);
 }
 
 void Window::showError(const std::string& text)

@@ -8,6 +8,7 @@
 #include "gui/drawer/MenuBasic.h"
 #include "gui/drawer/ScrollBarThin.h"
 #include "gui/drawer/StatusBarBasic.h"
+#include "gui/drawer/TextFieldThin.h"
 #include "gui/drawer/WindowBasic.h"
 #include "gui/text/TextDrawer.h"
 
@@ -72,6 +73,11 @@ IMenuDrawer& DrawerKind<IMenuDrawer>::fallback()
 ICounterDrawer& DrawerKind<ICounterDrawer>::fallback()
 {
     return perThread<counter::win::Basic>();
+}
+
+ITextFieldDrawer& DrawerKind<ITextFieldDrawer>::fallback()
+{
+    return perThread<textfield::win::Thin>();
 }
 
 }  // namespace s::gui::drawer

@@ -69,4 +69,10 @@ struct DrawerKind<ICounterDrawer> {
     static ICounterDrawer& fallback();
 };
 
+template <>
+struct DrawerKind<ITextFieldDrawer> {
+    static ITextFieldDrawer* ofSkin(const ISkin& skin) { return skin.getTextFieldDrawer(); }
+    static ITextFieldDrawer& fallback();
+};
+
 }  // namespace s::gui::drawer

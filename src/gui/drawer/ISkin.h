@@ -10,6 +10,7 @@
 #include "gui/drawer/IMenuDrawer.h"
 #include "gui/drawer/IScrollBarDrawer.h"
 #include "gui/drawer/IStatusBarDrawer.h"
+#include "gui/drawer/ITextFieldDrawer.h"
 #include "gui/drawer/IWindowDrawer.h"
 #include "gui/drawer/WidgetDrawers.h"
 #include "gui/text/ITextDrawer.h"
@@ -56,6 +57,8 @@ public:
     virtual void setGroupBoxDrawer(IGroupBoxDrawer* drawer) = 0;
     virtual ITabBoxDrawer* getTabBoxDrawer() const = 0;
     virtual void setTabBoxDrawer(ITabBoxDrawer* drawer) = 0;
+    virtual ITextFieldDrawer* getTextFieldDrawer() const = 0;
+    virtual void setTextFieldDrawer(ITextFieldDrawer* drawer) = 0;
 };
 
 }  // namespace s::gui::drawer

@@ -26,12 +26,6 @@ constexpr int kShortcutGap = 24;
 constexpr int kSeparator = 7;
 constexpr int kBorder = 2;
 
-// Halfway between two colours: the text of a disabled item on its ground.
-Colour between(Colour a, Colour b)
-{
-    return rgb((red(a) + red(b)) / 2, (green(a) + green(b)) / 2, (blue(a) + blue(b)) / 2);
-}
-
 }  // namespace
 
 void Basic::reset()
@@ -48,7 +42,7 @@ void Basic::setColours(Colour text, Colour highlight, Colour third)
     m_ground = third;
     m_settings[static_cast<std::size_t>(FontRole::Normal)].setTextColour(text);
     m_settings[static_cast<std::size_t>(FontRole::Highlighted)].setTextColour(third);
-    m_settings[static_cast<std::size_t>(FontRole::Disabled)].setTextColour(between(text, third));
+    m_settings[static_cast<std::size_t>(FontRole::Disabled)].setTextColour(halfway(text, third));
 }
 
 gui::text::Extent Basic::measureCaption(std::string_view caption, const gui::win::FontBase& font) const

@@ -6,6 +6,7 @@
 #include "gui/drawer/MenuBasic.h"
 #include "gui/drawer/ScrollBarThin.h"
 #include "gui/drawer/StatusBarThin.h"
+#include "gui/drawer/TextFieldThin.h"
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
 #include "gui/skin/SlotDrawers.h"
@@ -32,6 +33,7 @@ void ThinWindow::reset()
     setComboDrawer(nullptr);
     setGroupBoxDrawer(nullptr);
     setTabBoxDrawer(nullptr);
+    setTextFieldDrawer(nullptr);
 }
 
 ThinWindow* makeThinWindowSkin(const SkinColours& c)
@@ -131,6 +133,20 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     tab->setColour(c[4]);
     tab->setCaptionColour(c[6]);
     skin->setTabBoxDrawer(tab);
+
+    // The field's ground and text are the list rows', so a filter box reads as part of the list.
+    auto* field = thread::take<textfield::win::Thin>();
+    textfield::win::TextFieldColours colours;
+    colours.ground = c[11];
+    colours.text = c[12];
+    colours.frame = c[4];
+    colours.focusFrame = c[4];
+    colours.selection = c[9];
+    colours.selectedText = c[10];
+    colours.disabledGround = c[1];
+    colours.disabledText = c[3];
+    field->setColours(colours);
+    skin->setTextFieldDrawer(field);
     return skin;
 }
 

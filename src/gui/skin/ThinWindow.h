@@ -52,6 +52,8 @@ public:
     void setGroupBoxDrawer(IGroupBoxDrawer* drawer) override { replace(m_groupBox, drawer); }
     ITabBoxDrawer* getTabBoxDrawer() const override { return m_tabBox; }
     void setTabBoxDrawer(ITabBoxDrawer* drawer) override { replace(m_tabBox, drawer); }
+    ITextFieldDrawer* getTextFieldDrawer() const override { return m_textField; }
+    void setTextFieldDrawer(ITextFieldDrawer* drawer) override { replace(m_textField, drawer); }
 
     const char* getClassName() const override { return "s_gui_drawer_skin_ThinWindow"; }
     base::IObject* newInstance() const override { return thread::take<ThinWindow>(); }
@@ -86,6 +88,7 @@ private:
     IComboDrawer* m_combo = nullptr;
     IGroupBoxDrawer* m_groupBox = nullptr;
     ITabBoxDrawer* m_tabBox = nullptr;
+    ITextFieldDrawer* m_textField = nullptr;
 };
 
 // A ThinWindow skin of that name with every drawer built from the colour set.

@@ -1,5 +1,6 @@
 #include "foundation/IEventListener.h"
 #include "gui/drawer/Skinner.h"
+#include "gui/drawer/TextFieldThin.h"
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
 #include "gui/skin/SkinSetting.h"
@@ -101,6 +102,7 @@ TEST(SkinnerTest, EverySkinBuildsEverySlotFromItsColours)
             {s->getComboDrawer(), "s_gui_drawer_combo_win_Thin"},
             {s->getGroupBoxDrawer(), "s_gui_drawer_groupbox_win_Thin"},
             {s->getTabBoxDrawer(), "s_gui_drawer_tabbox_win_Thin"},
+            {s->getTextFieldDrawer(), "s_gui_drawer_textfield_win_Thin"},
         };
         for (const auto& [drawer, identity] : slots) {
             ASSERT_NE(drawer, nullptr) << identity;
@@ -128,6 +130,15 @@ TEST(SkinnerTest, EverySkinBuildsEverySlotFromItsColours)
         EXPECT_EQ(s->getListHeaderDrawer()->getTextColour(), c[10]);
         EXPECT_EQ(s->getListBoxDrawer()->getAlternateRowBackground(), c[13]);
         EXPECT_EQ(s->getStatusBarDrawer()->getPreferredHeight(), 13);
+        // The text field reads like the list's rows.
+        const auto& field = static_cast<textfield::win::Thin*>(s->getTextFieldDrawer())->getColours();
+        EXPECT_EQ(field.ground, c[11]);
+        EXPECT_EQ(field.text, c[12]);
+        EXPECT_EQ(field.frame, c[4]);
+        EXPECT_EQ(field.selection, c[9]);
+        EXPECT_EQ(field.selectedText, c[10]);
+        EXPECT_EQ(s->getTextFieldDrawer()->getSetting(ITextFieldDrawer::FontRole::Placeholder).getTextColour(),
+                  halfway(c[12], c[11]));
         EXPECT_EQ(s->getMenuDrawer()->getHighlightTextColour(), c[1]);
         EXPECT_EQ(s->getGroupBoxDrawer()->getFrameColour(), c[5]);
         const bool dark = s->getName() == "Classic LG";
