@@ -1,5 +1,7 @@
 // Shows the toolkit gallery on the X display; prints the widgets' events as they come. With
-// --list it shows the list page instead: the change list with 20,000 generated rows.
+// --list it shows the list page instead: the change list with 20,000 generated rows; with
+// --fields the text fields (and prints their changes at the end).
+#include "FieldPage.h"
 #include "Gallery.h"
 #include "ListPage.h"
 #include "gui/skin/ThinWindow.h"
@@ -15,13 +17,16 @@ int main(int argc, char** argv)
 {
     std::string skinName = std::string(s::gui::drawer::skin::kDefaultSkinName);
     bool listPage = false;
+    bool fieldPage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--skin") == 0 && i + 1 < argc) {
             skinName = argv[++i];
         } else if (std::strcmp(argv[i], "--list") == 0) {
             listPage = true;
+        } else if (std::strcmp(argv[i], "--fields") == 0) {
+            fieldPage = true;
         } else {
-            std::fprintf(stderr, "usage: ostrel_gallery [--skin NAME] [--list]\n");
+            std::fprintf(stderr, "usage: ostrel_gallery [--skin NAME] [--list | --fields]\n");
             return 2;
         }
     }
@@ -39,9 +44,12 @@ int main(int argc, char** argv)
         return 1;
     s::gui::gallery::Gallery gallery(*skinner);
     std::unique_ptr<s::gui::gallery::ListPage> list;
+    s::gui::gallery::FieldPage fields;
     if (listPage) {
         list = std::make_unique<s::gui::gallery::ListPage>();
         list->buildInto(*window);
+    } else if (fieldPage) {
+        fields.buildInto(*window);
     } else {
         gallery.buildInto(*window);
     }
@@ -52,6 +60,8 @@ int main(int argc, char** argv)
     window->waitUntilFrameDestroyed();
     for (const std::string& event : gallery.events())
         std::printf("%s\n", event.c_str());
+    for (const std::string& change : fields.changes())
+        std::printf("%s\n", change.c_str());
     list.reset();
     window->recycle();
     return 0;
