@@ -72,6 +72,11 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
         if (now.namesTooLong > told.counts.namesTooLong)
             std::fprintf(m_out, "ostrel: %s: %llu changes of names too long to be reported were left out\n",
                          root.c_str(), number(now.namesTooLong - told.counts.namesTooLong));
+        if (const std::uint64_t dropped = now.droppedByHelper - told.counts.droppedByHelper; dropped > 0)
+            std::fprintf(m_out,
+                         "ostrel: %s: ostrel-watcher dropped %llu changes this program did not read in time (%llu so "
+                         "far)\n",
+                         root.c_str(), number(dropped), number(now.droppedByHelper));
         if (now.backendChanges > told.counts.backendChanges)
             std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(watcher.getWatchBackendNote(m_roots[i])).c_str());
         told.counts = now;

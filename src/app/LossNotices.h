@@ -11,8 +11,8 @@ namespace s::app {
 // Tells the console's user, on standard error, when and where changes were lost: the kernel's
 // queue overflowed (and whether the tree is read again), directories cannot be watched for the
 // watch limit (once, with the setting that raises it, and again when all are watched), and
-// directories went before they could be read; the helper serving a watch ended and inotify took
-// over.
+// directories went before they could be read; the helper serving a watch dropped changes this
+// process did not read in time, or ended and inotify took over.
 class LossNotices {
 public:
     LossNotices(std::vector<std::string> roots, std::FILE* out);

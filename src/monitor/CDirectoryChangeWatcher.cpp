@@ -499,6 +499,9 @@ void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platfo
         case s::platform::kErrorProcessAborted:
             ++counts->backendChanges;
             break;
+        case s::platform::kErrorChangesDropped:
+            counts->droppedByHelper += notice.count;
+            break;
         default:
             break;
         }
@@ -532,7 +535,8 @@ CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts(const
 std::uint64_t CDirectoryChangeWatcher::getLostCount() const
 {
     const LossCounts losses = getLossCounts();
-    return losses.overflows + losses.unreadDirectories + losses.namesTooLong + losses.leftAtStop;
+    return losses.overflows + losses.unreadDirectories + losses.namesTooLong + losses.leftAtStop +
+           losses.droppedByHelper;
 }
 
 void CDirectoryChangeWatcher::readChanges(CDirWatchInfo* record)

@@ -17,6 +17,8 @@ struct WatchLossCounts {
     std::uint64_t namesTooLong = 0;
     // Changes the kernel still held when a stop's time to read them was over.
     std::uint64_t leftAtStop = 0;
+    // Changes the helper serving a watch dropped because this process did not read them in time.
+    std::uint64_t droppedByHelper = 0;
     // The times the helper serving a watch ended and the watch went on with inotify. Nothing the
     // helper sent is lost; what changed while inotify started cannot be told.
     std::uint64_t backendChanges = 0;

@@ -20,7 +20,8 @@ class EventPort;
 // known; kErrorNameTooLong, a name did not fit into a record; kErrorAccessDenied, a directory
 // cannot be read; kErrorPathNotFound, the watched directory went away; kErrorProcessAborted,
 // the helper that served the watch ended and the source goes on another way (backendName and
-// backendNote say which and why).
+// backendNote say which and why); kErrorChangesDropped, the helper dropped count changes (and
+// notices) because this process did not read them in time.
 struct ChangeNotice {
     int error = 0;
     // True when changes were lost; the watcher counts these.

@@ -27,6 +27,9 @@ inline constexpr int kErrorStaleHandle = 1006;
 // The process that served a watch ended; the watch goes on another way.
 inline constexpr int kErrorProcessAborted = 1067;
 inline constexpr int kErrorDeviceIo = 1117;
+// The program did not read what the watcher helper sent in time (it took nothing for a while, or
+// fell too far behind): the helper dropped changes it had queued for it.
+inline constexpr int kErrorChangesDropped = 1460;
 // A global hot key is already taken, by this program or another.
 inline constexpr int kErrorHotKeyAlreadyRegistered = 1409;
 // The per-user limit of kernel watches was reached: part of the tree is not watched.

@@ -35,7 +35,7 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
             lesser.push_back(&drive);
         overflows += drive.counts.overflows;
         blind += drive.counts.blindDirectories;
-        unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong;
+        unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong + drive.counts.droppedByHelper;
     }
     std::string text;
     if (overflows > 0)
@@ -104,6 +104,9 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
         if (c.namesTooLong > 0)
             paragraph(drive.root + ": " + counted(c.namesTooLong, "change was", "changes were") +
                       " left out, since the name was too long to be reported.");
+        if (c.droppedByHelper > 0)
+            paragraph(drive.root + ": ostrel-watcher dropped " + counted(c.droppedByHelper, "change", "changes") +
+                      " that Ostrel did not take in time (it was stopped or too busy).");
     }
     return text;
 }

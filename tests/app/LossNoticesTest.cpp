@@ -81,6 +81,12 @@ TEST(LossNotices, EachLossIsToldWithItsTreeAndBlindDirectoriesOnce)
     EXPECT_EQ(out.take(), root + "the kernel's queue of changes overflowed (2 so far); the changes made meanwhile are "
                                  "lost\n");
     EXPECT_EQ(watcher.getLossCounts().mostBlindDirectories, 5u);
+    // The helper serving the watch dropped what this process did not read in time.
+    push({ChangeNotice{kErrorChangesDropped, true, {}, 1200, false}});
+    push({ChangeNotice{kErrorChangesDropped, true, {}, 34, false}});
+    EXPECT_EQ(out.take(), root + "ostrel-watcher dropped 1200 changes this program did not read in time (1200 so far)\n" +
+                              root + "ostrel-watcher dropped 34 changes this program did not read in time (1234 so far)\n");
+    EXPECT_EQ(watcher.getLossCounts().droppedByHelper, 1234u);
 }
 
 TEST(LossNotices, TheBlindLineNamesTheSettingAndALimitThatWouldDo)

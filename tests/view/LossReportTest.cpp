@@ -47,6 +47,7 @@ TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{watched("/", {.overflows = 1}), watched("/home", {.overflows = 1, .blindDirectories = 40})},
          "Changes lost: the queue overflowed 2 times \xC2\xB7 40 folders not watched"},
         {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "2 changes not seen"},
+        {{watched("/", {.namesTooLong = 1, .droppedByHelper = 500}, "ostrel-watcher")}, "501 changes not seen"},
         {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
         {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
@@ -72,6 +73,10 @@ TEST(LossReport, ExplanationNamesTheCauseAndTheFix)
     EXPECT_NE(text.find("fs.inotify.max_user_watches = 8192"), std::string::npos) << text;
     EXPECT_NE(text.find("sudo sysctl fs.inotify.max_user_watches="), std::string::npos) << text;
     EXPECT_NE(text.find("/data cannot be watched"), std::string::npos) << text;
+    const std::string dropped = fa::lossExplanation({watched("/", {.droppedByHelper = 1}, "ostrel-watcher")}, 8192);
+    EXPECT_NE(dropped.find("/: ostrel-watcher dropped 1 change that Ostrel did not take in time"),
+              std::string::npos)
+        << dropped;
 
     // Without the limit known, the setting is still named.
     const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0);

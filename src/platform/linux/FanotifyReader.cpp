@@ -50,6 +50,11 @@ int FanotifyReader::open(const std::string& directory, const Options& options, s
     const int root = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
         return errorFromErrno(errno);
+    return open(root, options, reader);
+}
+
+int FanotifyReader::open(int root, const Options& options, std::unique_ptr<FanotifyReader>& reader)
+{
     std::string rootPath;
     if (!pathOfDescriptor(root, rootPath)) {
         ::close(root);

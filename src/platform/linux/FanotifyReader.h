@@ -32,6 +32,9 @@ public:
     // kErrorNotSupported when the file system refuses the mark or handles cannot be resolved
     // here; the caller then watches another way.
     static int open(const std::string& directory, const Options& options, std::unique_ptr<FanotifyReader>& reader);
+    // The same for a directory already open (read-only); the reader takes the descriptor, which is
+    // closed when the reader cannot be made.
+    static int open(int directory, const Options& options, std::unique_ptr<FanotifyReader>& reader);
     ~FanotifyReader();
     FanotifyReader(const FanotifyReader&) = delete;
     FanotifyReader& operator=(const FanotifyReader&) = delete;

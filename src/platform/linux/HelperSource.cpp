@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -72,9 +74,12 @@ const char* HelperSource::backendName() const
 
 int HelperSource::handshake(std::string& whyNot)
 {
+    // The helper follows no symbolic link: it is asked for the folder the path leads to, as this
+    // process (of the same user) finds it. The records name their paths relative to it.
     std::string request;
     frames::appendOpen(request);
-    frames::appendWatch(request, kWatchId, m_directory);
+    char resolved[PATH_MAX];
+    frames::appendWatch(request, kWatchId, ::realpath(m_directory.c_str(), resolved) != nullptr ? resolved : m_directory);
     if (::send(m_process->channel(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
         whyNot = "ostrel-watcher ended at its start";
@@ -123,6 +128,8 @@ int HelperSource::handshake(std::string& whyNot)
             }
             if (error == kErrorNotSupported)
                 whyNot = "the file system cannot be watched whole";
+            else if (error == kErrorAccessDenied)
+                whyNot = "ostrel-watcher watches only folders this user can reach";
             else if (error != kErrorSuccess)
                 whyNot = "ostrel-watcher could not watch it (system error " + std::to_string(error) + ")";
             return error;

@@ -24,9 +24,10 @@ inline constexpr std::size_t kHeaderSize = 8;
 // The records of one fill (the watcher's 64 KiB buffer) and the fields before them.
 inline constexpr std::size_t kRecordBytesLimit = 64 * 1024;
 inline constexpr std::size_t kPayloadLimit = kRecordBytesLimit + 64;
-// A requested path, and the watches one connection may ask for.
+// A requested path, and the watches one helper serves (the program asks for one per helper;
+// each is a fanotify group whose queue the kernel bounds).
 inline constexpr std::size_t kPathLimit = 4096;
-inline constexpr std::size_t kWatchLimit = 64;
+inline constexpr std::size_t kWatchLimit = 8;
 // A notice names a directory of the tree: at most a path's length.
 inline constexpr std::size_t kNoticeNameLimit = kRecordBytesLimit;
 

@@ -5,6 +5,7 @@
 
 #include "monitor/Workload.h"
 #include "monitor/ScratchFileSystem.h"
+#include "support/InstalledWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
-#include <grp.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -22,9 +21,7 @@ namespace {
 using namespace console_test;
 namespace fs = std::filesystem;
 
-constexpr const char* kSetpriv = "/usr/bin/setpriv";
-// A group id no group of the machine has: the test's stand-in for the package's group.
-constexpr gid_t kWatchGroup = 64917;
+using s::testing::kSetpriv;
 
 // A field of /proc/PID/status ("CapEff"), or empty.
 std::string statusField(pid_t pid, const std::string& name)
@@ -46,10 +43,7 @@ std::string openToEveryone(const bench::ScratchFileSystem& scratch)
 {
     const fs::path dir = fs::path(scratch.root()) / "watched";
     fs::create_directory(dir);
-    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                      fs::perms::others_exec;
-    for (const fs::path& folder : {dir.parent_path().parent_path(), dir.parent_path(), dir})
-        fs::permissions(folder, open);
+    s::testing::openToEveryone(dir.parent_path().parent_path(), dir);
     return dir.string();
 }
 
@@ -86,28 +80,18 @@ class WatcherHelperTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (::geteuid() != 0 || ::access(kSetpriv, X_OK) != 0 || ::getgrgid(kWatchGroup) != nullptr)
-            return;
         s_tree = new s::testing::TempFolder();
         const fs::path top = s_tree->path();
         fs::create_directories(top / "bin");
         fs::create_directories(top / "lib/ostrel");
         fs::copy_file(OSTREL_EXECUTABLE, top / "bin/ostrel");
         fs::copy_file(OSTREL_PROVIDER, top / "lib/ostrel/libostrel_pdh.so");
-        const fs::path helper = top / "lib/ostrel/ostrel-watcher";
-        fs::copy_file(OSTREL_WATCHER, helper);
-        for (const fs::path& folder : {top, top / "bin", top / "lib", top / "lib/ostrel"})
-            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+        s::testing::openToEveryone(top, top / "bin");
+        s::testing::openToEveryone(top, top / "lib/ostrel");
         // As the package installs it: root's, the group's, nobody else's.
-        if (::chown(helper.c_str(), 0, kWatchGroup) != 0 || ::chmod(helper.c_str(), 0750) != 0)
-            return;
-        Program setcap("/usr/sbin/setcap", {"cap_sys_admin,cap_dac_read_search=ep", helper.string()});
-        if (setcap.waitForEnd() != 0) {
-            s_whyNot = "setcap failed on " + helper.string() + " (a file system without capabilities?): " + setcap.err();
-            return;
-        }
-        s_helper = helper.string();
+        const fs::path helper = top / "lib/ostrel/ostrel-watcher";
+        if (s::testing::installWatcher(OSTREL_WATCHER, helper, s_whyNot))
+            s_helper = helper.string();
     }
 
     static void TearDownTestSuite()
@@ -119,18 +103,15 @@ protected:
     void SetUp() override
     {
         if (s_helper.empty())
-            GTEST_SKIP() << (s_whyNot.empty() ? "needs root, " + std::string(kSetpriv) + " and a free group id"
-                                              : s_whyNot);
+            GTEST_SKIP() << s_whyNot;
     }
 
     // The installed program as the unprivileged user nobody, in the helper's group or not.
     static std::unique_ptr<Program> startAsNobody(const std::string& dir, bool member)
     {
-        return std::make_unique<Program>(
-            kSetpriv, std::vector<std::string>{"--reuid=65534", "--regid=65534",
-                                               member ? "--groups=" + std::to_string(kWatchGroup) : "--clear-groups",
-                                               "--inh-caps=-all", (s_tree->path() / "bin/ostrel").string(),
-                                               "--console", "--watch", dir, "--period", "50"});
+        std::vector<std::string> words = s::testing::asUnprivilegedUser(member);
+        words.insert(words.end(), {(s_tree->path() / "bin/ostrel").string(), "--console", "--watch", dir, "--period", "50"});
+        return std::make_unique<Program>(words.front(), std::vector<std::string>(words.begin() + 1, words.end()));
     }
 
     static inline s::testing::TempFolder* s_tree = nullptr;
@@ -240,6 +221,27 @@ TEST_F(WatcherHelperTest, KillingTheHelperSwitchesTheDriveToInotifyAndSaysSo)
     std::ofstream(dir + "/later/after") << "x";
     EXPECT_TRUE(program->waitFor("\tafter\t")) << program->out();
     EXPECT_EQ(program->stop(), 0) << program->err();
+}
+
+TEST_F(WatcherHelperTest, ALinkGivenToWatchIsWatchedThroughTheHelperAsTheFolderItLeadsTo)
+{
+    bench::ScratchFileSystem scratch;
+    std::string note;
+    ASSERT_TRUE(scratch.create(note)) << note;
+    const std::string dir = openToEveryone(scratch);
+    // The helper follows no link; the program asks it for the folder the link leads to, and names
+    // what changes there below the link as it was given.
+    const std::string link = fs::path(dir).parent_path() / "link-to-watched";
+    fs::create_directory_symlink(dir, link);
+    auto program = startAsNobody(link, true);
+    ASSERT_TRUE(program->waitFor("ostrel: watching " + link + " (", true)) << program->err();
+    if (program->err().find("(ostrel-watcher)") == std::string::npos)
+        GTEST_SKIP() << "the helper cannot watch this file system: " << program->err();
+    std::ofstream(dir + "/through-the-link") << "x";
+    EXPECT_TRUE(program->waitFor("\tthrough-the-link\t")) << program->out();
+    EXPECT_NE(program->out().find("\t" + link + "\t"), std::string::npos) << program->out();
+    EXPECT_EQ(program->stop(), 0) << program->err();
+    EXPECT_EQ(program->err().find("inotify"), std::string::npos) << program->err();
 }
 
 TEST_F(WatcherHelperTest, UsersOutsideTheGroupCannotRunTheHelper)

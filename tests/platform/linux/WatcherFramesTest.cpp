@@ -3,13 +3,10 @@
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
 #include "platform/linux/WatcherFrames.h"
-#include "platform/linux/watcher/WatchRequest.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,36 +184,6 @@ TEST(WatcherFramesTest, PayloadsOfTheWrongSizeOrValuesAreRefused)
     EXPECT_FALSE(frames::readWatchStarted(std::string(4, '\1') + std::string("\xff\xff\xff\xff", 4), watch, error));
     std::string_view path;
     EXPECT_FALSE(frames::readWatch(std::string(4, '\1') + std::string(frames::kPathLimit + 1, 'a'), watch, path));
-}
-
-TEST(WatchRequestTest, OnlyAbsoluteExistingDirectoriesWithoutDotComponentsAreServed)
-{
-    s::testing::TempFolder folder;
-    const std::string dir = folder.string();
-    std::ofstream(dir + "/file") << "x";
-    std::filesystem::create_directory(dir + "/sub");
-    struct Case {
-        std::string path;
-        int expected;
-    };
-    const Case cases[] = {
-        {"/", kErrorSuccess},
-        {dir, kErrorSuccess},
-        {dir + "/sub", kErrorSuccess},
-        {"", kErrorBadPathName},
-        {"relative/path", kErrorBadPathName},
-        {dir + "/sub/..", kErrorBadPathName},
-        {dir + "/../" + folder.path().filename().string(), kErrorBadPathName},
-        {dir + "/./sub", kErrorBadPathName},
-        {dir + "//sub", kErrorBadPathName},
-        {dir + "/", kErrorBadPathName},
-        {dir + std::string("\0x", 2), kErrorBadPathName},
-        {dir + "/file", kErrorBadPathName},
-        {dir + "/missing", kErrorFileNotFound},
-        {"/" + std::string(frames::kPathLimit, 'a'), kErrorNameTooLong},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkWatchPath(c.path), c.expected) << c.path;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/linux/WatcherFrames.h"
+#include "platform/linux/watcher/Capabilities.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,18 +31,74 @@ bool wellFormed(std::string_view path)
     }
 }
 
+// What a failed lookup answers. Only what the user could find out alike tells more than "no":
+// a lookup the user's search permission stops gives the same answer whatever lies behind it.
+int lookupError(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT:
+        return kErrorFileNotFound;
+    case ENOTDIR:
+        return kErrorBadPathName;
+    case ENAMETOOLONG:
+        return kErrorNameTooLong;
+    case ENOMEM:
+        return kErrorNotEnoughMemory;
+    case EMFILE:
+    case ENFILE:
+        return kErrorTooManyOpenFiles;
+    default:
+        return kErrorAccessDenied;
+    }
+}
+
 }  // namespace
 
-int checkWatchPath(std::string_view path)
+int openWatchPath(std::string_view path, int& directory)
 {
+    directory = -1;
     if (path.size() > watcher_frames::kPathLimit)
         return kErrorNameTooLong;
     if (!wellFormed(path))
         return kErrorBadPathName;
-    struct stat attributes {};
-    if (::stat(std::string(path).c_str(), &attributes) != 0)
-        return errorFromErrno(errno);
-    return S_ISDIR(attributes.st_mode) ? kErrorSuccess : kErrorBadPathName;
+    const UserSearchRights rights;
+    if (!rights.inForce())
+        return kErrorAccessDenied;
+
+    // A name at a time, without following links: the kernel checks the user's search permission
+    // on each folder on the way, and a link is seen as what it is.
+    int current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0)
+        return lookupError(errno);
+    std::string_view rest = path.substr(1);
+    std::string name;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        name.assign(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        const int next = ::openat(current, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int lookupErrno = errno;
+        ::close(current);
+        if (next < 0)
+            return lookupError(lookupErrno);
+        current = next;
+        struct stat attributes {};
+        if (::fstat(current, &attributes) != 0) {
+            const int statErrno = errno;
+            ::close(current);
+            return lookupError(statErrno);
+        }
+        if (S_ISLNK(attributes.st_mode)) {
+            ::close(current);
+            return kErrorAccessDenied;
+        }
+        if (!S_ISDIR(attributes.st_mode)) {
+            ::close(current);
+            return kErrorBadPathName;
+        }
+    }
+    directory = current;
+    return kErrorSuccess;
 }
 
 }  // namespace s::platform::linux_impl

@@ -4,11 +4,16 @@
 
 namespace s::platform::linux_impl {
 
-// Whether the helper may serve a watch of path: an absolute path of at most the protocol's
-// length, without NUL bytes and without empty, "." or ".." components (so what is asked for is
-// what is watched), naming an existing directory. Returns 0 or the system error code to answer
-// with: kErrorBadPathName for a path of the wrong form or no directory, kErrorNameTooLong, or
-// the code of a failed stat.
-int checkWatchPath(std::string_view path);
+// Opens the directory a watch request names, as the user that started the helper could reach it:
+// every component is looked up with that user's own search permission (the capability that
+// overrides it is set aside meanwhile), and none may be a symbolic link, so that what is asked for
+// is what is watched. The path must be absolute, at most the protocol's length, without NUL bytes
+// and without empty, "." or ".." components.
+//
+// Returns 0 with an O_PATH descriptor of the directory in `directory`, or the code to answer with:
+// kErrorAccessDenied for anything the user cannot reach or that leads through a symbolic link,
+// whatever is there; kErrorFileNotFound when the user could see that nothing is there;
+// kErrorBadPathName for a path of the wrong form or what is no directory; kErrorNameTooLong.
+int openWatchPath(std::string_view path, int& directory);
 
 }  // namespace s::platform::linux_impl

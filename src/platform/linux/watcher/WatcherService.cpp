@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 namespace s::platform::linux_impl {
 
 namespace frames = watcher_frames;
+using Clock = OutgoingFrames::Clock;
 
 namespace {
 
@@ -24,9 +26,17 @@ constexpr std::uint64_t kChannelKey = ~std::uint64_t{0};
 constexpr int kBatchDelayMs = 10;
 // Fills of one watch per round, so that one busy watch cannot starve the channel.
 constexpr int kFillsPerRound = 64;
-// Requests are small; a program that sends more than this without waiting is not following the
-// protocol.
+// Requests are small; a program that sends more than this without waiting, or leaves this much of
+// the answers unread, is not following the protocol.
 constexpr std::size_t kRequestBytesLimit = 4 * (frames::kHeaderSize + 4 + frames::kPathLimit);
+
+int millisecondsUntil(Clock::time_point deadline, Clock::time_point now)
+{
+    if (deadline <= now)
+        return 0;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    return static_cast<int>(std::min<long long>(left, 60000));
+}
 
 }  // namespace
 
@@ -51,14 +61,18 @@ int WatcherService::run()
     channelEvent.data.u64 = kChannelKey;
     if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_channel, &channelEvent) != 0)
         return 1;
-    frames::appendHello(m_out, {frames::kProtocolVersion, m_state});
+    std::string hello;
+    frames::appendHello(hello, {frames::kProtocolVersion, m_state});
+    m_output.addFixed(std::move(hello), Clock::now());
     if (!flush())
         return 1;
 
     epoll_event events[16];
     std::vector<std::uint32_t> ready;
     for (;;) {
-        const int count = ::epoll_wait(m_epoll, events, 16, -1);
+        const std::optional<Clock::time_point> deadline = m_output.stallDeadline();
+        const int count =
+            ::epoll_wait(m_epoll, events, 16, deadline ? millisecondsUntil(*deadline, Clock::now()) : -1);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,12 +80,12 @@ int WatcherService::run()
         }
         ready.clear();
         for (int i = 0; i < count; ++i) {
-            if (events[i].data.u64 == kChannelKey) {
-                if (!readRequests())
-                    return m_closedByProgram ? 0 : 1;
-            } else {
+            if (events[i].data.u64 != kChannelKey) {
                 ready.push_back(static_cast<std::uint32_t>(events[i].data.u64));
+                continue;
             }
+            if ((events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0 && !readRequests())
+                return m_closedByProgram ? 0 : 1;
         }
         bool found = false;
         for (const std::uint32_t id : ready) {
@@ -82,6 +96,7 @@ int WatcherService::run()
                 return 1;
             found = true;
         }
+        m_output.checkStall(Clock::now());
         if (!flush())
             return 1;
         if (found) {
@@ -126,7 +141,7 @@ bool WatcherService::readRequests()
         used += size;
     }
     m_in.erase(0, used);
-    return flush();
+    return m_output.fixedBytes() <= kRequestBytesLimit;
 }
 
 bool WatcherService::handleRequest(const watcher_frames::Frame& frame)
@@ -156,14 +171,32 @@ bool WatcherService::handleRequest(const watcher_frames::Frame& frame)
     }
 }
 
+int WatcherService::openReader(std::string_view path, std::unique_ptr<FanotifyReader>& reader)
+{
+    int found = -1;
+    if (const int error = openWatchPath(path, found); error != kErrorSuccess)
+        return error;
+    // Found with the user's rights; read with the helper's (the user need not be able to list it).
+    const int directory = ::openat(found, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int openErrno = errno;
+    ::close(found);
+    if (directory < 0)
+        return errorFromErrno(openErrno);
+    // A bounded kernel queue, as any user's own fanotify group has: if the helper cannot read
+    // (the user may stop it), the kernel holds at most that much for it and reports the overflow.
+    FanotifyReader::Options options;
+    options.unlimitedQueue = false;
+    return FanotifyReader::open(directory, options, reader);
+}
+
 void WatcherService::startWatch(std::uint32_t id, std::string_view path)
 {
     int error = m_state != frames::HelperState::Capable    ? kErrorAccessDenied
                 : m_watches.size() >= frames::kWatchLimit ? kErrorTooManyOpenFiles
-                                                          : checkWatchPath(path);
+                                                          : kErrorSuccess;
     std::unique_ptr<FanotifyReader> reader;
     if (error == kErrorSuccess)
-        error = FanotifyReader::open(std::string(path), {}, reader);
+        error = openReader(path, reader);
     if (error == kErrorSuccess) {
         epoll_event event{};
         event.events = EPOLLIN;
@@ -173,24 +206,33 @@ void WatcherService::startWatch(std::uint32_t id, std::string_view path)
         else
             m_watches.push_back({id, std::move(reader)});
     }
-    frames::appendWatchStarted(m_out, id, error);
+    std::string answer;
+    frames::appendWatchStarted(answer, id, error);
+    m_output.addFixed(std::move(answer), Clock::now());
 }
 
 bool WatcherService::drain(Watch& watch)
 {
     for (int fill = 0; fill < kFillsPerRound; ++fill) {
         const FillResult result = watch.reader->fill(m_records.get(), frames::kRecordBytesLimit);
-        if (result.bytes > 0)
-            frames::appendRecords(m_out, watch.id,
+        const Clock::time_point now = Clock::now();
+        if (result.bytes > 0) {
+            std::string frame = m_output.take(frames::kHeaderSize + 4 + result.bytes);
+            frames::appendRecords(frame, watch.id,
                                   std::string_view(reinterpret_cast<const char*>(m_records.get()), result.bytes));
+            m_output.addDroppable(std::move(frame), watch.id, now);
+        }
         ChangeNotice notice;
-        while (watch.reader->takeNotice(notice))
-            frames::appendNotice(m_out, watch.id, notice);
+        while (watch.reader->takeNotice(notice)) {
+            std::string frame;
+            frames::appendNotice(frame, watch.id, notice);
+            m_output.addDroppable(std::move(frame), watch.id, now);
+        }
         if (result.failure != 0)
             return false;
         if (!result.more)
             break;
-        if (m_out.size() >= frames::kRecordBytesLimit && !flush())
+        if (m_output.bytes() >= frames::kRecordBytesLimit && !flush())
             return false;
     }
     return true;
@@ -198,17 +240,19 @@ bool WatcherService::drain(Watch& watch)
 
 bool WatcherService::flush()
 {
-    std::size_t sent = 0;
-    while (sent < m_out.size()) {
-        const ssize_t wrote = ::send(m_channel, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
+    const OutgoingFrames::Sent sent = m_output.send(m_channel, Clock::now());
+    if (sent == OutgoingFrames::Sent::Failed)
+        return false;
+    // Told when the channel takes more only while something waits for it.
+    const bool waiting = sent == OutgoingFrames::Sent::Waiting;
+    if (waiting != m_waitingForRoom) {
+        epoll_event channelEvent{};
+        channelEvent.events = EPOLLIN | EPOLLRDHUP | (waiting ? EPOLLOUT : 0U);
+        channelEvent.data.u64 = kChannelKey;
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_channel, &channelEvent) != 0)
             return false;
-        }
-        sent += static_cast<std::size_t>(wrote);
+        m_waitingForRoom = waiting;
     }
-    m_out.clear();
     return true;
 }
 

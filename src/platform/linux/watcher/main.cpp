@@ -2,6 +2,7 @@
 // capabilities set at install time) so that the program, running as its user, can watch whole
 // disks with fanotify. Started by the program with one end of a socket pair as descriptor 3, its
 // only channel; it trusts nothing else it is given.
+#include "platform/linux/watcher/Capabilities.h"
 #include "platform/linux/watcher/WatcherService.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -53,32 +53,6 @@ bool closeInheritedDescriptors()
     return true;
 }
 
-void dropCapabilities()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
-    ::syscall(SYS_capset, &header, none);
-}
-
-// Keeps CAP_SYS_ADMIN and CAP_DAC_READ_SEARCH where the process has them, and nothing else (a
-// start by root would otherwise keep every capability). True when both are effective.
-bool keepOnlyWatchCapabilities()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    const auto bit = [](int capability) { return 1U << (capability % 32); };
-    static_assert(CAP_SYS_ADMIN / 32 == 0 && CAP_DAC_READ_SEARCH / 32 == 0);
-    const unsigned wanted = bit(CAP_SYS_ADMIN) | bit(CAP_DAC_READ_SEARCH);
-    __user_cap_data_struct kept[_LINUX_CAPABILITY_U32S_3]{};
-    kept[0].permitted = data[0].permitted & wanted;
-    kept[0].effective = data[0].permitted & wanted;
-    if (::syscall(SYS_capset, &header, kept) != 0)
-        return false;
-    return kept[0].effective == wanted;
-}
-
 // Whether the user that started the helper may use it: the one its file is installed for (its
 // owner or group; anyone when others may run it). The kernel's execute permission already says
 // so; asking again keeps the group's meaning where a file system or kernel does not enforce it.
@@ -118,6 +92,8 @@ int main(int argc, char**)
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
     using s::platform::linux_impl::watcher_frames::HelperState;
+    using s::platform::linux_impl::dropCapabilities;
+    using s::platform::linux_impl::keepOnlyWatchCapabilities;
     HelperState state = HelperState::NotForThisUser;
     if (!startedByItsGroup())
         dropCapabilities();

@@ -1,7 +1,8 @@
 // The real ostrel-watcher as the program talks to it: what it answers, what it refuses, and
 // that any frame breaking the protocol ends the connection.
+#include "HelperConnection.h"
+
 #include "platform/ErrorCodes.h"
-#include "platform/linux/HelperProcess.h"
 #include "platform/linux/WatcherFrames.h"
 #include "support/TempFolder.h"
 
@@ -9,9 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 
 namespace {
@@ -19,76 +18,7 @@ namespace {
 using namespace s::platform;
 using namespace s::platform::linux_impl;
 namespace frames = watcher_frames;
-
-class Connection {
-public:
-    Connection() { EXPECT_EQ(HelperProcess::start(OSTREL_WATCHER_EXECUTABLE, m_process), 0); }
-
-    void send(const std::string& bytes)
-    {
-        ASSERT_EQ(::send(m_process->channel(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-
-    // The next frame, or false when the helper closed the channel (or said nothing for 5 s).
-    bool next(frames::Frame& frame, std::string& payload)
-    {
-        for (;;) {
-            std::size_t size = 0;
-            const frames::Status status = frames::peekFrame(m_in, frame, size);
-            EXPECT_NE(status, frames::Status::Malformed);
-            if (status == frames::Status::Complete) {
-                payload.assign(frame.payload);
-                m_in.erase(0, size);
-                frame.payload = payload;
-                return true;
-            }
-            pollfd channel{m_process->channel(), POLLIN, 0};
-            if (::poll(&channel, 1, 5000) != 1)
-                return false;
-            char buffer[4096];
-            const ssize_t got = ::recv(m_process->channel(), buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return false;
-            m_in.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    frames::Hello hello()
-    {
-        frames::Frame frame;
-        std::string payload;
-        frames::Hello hello;
-        EXPECT_TRUE(next(frame, payload));
-        EXPECT_EQ(frame.type, frames::Type::Hello);
-        EXPECT_TRUE(frames::readHello(frame.payload, hello));
-        return hello;
-    }
-
-    std::int32_t answerTo(std::uint32_t id)
-    {
-        frames::Frame frame;
-        std::string payload;
-        std::uint32_t watch = 0;
-        std::int32_t error = -1;
-        EXPECT_TRUE(next(frame, payload));
-        EXPECT_EQ(frame.type, frames::Type::WatchStarted);
-        EXPECT_TRUE(frames::readWatchStarted(frame.payload, watch, error));
-        EXPECT_EQ(watch, id);
-        return error;
-    }
-
-    bool closedByHelper()
-    {
-        frames::Frame frame;
-        std::string payload;
-        return !next(frame, payload);
-    }
-
-private:
-    std::unique_ptr<HelperProcess> m_process;
-    std::string m_in;
-};
+using Connection = watcher_test::HelperConnection;
 
 std::string openFrame()
 {
@@ -101,7 +31,7 @@ TEST(HelperProtocolTest, PathsOfTheWrongFormOrNoDirectoryAreRefusedAndTheConnect
 {
     s::testing::TempFolder folder;
     std::ofstream(folder.string() + "/file") << "x";
-    Connection helper;
+    Connection helper(OSTREL_WATCHER_EXECUTABLE);
     const frames::Hello hello = helper.hello();
     EXPECT_EQ(hello.version, frames::kProtocolVersion);
     helper.send(openFrame());
@@ -148,7 +78,7 @@ TEST(HelperProtocolTest, AFrameThatBreaksTheProtocolEndsTheConnection)
         {"a path longer than any the helper takes", longPath},
     };
     for (const auto& [what, bytes] : cases) {
-        Connection helper;
+        Connection helper(OSTREL_WATCHER_EXECUTABLE);
         helper.hello();
         helper.send(bytes);
         EXPECT_TRUE(helper.closedByHelper()) << what;
