@@ -62,6 +62,7 @@ public:
     virtual bool hasPosition() const = 0;
     virtual void setBounds(int x, int y, int width, int height) = 0;
     virtual void setSize(int width, int height) = 0;
+    // Removes a stored place and size that no screen can show, and says so.
     virtual void forgetGeometry() = 0;
     virtual bool hasX() const = 0;
     virtual int getX() const = 0;

@@ -1,6 +1,7 @@
 #include "lang/LanguageSetting.h"
 
 #include "foundation/AsciiCase.h"
+#include "foundation/Utf8.h"
 
 namespace s::lang {
 
@@ -14,18 +15,44 @@ bool storeLanguageSetting(map::IMappedData& settings, std::string_view englishNa
     return settings.setString(kLanguageSettingPath, "", englishName);
 }
 
+namespace {
+
+// Whether a stored name can be shown as it is: UTF-8 without control characters.
+bool isPlainText(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = base::decodeUtf8(text, at, code);
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code < 0xA0))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 void applyLanguageSetting(Localizer& localizer, map::IMappedData& settings)
 {
     LangPack* current = localizer.getCurrentLanguage();
-    if (current == nullptr)
+    // Nothing stored: the captions follow the system's language, now and at later starts.
+    if (current == nullptr || !settings.hasValue(kLanguageSettingPath, ""))
         return;
-    bool missing = !settings.hasValue(kLanguageSettingPath, "");
-    std::string stored = readLanguageSetting(settings, current->getEnglishName());
+    const std::string stored = readLanguageSetting(settings, current->getEnglishName());
+    if (localizer.findLanguage(stored) == nullptr) {
+        settings.reportReplacedValue(
+            (isPlainText(stored) ? "the language \"" + stored + "\", which Ostrel does not have"
+                                 : std::string("a language name that is not valid text")) +
+            "; it is removed, and the captions follow the system's language (" + current->getEnglishName() +
+            ") until one is chosen in the window");
+        settings.removeValue(kLanguageSettingPath, "");
+        return;
+    }
     localizer.selectLanguageByName(stored);
+    // A family's name ("Chinese") is stored as the member it led to; a name that differs only in
+    // case is left as stored.
     const std::string& chosen = localizer.getCurrentLanguage()->getEnglishName();
-    // Read with the current name as fallback, a missing value never differs; it is written all
-    // the same, so the first start records the language the system led to.
-    if (missing || !base::equalsIgnoringAsciiCase(chosen, stored))
+    if (!base::equalsIgnoringAsciiCase(chosen, stored))
         storeLanguageSetting(settings, chosen);
 }
 

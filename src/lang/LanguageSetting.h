@@ -16,10 +16,10 @@ inline constexpr char kLanguageSettingPath[] = "Language";
 std::string readLanguageSetting(map::IMappedData& settings, std::string_view fallback);
 bool storeLanguageSetting(map::IMappedData& settings, std::string_view englishName);
 
-// The start-up steps after the pack is loaded (which chose the system's language): the stored
-// language, read with the current language as fallback, becomes current; then, when the current
-// language's name differs from what was read (ignoring ASCII case), it is stored. An unknown
-// stored name is thus replaced by "English"; a missing one is written with the system's choice;
+// The start-up steps after the pack is loaded (which chose the system's language): a stored
+// language becomes current. Nothing is stored when nothing was: the captions follow the system's
+// language until one is chosen in the window. A stored name of no language of the pack is removed
+// and reported (the system's language stays); a family's name is stored as the member it led to;
 // one that differs only in case is left as stored.
 void applyLanguageSetting(Localizer& localizer, map::IMappedData& settings);
 

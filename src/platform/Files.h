@@ -27,6 +27,8 @@ struct FileResult {
 };
 
 bool fileExists(const std::string& path);
+// Whether path is a folder (or a symbolic link to one).
+bool folderExists(const std::string& path);
 
 // Who may read a file or folder that a write makes new: its owner only (settings, state), or
 // whoever the user's umask lets, as for a document the user keeps (a saved log).

@@ -39,7 +39,7 @@ bool isLastingReadError(int error)
 DocumentRead readDocument(const std::string& file, xml::Node& root)
 {
     DocumentRead read;
-    platform::FileResult result = platform::readFile(file, read.bytes, &read.stamp);
+    platform::FileResult result = platform::readFile(file, read.bytes, &read.stamp, kSettingsFileLimit);
     if (!result.ok()) {
         read.bytes.clear();
         if (result.error == ENOENT)
@@ -47,8 +47,14 @@ DocumentRead readDocument(const std::string& file, xml::Node& root)
         read.outcome = isLastingReadError(result.error) ? DocumentRead::Outcome::Damaged
                                                         : DocumentRead::Outcome::Unavailable;
         read.stamp = platform::fileStamp(file);
-        read.problem = result.error == EINVAL ? std::string("is not a regular file")
-                                              : "cannot be read (" + errorText(result.error) + ")";
+        if (result.error == EINVAL)
+            read.problem = "is not a regular file";
+        else if (result.error == EFBIG)
+            read.problem = "is " + std::to_string(read.stamp.size) +
+                           " bytes long, larger than any settings file of Ostrel (at most " +
+                           std::to_string(kSettingsFileLimit) + " bytes are read)";
+        else
+            read.problem = "cannot be read (" + errorText(result.error) + ")";
         return read;
     }
 

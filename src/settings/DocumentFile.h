@@ -28,6 +28,10 @@ struct DocumentRead {
     std::string problem;        // what is wrong with it, for the report, unless Missing or Loaded
 };
 
+// A settings file is read only up to this size: the program's own files hold a few kilobytes, and
+// with every value at its largest stay far below it. A larger file is Damaged.
+inline constexpr std::size_t kSettingsFileLimit = std::size_t{1} << 20;
+
 // Reads the file's root element into root, which must be empty; comments before the root are
 // skipped. Unless Loaded, root is left empty.
 DocumentRead readDocument(const std::string& file, xml::Node& root);

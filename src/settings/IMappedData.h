@@ -78,6 +78,11 @@ public:
     virtual bool getAutoSave() const = 0;
     // Switching auto-save on does not itself save.
     virtual void setAutoSave(bool on) = 0;
+
+    // Tells the user, where the store reports its troubles, that a stored value cannot be used and
+    // what takes its place; `what` completes "the settings file F holds ...". Callers say it when
+    // they replace the value, so it is said once.
+    virtual void reportReplacedValue(std::string_view what) = 0;
 };
 
 }  // namespace s::map

@@ -59,6 +59,12 @@ bool MappedData::save()
     return m_store != nullptr && m_store->flush();
 }
 
+void MappedData::reportReplacedValue(std::string_view what)
+{
+    if (m_store != nullptr)
+        m_store->reportReplacedValue(what);
+}
+
 const std::string& MappedData::keyPath(std::string_view path)
 {
     m_join = m_basePath;

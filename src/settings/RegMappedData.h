@@ -84,6 +84,7 @@ public:
 
     bool getAutoSave() const override { return m_autoSave; }
     void setAutoSave(bool on) override { m_autoSave = on; }
+    void reportReplacedValue(std::string_view what) override;
 
 private:
     const std::string& keyPath(std::string_view path);

@@ -3,6 +3,7 @@
 #include "settings/DocumentFile.h"
 #include "settings/RegistryFormat.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace s::reg::win {
@@ -22,7 +23,11 @@ bool isValidPath(std::string_view path)
 RegistryStore& RegistryStore::currentUser()
 {
     // Never destroyed, like the pools: a store used from a static destructor stays valid.
-    static RegistryStore* store = new RegistryStore(currentUserFile());
+    static RegistryStore* store = [] {
+        std::string whyNone;
+        std::string file = currentUserFile(&whyNone);
+        return new RegistryStore(std::move(file), map::stderrReporter(), std::move(whyNone));
+    }();
     return *store;
 }
 
@@ -32,15 +37,27 @@ RegistryStore& RegistryStore::localMachine()
     return *store;
 }
 
-std::string RegistryStore::currentUserFile()
+std::string RegistryStore::currentUserFile(std::string* whyNone)
 {
-    std::string home = platform::configHome();
-    return home.empty() ? std::string() : home + "/ostrel/settings.xml";
+    const std::string config = platform::configHome();
+    const auto none = [whyNone](std::string why) {
+        if (whyNone != nullptr)
+            *whyNone = std::move(why);
+        return std::string();
+    };
+    if (config.empty())
+        return none("no home folder is known");
+    // Folders are made only below one that exists: a home folder that does not exist (daemon
+    // accounts have one on purpose) is not made.
+    const std::string above = config.substr(0, std::max<std::size_t>(config.rfind('/'), 1));
+    if (!platform::folderExists(above))
+        return none("the folder " + above + " does not exist, so " + config + " is not made");
+    return config + "/ostrel/settings.xml";
 }
 
-RegistryStore::RegistryStore(std::string file, map::Reporter reporter)
+RegistryStore::RegistryStore(std::string file, map::Reporter reporter, std::string inMemoryOnly)
     : m_file(std::move(file)), m_lockFile(m_file.empty() ? std::string() : m_file + ".lock"),
-      m_reporter(std::move(reporter))
+      m_reporter(std::move(reporter)), m_inMemoryOnly(std::move(inMemoryOnly))
 {
 }
 
@@ -213,11 +230,24 @@ void RegistryStore::load(bool lockHeld)
     }
 }
 
+void RegistryStore::reportReplacedValue(std::string_view what)
+{
+    map::reportReplacedValue(m_reporter, m_file, what);
+}
+
 bool RegistryStore::persist()
 {
     if (m_file.empty()) {
-        reportOnce(m_saveReported, "no home folder is known; the settings are kept for this run only");
+        reportOnce(m_saveReported, (m_inMemoryOnly.empty() ? std::string("no home folder is known") : m_inMemoryOnly) +
+                                       "; the settings are kept for this run only");
         return false;
+    }
+    // A file that could not be read, nor moved aside, was reported with the word that nothing is
+    // saved over it; only another process replacing it (seen by the next read) changes that.
+    if (m_saveRefused) {
+        refresh(false);
+        if (m_saveRefused)
+            return false;
     }
     auto saveFailed = [this](int error) {
         reportOnce(m_saveReported, "cannot save the settings to " + m_file + " (" + map::errorText(error) +

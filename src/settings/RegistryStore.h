@@ -35,9 +35,15 @@ public:
     static RegistryStore& currentUser();
     // The machine-wide keys: none exist here, and every change is refused.
     static RegistryStore& localMachine();
-    static std::string currentUserFile();
+    // "ostrel/settings.xml" in the user's configuration folder; empty, with the reason in whyNone,
+    // when there is no home folder or the folder that would hold the configuration folder does not
+    // exist (it is not made).
+    static std::string currentUserFile(std::string* whyNone = nullptr);
 
-    explicit RegistryStore(std::string file, map::Reporter reporter = map::stderrReporter());
+    // Without a file, the settings live in memory for the run; inMemoryOnly says why, for the
+    // report of the first change.
+    explicit RegistryStore(std::string file, map::Reporter reporter = map::stderrReporter(),
+                           std::string inMemoryOnly = {});
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
@@ -55,6 +61,8 @@ public:
     bool deleteValue(std::string_view path, std::string_view name);
     // Saves changes that could not be saved before; true when none is left.
     bool flush();
+    // Tells the user that a stored value cannot be used: "the settings file F holds " + what.
+    void reportReplacedValue(std::string_view what);
 
 private:
     struct ReadOnly {};
@@ -73,6 +81,7 @@ private:
     const std::string m_lockFile;
     const bool m_readOnly = false;
     map::Reporter m_reporter;
+    const std::string m_inMemoryOnly;
     RegKey m_root;
     std::vector<RegChange> m_pending;  // made in m_root, not yet in the file
     platform::FileStamp m_stamp;       // of the file m_root was read from or written to

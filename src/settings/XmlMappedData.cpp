@@ -90,6 +90,11 @@ void MappedData::load()
     m_currentPath.clear();
 }
 
+void MappedData::reportReplacedValue(std::string_view what)
+{
+    map::reportReplacedValue(m_reporter, m_file, what);
+}
+
 bool MappedData::save()
 {
     if (m_file.empty())

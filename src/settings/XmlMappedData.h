@@ -78,6 +78,7 @@ public:
 
     bool getAutoSave() const override { return m_autoSave; }
     void setAutoSave(bool on) override { m_autoSave = on; }
+    void reportReplacedValue(std::string_view what) override;
 
 private:
     void load();

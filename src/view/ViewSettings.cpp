@@ -67,16 +67,29 @@ bool isPermutation(std::span<const int> order, int count)
 
 std::vector<int> readColumnOrder(map::IMappedData& settings, std::string_view path, int columnCount)
 {
+    if (columnCount <= 0 || !settings.hasValue(path, kLengthKey))
+        return {};
     // Only a stored order of exactly this many columns can be a permutation of them; checking the
     // length first also keeps a damaged length from making us read millions of values.
-    if (columnCount <= 0 || settings.getS32(path, kLengthKey, 0) != columnCount)
-        return {};
+    const int length = settings.getS32(path, kLengthKey, 0);
     std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(columnCount));
-    for (int position = 0; position < columnCount; ++position)
-        order.push_back(settings.getS32(path, positionKey(position), position));
-    if (!isPermutation(order, columnCount))
+    if (length == columnCount) {
+        order.reserve(static_cast<std::size_t>(columnCount));
+        for (int position = 0; position < columnCount; ++position)
+            order.push_back(settings.getS32(path, positionKey(position), position));
+    }
+    if (!isPermutation(order, columnCount)) {
+        std::string stored;
+        for (const int column : order)
+            stored += (stored.empty() ? "" : ", ") + std::to_string(column);
+        const std::string count = std::to_string(columnCount);
+        settings.reportReplacedValue(
+            (order.empty() ? "a column order of " + std::to_string(length) + " columns, where the list has " + count
+                           : "a column order (" + stored + ") that does not name each of the list's " + count +
+                                 " columns once") +
+            "; the columns keep their default order until one is moved");
         return {};
+    }
     return order;
 }
 

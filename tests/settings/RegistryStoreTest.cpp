@@ -2,6 +2,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/Files.h"
+#include "settings/DocumentFile.h"
 #include "settings/RegDir.h"
 #include "settings/Reporter.h"
 #include "settings/Utf16.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -371,11 +373,78 @@ TEST_F(RegistryStoreTest, ReadsFollowWhatAnotherProcessWrote)
     EXPECT_FALSE(reader->keyExists("K"));
 }
 
-TEST_F(RegistryStoreTest, TheUsersFileIsInTheConfigurationFolder)
+TEST_F(RegistryStoreTest, TheUsersFileIsInTheConfigurationFolderBelowAFolderThatExists)
 {
-    ScopedEnvironment saved({"XDG_CONFIG_HOME"});
-    ScopedEnvironment::set("XDG_CONFIG_HOME", "/srv/conf");
-    EXPECT_EQ(RegistryStore::currentUserFile(), "/srv/conf/ostrel/settings.xml");
+    ScopedEnvironment saved({"XDG_CONFIG_HOME", "HOME"});
+    const std::string home = m_dir.string();
+    struct Case {
+        std::optional<std::string> config;
+        std::string home;
+        std::string file;
+        // What the reason for having no file says.
+        std::string why;
+    };
+    const Case cases[] = {
+        {std::nullopt, home, home + "/.config/ostrel/settings.xml", ""},
+        {"relative/conf", home, home + "/.config/ostrel/settings.xml", ""},
+        {home + "/conf", "/nonexistent/home", home + "/conf/ostrel/settings.xml", ""},
+        // Nothing is made below a home (or a folder) that does not exist.
+        {std::nullopt, home + "/missing/home", "",
+         "the folder " + home + "/missing/home does not exist, so " + home + "/missing/home/.config is not made"},
+        {home + "/missing/conf", home, "", "the folder " + home + "/missing does not exist"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment::set("XDG_CONFIG_HOME", c.config ? c.config->c_str() : nullptr);
+        ScopedEnvironment::set("HOME", c.home.c_str());
+        std::string why;
+        EXPECT_EQ(RegistryStore::currentUserFile(&why), c.file) << c.home;
+        EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.home;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "missing"));
+}
+
+TEST_F(RegistryStoreTest, AFileLargerThanAnyOfTheProgramsIsSetAsideWithItsSizeSaid)
+{
+    const std::string document = "<registry version=\"1\"><key name=\"K\"></key></registry>";
+    // A comment before the root is read over: it only makes the file long.
+    const auto ofSize = [&document](std::size_t size) {
+        return "<!--" + std::string(size - document.size() - 7, 'x') + "-->" + document;
+    };
+    for (const std::size_t size : {s::map::kSettingsFileLimit, s::map::kSettingsFileLimit + 1, std::size_t{64} << 20}) {
+        m_reports.clear();
+        std::filesystem::remove_all(m_dir.path() / "config");
+        std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+        writeWhole(m_file, ofSize(size));
+        const bool tooLarge = size > s::map::kSettingsFileLimit;
+        auto store = newStore();
+        EXPECT_EQ(store->keyExists("K"), !tooLarge) << size;
+        EXPECT_EQ(std::filesystem::exists(m_file + ".broken"), tooLarge) << size;
+        ASSERT_EQ(m_reports.size(), tooLarge ? 1u : 0u) << size;
+        if (tooLarge) {
+            EXPECT_NE(m_reports[0].find("is " + std::to_string(size) + " bytes long, larger than any settings file"),
+                      std::string::npos)
+                << m_reports[0];
+            EXPECT_NE(m_reports[0].find("moved to " + m_file + ".broken"), std::string::npos) << m_reports[0];
+        }
+    }
+}
+
+TEST_F(RegistryStoreTest, ADamagedFileInAFolderThatCannotBeWrittenIsReportedOnce)
+{
+    std::filesystem::create_directories(m_dir.path() / "config/ostrel");
+    writeWhole(m_file, "<registry version=\"1\"><key name=\"K\">");
+    // Neither the lock file can be made nor the file moved, as in a folder the user cannot write.
+    s::platform::faults::failNext(FileStep::Lock, EACCES, 0, 1000);
+    s::platform::faults::failNext(FileStep::MoveAside, EACCES, 0, 1000);
+    auto store = newStore();
+    EXPECT_FALSE(store->keyExists("K"));
+    ASSERT_TRUE(store->createKey("Mine"));
+    EXPECT_FALSE(store->setValue("Mine", "v", s::reg::win::kRegDword, dword(1)));
+    EXPECT_FALSE(store->flush());
+    ASSERT_EQ(m_reports.size(), 1u) << m_reports.back();
+    EXPECT_NE(m_reports[0].find("could not be moved aside"), std::string::npos) << m_reports[0];
+    EXPECT_NE(m_reports[0].find("changes will not be saved"), std::string::npos) << m_reports[0];
+    EXPECT_EQ(readDword(*store, "Mine", "v"), 1u) << "kept for the run";
 }
 
 TEST_F(RegistryStoreTest, WithoutAHomeFolderTheSettingsLastForTheRunAndThisIsSaidOnce)

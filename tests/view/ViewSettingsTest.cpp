@@ -87,9 +87,11 @@ TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)
         fa::storeColumnOrder(*settings, kOrder, order);
         EXPECT_TRUE(settings->getAutoSave());
     }
-    s::reg::win::RegistryStore store(file);
+    std::vector<std::string> reports;
+    s::reg::win::RegistryStore store(file, [&reports](const std::string& message) { reports.push_back(message); });
     const auto settings = s::reg::MappedData::open(store, kBase);
     EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}));
+    EXPECT_TRUE(reports.empty());
 
     const struct {
         const char* name;
@@ -106,7 +108,12 @@ TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)
     for (const auto& d : damages) {
         fa::storeColumnOrder(*settings, kOrder, std::vector<int>{2, 0, 1, 5, 4, 3});
         ASSERT_TRUE(settings->setS32(kOrder, d.name, d.value));
+        reports.clear();
         EXPECT_TRUE(fa::readColumnOrder(*settings, kOrder, 6).empty()) << d.name << " = " << d.value;
+        // A stored order that is not taken is said to be replaced, with what it held.
+        ASSERT_EQ(reports.size(), 1u) << d.name << " = " << d.value;
+        EXPECT_NE(reports[0].find("holds a column order"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find("the columns keep their default order"), std::string::npos) << reports[0];
     }
     settings->removeValue(kOrder, "_4");
     ASSERT_TRUE(settings->setS32(kOrder, "length", 6));

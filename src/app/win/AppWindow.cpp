@@ -130,6 +130,10 @@ void AppWindow::forgetGeometry()
     map::IMappedData* store = settings();
     if (store == nullptr)
         return;
+    store->reportReplacedValue("a size of the window " + m_windowName + ", " + std::to_string(getWidth()) + " x " +
+                               std::to_string(getHeight()) +
+                               ", that no screen can show; it is removed, and the window opens at its default size "
+                               "and place");
     for (const char* name : {kX, kY, kWidth, kHeight})
         store->removeValue(m_viewPath, name);
 }

@@ -4,6 +4,7 @@
 #include "DesktopSession.h"
 #include "ScreenCapture.h"
 #include "TestBus.h"
+#include "support/InstalledWatcher.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,16 @@ protected:
 
     // The program with a home, configuration and runtime folder of the test's own, and no bus
     // unless given one.
-    std::unique_ptr<Process> start(const std::vector<std::string>& given = {}, Environment more = {})
+    std::unique_ptr<Process> start(const std::vector<std::string>& given = {}, Environment more = {},
+                                   const std::vector<std::string>& launcher = {},
+                                   const std::string& executable = OSTREL_EXECUTABLE)
     {
-        std::vector<std::string> arguments{OSTREL_EXECUTABLE};
+        std::vector<std::string> arguments = launcher;
+        arguments.push_back(executable);
         arguments.insert(arguments.end(), given.begin(), given.end());
         // A small folder, not the whole disk: a first look at every folder of the machine would
         // keep a loaded machine busy past the tests' waits.
-        const std::filesystem::path watched = home.path() / "watched";
+        const std::filesystem::path watched = watchedFolder();
         std::filesystem::create_directories(watched);
         arguments.insert(arguments.end(), {"--watch", watched.string()});
         Environment environment{{"HOME", home.path().string()},
@@ -64,6 +68,8 @@ protected:
         EXPECT_TRUE(process->started());
         return process;
     }
+
+    std::filesystem::path watchedFolder() const { return home.path() / "watched"; }
 
     // The main window (not the tray icon, which has the same name), once it exists.
     unsigned long mainWindow(const std::string& display = {})
@@ -435,6 +441,150 @@ TEST_F(ShellEndToEndTest, TheAboutWindowIsModalComesForwardAgainAndItsCloseEndsT
     EXPECT_TRUE(eventually([&] { return !viewable(window); })) << "the main window did not take the click";
     shoot("shell-about-closed-window-iconized.png");
     endWithSignal(*program);
+}
+
+// How often text occurs in a log.
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The lines of a log about the settings.
+std::size_t settingsLines(const std::string& log)
+{
+    std::size_t count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        count += line.find("settings") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(ShellEndToEndTest, TheWindowFollowsTheSystemsLanguageUntilOneIsChosen)
+{
+    // The first start, in German by LANG alone: it stores its window, but no language.
+    auto first = start({}, {{"LC_ALL", std::nullopt}, {"LANG", "de_DE.UTF-8"}});
+    ASSERT_NE(mainWindow(), 0u) << log();
+    shoot("settings-first-start-lang-german.png");
+    endWithSignal(*first);
+    ASSERT_NE(settings().find("MainWindow"), std::string::npos) << settings();
+    EXPECT_EQ(settings().find("\"Language\""), std::string::npos) << settings();
+
+    // A later LANG is followed.
+    auto second = start({}, {{"LC_ALL", std::nullopt}, {"LANG", "fr_FR.UTF-8"}});
+    ASSERT_NE(mainWindow(), 0u) << log();
+    shoot("settings-second-start-lang-french.png");
+    endWithSignal(*second);
+    EXPECT_EQ(settings().find("\"Language\""), std::string::npos) << settings();
+}
+
+TEST_F(ShellEndToEndTest, ASettingsValueOrFileThatCannotBeUsedIsReplacedAndSaidOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = home.path() / "config" / "ostrel" / "settings.xml";
+    auto first = start();
+    ASSERT_NE(mainWindow(), 0u) << log();
+    endWithSignal(*first);
+    const std::string good = settings();
+    ASSERT_NE(good.find("name=\"Width\" type=\"dword\" data=\"800\""), std::string::npos) << good;
+
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string saveData = "<key name=\"SaveData\">";
+    const auto withLanguage = [&](const std::string& name) {
+        return replaced(saveData, saveData + "<key name=\"Language\"><value name=\"\" type=\"sz\" data=\"" + name +
+                                      "\"></value></key>");
+    };
+    const std::string languageValue = "<key name=\"Language\"><value";
+    const std::string missingHome = (home.path() / "missing" / "home").string();
+    struct Case {
+        const char* what;
+        std::string content;
+        Environment environment;
+        // What the one report says, and what must not be in the file afterwards.
+        std::string said;
+        std::string goneAfter;
+        bool setAside = false;
+    };
+    const Case cases[] = {
+        {"an unknown language", withLanguage("Klingon"), {},
+         "holds the language \"Klingon\", which Ostrel does not have; it is removed", languageValue},
+        {"a language that is not UTF-8", withLanguage("Germ\xff" "an"), {},
+         "holds a language name that is not valid text", languageValue},
+        {"a huge width", replaced("name=\"Width\" type=\"dword\" data=\"800\"", "name=\"Width\" type=\"dword\" data=\"99999999\""),
+         {}, "holds a size of the window MainWindow, 99999999 x 600, that no screen can show", "99999999"},
+        {"a height of zero", replaced("name=\"Height\" type=\"dword\" data=\"600\"", "name=\"Height\" type=\"dword\" data=\"0\""),
+         {}, "holds a size of the window MainWindow, 800 x 0, that no screen can show",
+         "name=\"Height\" type=\"dword\" data=\"0\""},
+        {"a column order that is no order", replaced("name=\"_1\" type=\"dword\" data=\"1\"", "name=\"_1\" type=\"dword\" data=\"0\""),
+         {}, "holds a column order (0, 0, 2, 3, 4, 5) that does not name each of the list's 6 columns once",
+         "name=\"_1\" type=\"dword\" data=\"0\""},
+        {"a 2 MiB file", "<!--" + std::string(2 << 20, 'x') + "-->" + good, {},
+         "bytes long, larger than any settings file of Ostrel", "xxxxxxxx", true},
+        {"a home that does not exist", good,
+         {{"HOME", missingHome}, {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_CACHE_HOME", (home.path() / "cache").string()}},
+         "the folder " + missingHome + " does not exist, so " + missingHome +
+             "/.config is not made; the settings are kept for this run only",
+         ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home.path() / "config");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.content;
+        fs::remove(home.path() / "ostrel.log");
+        auto program = start({}, c.environment);
+        ASSERT_NE(mainWindow(), 0u) << c.what << ": " << log();
+        endWithSignal(*program);
+        EXPECT_EQ(occurrences(log(), c.said), 1u) << c.what << ": " << log();
+        EXPECT_EQ(settingsLines(log()), 1u) << c.what << ": " << log();
+        if (!c.goneAfter.empty()) {
+            EXPECT_EQ(settings().find(c.goneAfter), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(fs::exists(file.string() + ".broken"), c.setAside) << c.what;
+        // Said once: the next start finds the file repaired.
+        fs::remove(home.path() / "ostrel.log");
+        auto again = start({}, c.environment);
+        ASSERT_NE(mainWindow(), 0u) << c.what << ": " << log();
+        endWithSignal(*again);
+        if (c.environment.empty()) {
+            EXPECT_EQ(settingsLines(log()), 0u) << c.what << ": " << log();
+        }
+    }
+    EXPECT_FALSE(fs::exists(home.path() / "missing")) << "a home folder was made";
+}
+
+TEST_F(ShellEndToEndTest, ADamagedSettingsFileInAFolderThatCannotBeWrittenIsOneMessage)
+{
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the program as a user that cannot write the folder";
+    // The program where the unprivileged user may run it, in a home of that user's.
+    const fs::path bin = home.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(OSTREL_EXECUTABLE, bin / "ostrel");
+    s::testing::openToEveryone(home.path(), bin);
+    const fs::path folder = home.path() / "config" / "ostrel";
+    fs::create_directories(folder);
+    fs::create_directories(watchedFolder());
+    std::ofstream(folder / "settings.xml") << "<registry version=\"1\"><key name=\"Software\">";
+    for (const fs::path& own : {home.path() / "config", folder, folder / "settings.xml", watchedFolder(),
+                                home.path() / "runtime"})
+        ASSERT_EQ(::chown(own.c_str(), s::testing::kUnprivilegedUser, s::testing::kUnprivilegedUser), 0) << own;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    auto program = start({}, {}, s::testing::asUnprivilegedUser(false), (bin / "ostrel").string());
+    ASSERT_NE(mainWindow(), 0u) << log();
+    endWithSignal(*program);
+    EXPECT_EQ(settingsLines(log()), 1u) << log();
+    EXPECT_EQ(occurrences(log(), "ends in the middle of an element and could not be moved aside"), 1u) << log();
+    EXPECT_EQ(log().find("cannot save"), std::string::npos) << log();
 }
 
 }  // namespace

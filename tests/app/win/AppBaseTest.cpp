@@ -87,8 +87,9 @@ TEST_F(AppBaseTest, StartsWithItsResourcesAndWritesItsIdentity)
     EXPECT_EQ(store->getString("SoftwareType", "", ""), "Freeware");
     EXPECT_EQ(store->getString("SoftwareID", "", ""), "Quillon Ostrel");
     EXPECT_EQ(store->getString("Version", "", ""), "1.11");
-    // The first start records the language the system led to and keeps the default skin.
-    EXPECT_EQ(store->getString("Language", "", ""), "English");
+    // The first start stores no language (the captions follow the system's until one is chosen)
+    // and keeps the default skin.
+    EXPECT_FALSE(store->hasValue("Language", ""));
     EXPECT_EQ(app->getLanguageSetting(), "English");
     EXPECT_EQ(app->getSkinName(), "Black Black II");
     EXPECT_EQ(skinner->getCurrentSkin()->getName(), "Black Black II");
@@ -124,11 +125,13 @@ TEST_F(AppBaseTest, AnUnknownStoredSkinGivesTheDefaultThenTheFirst)
     EXPECT_EQ(skinner->getCurrentSkin()->getName(), "Ivory");
 }
 
-TEST_F(AppBaseTest, AnUnknownStoredLanguageIsReplacedByEnglish)
+TEST_F(AppBaseTest, AnUnknownStoredLanguageIsRemovedSoThatTheSystemsIsFollowed)
 {
     saveData()->setString("Language", "", "Klingon");
     auto app = start();
-    EXPECT_EQ(saveData()->getString("Language", "", ""), "English");
+    EXPECT_FALSE(saveData()->hasValue("Language", ""));
+    EXPECT_EQ(app->getLocalizer()->getCurrentLanguage()->getEnglishName(),
+              app->getLocalizer()->getSystemLanguageName());
 }
 
 TEST_F(AppBaseTest, KeepsTheArgumentsWithTheOptionMarkMadeOne)
