@@ -1,6 +1,7 @@
 #include "access/WatchSetup.h"
 
 #include "access/Handler.h"
+#include "changelog/LineText.h"
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "platform/ErrorCodes.h"
 #include "platform/FileStatus.h"
@@ -30,6 +31,23 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
         outcomes.push_back(std::move(outcome));
     }
     return outcomes;
+}
+
+int reportWatches(const std::vector<WatchOutcome>& outcomes, std::FILE* out)
+{
+    int watched = 0;
+    for (const WatchOutcome& outcome : outcomes) {
+        const std::string root = escaped(outcome.root);
+        if (outcome.error == platform::kErrorSuccess) {
+            ++watched;
+            std::fprintf(out, "ostrel: watching %s (%s)\n", root.c_str(), outcome.backend.c_str());
+            if (!outcome.note.empty())
+                std::fprintf(out, "ostrel: %s: %s\n", root.c_str(), escaped(outcome.note).c_str());
+        } else {
+            std::fprintf(out, "ostrel: cannot watch %s: %s\n", root.c_str(), watchErrorText(outcome.error).c_str());
+        }
+    }
+    return watched;
 }
 
 std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct WatchOutcome {
 // handler. One outcome per root, in order.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
                                      PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
+
+// Tells, one line each on out, which roots are watched and how ("ostrel: watching ROOT (BACKEND)",
+// and "ostrel: ROOT: NOTE" when a better way could not be used), and why the others are not; how
+// many are watched. Roots are written escaped as the program's output lines are.
+int reportWatches(const std::vector<WatchOutcome>& outcomes, std::FILE* out);
 
 // A limit of inotify watches that leaves room for the directories now unwatched and as many
 // again, in steps of 8192.

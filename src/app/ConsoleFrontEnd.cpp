@@ -79,24 +79,6 @@ void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Cou
                  n(losses.droppedByHelper));
 }
 
-// Tells which roots are watched and why the others are not; how many are watched.
-int reportWatches(const std::vector<fa::WatchOutcome>& outcomes)
-{
-    int watched = 0;
-    for (const fa::WatchOutcome& outcome : outcomes) {
-        if (outcome.error == platform::kErrorSuccess) {
-            ++watched;
-            std::fprintf(stderr, "ostrel: watching %s (%s)\n", escaped(outcome.root).c_str(), outcome.backend.c_str());
-            if (!outcome.note.empty())
-                std::fprintf(stderr, "ostrel: %s: %s\n", escaped(outcome.root).c_str(), escaped(outcome.note).c_str());
-        } else {
-            std::fprintf(stderr, "ostrel: cannot watch %s: %s\n", escaped(outcome.root).c_str(),
-                         fa::watchErrorText(outcome.error).c_str());
-        }
-    }
-    return watched;
-}
-
 // Refresh cycles until a stop signal or a failed write. Between cycles the output is written as
 // the reader makes room.
 void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log,
@@ -165,7 +147,7 @@ int runConsole(const CommandLine& line)
     CDirectoryChangeWatcher watcher;
     LossNotices losses(roots, stderr);
 
-    if (reportWatches(fa::watchRoots(watcher, roots, pending)) == 0) {
+    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending), stderr) == 0) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }

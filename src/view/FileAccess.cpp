@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -412,6 +413,8 @@ void FileAccess::start(bool watch)
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);
+        // As the console does: which folder is watched how, and why not better.
+        reportWatches(outcomes, stderr);
     }
     m_task->clearStop();
     m_taskThread = std::thread([this] { m_task->run(); });

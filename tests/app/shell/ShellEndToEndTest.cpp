@@ -462,13 +462,15 @@ std::size_t settingsLines(const std::string& log)
     return count;
 }
 
-TEST_F(ShellEndToEndTest, TheWindowFollowsTheSystemsLanguageUntilOneIsChosen)
+TEST_F(ShellEndToEndTest, TheWindowTellsItsWatchesAndFollowsTheSystemsLanguageUntilOneIsChosen)
 {
     // The first start, in German by LANG alone: it stores its window, but no language.
     auto first = start({}, {{"LC_ALL", std::nullopt}, {"LANG", "de_DE.UTF-8"}});
     ASSERT_NE(mainWindow(), 0u) << log();
     shoot("settings-first-start-lang-german.png");
     endWithSignal(*first);
+    // Each watched folder on standard error with the way it is watched, as the console says it.
+    EXPECT_EQ(occurrences(log(), "ostrel: watching " + watchedFolder().string() + " ("), 1u) << log();
     ASSERT_NE(settings().find("MainWindow"), std::string::npos) << settings();
     EXPECT_EQ(settings().find("\"Language\""), std::string::npos) << settings();
 
