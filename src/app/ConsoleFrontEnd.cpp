@@ -19,6 +19,7 @@
 #include "platform/StopSignals.h"
 #include "resources/ResourceIds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -80,9 +81,12 @@ void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Cou
 }
 
 // Refresh cycles until a stop signal or a failed write. Between cycles the output is written as
-// the reader makes room.
+// the reader makes room. While the printer's queue is full and its reader takes lines, the
+// watches stop reading, so that the changes wait in the kernel rather than being dropped; the
+// wait wakes up when the reader may have stalled, to let the changes flow (and the oldest lines
+// go) again.
 void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log,
-               ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher, LossNotices& losses,
+               ConsolePrinter& printer, CDirectoryChangeWatcher& watcher, LossNotices& losses,
                platform::StopSignals& signals)
 {
     using Clock = std::chrono::steady_clock;
@@ -94,16 +98,22 @@ void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa
             printer.addLine(statusLine(statusCaptions));
         if (!printer.writeReady())
             return;
+        watcher.holdReading(printer.holdsInput());
         losses.report(watcher);
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-            if (left <= 0)
+            const auto now = Clock::now();
+            auto until = next;
+            if (const auto stall = printer.stallDeadline())
+                until = std::min(until, std::max(*stall, now));
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            if (until == next && left <= 0)
                 break;
             bool outputReady = false;
             if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady) != 0)
                 return;
-            if (outputReady && !printer.writeReady())
+            if (!printer.writeReady())
                 return;
+            watcher.holdReading(printer.holdsInput());
         }
     }
 }
@@ -152,6 +162,7 @@ int runConsole(const CommandLine& line)
         return 1;
     }
     runCycles(line, statusCaptions, log, printer, watcher, losses, signals);
+    watcher.holdReading(false);
 
     // Every watch delivers what the kernel had queued before it ends, and every notification
     // reaches the queue; the last cycle prints them, as far as the reader takes them in the time

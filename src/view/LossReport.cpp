@@ -1,6 +1,7 @@
 #include "view/LossReport.h"
 
 #include "access/WatchSetup.h"
+#include "foundation/HiddenCharacters.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 namespace {
@@ -45,11 +46,11 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
     if (unseen > 0)
         join(text, counted(unseen, "change", "changes") + " not seen");
     if (unwatched.size() == 1)
-        join(text, unwatched.front()->root + " not watched");
+        join(text, base::visibly(unwatched.front()->root) + " not watched");
     else if (unwatched.size() > 1)
         join(text, counted(unwatched.size(), "drive", "drives") + " not watched");
     if (lesser.size() == 1)
-        join(text, lesser.front()->root + " watched with " + lesser.front()->backend);
+        join(text, base::visibly(lesser.front()->root) + " watched with " + lesser.front()->backend);
     else if (lesser.size() > 1)
         join(text, counted(lesser.size(), "drive", "drives") + " watched with inotify");
     return text;
@@ -64,17 +65,19 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
         text += part;
     };
     for (const DriveLosses& drive : drives) {
+        // A mount point is a name like any other: its hidden characters are shown.
+        const std::string root = base::visibly(drive.root);
         if (drive.watchError != 0) {
-            paragraph(drive.root + " cannot be watched: " + watchErrorText(drive.watchError) +
+            paragraph(root + " cannot be watched: " + watchErrorText(drive.watchError) +
                       ". Its changes are not listed.");
             continue;
         }
         if (!drive.backendNote.empty())
-            paragraph(drive.root + " is watched with " + drive.backend + ", folder by folder, not as a whole disk: " +
+            paragraph(root + " is watched with " + drive.backend + ", folder by folder, not as a whole disk: " +
                       drive.backendNote + ".");
         const WatchLossCounts& c = drive.counts;
         if (c.overflows > 0) {
-            std::string part = drive.root + ": the kernel's queue of changes overflowed " +
+            std::string part = root + ": the kernel's queue of changes overflowed " +
                                counted(c.overflows, "time", "times") + ", so changes made then are missing.";
             if (c.rescans > 0)
                 part += " The folders were read again: files created or written then are listed, but what was "
@@ -85,7 +88,7 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
             paragraph(part);
         }
         if (c.blindDirectories > 0) {
-            std::string part = drive.root + ": " + counted(c.blindDirectories, "folder is", "folders are") +
+            std::string part = root + ": " + counted(c.blindDirectories, "folder is", "folders are") +
                                " not watched, because the limit of inotify watches (fs.inotify.max_user_watches";
             if (directoryWatchLimit > 0) {
                 const std::uint64_t suggested = suggestedWatchLimit(directoryWatchLimit, c.blindDirectories);
@@ -99,13 +102,13 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
             paragraph(part);
         }
         if (c.unreadDirectories > 0)
-            paragraph(drive.root + ": " + counted(c.unreadDirectories, "folder was", "folders were") +
+            paragraph(root + ": " + counted(c.unreadDirectories, "folder was", "folders were") +
                       " removed before it could be read; what was made in it is not known.");
         if (c.namesTooLong > 0)
-            paragraph(drive.root + ": " + counted(c.namesTooLong, "change was", "changes were") +
+            paragraph(root + ": " + counted(c.namesTooLong, "change was", "changes were") +
                       " left out, since the name was too long to be reported.");
         if (c.droppedByHelper > 0)
-            paragraph(drive.root + ": ostrel-watcher dropped " + counted(c.droppedByHelper, "change", "changes") +
+            paragraph(root + ": ostrel-watcher dropped " + counted(c.droppedByHelper, "change", "changes") +
                       " that Ostrel did not take in time (it was stopped or too busy).");
     }
     return text;

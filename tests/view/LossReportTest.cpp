@@ -49,6 +49,7 @@ TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "2 changes not seen"},
         {{watched("/", {.namesTooLong = 1, .droppedByHelper = 500}, "ostrel-watcher")}, "501 changes not seen"},
         {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
+        {{unwatched("/mnt/\u202Eatad", EACCES)}, "/mnt/<U+202E>atad not watched"},
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
         {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
          "/home watched with inotify"},

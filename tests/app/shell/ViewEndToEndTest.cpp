@@ -304,6 +304,23 @@ TEST_P(ViewEndToEndTest, RowsFollowTheDiskTheFiltersAndTheCommands)
     EXPECT_EQ(last.find("while-stopped.txt"), std::string::npos) << last;
 }
 
+// A name that hides its real end ("rtl" RIGHT-TO-LEFT OVERRIDE "gnp.exe" would show as
+// "rtlexe.png") or holds characters that show nothing is listed, and copied, with those
+// characters as visible tokens; a right-to-left name stays in its own cell.
+TEST_P(ViewEndToEndTest, NamesShowTheCharactersThatWouldHideTheirRealText)
+{
+    start();
+    touch("rtl\u202Egnp.exe");
+    touch("zero\u200Bwidth\uFEFF.txt");
+    touch("\u05E9\u05DC\u05D5\u05DD.txt");
+    ASSERT_TRUE(rowsShow({"Create +\trtl<U+202E>gnp.exe\t", "Create +\tzero<U+200B>width<U+FEFF>.txt\t",
+                          "Create +\t\u05E9\u05DC\u05D5\u05DD.txt\t"}))
+        << last << log();
+    for (const char* hidden : {"\u202E", "\u200B", "\uFEFF"})
+        EXPECT_EQ(last.find(hidden), std::string::npos) << "a hidden character was copied as it is:\n" << last;
+    shoot("view-hidden-characters");
+}
+
 TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
 {
     s::testing::PrivateBus bus;
