@@ -131,7 +131,7 @@ void FileAccess::build(const Setup& setup)
     };
     sources.losses = [this] { return losses(); };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy));
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
     m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
@@ -313,11 +313,12 @@ void FileAccess::makeStatusContent(win::Box* statusContent)
     writeBox->add(m_write);
     statusContent->add(writeBox);
     statusContent->add(across(7));
-    // What was lost, in the warning colour; empty (and so without room) while nothing was.
+    // What was lost, in the warning colour; empty (and so without room) while nothing was. A
+    // link while it tells something: a click explains the cause and the fix.
     m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
     const ::s::gui::drawer::ISkin* skin =
         m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
-    m_lossLabel->setTextColour(warningColourOf(skin != nullptr ? skin->getName() : std::string()));
+    colourLossLabel(skin != nullptr ? skin->getName() : std::string());
     m_lossLabel->addClickListener(this);
     statusContent->add(m_lossLabel);
     statusContent->add(across(7));

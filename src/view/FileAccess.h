@@ -141,6 +141,8 @@ private:
     bool onMenuCommand(int command);
     void onKey(int virtualKey);
     void onLossClick();
+    // The lost-changes label in the skin's warning colour, as text and as a link.
+    void colourLossLabel(const std::string& skinName);
     void chooseRefresh(int command);
     void chooseLimit(int command);
     void chooseLanguage(int index);

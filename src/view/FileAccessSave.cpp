@@ -29,12 +29,17 @@ void FileAccess::saveLog()
     (void)platform::makeFolders(defaultFolder, platform::NewFileMode::AsUmaskAllows);
 
     ViewServices::SaveQuestion question;
-    question.title = m_setup.localizer->getText(text::kButtonSaveLog);
+    question.title = saveDialogTitle(m_setup.localizer->getText(text::kButtonSaveLog));
     const std::string stored = m_setup.settings->getString(kLogSettingsPath, kLastSaveFolderKey, defaultFolder);
     question.folder = stored.size() > 3 ? stored : defaultFolder;
     platform::LocalTime now;
     platform::toLocalTime(platform::systemTimeMilliseconds() / 1000, now);
     question.fileName = proposedLogFileName(now);
+    // A dialog would ask to replace a log saved earlier in the same minute: it proposes the first
+    // free name, as the save without a dialog takes.
+    const std::string unused = unusedLogPath(question.folder, question.fileName, platform::fileExists);
+    if (!unused.empty())
+        question.fileName = unused.substr(unused.rfind('/') + 1);
     question.filterName = m_setup.localizer->getText(text::kLogFileType);
     question.patterns = {"*.htm", "*.html"};
 

@@ -13,8 +13,8 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace counter = ::s::system::counter;
 
-StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption)
-    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption))
+StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer)
+    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption)), m_localizer(localizer)
 {
 }
 
@@ -32,10 +32,10 @@ void StatusLine::refreshStatus()
         m_sources.diskFigures(busy, read, write);
 
     m_busyText = counter::diskBusyText(m_caption, busy);
-    m_lossText = m_sources.losses ? lossLabelText(m_sources.losses()) : std::string();
+    m_losses = m_sources.losses ? m_sources.losses() : std::vector<DriveLosses>();
     if (m_widgets.window != nullptr) {
         const auto start = std::chrono::steady_clock::now();
-        m_widgets.window->sendEvent(kUpdateEvent, m_busyText, m_lossText);
+        m_widgets.window->sendEvent(kUpdateEvent, m_busyText);
         const std::int64_t waited =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         if (waited > m_longestWait)
@@ -67,10 +67,14 @@ bool StatusLine::takeEvent()
         if (m_widgets.bar != nullptr)
             m_widgets.bar->relayout();
     }
-    // Empty while nothing was lost, which takes no room.
-    if (m_widgets.losses != nullptr && m_widgets.losses->setText(window->getEventValue2().text()) &&
-        m_widgets.bar != nullptr)
-        m_widgets.bar->relayout();
+    // Empty while nothing was lost, which takes no room (and takes no focus nor clicks).
+    if (::s::gui::win::Label* losses = m_widgets.losses) {
+        const std::string text = lossLabelText(m_losses, m_localizer);
+        if (losses->isLink() != !text.empty())
+            losses->setLink(!text.empty());
+        if (losses->setText(text) && m_widgets.bar != nullptr)
+            m_widgets.bar->relayout();
+    }
     return true;
 }
 

@@ -17,13 +17,18 @@ class Label;
 class Window;
 }  // namespace s::gui::win
 
+namespace s::lang {
+class Localizer;
+}
+
 namespace s::file::gui::dialogs::fileaccess {
 
 // The status line below the list: the busy figure in the first label, the disk graph, the read
-// and write rates, and the label that tells what changes were lost. The refresh task refreshes
-// it once per cycle; the busy figure and the losses travel to the window's thread with the
-// window's event "UpdateStatusBarLabel" (the task waits until it is handled), the rates and the
-// graph's samples are set from the task's thread.
+// and write rates, and the label that tells what changes were lost (a link while it tells
+// something: its click listeners explain). The refresh task refreshes it once per cycle; the
+// busy figure and the losses travel to the window's thread with the window's event
+// "UpdateStatusBarLabel" (the task waits until it is handled; the losses are worded there, in
+// the localizer's language), the rates and the graph's samples are set from the task's thread.
 class StatusLine final : public IStatusLine {
 public:
     static constexpr std::string_view kUpdateEvent = "UpdateStatusBarLabel";
@@ -48,7 +53,7 @@ public:
         std::function<bool()> iconizedToTray;
     };
 
-    StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption);
+    StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer);
 
     void refreshStatus() override;
     bool isIconizedToTray() const override;
@@ -64,8 +69,10 @@ private:
     Widgets m_widgets;
     Sources m_sources;
     const std::string m_caption;
+    lang::Localizer& m_localizer;
     std::string m_busyText;
-    std::string m_lossText;
+    // Gathered by the task, read on the window's thread while the task waits for its event.
+    std::vector<DriveLosses> m_losses;
     std::string m_readText;
     std::string m_writeText;
     std::atomic<std::int64_t> m_longestWait{0};
