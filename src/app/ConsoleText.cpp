@@ -12,7 +12,7 @@ void appendChangeLine(std::string& out, const file::gui::dialogs::fileaccess::Ch
     namespace fa = file::gui::dialogs::fileaccess;
     fa::appendTabbedLine(out, {fa::formatTime(change.getTime()), captions.changeText(change.getKind()),
                                change.getName(), fa::formatSize(change.getSize()), change.getFolder(),
-                               change.getExtension()});
+                               change.getExtension(), fa::formatProcess(change.getProcess().get())});
 }
 
 }  // namespace s::app

@@ -18,6 +18,7 @@ void Change::reset()
     m_time = 0;
     m_kind = ChangeKind::Created;
     m_path = base::Ref<const ChangePath>();
+    m_process = platform::ProcessRef();
     m_isDirectory = false;
     m_shown = false;
     m_size = -1;

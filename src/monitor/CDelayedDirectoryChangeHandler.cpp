@@ -134,7 +134,8 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
                                           newPath != nullptr ? std::string_view(*newPath) : std::string_view(),
                                           errorCode,
                                           m_relativePathOffset,
-                                          entryKind};
+                                          entryKind,
+                                          getChangeProcess().get()};
     return m_carrier->post(notification);
 }
 
@@ -206,6 +207,7 @@ void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
     try {
         if (!passesFilter(record))
             return;
+        client->setChangeProcess(record.process);
         switch (record.type) {
         case DelayedNotification::kCreated:
             client->onEntryCreated(record.path, record.entryKind);
