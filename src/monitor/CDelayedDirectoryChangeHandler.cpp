@@ -121,6 +121,17 @@ void CDelayedDirectoryChangeHandler::releaseWakeUps()
         m_carrier->releaseWakeUps();
 }
 
+namespace {
+
+bool isChange(int type)
+{
+    return type == DelayedNotification::kCreated || type == DelayedNotification::kDeleted ||
+           type == DelayedNotification::kModified || type == DelayedNotification::kRenamed ||
+           type == DelayedNotification::kFound;
+}
+
+}  // namespace
+
 bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, const std::string* newPath, int errorCode,
                                           s::platform::EntryKind entryKind)
 {
@@ -135,7 +146,9 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
                                           errorCode,
                                           m_relativePathOffset,
                                           entryKind,
-                                          getChangeProcess().get()};
+                                          // Changes come from the worker's walk, which set the
+                                          // process on this thread; notices from anywhere carry none.
+                                          isChange(type) ? getChangeProcess().get() : nullptr};
     return m_carrier->post(notification);
 }
 

@@ -26,8 +26,9 @@ constexpr std::size_t kChannelBufferSize = 2 * (frames::kHeaderSize + frames::kP
 constexpr std::uint32_t kWatchId = 1;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 
-constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks is for members of the group "
-                                   "ostrel (sudo adduser $USER ostrel, then log out and in)";
+constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks, and seeing which program made "
+                                   "each change, is for members of the group ostrel (sudo adduser $USER ostrel, then "
+                                   "log out and in)";
 
 std::string startFailureText(int error, const std::string& helperPath)
 {
