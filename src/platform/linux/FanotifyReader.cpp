@@ -61,63 +61,50 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
         return kErrorNotSupported;
     }
 
-    // Thread ids pair the two halves of a move where the kernel has no rename events. Where it
-    // has, the group asks for the pidfd of each event's process instead (the two cannot be had
-    // together): it tells a process that has ended from a later one given its pid.
+    // Thread ids instead of process ids: the two halves of a move come from one thread, and a
+    // thread's change is named after its process all the same (ProcessTable). A pidfd with each
+    // event would tell an ended process from a later one given its pid, but the kernel makes and
+    // the reader closes one per event: that more than doubled the cost of a change.
+    const unsigned base = FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_TID |
+                          (options.unlimitedQueue ? FAN_UNLIMITED_QUEUE : 0);
     bool targetIds = options.targetIds;
-    bool renameEvents = options.renameEvents;
-    bool pidfds = options.processes && renameEvents;
-    const unsigned base = FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | (options.unlimitedQueue ? FAN_UNLIMITED_QUEUE : 0);
-    const bool execEvents = options.processes && options.execTable;
-    int fanotify = -1;
-    int markError = 0;
-    for (;;) {
-        const unsigned report = (pidfds ? FAN_REPORT_PIDFD : FAN_REPORT_TID) |
-                                (targetIds ? FAN_REPORT_DFID_NAME_TARGET : FAN_REPORT_DFID_NAME);
-        fanotify = ::fanotify_init(base | report, O_RDONLY | O_LARGEFILE);
-        if (fanotify < 0 && errno == EINVAL && pidfds) {
-            pidfds = false;
-            continue;
-        }
-        if (fanotify < 0 && errno == EINVAL && targetIds) {
-            targetIds = false;
-            continue;
-        }
-        if (fanotify < 0)
-            break;
-        const std::uint64_t exec = execEvents ? FAN_OPEN_EXEC : 0;
-        int marked = ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(renameEvents) | exec, root,
-                                     nullptr);
-        if (marked != 0 && renameEvents && errno == EINVAL) {
-            renameEvents = false;
-            if (pidfds) {
-                // Moves come in halves now, which only thread ids pair.
-                ::close(fanotify);
-                pidfds = false;
-                continue;
-            }
-            marked = ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(false) | exec, root, nullptr);
-        }
-        if (marked != 0 && exec != 0 && errno == EINVAL) {
-            // A kernel without the exec event: the processes are looked up in /proc alone.
-            marked = ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(renameEvents), root,
-                                     nullptr);
-        }
-        markError = marked != 0 ? errno : 0;
-        break;
+    int fanotify = ::fanotify_init(base | (targetIds ? FAN_REPORT_DFID_NAME_TARGET : FAN_REPORT_DFID_NAME),
+                                   O_RDONLY | O_LARGEFILE);
+    if (fanotify < 0 && targetIds && errno == EINVAL) {
+        targetIds = false;
+        fanotify = ::fanotify_init(base | FAN_REPORT_DFID_NAME, O_RDONLY | O_LARGEFILE);
     }
     if (fanotify < 0) {
         const int error = errno == EINVAL ? kErrorNotSupported : errorFromErrno(errno);
         ::close(root);
         return error;
     }
-    if (markError != 0) {
+
+    // Every program start too, where the kernel has the event: see ProcessTable.
+    const bool execEvents = options.processes && options.execTable;
+    std::uint64_t exec = execEvents ? FAN_OPEN_EXEC : 0;
+    bool renameEvents = options.renameEvents;
+    const auto mark = [&] {
+        return ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(renameEvents) | exec, root,
+                               nullptr);
+    };
+    int marked = mark();
+    if (marked != 0 && renameEvents && errno == EINVAL) {
+        renameEvents = false;
+        marked = mark();
+    }
+    if (marked != 0 && exec != 0 && errno == EINVAL) {
+        exec = 0;
+        marked = mark();
+    }
+    if (marked != 0) {
+        const int markError = errno;
         ::close(fanotify);
         ::close(root);
         const bool refused = markError == EXDEV || markError == ENODEV || markError == EOPNOTSUPP || markError == EINVAL;
         return refused ? kErrorNotSupported : errorFromErrno(markError);
     }
-    if (execEvents) {
+    if (exec != 0) {
         // Programs mostly start from the system's own file systems, which need not be the watched
         // one: their starts are wanted too. Where one cannot be marked, /proc is all there is.
         for (const char* programs : {"/", "/usr"})
@@ -221,8 +208,6 @@ void FanotifyReader::processEvents()
     while (!m_output.stopped() && takeEvent(event, sound)) {
         if (sound)
             handleEvent(event);
-        if (event.pidfd >= 0)
-            ::close(event.pidfd);
     }
 }
 
@@ -232,11 +217,8 @@ std::uint64_t FanotifyReader::discard()
     FanotifyEvent event;
     bool sound = false;
     do {
-        while (takeEvent(event, sound)) {
-            if (event.pidfd >= 0)
-                ::close(event.pidfd);
+        while (takeEvent(event, sound))
             ++count;
-        }
     } while (m_events.read(m_fanotify) == kErrorSuccess && !m_events.empty());
     return count;
 }
@@ -254,15 +236,12 @@ void FanotifyReader::handleEvent(const FanotifyEvent& event)
         return;
     }
     if (m_processes) {
-        const int pidfd = event.pidfd == kNoPidfdRecord ? ProcessTable::kNoPidfd
-                          : event.pidfd >= 0          ? event.pidfd
-                                                       : ProcessTable::kProcessEnded;
         if ((mask & FAN_OPEN_EXEC) != 0) {
-            m_processTable.noteExec(event.thread, pidfd, event.entry.name);
+            m_processTable.noteExec(event.thread, event.entry.name);
             if ((mask & ~std::uint64_t{FAN_OPEN_EXEC | FAN_ONDIR}) == 0)
                 return;
         }
-        m_output.setProcess(m_processTable.resolve(event.thread, pidfd));
+        m_output.setProcess(m_processTable.resolve(event.thread));
     }
     m_paths.limitSize();
     const FanotifyHandle& entry = event.entry;

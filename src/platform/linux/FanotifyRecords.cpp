@@ -44,7 +44,6 @@ void clearEvent(FanotifyEvent& event)
     event.mask = 0;
     event.thread = 0;
     event.descriptor = -1;
-    event.pidfd = kNoPidfdRecord;
     event.entry = FanotifyHandle{};
     event.oldEntry = FanotifyHandle{};
     event.newEntry = FanotifyHandle{};
@@ -77,14 +76,6 @@ bool parseRecords(const std::byte* info, std::size_t length, FanotifyEvent& even
             target = &event.child;
             named = false;
             break;
-        case FAN_EVENT_INFO_TYPE_PIDFD: {
-            fanotify_event_info_pidfd pidfd{};
-            if (header.len < sizeof pidfd || event.pidfd != kNoPidfdRecord)
-                return false;
-            std::memcpy(&pidfd, record, sizeof pidfd);
-            event.pidfd = pidfd.pidfd;
-            continue;
-        }
         default:
             continue;
         }
@@ -112,12 +103,9 @@ FanotifyParseResult parseFanotifyEvent(std::span<const std::byte> bytes, Fanotif
     event.descriptor = metadata.fd;
     const std::size_t length = metadata.event_len;
     if (!parseRecords(bytes.data() + metadata.metadata_len, length - metadata.metadata_len, event)) {
-        // The descriptors are the caller's to close all the same.
         const int descriptor = event.descriptor;
-        const int pidfd = event.pidfd;
         clearEvent(event);
         event.descriptor = descriptor;
-        event.pidfd = pidfd;
         return {FanotifyParseStatus::BadRecord, length};
     }
     return {FanotifyParseStatus::Event, length};

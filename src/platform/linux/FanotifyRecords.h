@@ -16,8 +16,6 @@ struct FanotifyHandle {
     std::string_view name;
 };
 
-inline constexpr int kNoPidfdRecord = -3;
-
 // A fanotify event as the kernel queued it, with the records of a group that reports directory
 // handles and names (FAN_REPORT_DFID_NAME, optionally with the target's handle).
 struct FanotifyEvent {
@@ -26,10 +24,6 @@ struct FanotifyEvent {
     int thread = 0;
     // An open file the kernel passed along, or a negative value; whoever parses closes it.
     int descriptor = -1;
-    // The process's pidfd (FAN_REPORT_PIDFD): a descriptor whoever parses closes, FAN_NOPIDFD when
-    // the process had ended before the event was read, FAN_EPIDFD when none could be made, or
-    // kNoPidfdRecord when the event had no such record.
-    int pidfd = kNoPidfdRecord;
     // The directory of the entry and its name (FAN_EVENT_INFO_TYPE_DFID_NAME).
     FanotifyHandle entry;
     // The two sides of a rename (FAN_RENAME).

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace s::platform::linux_impl {
@@ -154,12 +153,9 @@ bool ProcessTable::readLive(int pid, Live& live)
     return sound;
 }
 
-bool ProcessTable::stillRuns(int pidfd)
+bool ProcessTable::isRecent(const Entry& entry) const
 {
-    // A pidfd turns readable when its process ends.
-    pollfd poll{pidfd, POLLIN, 0};
-    const int ready = ::poll(&poll, 1, 0);
-    return ready == 0;
+    return Clock::now() - entry.learnt < kTrustAge;
 }
 
 ProcessTable::Entry& ProcessTable::store(int pid, Live live, bool fromExec)
@@ -193,56 +189,52 @@ const ProcessView& ProcessTable::ended(int pid)
     return m_view;
 }
 
-void ProcessTable::noteExec(int pid, int pidfd, std::string_view fileName)
+void ProcessTable::noteExec(int tid, std::string_view fileName)
 {
-    if (!m_execTable || pid <= 0 || fileName.empty() || isLoader(fileName))
+    if (!m_execTable || tid <= 0 || fileName.empty() || isLoader(fileName))
         return;
     Live live;
-    bool alive = pidfd != kProcessEnded && readLive(pid, live) && (pidfd < 0 || stillRuns(pidfd));
-    // The process may have started yet another program since, or (without a pidfd) be another
-    // process with the pid: its /proc entry stands only when it shows this file.
+    // The process may have started yet another program since, or be another process with the
+    // pid already: its /proc entry stands only when it shows this file.
+    bool alive = readLive(tid, live);
     if (alive && live.name != cutName(fileName) && baseName(live.exe) != fileName)
         alive = false;
     if (!alive) {
         live = {};
-        live.pid = pid;
+        live.pid = tid;
         live.name.assign(cutName(fileName));
     }
-    Entry& entry = store(pid, std::move(live), true);
+    Entry& entry = store(tid, std::move(live), true);
     entry.batch = alive ? m_batch : 0;
 }
 
-const ProcessView& ProcessTable::resolve(int pid, int pidfd)
+const ProcessView& ProcessTable::resolve(int tid)
 {
-    if (pid <= 0)
+    if (tid <= 0)
         return m_view = ProcessView{};
-    auto known = m_entries.find(pid);
-    const auto usedAfterEnd = [&]() -> const ProcessView& {
-        if (known != m_entries.end() && m_execTable && Clock::now() - known->second.learnt < kTrustAge)
-            return viewOf(known->second);
-        return ended(pid);
-    };
-    if (pidfd == kProcessEnded)
-        return usedAfterEnd();
+    const auto known = m_entries.find(tid);
     if (known != m_entries.end() && known->second.batch == m_batch)
         return viewOf(known->second);
-    if (!readLive(pid, m_scratch) || (pidfd >= 0 && !stillRuns(pidfd)))
-        return usedAfterEnd();
+    if (!readLive(tid, m_scratch)) {
+        // Ended: what was learnt of it a short while ago stands.
+        if (known != m_entries.end() && m_execTable && isRecent(known->second))
+            return viewOf(known->second);
+        return ended(tid);
+    }
     if (known != m_entries.end()) {
         Entry& entry = known->second;
-        if (entry.live.start == m_scratch.start && entry.live.start != 0) {
+        if (entry.live.start != 0 && entry.live.start == m_scratch.start) {
             // The same process: a name it gave itself since is its name now.
             entry.live.name = m_scratch.name;
             entry.batch = m_batch;
             return viewOf(entry);
         }
-        // Without a pidfd the running process with this pid may have come after the one whose
-        // start was seen, and either may have made the change: said only when both have one name.
-        if (pidfd == kNoPidfd && entry.fromExec && Clock::now() - entry.learnt < kTrustAge &&
-            entry.live.name != m_scratch.name)
-            return ended(pid);
+        // Another process has the pid now, or the one seen starting could not be looked at then:
+        // the change may be either's.
+        if (isRecent(entry) && entry.live.name != m_scratch.name)
+            return ended(tid);
     }
-    Entry& entry = store(pid, m_scratch, false);
+    Entry& entry = store(tid, m_scratch, false);
     entry.batch = m_batch;
     return viewOf(entry);
 }

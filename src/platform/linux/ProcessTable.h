@@ -12,7 +12,7 @@
 
 namespace s::platform::linux_impl {
 
-// Names the process of each fanotify event, read in queue order.
+// Names the process of each fanotify event from its thread id, the events read in queue order.
 //
 // A process that is still running when its event is read is looked up in /proc (once per read of
 // the queue; its start time tells a reused pid apart). Most writers on a busy machine have ended
@@ -20,14 +20,12 @@ namespace s::platform::linux_impl {
 // every exec on the marked file systems is an event (FAN_OPEN_EXEC) that comes before anything
 // the new program writes, and names its file. An event of a process that has ended takes what
 // the table knew of that pid, if it was learnt a short while ago; else only the pid is known.
+// Where the process running with the pid now is not the one the table knew, either may have made
+// the change: it is named only when both have one name.
 //
 // The table is bounded (oldest out). What cannot be known is said (state Exited), never guessed.
 class ProcessTable {
 public:
-    // The event carried no pidfd (a group that reports thread ids instead).
-    static constexpr int kNoPidfd = -3;
-    // The kernel's answer for a process that had ended before the event was read.
-    static constexpr int kProcessEnded = -1;
     static constexpr std::size_t kCapacity = 4096;
 
     // execTable: whether programs seen starting are kept (the /proc lookup alone when false).
@@ -35,12 +33,11 @@ public:
 
     // A new read of the queue: running processes are looked at again once.
     void nextBatch();
-    // A program file opened for execution by pid (the program's own file, or its loader, which
-    // is not a program of its own and is passed over). pidfd as for resolve.
-    void noteExec(int pid, int pidfd, std::string_view fileName);
-    // The process of an event of pid: pidfd is the event's pidfd (>= 0, the process runs),
-    // kProcessEnded, or kNoPidfd. The view lasts until the next call.
-    const ProcessView& resolve(int pid, int pidfd);
+    // A program file opened for execution by the thread tid (the program's own file, or its
+    // loader, which is not a program of its own and is passed over).
+    void noteExec(int tid, std::string_view fileName);
+    // The process of an event of the thread tid. The view lasts until the next call.
+    const ProcessView& resolve(int tid);
 
     std::size_t size() const { return m_entries.size(); }
 
@@ -70,8 +67,7 @@ private:
     const ProcessView& viewOf(const Entry& entry);
     const ProcessView& ended(int pid);
     Entry& store(int pid, Live live, bool fromExec);
-    // pidfd still names a running process.
-    static bool stillRuns(int pidfd);
+    bool isRecent(const Entry& entry) const;
 
     bool m_execTable;
     std::uint64_t m_batch = 1;

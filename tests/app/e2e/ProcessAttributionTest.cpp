@@ -154,7 +154,10 @@ TEST_F(ProcessAttribution, APidGivenToAnotherProcessIsNotTakenForTheFirstOne)
     EXPECT_EQ(m_program->stop(), 0) << m_program->err();
 
     const std::string out = m_program->out();
-    EXPECT_EQ(processName(lineOf(out, dir + "/first", "created")), "touch") << out;
+    // Read after the pid had gone to the second process, touch's change may be either's: it is
+    // then told as made by an ended process, never given to the second one.
+    const std::string firstName = processName(lineOf(out, dir + "/first", "created"));
+    EXPECT_TRUE(firstName == "touch" || firstName == "null") << out;
     const std::string secondLine = lineOf(out, dir + "/second", "created");
     EXPECT_NE(processName(secondLine), "touch") << secondLine;
     EXPECT_NE(processName(secondLine), "") << secondLine;
