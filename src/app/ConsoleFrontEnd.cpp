@@ -152,7 +152,7 @@ int runConsole(const CommandLine& line)
     // Declared so that the watcher, whose handlers fill the queue, goes first.
     fa::PendingChanges pending;
     fa::ChangeFilters filters(roots, line.kinds);
-    ConsolePrinter printer(captions, signals);
+    ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
     LossNotices losses(roots, stderr);

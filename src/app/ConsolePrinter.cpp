@@ -16,25 +16,47 @@ constexpr std::size_t kWriteSize = 64 * 1024;
 }  // namespace
 
 ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions,
-                               platform::StopSignals& output, std::size_t queueLimit, TimeSource now)
-    : m_captions(captions), m_output(output), m_queueLimit(queueLimit), m_now(now)
+                               platform::StopSignals& output, std::size_t queueLimit, CommandLine::Format format,
+                               TimeSource now)
+    : m_captions(captions), m_output(output), m_queueLimit(queueLimit), m_format(format), m_now(now)
 {
     m_staging.reserve(kWriteSize);
+}
+
+void ConsolePrinter::setRedrawSuspended(bool suspended)
+{
+    if (suspended || m_format != CommandLine::Format::Json)
+        return;
+    std::string text;
+    m_json.flush(text);
+    if (!text.empty())
+        queue(std::move(text), true);
 }
 
 void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
 {
     std::string text;
-    appendChangeLine(text, change, m_captions);
+    if (m_format == CommandLine::Format::Json) {
+        m_json.append(text, change);
+        // The old name of a rename waits for its new name: one line for both, counted once.
+        if (text.empty())
+            return;
+    } else {
+        appendChangeLine(text, change, m_captions);
+    }
     queue(std::move(text), true);
 }
 
 void ConsolePrinter::addLine(std::string_view line)
 {
     std::string text;
-    text.reserve(line.size() + 1);
-    text.append(line);
-    text.push_back('\n');
+    if (m_format == CommandLine::Format::Json) {
+        JsonLines::appendStatus(text, line);
+    } else {
+        text.reserve(line.size() + 1);
+        text.append(line);
+        text.push_back('\n');
+    }
     queue(std::move(text), false);
 }
 

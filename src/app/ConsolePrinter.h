@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandLine.h"
+#include "app/ConsoleJson.h"
 #include "changelog/IChangeListView.h"
 #include "foundation/ReaderStall.h"
 
@@ -48,15 +50,17 @@ public:
     };
 
     ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions, platform::StopSignals& output,
-                   std::size_t queueLimit = kQueueLimit, TimeSource now = &Clock::now);
+                   std::size_t queueLimit = kQueueLimit, CommandLine::Format format = CommandLine::Format::Tsv,
+                   TimeSource now = &Clock::now);
 
-    void setRedrawSuspended(bool) override {}
+    // The end of a cycle: a rename's old name still held for its new name (JSON) is written.
+    void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(file::gui::dialogs::fileaccess::Change&) override { return nullptr; }
     void addRow(file::gui::dialogs::fileaccess::Change& change) override;
     void removeRow(file::gui::dialogs::fileaccess::Change&) override {}
     void sort() override {}
 
-    // A line of its own (with its newline), not a change.
+    // A line of its own (with its newline), not a change; in JSON, an object {"status": line}.
     void addLine(std::string_view line);
     bool hasQueuedLines() const { return !m_lines.empty(); }
     // Writes what the output takes now, then judges the reader when it took not all (a reader
@@ -91,6 +95,8 @@ private:
     const file::gui::dialogs::fileaccess::KindCaptions& m_captions;
     platform::StopSignals& m_output;
     std::size_t m_queueLimit;
+    CommandLine::Format m_format;
+    JsonLines m_json;
     std::deque<Line> m_lines;
     std::size_t m_queuedBytes = 0;
     // Bytes of the first line written already.

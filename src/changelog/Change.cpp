@@ -19,6 +19,7 @@ void Change::reset()
     m_tie = 0;
     m_kind = ChangeKind::Created;
     m_path = base::Ref<const ChangePath>();
+    m_process = platform::ProcessRef();
     m_isDirectory = false;
     m_shown = false;
     m_size = -1;

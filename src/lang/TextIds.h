@@ -116,6 +116,9 @@ inline constexpr int kColumnFileName = 1003000;
 inline constexpr int kColumnSize = 1004000;
 inline constexpr int kColumnFolder = 1005000;
 inline constexpr int kColumnExtension = 1006000;
+inline constexpr int kColumnProcess = 1007000;
+// A program that ended before it could be named; "%1" is its pid.
+inline constexpr int kProcessEnded = 1007100;
 
 // The status line.
 inline constexpr int kStatusRead = 1010000;
@@ -184,10 +187,10 @@ inline constexpr std::array kAllTextIds{
     kLogLimit200, kLogLimit300, kLogLimit500, kLogLimit700, kLogLimit1000, kLogLimit2000, kLogLimit3000,
     kLogLimit4000, kLogLimit5000, kLogLimit7000, kLogLimit10000, kLogLimit20000, kAllAccess, kSpecificFolder,
     kMenuOpenWindow, kMenuExit, kMenuLocateFile, kColumnTime, kColumnChange, kColumnFileName, kColumnSize,
-    kColumnFolder, kColumnExtension, kStatusRead, kStatusWrite, kStatusDiskBusy, kLossOverflowsLabel,
-    kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel, kLossDriveLesserLabel,
-    kLossDrivesLesserLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed, kLossRescanned,
-    kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
+    kColumnFolder, kColumnExtension, kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy,
+    kLossOverflowsLabel, kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel,
+    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed,
+    kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
     kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper, kOpenFolderFailed,
     kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten,
     kChangeRenamed, kChangeDeleted, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume,

@@ -83,9 +83,9 @@ void FileAccess::writeLog(const std::string& path, bool withoutDialog)
     m_setup.settings->setString(kLogSettingsPath, kLastSaveFolderKey, folder);
 
     lang::Localizer& localizer = *m_setup.localizer;
-    const LogCells headers{localizer.getText(text::kColumnTime),   localizer.getText(text::kColumnChange),
-                           localizer.getText(text::kColumnFileName), localizer.getText(text::kColumnSize),
-                           localizer.getText(text::kColumnFolder), localizer.getText(text::kColumnExtension)};
+    LogCells headers;
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        headers[i] = localizer.getText(changeColumnTable()[i].captionId);
     const std::string page = listPage(*m_list, logTitleOf(path), headers);
     const platform::FileResult written =
         platform::writeFileDurably(path, page, nullptr, platform::NewFileMode::AsUmaskAllows);

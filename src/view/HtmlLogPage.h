@@ -1,5 +1,7 @@
 #pragma once
 
+#include "changelog/ChangeRow.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -7,9 +9,9 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-// The texts of one row of the saved log, in the fixed cell order Time, Change, File Name, Size,
-// Folder, Extension, whatever order the list shows its columns in.
-inline constexpr std::size_t kLogCellCount = 6;
+// The texts of one row of the saved log, in the columns' definition order (changeColumnTable()),
+// whatever order the list shows its columns in.
+inline constexpr std::size_t kLogCellCount = kChangeColumnCount;
 using LogCells = std::array<std::string_view, kLogCellCount>;
 
 // The saved log: one HTML page, UTF-8 without a byte-order mark, its lines joined by CR LF with

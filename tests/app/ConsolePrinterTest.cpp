@@ -119,7 +119,7 @@ protected:
 TEST_F(ConsolePrinterTest, AStalledReaderLosesTheOldestLinesAndALineBegunIsFinished)
 {
     SmallPipe output;
-    ConsolePrinter printer(m_captions, m_signals, 8000, testNow);
+    ConsolePrinter printer(m_captions, m_signals, 8000, CommandLine::Format::Tsv, testNow);
     // Longer than the pipe holds: the output takes it in part.
     const std::string longName(6000, 'L');
     add(printer, longName);
@@ -172,7 +172,7 @@ TEST_F(ConsolePrinterTest, AStalledReaderLosesTheOldestLinesAndALineBegunIsFinis
 TEST_F(ConsolePrinterTest, AReaderThatKeepsTakingLosesNothingWhileTheInputIsHeld)
 {
     SmallPipe output;
-    ConsolePrinter printer(m_captions, m_signals, 8000, testNow);
+    ConsolePrinter printer(m_captions, m_signals, 8000, CommandLine::Format::Tsv, testNow);
     for (int i = 0; i < 1000; ++i)
         add(printer, "n" + std::to_string(i));
     EXPECT_TRUE(printer.holdsInput());

@@ -79,24 +79,39 @@ TEST(ConsoleText, EscapesTheCharactersTheWindowShowsAsTokens)
     EXPECT_EQ(marked, 1 + 5 + 5 + 10 + 1);
 }
 
-TEST(ConsoleText, ChangeLineHasTheSixCellsOfItsRow)
+// A shared process record as the watcher makes them.
+s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name)
+{
+    auto* process = new s::platform::ProcessInfo();
+    process->state = state;
+    process->pid = pid;
+    process->name = std::move(name);
+    return s::platform::ProcessRef::adopt(process);
+}
+
+TEST(ConsoleText, ChangeLineHasTheSevenCellsOfItsRow)
 {
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
     const fa::KindCaptions captions("Create +", "Delete -", "Rename");
+    using State = s::platform::ProcessState;
     const struct {
         fa::ChangeKind kind;
         std::string path;
         std::string extension;
         std::int64_t size;
+        s::platform::ProcessRef process;
         const char* line;
     } cases[] = {
-        {fa::ChangeKind::Created, "/tmp/w/notes.TXT", ".txt", -1, "Nov 14  22:13 20\tCreate +\tnotes.TXT\t-\t/tmp/w\t.txt\n"},
-        {fa::ChangeKind::Written, "/tmp/w/notes.TXT", ".txt", 1536, "Nov 14  22:13 20\t>\tnotes.TXT\t1.50 KB\t/tmp/w\t.txt\n"},
-        {fa::ChangeKind::RenamedFrom, "/a", "", -1, "Nov 14  22:13 20\tRename -\ta\t-\t/\t\n"},
-        {fa::ChangeKind::RenamedTo, "/a\tb/c\nd.E\xff", ".e\xff", 0,
-         "Nov 14  22:13 20\tRename +\tc\\nd.E\\xff\t0 B\t/a\\tb\t.e\\xff\n"},
-        {fa::ChangeKind::Deleted, "relative", "", -1, "Nov 14  22:13 20\tDelete -\t\t-\t\t\n"},
+        {fa::ChangeKind::Created, "/tmp/w/notes.TXT", ".txt", -1, processOf(State::Known, 4242, "touch"),
+         "Nov 14  22:13 20\tCreate +\tnotes.TXT\t-\t/tmp/w\t.txt\ttouch[4242]\n"},
+        {fa::ChangeKind::Written, "/tmp/w/notes.TXT", ".txt", 1536, {},
+         "Nov 14  22:13 20\t>\tnotes.TXT\t1.50 KB\t/tmp/w\t.txt\t\n"},
+        {fa::ChangeKind::RenamedFrom, "/a", "", -1, processOf(State::Exited, 77, ""),
+         "Nov 14  22:13 20\tRename -\ta\t-\t/\t\t[77]\n"},
+        {fa::ChangeKind::RenamedTo, "/a\tb/c\nd.E\xff", ".e\xff", 0, processOf(State::Known, 5, "a\tb\n\xe2\x80\xae\xff"),
+         "Nov 14  22:13 20\tRename +\tc\\nd.E\\xff\t0 B\t/a\\tb\t.e\\xff\ta\\tb\\n\\xe2\\x80\\xae\\xff[5]\n"},
+        {fa::ChangeKind::Deleted, "relative", "", -1, {}, "Nov 14  22:13 20\tDelete -\t\t-\t\t\t\n"},
     };
     for (const auto& c : cases) {
         s::thread::PooledPtr<fa::Change> change(s::thread::take<fa::Change>());
@@ -106,6 +121,7 @@ TEST(ConsoleText, ChangeLineHasTheSixCellsOfItsRow)
         change->setKind(c.kind);
         change->setSize(c.size);
         change->setTime(1700000000123);
+        change->setProcess(c.process);
         std::string line;
         s::app::appendChangeLine(line, *change, captions);
         EXPECT_EQ(line, c.line);

@@ -49,12 +49,23 @@ struct Shown {
     }
 };
 
-TEST(ChangeRow, SixCellsWithTheirTextsAndTheRecordLinkedBothWays)
+// A shared process record as the watcher makes them.
+s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name)
+{
+    auto* process = new s::platform::ProcessInfo();
+    process->state = state;
+    process->pid = pid;
+    process->name = std::move(name);
+    return s::platform::ProcessRef::adopt(process);
+}
+
+TEST(ChangeRow, SevenCellsWithTheirTextsAndTheRecordLinkedBothWays)
 {
     Shown written(fa::ChangeKind::Written, "/home/ann/notes/Plan.TXT", false, 1536, 1700000000000);
     EXPECT_EQ(written.change->getRow(), written.row);
     EXPECT_EQ(written.row->getUserData(), written.change);
-    ASSERT_EQ(written.row->getCellCount(), 6u);
+    ASSERT_EQ(written.row->getCellCount(), 7u);
+    EXPECT_EQ(written.text(fa::ChangeColumn::Process), "") << "no process named";
     EXPECT_EQ(written.text(fa::ChangeColumn::Time), fa::formatTime(1700000000000));
     EXPECT_EQ(written.text(fa::ChangeColumn::Change), ">");
     EXPECT_EQ(written.text(fa::ChangeColumn::FileName), "Plan.TXT");
@@ -70,6 +81,27 @@ TEST(ChangeRow, SixCellsWithTheirTextsAndTheRecordLinkedBothWays)
 
     // Serials increase with every row made.
     EXPECT_GT(renamed.row->getSerial(), written.row->getSerial());
+}
+
+TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedUnnamed)
+{
+    fa::Change* named = recordOf(fa::ChangeKind::Created, "/a");
+    named->setProcess(processOf(s::platform::ProcessState::Known, 4242, "touch"));
+    fa::Change* ended = recordOf(fa::ChangeKind::Created, "/b");
+    ended->setProcess(processOf(s::platform::ProcessState::Exited, 77, ""));
+    lb::Record* namedRow = fa::makeRow(*named, kCaptions);
+    lb::Record* endedRow = fa::makeRow(*ended, kCaptions);
+    std::string text;
+    namedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "touch[4242]");
+    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "pid 77, exited");
+    fa::setEndedProcessText("PID %1, beendet");
+    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "PID 77, beendet");
+    fa::setEndedProcessText("pid %1, exited");
+    s::thread::giveBack(named);
+    s::thread::giveBack(ended);
 }
 
 TEST(ChangeRow, IconsOfTheFileNameCell)
@@ -147,6 +179,7 @@ TEST(ChangeRow, ComparisonsOfEachColumn)
 {
     Shown older(fa::ChangeKind::Created, "/b/Alpha.txt", false, 10, 1000);
     Shown newer(fa::ChangeKind::Deleted, "/a/alpha.txt", false, -1, 2000);
+
     const auto compare = [&](fa::ChangeColumn column) {
         const auto comparator = fa::changeComparator(column);
         return comparator(older.cell(column).getValue(), newer.cell(column).getValue(), nullptr);
@@ -157,6 +190,34 @@ TEST(ChangeRow, ComparisonsOfEachColumn)
     EXPECT_GT(compare(fa::ChangeColumn::Size), 0);       // smaller first, "-" (-1) smallest
     EXPECT_GT(compare(fa::ChangeColumn::Folder), 0);     // "/b" after "/a"
     EXPECT_EQ(compare(fa::ChangeColumn::Extension), 0);
+}
+
+TEST(ChangeRow, ProcessesSortByNameWithoutCaseThenPidAndRowsWithoutOneLast)
+{
+    const auto shownWith = [](const char* path, s::platform::ProcessRef process) {
+        fa::Change* change = recordOf(fa::ChangeKind::Created, path);
+        change->setProcess(std::move(process));
+        return change;
+    };
+    using State = s::platform::ProcessState;
+    fa::Change* changes[] = {shownWith("/1", processOf(State::Known, 20, "cp")),
+                             shownWith("/2", processOf(State::Known, 10, "CP")), shownWith("/3", {}),
+                             shownWith("/4", processOf(State::Known, 5, "touch"))};
+    std::vector<lb::Record*> rows;
+    for (fa::Change* change : changes)
+        rows.push_back(fa::makeRow(*change, kCaptions));
+    const auto comparator = fa::changeComparator(fa::ChangeColumn::Process);
+    const auto value = [&](int i) {
+        const lb::SubRecord* cell = rows[static_cast<std::size_t>(i)]->getCell(6);
+        EXPECT_NE(cell, nullptr);
+        return cell != nullptr ? cell->getValue() : lb::CellValue();
+    };
+    EXPECT_GT(comparator(value(0), value(1), nullptr), 0);  // same name: the smaller pid first
+    EXPECT_LT(comparator(value(1), value(3), nullptr), 0);  // "CP" before "touch"
+    EXPECT_GT(comparator(value(2), value(3), nullptr), 0);  // no process last
+    EXPECT_EQ(comparator(value(2), value(2), nullptr), 0);
+    for (fa::Change* change : changes)
+        s::thread::giveBack(change);
 }
 
 // A list with the change columns, sorted as the program sorts them at first: Time, File Name,
