@@ -41,13 +41,18 @@ int owningDrive(const std::vector<std::string>& roots, std::string_view path)
     return owner;
 }
 
+MatchSubject matchSubjectOf(const Change& change)
+{
+    return MatchSubject{change.getFullPath(), change.getName(), {}};
+}
+
 bool FilterSnapshot::isVisible(const std::vector<std::string>& roots, const Change& change) const
 {
     if (!kinds.governs(change.getKind()))
         return false;
     const int drive = owningDrive(roots, change.getFullPath());
     return drive >= 0 && static_cast<std::size_t>(drive) < driveEnabled.size() &&
-           driveEnabled[static_cast<std::size_t>(drive)] != 0;
+           driveEnabled[static_cast<std::size_t>(drive)] != 0 && text.matches(matchSubjectOf(change));
 }
 
 ChangeFilters::ChangeFilters(std::vector<std::string> roots, KindFlags kinds)
@@ -86,6 +91,16 @@ void ChangeFilters::setKindFlags(KindFlags flags, map::IMappedData* settings)
     m_kindChanged = true;
 }
 
+void ChangeFilters::setText(std::string_view text)
+{
+    TextFilter rules(text);
+    std::lock_guard hold(m_lock);
+    if (rules == m_text)
+        return;
+    m_text = std::move(rules);
+    m_textChanged = true;
+}
+
 void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& settings) const
 {
     settings.setBool(m_group, "Created", flags.created);
@@ -97,7 +112,7 @@ void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& setting
 FilterSnapshot ChangeFilters::snapshot() const
 {
     std::lock_guard hold(m_lock);
-    return FilterSnapshot{m_driveEnabled, m_kinds};
+    return FilterSnapshot{m_driveEnabled, m_kinds, m_text};
 }
 
 bool ChangeFilters::takeDriveChange(std::vector<char>& driveEnabled)
@@ -120,10 +135,20 @@ bool ChangeFilters::takeKindChange(KindFlags& kinds)
     return true;
 }
 
+bool ChangeFilters::takeTextChange(TextFilter& text)
+{
+    std::lock_guard hold(m_lock);
+    if (!m_textChanged)
+        return false;
+    text = m_text;
+    m_textChanged = false;
+    return true;
+}
+
 bool ChangeFilters::hasChanges() const
 {
     std::lock_guard hold(m_lock);
-    return m_driveChanged || m_kindChanged;
+    return m_driveChanged || m_kindChanged || m_textChanged;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -195,6 +195,42 @@ TEST_F(ChangeLogCycle, KindSwitchedOffAndOnFollowsTheKindAndTheDrives)
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/1", "/a/5", "/a/3", "/a/4", "/a/2"}));
 }
 
+TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
+{
+    queueCreated({"/a/Report.pdf", "/a/notes.txt", "/home/u/report-2.PDF", "/home/u/x.tmp"});
+    cycle();
+    EXPECT_EQ(m_log->getCounts().inList, 4u);
+
+    m_filters.setText("report");
+    EXPECT_TRUE(m_log->hasRequests());
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /a/notes.txt", "remove /home/u/x.tmp", "release"}));
+    EXPECT_EQ(m_log->getCounts().inList, 2u);
+    EXPECT_EQ(m_log->getCounts().inLog, 4u);
+
+    queueCreated({"/a/report.txt", "/a/other"});
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/Report.pdf", "/home/u/report-2.PDF", "/a/report.txt"}))
+        << "what arrives is filtered too";
+
+    m_filters.setText("report -*.pdf");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/report.txt"}));
+    m_filters.setDriveEnabled(0, false, nullptr);
+    cycle();
+    m_filters.setText("");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/home/u/report-2.PDF", "/home/u/x.tmp"}))
+        << "a drive that is off stays off when the text goes";
+    EXPECT_EQ(m_log->getCounts().inList, 2u);
+
+    m_filters.setText("  ");
+    EXPECT_FALSE(m_log->hasRequests()) << "spaces alone change no rule";
+    m_log->requestClear();
+    cycle();
+    EXPECT_EQ(m_log->getCounts().inList, 0u);
+    EXPECT_EQ(m_log->getCounts().inLog, 0u);
+}
+
 TEST_F(ChangeLogCycle, EndingTheLogTakesEveryRowOutOfTheList)
 {
     queueCreated({"/e/1", "/e/2", "/home/3"});
