@@ -107,6 +107,32 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             if (!value(text) || !parseKindList(text, line.kinds, error))
                 return false;
             consoleOnly = argument;
+        } else if (argument == "--exclude" || argument == "--exclude-process") {
+            if (!value(text))
+                return false;
+            file::gui::dialogs::fileaccess::Exclusion rule;
+            std::string why;
+            const bool program = argument == "--exclude-process";
+            if (!(program ? file::gui::dialogs::fileaccess::parseExcludedProgram(text, rule, why)
+                          : file::gui::dialogs::fileaccess::parseExclusionPattern(text, rule, why))) {
+                error = std::string(argument) + ": " + why;
+                return false;
+            }
+            if (line.exclusions.size() >= file::gui::dialogs::fileaccess::kMaxExclusions) {
+                error = "more than " + std::to_string(file::gui::dialogs::fileaccess::kMaxExclusions) + " exclusions";
+                return false;
+            }
+            line.exclusions.push_back(std::move(rule));
+        } else if (argument == "--filter") {
+            if (!value(text))
+                return false;
+            if (text.size() > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
+                error = "--filter is longer than " +
+                        std::to_string(file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) + " bytes";
+                return false;
+            }
+            line.filter = text;
+            consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;
         } else {
