@@ -21,6 +21,7 @@
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Spacer.h"
+#include "gui/widgets/TextField.h"
 #include "lang/LangPack.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
@@ -28,6 +29,8 @@
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "settings/IMappedData.h"
 #include "view/ChangeColumns.h"
+#include "view/ExclusionSettings.h"
+#include "view/ExclusionsWindow.h"
 #include "view/FileAccessMenus.h"
 #include "view/ListChangeView.h"
 #include "view/LossReport.h"
@@ -74,6 +77,7 @@ FileAccess::FileAccess(ViewServices services) : m_services(std::move(services)) 
 FileAccess::~FileAccess()
 {
     stop();
+    m_exclusionsWindow.reset();
     // The window may stay a while (its owner gives it back): it keeps nothing of the view's.
     if (m_window != nullptr) {
         m_window->clearListeners();
@@ -115,6 +119,7 @@ void FileAccess::build(const Setup& setup)
     makeMenus();
     makeContent();
     readFilters();
+    readExclusions();
     defineList();
     listenToWindow();
 
@@ -135,6 +140,7 @@ void FileAccess::build(const Setup& setup)
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
     m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
+    m_task->setCycleListener([this](const ChangeLog::Counts& counts) { countsCycled(counts); });
 }
 
 void FileAccess::makeMenus()
@@ -162,6 +168,7 @@ void FileAccess::makeMenus()
     m_viewMenu = win::makePopupMenuById(text::kMenuView, localizer);
     m_viewMenu->addSubmenu(m_refreshMenu);
     m_viewMenu->addSubmenu(m_limitMenu);
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuExclusions, localizer, kExclusionsCommand, false));
     m_viewMenu->addItem(makeSeparator());
     m_viewMenu->addItem(makeMenuItemById(text::kMenuKeepOnTop, localizer, kKeepOnTopCommand, false));
     m_viewMenu->addItem(makeMenuItemById(text::kMenuIconizeOnMiddleClick, localizer, kMiddleClickCommand, false));
@@ -254,9 +261,15 @@ void FileAccess::makeContent()
         m_driveBoxes.push_back(box);
         driveBar->add(box);
     }
+    m_filterField = win::makeTextField(-1, "");
+    m_filterField->setPlaceholderId(text::kFilterPlaceholder);
+    m_filterField->setFixedWidth(190);
+    m_filterField->setMaxLength(TextFilter::kMaxBytes);
+    m_filterField->addChangeListener(this);
     win::Box* filterBar = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 6, layout::kHorizontal);
     filterBar->add(driveBar);
     filterBar->add(kindBar);
+    filterBar->add(m_filterField);
 
     win::Box* clearBox = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
     clearBox->setFixedWidth(130, false);
@@ -298,6 +311,10 @@ void FileAccess::makeContent()
 
 void FileAccess::makeStatusContent(win::Box* statusContent)
 {
+    // Empty (without room) until a filter is on or an exclusion left a change out.
+    m_shownLabel = win::makeLabel("", false, kStatusSizeCode);
+    statusContent->add(m_shownLabel);
+    statusContent->add(across(10));
     m_busyBox->add(m_busy);
     statusContent->add(m_busyBox);
     statusContent->add(across(7));
@@ -379,8 +396,15 @@ void FileAccess::defineList()
     m_listMenu->setTitle("Listbox Popup Menu");
     m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
     m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(Shortcut::Locate)));
+    m_listMenu->addItem(makeSeparator());
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFolder, m_setup.localizer, kExcludeFolderCommand, false));
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFilesLike, m_setup.localizer, kExcludeFilesLikeCommand, false));
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeProgram, m_setup.localizer, kExcludeProgramCommand, false));
+    m_listMenu->addItem(makeSeparator());
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExclusions, m_setup.localizer, kExclusionsCommand, false));
     m_listMenu->addListener(this);
     m_list->setContextMenu(m_listMenu);
+    m_list->addBeforeMenuListener(this);
     m_list->addActivateListener(this);
     m_list->addColumnsReorderedListener(this);
 
@@ -409,7 +433,7 @@ void FileAccess::start(bool watch)
     if (watch && !m_watcher) {
         m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
         const std::vector<WatchOutcome> outcomes =
-            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
+            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles, &m_exclusions);
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);
@@ -451,7 +475,8 @@ std::string FileAccess::summary() const
            n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
+           n(m_mostBlind) + "; excluded " + n(m_exclusions.excludedCount()) + "; longest send " +
+           std::to_string(longestSendMicroseconds()) + " us";
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "changelog/ChangeFilters.h"
+#include "changelog/ChangeLog.h"
+#include "changelog/Exclusions.h"
 #include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
 #include "foundation/IEventListener.h"
@@ -35,18 +37,20 @@ class ListBox2;
 class MenuEx;
 class PopupMenu;
 class StatusBar;
+class TextField;
 class Window;
 }  // namespace s::gui::win
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class ExclusionsWindow;
 class ListChangeView;
 class RefreshTask;
 class StatusLine;
 struct DriveLosses;
 
-// The main view: the menus, the filter bar with a check box per drive and per kind, the change
-// list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
+// The main view: the menus, the filter bar with a check box per drive and per kind and the filter
+// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
 // refresh task that fills the list, and the watches that feed it. It listens to every widget and
 // menu it makes and carries out their commands on the window's thread (the shell's own commands
 // go to the shell through ViewServices).
@@ -68,6 +72,9 @@ public:
         std::vector<std::string> roots;
         // Files the program writes itself (its settings), not listed.
         std::vector<std::string> ownFiles;
+        // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
+        // stored, not in the exclusions' window.
+        std::vector<Exclusion> exclusions;
     };
 
     explicit FileAccess(ViewServices services);
@@ -94,6 +101,12 @@ public:
     void saveLog();
     void locateSelection();
     void copySelection();
+    // Ctrl+F: the filter box takes the keyboard with its text selected. Escape: it is emptied.
+    void focusFilter();
+    void clearFilter();
+    // The list's menu: a rule made from the selected change, stored and in force at once.
+    void excludeSelected(int command);
+    void showExclusions();
 
     // What the tests and the shell look at.
     PendingChanges& pending() { return m_pending; }
@@ -114,6 +127,14 @@ public:
     ::s::gui::win::CheckBox* kindCheckBox(std::size_t index) const;
     ::s::gui::win::Label* lossLabel() const { return m_lossLabel; }
     ::s::gui::win::Label* busyLabel() const { return m_busy; }
+    ::s::gui::win::TextField* filterField() const { return m_filterField; }
+    // "120 of 2000 shown · 3 excluded": empty while no filter is on and nothing was excluded.
+    ::s::gui::win::Label* shownLabel() const { return m_shownLabel; }
+    ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
+    ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
+    // The rules stored in the settings (the window's list), and every rule in force.
+    const std::vector<Exclusion>& storedExclusions() const { return m_storedExclusions; }
+    Exclusions& exclusions() { return m_exclusions; }
     const std::string& viewPath() const { return m_viewPath; }
     bool isPaused() const { return m_pending.isPaused(); }
     // The longest the refresh task waited for the window (its status event, the list's batches),
@@ -137,6 +158,16 @@ private:
     void setShortcutTexts();
 
     bool onFilterChange(base::IObject* source);
+    void filterTextChanged();
+    // From the refresh task after each cycle: the counts go to the window when they changed.
+    void countsCycled(const ChangeLog::Counts& counts);
+    void showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded);
+    // The window's event countsCycled sent; false for any other.
+    bool takeCountsEvent();
+    bool isFilterOn() const;
+    void prepareListMenu();
+    void readExclusions();
+    void setStoredExclusions(std::vector<Exclusion> rules);
     bool onWindowEvent(int code);
     bool onMenuCommand(int command);
     void onKey(int virtualKey);
@@ -158,6 +189,12 @@ private:
     PendingChanges m_pending;
     std::unique_ptr<ChangeFilters> m_filters;
     OwnFiles m_ownFiles;
+    Exclusions m_exclusions;
+    std::vector<Exclusion> m_storedExclusions;
+    std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
+    // The counts last sent by the refresh task (its thread only), and last shown.
+    std::int64_t m_sentCounts[3] = {-1, -1, -1};
+    std::int64_t m_shownCounts[3] = {0, 0, 0};
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<RefreshTask> m_task;
@@ -192,6 +229,8 @@ private:
     ::s::gui::win::Label* m_read = nullptr;
     ::s::gui::win::Label* m_write = nullptr;
     ::s::gui::win::Label* m_lossLabel = nullptr;
+    ::s::gui::win::TextField* m_filterField = nullptr;
+    ::s::gui::win::Label* m_shownLabel = nullptr;
     ::s::gui::win::Counter* m_graph = nullptr;
     bool m_showsRestoreGlyph = false;
     bool m_saving = false;

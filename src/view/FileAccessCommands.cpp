@@ -12,6 +12,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/TextField.h"
 #include "lang/LanguageSetting.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
@@ -43,6 +44,10 @@ int FileAccess::onEvent(base::IObject* source, int code)
     };
     if (onFilterChange(source))
         return 0;
+    if (is(static_cast<base::IObject*>(m_filterField))) {
+        filterTextChanged();
+        return 0;
+    }
     if (is(static_cast<base::IObject*>(m_window))) {
         onWindowEvent(code);
     } else if (is(static_cast<base::IObject*>(m_iconize)) && m_services.frameAction) {
@@ -56,14 +61,15 @@ int FileAccess::onEvent(base::IObject* source, int code)
             // The row double-clicked (or the one Enter activated).
             if (::s::gui::listbox2::Record* row = m_list->getActivatedRow())
                 locate({std::string(rowFullPath(*row))});
+        } else if (code == win::ListBox2::kBeforeMenu) {
+            prepareListMenu();
         } else if (code == win::ListBox2::kColumnsReordered) {
             // Stored at once as well as at the close, which an end without the window (the
             // display gone) never reaches.
             storeColumnOrder();
         }
     } else if (is(static_cast<base::IObject*>(m_listMenu))) {
-        if (m_listMenu->getCommand() == kLocateCommand)
-            locateSelection();
+        runCommand(m_listMenu->getCommand());
     } else if (is(static_cast<base::IObject*>(m_clear))) {
         requestClear();
     } else if (is(static_cast<base::IObject*>(m_stop))) {
@@ -88,6 +94,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
         if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
             m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
             m_task->wake();
+            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
     }
@@ -100,6 +107,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
             kinds.deleted = m_kindBoxes[3]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
             m_task->wake();
+            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
     }
@@ -114,7 +122,7 @@ bool FileAccess::onWindowEvent(int code)
         storeColumnOrder();
         return true;
     case win::WindowEvent::Event:
-        return m_status->takeEvent();
+        return m_status->takeEvent() || takeCountsEvent();
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
         return true;
@@ -130,7 +138,12 @@ void FileAccess::onKey(int virtualKey)
 {
     platform::Display* display = platform::currentDisplay();
     const bool control = display != nullptr && display->isKeyDown(platform::VK_CONTROL);
-    switch (shortcutFor(virtualKey, control)) {
+    const Shortcut shortcut = shortcutFor(virtualKey, control);
+    // Enter in the filter box ends the typing; it locates nothing.
+    if (shortcut == Shortcut::Locate && virtualKey == platform::VK_RETURN &&
+        m_window->getFocus() == static_cast<::s::gui::IComponent*>(m_filterField))
+        return;
+    switch (shortcut) {
     case Shortcut::StopResume: toggleStop(); break;
     case Shortcut::Clear: requestClear(); break;
     case Shortcut::SaveLog: saveLog(); break;
@@ -138,6 +151,8 @@ void FileAccess::onKey(int virtualKey)
     case Shortcut::SelectAll: m_list->selectAll(); break;
     case Shortcut::Copy: copySelection(); break;
     case Shortcut::Exit: runCommand(kExitCommand); break;
+    case Shortcut::Filter: focusFilter(); break;
+    case Shortcut::ClearFilter: clearFilter(); break;
     case Shortcut::None: break;
     }
 }
@@ -196,6 +211,14 @@ bool FileAccess::onMenuCommand(int command)
     }
     if (command == kLocateCommand) {
         locateSelection();
+        return true;
+    }
+    if (command == kExcludeFolderCommand || command == kExcludeFilesLikeCommand) {
+        excludeSelected(command);
+        return true;
+    }
+    if (command == kExclusionsCommand) {
+        showExclusions();
         return true;
     }
     return false;

@@ -8,6 +8,8 @@ Shortcut shortcutFor(int virtualKey, bool control)
 {
     if (virtualKey == platform::VK_RETURN)
         return Shortcut::Locate;
+    if (virtualKey == platform::VK_ESCAPE)
+        return Shortcut::ClearFilter;
     if (!control)
         return Shortcut::None;
     switch (virtualKey) {
@@ -18,6 +20,7 @@ Shortcut shortcutFor(int virtualKey, bool control)
     case 'A': return Shortcut::SelectAll;
     case 'C': return Shortcut::Copy;
     case 'Q': return Shortcut::Exit;
+    case 'F': return Shortcut::Filter;
     default: return Shortcut::None;
     }
 }
@@ -32,6 +35,8 @@ std::string_view shortcutText(Shortcut shortcut)
     case Shortcut::SelectAll: return "Ctrl+A";
     case Shortcut::Copy: return "Ctrl+C";
     case Shortcut::Exit: return "Ctrl+Q";
+    case Shortcut::Filter: return "Ctrl+F";
+    case Shortcut::ClearFilter: return "Esc";
     case Shortcut::None: break;
     }
     return {};

@@ -20,6 +20,7 @@ TEST(Shortcuts, ControlLettersAndEnter)
         {'E', true, S::StopResume, "Ctrl+E"}, {'X', true, S::Clear, "Ctrl+X"}, {'S', true, S::SaveLog, "Ctrl+S"},
         {'J', true, S::Locate, "Ctrl+J"},     {'A', true, S::SelectAll, "Ctrl+A"}, {'C', true, S::Copy, "Ctrl+C"},
         {'Q', true, S::Exit, "Ctrl+Q"},       {s::platform::VK_RETURN, false, S::Locate, "Ctrl+J"},
+        {'F', true, S::Filter, "Ctrl+F"},     {s::platform::VK_ESCAPE, false, S::ClearFilter, "Esc"},
         {'E', false, S::None, ""},            {'C', false, S::None, ""},           {'Z', true, S::None, ""},
     };
     for (const auto& c : cases) {
