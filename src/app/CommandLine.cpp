@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
 
 #include <algorithm>
@@ -43,18 +44,15 @@ bool parseKindList(std::string_view list, file::gui::dialogs::fileaccess::KindFl
         position = end + 1;
         if (name.empty())
             continue;
-        if (base::equalsIgnoringAsciiCase(name, "created"))
-            chosen.created = true;
-        else if (base::equalsIgnoringAsciiCase(name, "deleted"))
-            chosen.deleted = true;
-        else if (base::equalsIgnoringAsciiCase(name, "written"))
-            chosen.written = true;
-        else if (base::equalsIgnoringAsciiCase(name, "renamed"))
-            chosen.renamed = true;
-        else {
+        const auto& table = file::gui::dialogs::fileaccess::kKindTable;
+        const auto kind = std::find_if(table.begin(), table.end(), [name](const auto& entry) {
+            return base::equalsIgnoringAsciiCase(name, entry.consoleName);
+        });
+        if (kind == table.end()) {
             error = "--kinds: unknown kind '" + std::string(name) + "' (use created, deleted, written, renamed)";
             return false;
         }
+        chosen.*kind->flag = true;
         any = true;
     }
     if (!any) {

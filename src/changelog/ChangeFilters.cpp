@@ -1,6 +1,7 @@
 #include "changelog/ChangeFilters.h"
 
 #include "changelog/Change.h"
+#include "changelog/KindTable.h"
 #include "settings/IMappedData.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -65,10 +66,8 @@ void ChangeFilters::load(map::IMappedData& settings)
     std::lock_guard hold(m_lock);
     for (std::size_t i = 0; i < m_roots.size(); ++i)
         m_driveEnabled[i] = settings.getS32(m_group, m_roots[i], 1) != 0 ? 1 : 0;
-    m_kinds.created = settings.getBool(m_group, "Created", true);
-    m_kinds.deleted = settings.getBool(m_group, "Deleted", true);
-    m_kinds.written = settings.getBool(m_group, "Written", true);
-    m_kinds.renamed = settings.getBool(m_group, "Renamed", true);
+    for (const KindEntry& kind : kKindTable)
+        m_kinds.*kind.flag = settings.getBool(m_group, kind.settingsKey, true);
 }
 
 void ChangeFilters::setDriveEnabled(std::size_t index, bool enabled, map::IMappedData* settings)
@@ -103,10 +102,8 @@ void ChangeFilters::setText(std::string_view text)
 
 void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& settings) const
 {
-    settings.setBool(m_group, "Created", flags.created);
-    settings.setBool(m_group, "Deleted", flags.deleted);
-    settings.setBool(m_group, "Written", flags.written);
-    settings.setBool(m_group, "Renamed", flags.renamed);
+    for (const KindEntry& kind : kKindTable)
+        settings.setBool(m_group, kind.settingsKey, flags.*kind.flag);
 }
 
 FilterSnapshot ChangeFilters::snapshot() const

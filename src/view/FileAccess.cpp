@@ -2,6 +2,7 @@
 
 #include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
+#include "changelog/KindTable.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Window.h"
@@ -210,11 +211,8 @@ win::PopupMenu* FileAccess::makeAboutMenu() const
 
 void FileAccess::setShortcutTexts()
 {
-    const auto show = [](win::PopupMenu* menu, int command, Shortcut shortcut) {
-        menu->setItemShortcut(command, std::string(shortcutText(shortcut)));
-    };
-    show(m_viewMenu, kExitCommand, Shortcut::Exit);
-    show(m_limitMenu, kClearLogCommand, Shortcut::Clear);
+    m_viewMenu->setItemShortcut(kExitCommand, std::string(shortcutText(kExitCommand)));
+    m_limitMenu->setItemShortcut(kClearLogCommand, std::string(shortcutText(kClearLogCommand)));
 }
 
 void FileAccess::makeContent()
@@ -244,13 +242,8 @@ void FileAccess::makeContent()
 
     win::ListBoxEx* listBox = win::makeListBoxEx(100, 100);
     m_list = listBox->getList();
-    // Made in the order of their table (Delete first), shown in the order of the kinds.
-    std::array<win::CheckBox*, 4> kinds{};
-    kinds[3] = win::makeCheckBoxById(text::kChangeDeleted, false);
-    kinds[2] = win::makeCheckBoxById(text::kChangeRenamed, false);
-    kinds[1] = win::makeCheckBoxById(text::kChangeWritten, false);
-    kinds[0] = win::makeCheckBoxById(text::kChangeCreated, false);
-    m_kindBoxes.assign(kinds.begin(), kinds.end());
+    for (const KindEntry& kind : kKindTable)
+        m_kindBoxes.push_back(win::makeCheckBoxById(kind.captionId, false));
 
     win::Box* kindBar = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kHorizontal);
     for (win::CheckBox* box : m_kindBoxes)
@@ -303,6 +296,7 @@ void FileAccess::makeContent()
     root->add(m_statusBar);
     m_window->add(root);
 
+    m_buttonCommands = {{m_clear, kClearLogCommand}, {m_stop, kStopResumeCommand}, {m_save, kSaveLogCommand}};
     for (win::Button* button : {m_clear, m_stop, m_save}) {
         button->addClickListener(this);
         button->setFontSizeCode(kSmallSizeCode);
@@ -376,9 +370,8 @@ void FileAccess::readFilters()
         m_driveBoxes[i]->addCheckedListener(this);
         m_driveBoxes[i]->addUncheckedListener(this);
     }
-    const bool kinds[] = {now.kinds.created, now.kinds.written, now.kinds.renamed, now.kinds.deleted};
     for (std::size_t i = 0; i < m_kindBoxes.size(); ++i) {
-        m_kindBoxes[i]->setCheckedSilently(kinds[i]);
+        m_kindBoxes[i]->setCheckedSilently(now.kinds.*kKindTable[i].flag);
         m_kindBoxes[i]->addCheckedListener(this);
         m_kindBoxes[i]->addUncheckedListener(this);
     }
@@ -395,7 +388,7 @@ void FileAccess::defineList()
     m_listMenu = win::makePopupMenuById(-1, m_setup.localizer);
     m_listMenu->setTitle("Listbox Popup Menu");
     m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
-    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(Shortcut::Locate)));
+    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(kLocateCommand)));
     m_listMenu->addItem(makeSeparator());
     m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFolder, m_setup.localizer, kExcludeFolderCommand, false));
     m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFilesLike, m_setup.localizer, kExcludeFilesLikeCommand, false));

@@ -94,18 +94,21 @@ public:
 
     int onEvent(base::IObject* source, int code) override;
 
-    // The commands, as the menus, buttons and keys give them.
+    // Every command, as the menus, buttons, keys and the tray give it: the view's own through
+    // its command table (and the value choices, languages and skins), the rest to the shell.
     void runCommand(int command);
     void toggleStop();
     void requestClear();
     void saveLog();
     void locateSelection();
+    void selectAll();
     void copySelection();
     // Ctrl+F: the filter box takes the keyboard with its text selected. Escape: it is emptied.
     void focusFilter();
     void clearFilter();
-    // The list's menu: a rule made from the selected change, stored and in force at once.
-    void excludeSelected(int command);
+    // The list's menu: a rule made from the selected changes, stored and in force at once.
+    void excludeFolders();
+    void excludeFilesLike();
     void showExclusions();
 
     // What the tests and the shell look at.
@@ -169,7 +172,8 @@ private:
     void readExclusions();
     void setStoredExclusions(std::vector<Exclusion> rules);
     bool onWindowEvent(int code);
-    bool onMenuCommand(int command);
+    bool runOwnCommand(int command);
+    void excludeSelected(int command);
     void onKey(int virtualKey);
     void onLossClick();
     void chooseRefresh(int command);
@@ -223,6 +227,8 @@ private:
     ::s::gui::win::Button* m_iconize = nullptr;
     std::vector<::s::gui::win::CheckBox*> m_driveBoxes;
     std::vector<::s::gui::win::CheckBox*> m_kindBoxes;
+    // The buttons and the commands they give.
+    std::vector<std::pair<::s::gui::win::Button*, int>> m_buttonCommands;
     ::s::gui::win::StatusBar* m_statusBar = nullptr;
     ::s::gui::win::Box* m_busyBox = nullptr;
     ::s::gui::win::Label* m_busy = nullptr;

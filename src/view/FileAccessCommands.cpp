@@ -1,5 +1,6 @@
 // The main view's events and commands, on the window's thread.
 #include "changelog/ChangeRow.h"
+#include "changelog/KindTable.h"
 #include "changelog/LineText.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
@@ -37,6 +38,31 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace win = ::s::gui::win;
 namespace text = lang::text;
 
+namespace {
+
+// The view's own commands with fixed ids, one handler each: the menus, keys, buttons and the
+// tray all come here by id.
+struct ViewCommand {
+    int id;
+    void (FileAccess::*run)();
+};
+
+constexpr ViewCommand kViewCommands[] = {
+    {kClearLogCommand, &FileAccess::requestClear},
+    {kStopResumeCommand, &FileAccess::toggleStop},
+    {kSaveLogCommand, &FileAccess::saveLog},
+    {kLocateCommand, &FileAccess::locateSelection},
+    {kSelectAllCommand, &FileAccess::selectAll},
+    {kCopyCommand, &FileAccess::copySelection},
+    {kFilterCommand, &FileAccess::focusFilter},
+    {kClearFilterCommand, &FileAccess::clearFilter},
+    {kExcludeFolderCommand, &FileAccess::excludeFolders},
+    {kExcludeFilesLikeCommand, &FileAccess::excludeFilesLike},
+    {kExclusionsCommand, &FileAccess::showExclusions},
+};
+
+}  // namespace
+
 int FileAccess::onEvent(base::IObject* source, int code)
 {
     const auto is = [source](const void* object) {
@@ -68,22 +94,19 @@ int FileAccess::onEvent(base::IObject* source, int code)
             // display gone) never reaches.
             storeColumnOrder();
         }
-    } else if (is(static_cast<base::IObject*>(m_listMenu))) {
-        runCommand(m_listMenu->getCommand());
-    } else if (is(static_cast<base::IObject*>(m_clear))) {
-        requestClear();
-    } else if (is(static_cast<base::IObject*>(m_stop))) {
-        toggleStop();
-    } else if (is(static_cast<base::IObject*>(m_save))) {
-        saveLog();
     } else if (is(static_cast<base::IObject*>(m_lossLabel))) {
         onLossClick();
-    } else if (is(static_cast<base::IObject*>(m_trayMenu))) {
-        runCommand(m_trayMenu->getCommand());
-    } else if (is(static_cast<base::IObject*>(m_menuBar))) {
-        runCommand(m_menuBar->getCommand());
-    } else if (is(static_cast<base::IObject*>(m_viewMenu))) {
-        runCommand(m_viewMenu->getCommand());
+    } else {
+        for (win::PopupMenu* menu : {m_listMenu, m_trayMenu, m_viewMenu}) {
+            if (is(static_cast<base::IObject*>(menu)))
+                runCommand(menu->getCommand());
+        }
+        if (is(static_cast<base::IObject*>(m_menuBar)))
+            runCommand(m_menuBar->getCommand());
+        for (const auto& [button, command] : m_buttonCommands) {
+            if (is(static_cast<base::IObject*>(button)))
+                runCommand(command);
+        }
     }
     return 0;
 }
@@ -101,10 +124,8 @@ bool FileAccess::onFilterChange(base::IObject* source)
     for (win::CheckBox* box : m_kindBoxes) {
         if (source == static_cast<base::IObject*>(box)) {
             KindFlags kinds;
-            kinds.created = m_kindBoxes[0]->isChecked();
-            kinds.written = m_kindBoxes[1]->isChecked();
-            kinds.renamed = m_kindBoxes[2]->isChecked();
-            kinds.deleted = m_kindBoxes[3]->isChecked();
+            for (std::size_t i = 0; i < m_kindBoxes.size(); ++i)
+                kinds.*kKindTable[i].flag = m_kindBoxes[i]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
             m_task->wake();
             showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
@@ -138,23 +159,12 @@ void FileAccess::onKey(int virtualKey)
 {
     platform::Display* display = platform::currentDisplay();
     const bool control = display != nullptr && display->isKeyDown(platform::VK_CONTROL);
-    const Shortcut shortcut = shortcutFor(virtualKey, control);
+    const int command = commandForKey(virtualKey, control);
     // Enter in the filter box ends the typing; it locates nothing.
-    if (shortcut == Shortcut::Locate && virtualKey == platform::VK_RETURN &&
-        m_window->getFocus() == static_cast<::s::gui::IComponent*>(m_filterField))
+    if (command == 0 || (virtualKey == platform::VK_RETURN &&
+                         m_window->getFocus() == static_cast<::s::gui::IComponent*>(m_filterField)))
         return;
-    switch (shortcut) {
-    case Shortcut::StopResume: toggleStop(); break;
-    case Shortcut::Clear: requestClear(); break;
-    case Shortcut::SaveLog: saveLog(); break;
-    case Shortcut::Locate: locateSelection(); break;
-    case Shortcut::SelectAll: m_list->selectAll(); break;
-    case Shortcut::Copy: copySelection(); break;
-    case Shortcut::Exit: runCommand(kExitCommand); break;
-    case Shortcut::Filter: focusFilter(); break;
-    case Shortcut::ClearFilter: clearFilter(); break;
-    case Shortcut::None: break;
-    }
+    runCommand(command);
 }
 
 void FileAccess::updateMaximizeGlyph()
@@ -174,14 +184,21 @@ void FileAccess::storeColumnOrder()
 
 void FileAccess::runCommand(int command)
 {
-    if (onMenuCommand(command))
+    for (const ViewCommand& own : kViewCommands) {
+        if (own.id == command) {
+            (this->*own.run)();
+            return;
+        }
+    }
+    if (runOwnCommand(command))
         return;
     if (m_services.shellCommand)
         m_services.shellCommand(command);
 }
 
-bool FileAccess::onMenuCommand(int command)
+bool FileAccess::runOwnCommand(int command)
 {
+    // The commands that stand for one of a range of values.
     lang::Localizer& localizer = *m_setup.localizer;
     const int languages = static_cast<int>(localizer.getLanguageCount());
     if (command >= 0 && command < languages) {
@@ -197,28 +214,12 @@ bool FileAccess::onMenuCommand(int command)
         chooseSkin(command - kFirstSkinCommand);
         return true;
     }
-    if (command == kClearLogCommand) {
-        requestClear();
-        return true;
-    }
     if (choiceWithCommand(kRefreshChoices, command) >= 0) {
         chooseRefresh(command);
         return true;
     }
     if (choiceWithCommand(kLogLimitChoices, command) >= 0) {
         chooseLimit(command);
-        return true;
-    }
-    if (command == kLocateCommand) {
-        locateSelection();
-        return true;
-    }
-    if (command == kExcludeFolderCommand || command == kExcludeFilesLikeCommand) {
-        excludeSelected(command);
-        return true;
-    }
-    if (command == kExclusionsCommand) {
-        showExclusions();
         return true;
     }
     return false;
@@ -290,6 +291,11 @@ std::vector<std::string> FileAccess::selectedPaths() const
             paths.emplace_back(rowFullPath(*row));
     }
     return paths;
+}
+
+void FileAccess::selectAll()
+{
+    m_list->selectAll();
 }
 
 void FileAccess::locateSelection()

@@ -150,6 +150,16 @@ void FileAccess::prepareListMenu()
     m_listMenu->setItemEnabled(kExcludeProgramCommand, false);
 }
 
+void FileAccess::excludeFolders()
+{
+    excludeSelected(kExcludeFolderCommand);
+}
+
+void FileAccess::excludeFilesLike()
+{
+    excludeSelected(kExcludeFilesLikeCommand);
+}
+
 void FileAccess::excludeSelected(int command)
 {
     const std::vector<std::string> paths = selectedPaths();
