@@ -142,26 +142,42 @@ void ChangeLog::applyDriveChange(const std::vector<char>& driveEnabled)
 void ChangeLog::applyKindChange(const KindFlags& kinds)
 {
     m_snapshot.kinds = kinds;
-    const std::vector<std::string>& roots = m_filters.getRoots();
-    for (Change* change : m_log) {
-        const bool on = kinds.governs(change->getKind());
-        if (!on && change->isShown())
-            hide(*change);
-        else if (on && !change->isShown() && m_snapshot.isVisible(roots, *change))
-            show(*change);
-    }
+    applyVisibility();
 }
 
 void ChangeLog::applyTextChange(TextFilter text)
 {
     m_snapshot.text = std::move(text);
+    applyVisibility();
+}
+
+void ChangeLog::applyVisibility()
+{
+    // Below this many rows to take out, one removal each costs less than starting afresh.
+    constexpr std::size_t kAfreshFrom = 256;
     const std::vector<std::string>& roots = m_filters.getRoots();
+    m_visible.clear();
+    std::size_t hiding = 0;
     for (Change* change : m_log) {
         const bool visible = m_snapshot.isVisible(roots, *change);
-        if (!visible && change->isShown())
-            hide(*change);
-        else if (visible && !change->isShown())
-            show(*change);
+        m_visible.push_back(visible ? 1 : 0);
+        hiding += change->isShown() && !visible ? 1 : 0;
+    }
+    // A filter that takes most rows out (a word typed over a full log) empties the list at once
+    // and adds back the few that stay: one clear and a small sort instead of a removal per row.
+    if (hiding >= kAfreshFrom && hiding * 2 > m_inList) {
+        holdRedraw();
+        m_view.removeAllRows();
+        for (Change* change : m_log)
+            change->setShown(false);
+        m_inList = 0;
+    }
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        Change& change = *m_log[i];
+        if (m_visible[i] == 0 && change.isShown())
+            hide(change);
+        else if (m_visible[i] != 0 && !change.isShown())
+            show(change);
     }
 }
 

@@ -74,6 +74,8 @@ private:
     void applyDriveChange(const std::vector<char>& driveEnabled);
     void applyKindChange(const KindFlags& kinds);
     void applyTextChange(TextFilter text);
+    // Shows and hides every record of the log as the snapshot says.
+    void applyVisibility();
     void giveBackAll();
 
     PendingChanges& m_pending;
@@ -91,6 +93,8 @@ private:
     Counts m_counts;
     // Records of the log whose rows are in the list.
     std::size_t m_inList = 0;
+    // applyVisibility's verdicts, one per record of the log (kept for its room).
+    std::vector<char> m_visible;
     // Per cycle: the list's redraw is held (rows were added or taken out), rows were added.
     bool m_held = false;
     bool m_rowsChanged = false;

@@ -62,6 +62,16 @@ bool notAfterPathWithSlash(std::string_view folder, std::string_view path)
     return folder.size() == path.size() + 1;
 }
 
+// The byte folded when it is ASCII; 0 for a byte that is not (its folding needs the whole
+// character).
+unsigned char foldedAscii(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80)
+        return 0;
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
 // The file name of an absolute path: what follows its last '/'.
 std::string_view nameOf(std::string_view path)
 {
@@ -149,7 +159,15 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
         case Exclusion::Kind::Name: {
             std::string pattern = folded(rule.text);
             const std::string_view rest = std::string_view(pattern).substr(pattern.empty() ? 0 : 1);
-            if (!hasWildcard(pattern)) {
+            const bool plain = !hasWildcard(pattern);
+            if (plain || (pattern.front() == '*' && !hasWildcard(rest))) {
+                const unsigned char last = pattern.size() > (plain ? 0 : 1) ? foldedAscii(pattern.back()) : 0;
+                if (last == 0)
+                    m_anyLastByte = true;
+                else
+                    m_lastBytes.set(last);
+            }
+            if (plain) {
                 m_names.insert(std::move(pattern));
             } else if (pattern.front() == '*' && !hasWildcard(rest)) {
                 auto group = std::find_if(m_suffixes.begin(), m_suffixes.end(),
@@ -160,7 +178,10 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
                 }
                 group->texts.emplace(rest);
             } else {
-                m_wildcards.push_back(std::move(pattern));
+                const auto literal = [](char c) { return c == '*' || c == '?' ? 0 : foldedAscii(c); };
+                const unsigned char first = literal(pattern.front());
+                const unsigned char last = literal(pattern.back());
+                m_wildcards.push_back(Wildcard{std::move(pattern), first, last});
             }
             break;
         }
@@ -203,19 +224,35 @@ bool ExclusionSet::excludesFolder(std::string_view path) const
 
 bool ExclusionSet::excludesName(std::string_view name) const
 {
+    if (name.empty())
+        return false;
+    // Most names are ruled out by their first and last bytes alone, without folding.
+    const unsigned char first = foldedAscii(name.front());
+    const unsigned char last = foldedAscii(name.back());
+    const bool mayEndAsOne = (!m_names.empty() || !m_suffixes.empty()) &&
+                             (m_anyLastByte || last == 0 || m_lastBytes.test(last));
+    const auto mayMatch = [first, last](const Wildcard& w) {
+        return (w.first == 0 || first == 0 || w.first == first) && (w.last == 0 || last == 0 || w.last == last);
+    };
+    if (!mayEndAsOne && std::none_of(m_wildcards.begin(), m_wildcards.end(), mayMatch))
+        return false;
+
     // Each watching thread folds into its own buffer, which grows once.
     thread_local std::string foldedName;
     foldedName.clear();
     appendFolded(foldedName, name);
     const std::string_view text = foldedName;
-    if (!m_names.empty() && m_names.find(text) != m_names.end())
-        return true;
-    for (const Suffixes& group : m_suffixes) {
-        if (text.size() >= group.length && group.texts.find(text.substr(text.size() - group.length)) != group.texts.end())
+    if (mayEndAsOne) {
+        if (!m_names.empty() && m_names.find(text) != m_names.end())
             return true;
+        for (const Suffixes& group : m_suffixes) {
+            if (text.size() >= group.length &&
+                group.texts.find(text.substr(text.size() - group.length)) != group.texts.end())
+                return true;
+        }
     }
-    for (const std::string& pattern : m_wildcards) {
-        if (matchesWildcard(pattern, text))
+    for (const Wildcard& wildcard : m_wildcards) {
+        if (mayMatch(wildcard) && matchesWildcard(wildcard.pattern, text))
             return true;
     }
     return false;

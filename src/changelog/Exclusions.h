@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,13 @@ private:
         TextSet texts;
     };
 
+    // A wildcard and the ASCII bytes its name must start and end with (0: any).
+    struct Wildcard {
+        std::string pattern;
+        unsigned char first = 0;
+        unsigned char last = 0;
+    };
+
     bool excludesFolder(std::string_view path) const;
     bool excludesName(std::string_view name) const;
 
@@ -74,8 +82,13 @@ private:
     std::vector<std::string> m_folders;
     TextSet m_names;
     std::vector<Suffixes> m_suffixes;
+    // The last bytes of the folded plain names and suffixes: most names end in none of them and
+    // need no folding and no look-up. A non-ASCII last byte is not kept here; it makes every
+    // name be looked up.
+    std::bitset<128> m_lastBytes;
+    bool m_anyLastByte = false;
     // Folded.
-    std::vector<std::string> m_wildcards;
+    std::vector<Wildcard> m_wildcards;
     TextSet m_programs;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +230,32 @@ TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
     cycle();
     EXPECT_EQ(m_log->getCounts().inList, 0u);
     EXPECT_EQ(m_log->getCounts().inLog, 0u);
+}
+
+TEST_F(ChangeLogCycle, AFilterThatHidesMostRowsEmptiesTheListOnceAndAddsBackTheRest)
+{
+    Paths paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back("/a/" + std::string(i % 30 == 0 ? "keep-" : "other-") + std::to_string(i));
+    queueCreated(paths);
+    cycle();
+    m_filters.setText("keep");
+    const Calls calls = cycle();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "hold");
+    EXPECT_EQ(calls[1], "remove all") << "not 290 removals";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "sort"), 1);
+    EXPECT_EQ(m_list.listed.size(), 10u);
+    EXPECT_EQ(m_log->getCounts().inList, 10u);
+    for (const std::string& path : m_list.listed)
+        EXPECT_NE(path.find("keep-"), std::string::npos) << path;
+
+    // The rows that stay are the records' own rows: no new ones are made.
+    EXPECT_EQ(m_list.rowsMade, 300);
+    m_filters.setText("");
+    cycle();
+    EXPECT_EQ(m_list.listed.size(), 300u);
+    EXPECT_EQ(m_list.rowsMade, 300);
 }
 
 TEST_F(ChangeLogCycle, EndingTheLogTakesEveryRowOutOfTheList)

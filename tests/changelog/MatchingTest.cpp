@@ -163,6 +163,8 @@ TEST(ExclusionSet, FoldersBelowNamesAndPrograms)
         {Kind::Name, "*~"},
         {Kind::Name, "core"},
         {Kind::Name, "#*#"},
+        {Kind::Name, "*.\xC3\x84"},  // *.Ä: a last byte that is not ASCII
+        {Kind::Name, "?*-draft.*"},
         {Kind::Program, "updatedb"},
     });
     const struct {
@@ -189,6 +191,11 @@ TEST(ExclusionSet, FoldersBelowNamesAndPrograms)
         {"/srv/core", "", true},
         {"/srv/core.1", "", false},
         {"/srv/#draft#", "", true},
+        {"/srv/#draft", "", false},
+        {"/srv/x.\xC3\xA4", "", true},
+        {"/srv/x.a", "", false},
+        {"/srv/My-draft.ODT", "", true},
+        {"/srv/-draft.odt", "", false},
         {"/srv/draft", "updatedb", true},
         {"/srv/draft", "updatedb2", false},
         {"/srv/draft", "", false},

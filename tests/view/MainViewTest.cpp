@@ -368,6 +368,22 @@ TEST_F(MainView, FilterBoxNarrowsTheLogAndEscapeBringsEveryRowBack)
     EXPECT_TRUE(showsExactly({"/b/report.tmp", "/a/notes.txt", "/a/Report.pdf"}));
     EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().empty(); }));
 
+    // A paste of 100,000 characters with bytes that are not UTF-8: the box keeps a bounded text,
+    // the list follows at once and the window goes on.
+    system.setClipboardText("\xFF\xFE" + std::string(100000, 'q'));
+    hl::pressKey(*display, s::platform::VK_LCONTROL);
+    hl::pressKey(*display, 'F');
+    hl::releaseKey(*display, 'F');
+    hl::pressKey(*display, 'V');
+    hl::releaseKey(*display, 'V');
+    hl::releaseKey(*display, s::platform::VK_LCONTROL);
+    EXPECT_TRUE(pumpUntil([&] { return !view->filterField()->getText().empty(); }));
+    EXPECT_LE(view->filterField()->getText().size(), 4 * fa::TextFilter::kMaxBytes);
+    EXPECT_TRUE(showsExactly({}));
+    hl::pressKey(*display, s::platform::VK_ESCAPE);
+    pump();
+    EXPECT_TRUE(showsExactly({"/b/report.tmp", "/a/notes.txt", "/a/Report.pdf"}));
+
     // A kind switched off is a filter too.
     toggle(view->kindCheckBox(1));
     EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText() == "2 of 3 shown"; }))
