@@ -8,6 +8,7 @@
 #include "app/WatchList.h"
 #include "archive/Archive.h"
 #include "changelog/ChangeLog.h"
+#include "changelog/Exclusions.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PendingChanges.h"
 #include "counters/DiskFigureTexts.h"
@@ -63,21 +64,23 @@ std::string statusLine(const StatusCaptions& captions)
 }
 
 void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Counts& lines,
-                  const CDirectoryChangeWatcher::LossCounts& losses, int signal)
+                  const CDirectoryChangeWatcher::LossCounts& losses, std::uint64_t excluded, int signal)
 {
     if (signal != 0)
         std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
     const auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
-    // Logged = printed + not printed for --kinds + dropped + left out.
+    // Logged = printed + not printed for --kinds and --filter + dropped + left out. Excluded
+    // changes never reach the log.
     std::fprintf(stderr,
-                 "ostrel: logged %llu, printed %llu, not printed for --kinds %llu, dropped for a stalled reader %llu, "
+                 "ostrel: logged %llu, printed %llu, not printed for --kinds and --filter %llu, dropped for a stalled "
+                 "reader %llu, "
                  "left out at the end %llu; merged %llu, dropped as directory writes %llu; lost by overflow %llu "
                  "(rescans %llu), blind directories %llu, unread directories %llu, left unread at the stop %llu, "
-                 "dropped by ostrel-watcher %llu\n",
+                 "dropped by ostrel-watcher %llu; excluded %llu\n",
                  n(counts.logged), n(lines.printed), n(counts.logged - counts.shown), n(lines.dropped),
                  n(lines.leftOut), n(counts.batches.merged), n(counts.batches.directoryWrites), n(losses.overflows),
                  n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadDirectories), n(losses.leftAtStop),
-                 n(losses.droppedByHelper));
+                 n(losses.droppedByHelper), n(excluded));
 }
 
 // Refresh cycles until a stop signal or a failed write. Between cycles the output is written as
@@ -152,12 +155,15 @@ int runConsole(const CommandLine& line)
     // Declared so that the watcher, whose handlers fill the queue, goes first.
     fa::PendingChanges pending;
     fa::ChangeFilters filters(roots, line.kinds);
+    filters.setText(line.filter);
+    fa::Exclusions exclusions;
+    exclusions.set(line.exclusions);
     ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
     LossNotices losses(roots, stderr);
 
-    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending), stderr) == 0) {
+    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending, nullptr, &exclusions), stderr) == 0) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
@@ -177,7 +183,8 @@ int runConsole(const CommandLine& line)
         std::fprintf(stderr,
                      "ostrel: the stop cut the output short: %llu lines the reader had not taken were left out\n",
                      static_cast<unsigned long long>(printer.getCounts().leftOut));
-    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), signals.getSignal());
+    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), exclusions.excludedCount(),
+                 signals.getSignal());
     return printed ? 0 : 1;
 }
 

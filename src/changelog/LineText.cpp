@@ -57,6 +57,46 @@ std::string escaped(std::string_view text)
     return out;
 }
 
+bool unescape(std::string_view text, std::string& out)
+{
+    const auto hexDigit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\') {
+            out += text[at];
+            continue;
+        }
+        if (++at >= text.size())
+            return false;
+        switch (text[at]) {
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            if (at + 2 >= text.size())
+                return false;
+            const int high = hexDigit(text[at + 1]);
+            const int low = hexDigit(text[at + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            out += static_cast<char>(high * 16 + low);
+            at += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
+
 void appendTabbedLine(std::string& out, std::initializer_list<std::string_view> cells)
 {
     appendTabbedLine<std::initializer_list<std::string_view>>(out, cells);

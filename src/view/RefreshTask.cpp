@@ -100,6 +100,8 @@ void RefreshTask::cycle(ChangeLog& log)
         std::lock_guard hold(m_lock);
         m_counts = log.getCounts();
     }
+    if (m_cycled)
+        m_cycled(log.getCounts());
     m_status.refreshStatus();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -48,6 +49,8 @@ public:
 
     // What the log did so far; safe from any thread.
     ChangeLog::Counts getCounts() const;
+    // Called on the task's thread after every cycle, with the counts; set before run().
+    void setCycleListener(std::function<void(const ChangeLog::Counts&)> listener) { m_cycled = std::move(listener); }
 
 private:
     void cycle(ChangeLog& log);
@@ -68,6 +71,7 @@ private:
     bool m_stop = false;
     bool m_wake = false;
     ChangeLog::Counts m_counts;
+    std::function<void(const ChangeLog::Counts&)> m_cycled;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

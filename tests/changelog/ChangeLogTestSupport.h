@@ -83,6 +83,11 @@ public:
         calls.push_back("remove " + path);
         takeOut(path);
     }
+    void removeAllRows() override
+    {
+        calls.push_back("remove all");
+        listed.clear();
+    }
     void sort() override { calls.push_back("sort"); }
 
     void rowGivenBack(const std::string& path)

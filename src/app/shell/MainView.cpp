@@ -45,6 +45,7 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.icon16 = application.getIcon16();
     setup.roots = std::move(options.roots);
     setup.ownFiles = std::move(options.ownFiles);
+    setup.exclusions = std::move(options.exclusions);
     m_view->build(setup);
 
     m_window->setShowInTaskbar(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/ShellCommands.h"
+#include "changelog/Exclusions.h"
 #include "view/FileAccess.h"
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
         std::vector<std::string> watchFolders;
         // Files the program writes itself (its settings), whose changes are not listed.
         std::vector<std::string> ownFiles;
+        // --exclude and --exclude-process: for this run, beside the stored exclusions.
+        std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
     };
 
     MainView() = default;

@@ -106,6 +106,7 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
     }
     // Each stored setting rewrites the settings file: those writes are the program's own.
     options.ownFiles.push_back(reg::win::RegistryStore::currentUserFile());
+    options.exclusions = line.exclusions;
 
     int signal = 0;
     std::string summary;

@@ -44,15 +44,16 @@ struct Place {
 constexpr Place kViewMenu{22, 17};
 constexpr Place kKeepLogsItem{85, 69};
 constexpr Place kLimit100Item{280, 102};
-constexpr Place kSkinItem{48, 187};
-constexpr Place kIvoryItem{285, 213};
-constexpr Place kLanguageItem{66, 213};
+constexpr Place kSkinItem{48, 213};
+constexpr Place kIvoryItem{285, 239};
+constexpr Place kLanguageItem{66, 239};
 constexpr Place kDeutschItem{319, 592};
-constexpr Place kCreateBox{592, 45};
+constexpr Place kCreateBox{402, 45};
 constexpr Place kNameHeader{199, 68};
 constexpr Place kFirstRow{293, 87};
 constexpr Place kClearButton{31, 570};
 constexpr Place kLossLabel{840, 588};
+constexpr Place kExclusionsItem{85, 95};
 
 // A file manager on the test's bus that records the items it is asked to show.
 class FileManagerOnBus {
@@ -449,6 +450,65 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
         EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;
     }
+}
+
+TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)
+{
+    start();
+    touch("report-one.txt");
+    touch("notes.txt");
+    touch("Report-two.log");
+    touch("scratch.tmp");
+    ASSERT_TRUE(rowsShow({"report-one.txt", "notes.txt", "Report-two.log", "scratch.tmp"})) << last;
+
+    // Ctrl+F, a word typed: the list narrows to what holds it, any case.
+    key("ctrl+f");
+    run("xdotool type --window " + std::to_string(window) + " --delay 60 REPORT");
+    shoot("filter-typed");
+    // The rows are read from the list (the box would take Ctrl+A and Ctrl+C for its own text).
+    click(kFirstRow);
+    EXPECT_TRUE(eventually([&] {
+        last = copiedRows();
+        return last.find("report-one.txt") != std::string::npos && last.find("Report-two.log") != std::string::npos &&
+               last.find("notes.txt") == std::string::npos && last.find("scratch.tmp") == std::string::npos;
+    })) << last;
+    shoot("filter-narrowed");
+    // Escape empties the box: every row is back.
+    key("Escape");
+    EXPECT_TRUE(rowsShow({"report-one.txt", "notes.txt", "Report-two.log", "scratch.tmp"})) << last;
+
+    // The list's menu on the .tmp row: "Exclude Files Like *.tmp".
+    key("ctrl+f");
+    run("xdotool type --window " + std::to_string(window) + " --delay 60 scratch");
+    click(kFirstRow);
+    click(kFirstRow, 3);
+    shoot("exclude-menu");
+    key("Down Down Down Return");
+    key("Escape");
+    touch("later.tmp");
+    touch("later.txt");
+    ASSERT_TRUE(rowsShow({"later.txt"})) << last;
+    EXPECT_EQ(last.find("later.tmp"), std::string::npos) << last;
+    EXPECT_NE(settingsText().find("name *.tmp"), std::string::npos) << settingsText();
+    shoot("exclude-applied");
+
+    // View > Exclusions lists it.
+    click(kViewMenu);
+    click(kExclusionsItem);
+    ASSERT_TRUE(eventually([&] { return !windowsNamed("Exclusions").empty(); })) << log();
+    shoot("exclusions-window");
+    key("Escape");
+
+    // After a restart the exclusion still applies, and the status bar counts what it left out.
+    stop();
+    start();
+    touch("again.tmp");
+    touch("again.txt");
+    ASSERT_TRUE(rowsShow({"again.txt"})) << last;
+    EXPECT_EQ(last.find("again.tmp"), std::string::npos) << last;
+    shoot("exclude-after-restart");
+    const std::string ended = stop();
+    EXPECT_NE(ended.find("; excluded 2;"), std::string::npos) << ended << "again.tmp made and written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Watches, ViewEndToEndTest, ::testing::Values(Runner::Caller, Runner::Nobody),
