@@ -37,7 +37,6 @@
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -437,10 +436,8 @@ void FileAccess::stop()
 
 std::int64_t FileAccess::longestSendMicroseconds() const
 {
-    // The status line's event and the list's batches both wait for the window's thread.
-    const std::int64_t status = m_status ? m_status->longestWaitMicroseconds() : 0;
-    const std::int64_t list = m_listView ? m_listView->longestWaitMicroseconds() : 0;
-    return std::max(status, list);
+    // The list's batches wait for the window's thread; the status line's event does not.
+    return m_listView ? m_listView->longestWaitMicroseconds() : 0;
 }
 
 std::string FileAccess::summary() const
@@ -451,7 +448,8 @@ std::string FileAccess::summary() const
            n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
+           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us; cycles " +
+           n(m_task ? m_task->getCycleCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const
