@@ -27,7 +27,7 @@ void printUsage(std::FILE* out)
         "                (local, non-removable disks); may be given more than once; the\n"
         "                window then has one check box per DIR\n"
         "  --period MS   milliseconds between refreshes, 1 to 300000 (default 100; 1 means\n"
-        "                real time, a refresh every 100 ms)\n"
+        "                real time: changes as they come, at most one refresh per 16 ms)\n"
         "  --kinds LIST  print only these kinds of change: a comma-separated list of created,\n"
         "                deleted, written, renamed (default: all)\n"
         "  --format F    console: tsv (the lines above, the default) or json (one JSON object\n"
@@ -44,9 +44,10 @@ void printUsage(std::FILE* out)
         "  --filter TEXT print only the changes the filter box would show: every word must be\n"
         "                in the path or the program's name (any case), a word starting with\n"
         "                '-' must not be, a word with * or ? is a wildcard on the file name\n"
-        "  --stats       console: also print, once per refresh, the disk busy, read and\n"
-        "                write figures as the status line shows them; window: write a summary\n"
-        "                of what was logged and lost on standard error at the end\n"
+        "  --stats       console: also print, once per refresh (once a second at real\n"
+        "                time), the disk busy, read and write figures as the status line\n"
+        "                shows them; window: write a summary of what was logged and lost\n"
+        "                on standard error at the end\n"
         "  --help        show this help and exit\n"
         "  --version     show the version and exit\n",
         out);

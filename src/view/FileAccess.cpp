@@ -41,7 +41,6 @@
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -455,10 +454,8 @@ void FileAccess::stop()
 
 std::int64_t FileAccess::longestSendMicroseconds() const
 {
-    // The status line's event and the list's batches both wait for the window's thread.
-    const std::int64_t status = m_status ? m_status->longestWaitMicroseconds() : 0;
-    const std::int64_t list = m_listView ? m_listView->longestWaitMicroseconds() : 0;
-    return std::max(status, list);
+    // The list's batches wait for the window's thread; the status line's event does not.
+    return m_listView ? m_listView->longestWaitMicroseconds() : 0;
 }
 
 std::string FileAccess::summary() const
@@ -470,7 +467,7 @@ std::string FileAccess::summary() const
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
            n(m_mostBlind) + "; excluded " + n(m_exclusions.excludedCount()) + "; longest send " +
-           std::to_string(longestSendMicroseconds()) + " us";
+           std::to_string(longestSendMicroseconds()) + " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

@@ -49,6 +49,13 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
         if (wParam != 0)
             *result = notifyEvent(*reinterpret_cast<const EventRecord*>(wParam));
         return true;
+    case msg::kPostedEvent:
+        // Only ever posted from this process (other processes' messages are refused unless
+        // accepted), with a name of static storage.
+        if (wParam != 0)
+            *result = notifyEvent(EventRecord{
+                std::string_view(reinterpret_cast<const char*>(wParam), static_cast<std::size_t>(lParam)), {}, {}, {}});
+        return true;
     case msg::kSecondCopy:
         // The one number another copy passes: the time of the user's action that started it.
         secondCopyStarted(static_cast<std::uint32_t>(wParam));
@@ -114,6 +121,13 @@ LResult Window::sendEvent(std::string_view name, EventValue value1, EventValue v
 {
     const EventRecord record{name, value1, value2, value3};
     return request(msg::kEvent, &record);
+}
+
+bool Window::postEvent(std::string_view name)
+{
+    const platform::WindowId id = getWindowId();
+    return id != 0 && platform::postMessage(id, msg::kPostedEvent, reinterpret_cast<WParam>(name.data()),
+                                            static_cast<LParam>(name.size()));
 }
 
 void Window::showInformation(const std::string& text)
