@@ -161,8 +161,14 @@ bool ProcessTable::readLive(int pid, Live& live)
         const std::size_t close = stat.rfind(')');
         if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
             live.name.assign(cutName(stat.substr(open + 1, close - open - 1)));
-            // starttime is the 22nd field; the fields after comm start with the 3rd.
+            // starttime is the 22nd field; the fields after comm start with the 3rd, the state. A
+            // zombie has ended: only its name is left, not its executable.
             std::string_view rest = stat.substr(close + 1);
+            const std::size_t state = rest.find_first_not_of(' ');
+            if (state != std::string_view::npos && (rest[state] == 'Z' || rest[state] == 'X')) {
+                ::close(dir);
+                return false;
+            }
             for (int field = 3; field < 22 && !rest.empty(); ++field) {
                 rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
                 rest.remove_prefix(std::min(rest.find(' '), rest.size()));
@@ -259,17 +265,18 @@ void ProcessTable::noteExec(int tid, std::string_view fileName)
         return;
     Live live;
     // The process may have started yet another program since, or be another process with the
-    // pid already: its /proc entry stands only when it shows this file.
+    // pid already: its /proc entry stands only when it shows this file. Read while the kernel is
+    // still starting the program, it may show the new executable with the old name: the name is
+    // the file's until a change of the process is read.
     bool alive = readLive(tid, live);
     if (alive && live.name != cutName(fileName) && baseName(live.exe) != fileName)
         alive = false;
     if (!alive) {
         live = {};
         live.pid = tid;
-        live.name.assign(cutName(fileName));
     }
+    live.name.assign(cutName(fileName));
     Entry& entry = store(tid, std::move(live), true);
-    entry.batch = alive ? m_batch : 0;
     entry.file.assign(fileName);
 }
 

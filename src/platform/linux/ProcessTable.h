@@ -48,7 +48,8 @@ public:
 
     std::size_t size() const { return m_entries.size(); }
 
-    // What /proc says of a running process; false when it has ended or cannot be read.
+    // What /proc says of a running process; false when it has ended (a zombie too) or cannot be
+    // read.
     struct Live {
         int pid = 0;
         std::uint64_t start = 0;
