@@ -1,6 +1,7 @@
 #include "access/Handler.h"
 
 #include "changelog/Change.h"
+#include "changelog/Exclusions.h"
 #include "changelog/MakeChange.h"
 #include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
@@ -36,9 +37,26 @@ void appendChange(PendingChanges& pending, const platform::ProcessRef& process, 
 
 }  // namespace
 
+bool Handler::isOwnFile(const std::string& path) const
+{
+    return m_ownFiles != nullptr && m_ownFiles->contains(path);
+}
+
+bool Handler::isExcluded(const std::string& path) const
+{
+    // The program's name reaches the handler with the records that will keep it.
+    return m_exclusions != nullptr && m_exclusions->excludes(path, {});
+}
+
 bool Handler::wanted(const std::string& path) const
 {
-    return m_pending != nullptr && (m_ownFiles == nullptr || !m_ownFiles->contains(path));
+    if (m_pending == nullptr || isOwnFile(path))
+        return false;
+    if (isExcluded(path)) {
+        m_exclusions->countExcluded(1);
+        return false;
+    }
+    return true;
 }
 
 void Handler::onEntryCreated(const std::string& path, platform::EntryKind kind)
@@ -89,9 +107,17 @@ void Handler::onDeleted(const std::string& path)
 void Handler::onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind)
 {
     // A rename of the program's own files among themselves (a settings file replaced) is theirs
-    // alone; one that involves another file is the user's.
-    if (m_pending == nullptr || (!wanted(oldPath) && !wanted(newPath)))
+    // alone; one that involves another file is the user's. So with exclusions: a rename is left
+    // out whole when both names are, else kept whole.
+    if (m_pending == nullptr)
         return;
+    const bool oldKept = !isOwnFile(oldPath) && !isExcluded(oldPath);
+    const bool newKept = !isOwnFile(newPath) && !isExcluded(newPath);
+    if (!oldKept && !newKept) {
+        if (m_exclusions != nullptr && (isExcluded(oldPath) || isExcluded(newPath)))
+            m_exclusions->countExcluded(2);
+        return;
+    }
     m_pending->append(2, [&](std::vector<Change*>& queue) {
         // Both halves and the room for them first, so that one can never be queued without the
         // other.

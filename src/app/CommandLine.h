@@ -1,6 +1,7 @@
 #pragma once
 
 #include "changelog/ChangeFilters.h"
+#include "changelog/Exclusions.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct CommandLine {
     // Milliseconds between refresh cycles; 1 is real time (a cycle every 100 ms).
     int period = kDefaultPeriod;
     file::gui::dialogs::fileaccess::KindFlags kinds;
+    // --exclude and --exclude-process, in the order given (both front-ends).
+    std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
+    // --filter: the filter box's rules (console only; the window has its box).
+    std::string filter;
     // The console prints the status line each cycle; both front-ends write a summary of what
     // they logged and lost at their end.
     bool stats = false;
@@ -31,8 +36,8 @@ struct CommandLine {
 };
 
 // Reads argv into line. False with a message in error when an argument is unknown (beside --help
-// and --version too), an option lacks its value or has a bad one, or belongs to the console alone
-// while --console is not given.
+// and --version too), an option lacks its value or has a bad one (an exclusion as
+// parseExclusionPattern refuses it), or belongs to the console alone while --console is not given.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // The --kinds list: names from "created", "deleted", "written", "renamed", separated by commas

@@ -16,6 +16,7 @@ void Change::reset()
         row->recycle();
     }
     m_time = 0;
+    m_tie = 0;
     m_kind = ChangeKind::Created;
     m_path = base::Ref<const ChangePath>();
     m_process = platform::ProcessRef();

@@ -33,6 +33,9 @@ public:
     // Milliseconds since 1970 UTC.
     std::int64_t getTime() const { return m_time; }
     void setTime(std::int64_t time) { m_time = time; }
+    // Among the records stamped with the same millisecond, how many were stamped before this one.
+    std::uint32_t getTie() const { return m_tie; }
+    void setTie(std::uint32_t tie) { m_tie = tie; }
     ChangeKind getKind() const { return m_kind; }
     void setKind(ChangeKind kind) { m_kind = kind; }
 
@@ -80,6 +83,7 @@ private:
     base::Ref<const ChangePath> m_path;
     platform::ProcessRef m_process;
     thread::IPoolable* m_row = nullptr;
+    std::uint32_t m_tie = 0;
     ChangeKind m_kind = ChangeKind::Created;
     bool m_isDirectory = false;
     bool m_shown = false;

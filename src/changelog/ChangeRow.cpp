@@ -4,10 +4,13 @@
 #include "changelog/ChangeTexts.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PathParts.h"
+#include "changelog/TimeStamp.h"
+#include "foundation/HiddenCharacters.h"
 #include "gui/list/TextCompare.h"
 #include "gui/list/ValueCleaners.h"
 #include "lang/TextIds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,9 +31,27 @@ const ChangePath& pathOf(list::CellValue value)
     return *value.pointer<const ChangePath>();
 }
 
+// The Time cell holds the stamp and its tie in one integer that orders as the changes came:
+// the milliseconds above 20 bits of tie. Milliseconds are kept within 2^43 (the year 2248) so
+// that the product fits.
+constexpr int kTieBits = 20;
+static_assert(kMostTies < (1u << kTieBits));
+constexpr std::int64_t kLatestMilliseconds = (std::int64_t{1} << (63 - kTieBits)) - 1;
+
+std::int64_t timeOrder(std::int64_t milliseconds, std::uint32_t tie)
+{
+    const std::int64_t bounded = std::clamp(milliseconds, -kLatestMilliseconds, kLatestMilliseconds);
+    return bounded * (std::int64_t{1} << kTieBits) + static_cast<std::int64_t>(std::min(tie, kMostTies));
+}
+
+std::int64_t millisecondsOf(std::int64_t order)
+{
+    return order >> kTieBits;  // rounds down, also below 1970
+}
+
 void timeText(list::CellValue value, std::string& text)
 {
-    text = formatTime(value.integer());
+    text = formatTime(millisecondsOf(value.integer()));
 }
 
 void sizeText(list::CellValue value, std::string& text)
@@ -43,19 +64,21 @@ void changeText(list::CellValue value, std::string& text)
     text = captionOf(value).text;
 }
 
+// Names show their hidden characters as tokens: the list, the saved page and the copied lines
+// all take their texts from here.
 void nameText(list::CellValue value, std::string& text)
 {
-    text = pathOf(value).name();
+    base::appendVisibly(text, pathOf(value).name());
 }
 
 void folderText(list::CellValue value, std::string& text)
 {
-    text = pathOf(value).folder();
+    base::appendVisibly(text, pathOf(value).folder());
 }
 
 void extensionText(list::CellValue value, std::string& text)
 {
-    text = pathOf(value).extension();
+    base::appendVisibly(text, pathOf(value).extension());
 }
 
 std::string& endedProcessText()
@@ -71,7 +94,7 @@ void processText(list::CellValue value, std::string& text)
     if (process == nullptr)
         return;
     if (process->state == platform::ProcessState::Known) {
-        text = formatProcess(process);
+        base::appendVisibly(text, formatProcess(process));
         return;
     }
     const std::string& ended = endedProcessText();
@@ -145,7 +168,7 @@ base::Ref<const ChangePath> sharedPath(const Change& change)
 
 list::SubRecord timeCell(Change& change, const KindCaptions&)
 {
-    return list::makeCell(list::CellValue::ofInteger(change.getTime()), nullptr, timeText);
+    return list::makeCell(list::CellValue::ofInteger(timeOrder(change.getTime(), change.getTie())), nullptr, timeText);
 }
 
 list::SubRecord changeCell(Change& change, const KindCaptions& captions)

@@ -59,15 +59,19 @@ inline constexpr std::string_view kFolderIconName = "folder";
 // data (and the next serial), linked to the record both ways, its seven cells showing the record's
 // time, change text, name, size, folder, extension and process. Name, folder and extension cells share
 // the record's path (ChangePath), the change cell its kind's caption; nothing is copied, and the
-// row still shows its path after the record has gone. The File Name cell has no
+// row still shows its path after the record has gone. Their texts show the name's hidden
+// characters as tokens (base::appendVisibly). The Time cell holds the stamp with its tie, so
+// that it sorts in the order the changes came. The File Name cell has no
 // icon for deleted and renamed-from records, the theme's folder icon for a directory, and the
 // icon of its file type (guessed from the name) for anything else.
 ::s::gui::listbox2::Record* makeRow(Change& change, const KindCaptions& captions);
 
-// How a column's cells sort: Time newer first; Change byte-wise over the UTF-16LE form of its
-// text (made once per row), then the shorter first; Size smaller first; File Name, Folder and
-// Extension without regard to case, then the shorter first; Process by the program's name
-// without regard to case, then by pid, rows without a process last.
+// How a column's cells sort: Time newer first, and of records stamped with the same millisecond
+// the one that came later first, so that either direction follows the order of the changes;
+// Change byte-wise over the UTF-16LE form of its text (made once per row), then the shorter
+// first; Size smaller first; File Name, Folder and Extension without regard to case, then the
+// shorter first; Process by the program's name without regard to case, then by pid, rows without
+// a process last.
 ::s::gui::listbox2::Comparator changeComparator(ChangeColumn column);
 
 // The full path of the record the row was made for, as the row keeps it. Read paths from rows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changelog/RefreshSchedule.h"
 #include "lang/TextIds.h"
 
 #include <array>
@@ -45,7 +46,6 @@ inline constexpr std::array<ValueChoice, 10> kRefreshChoices{{
     {570, lang::text::kRefreshFiveMinutes, 300000},
 }};
 inline constexpr int kDefaultRefreshPeriod = 1000;
-inline constexpr int kRealTimePeriod = 1;
 
 // The Keep Logs Up To menu's values; their items follow "Clear Log" and a separator.
 inline constexpr std::array<ValueChoice, 13> kLogLimitChoices{{

@@ -90,6 +90,15 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--help", "--bogus"}, "--bogus"},
         {{"--version", "extra"}, "extra"},
         {{"--help", "--period", "0"}, "--period"},
+        {{"--exclude"}, "--exclude needs a value"},
+        {{"--exclude", ""}, "empty"},
+        {{"--exclude", "home/.cache"}, "relative folder"},
+        {{"--exclude", "/"}, "every change"},
+        {{"--exclude", "*"}, "every change"},
+        {{"--exclude", "/a/../b"}, ".."},
+        {{"--exclude-process", "/usr/bin/x"}, "without a folder"},
+        {{"--exclude-process", ""}, "empty"},
+        {{"--filter", "x"}, "--filter needs --console"},
     };
     for (const auto& c : cases) {
         CommandLine line;
@@ -97,6 +106,30 @@ TEST(CommandLine, RefusedLinesSayWhy)
         EXPECT_FALSE(parse(c.arguments, line, error)) << c.arguments.back();
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, ExclusionsAndTheFilterAreKeptInOrder)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--console", "--exclude", "/home/u/.cache/", "--exclude-process", "updatedb", "--exclude",
+                       "*.tmp", "--filter", "report -draft"},
+                      line, error))
+        << error;
+    using Kind = fa::Exclusion::Kind;
+    EXPECT_EQ(line.exclusions, (std::vector<fa::Exclusion>{
+                                   {Kind::Folder, "/home/u/.cache"}, {Kind::Program, "updatedb"}, {Kind::Name, "*.tmp"}}));
+    EXPECT_EQ(line.filter, "report -draft");
+    // The window takes exclusions too (for that run).
+    ASSERT_TRUE(parse({"--exclude", "/var/log"}, line, error)) << error;
+    EXPECT_EQ(line.exclusions.size(), 1u);
+
+    const std::string huge(fa::kMaxExclusionBytes + 1, 'a');
+    EXPECT_FALSE(parse({"--exclude", huge.c_str()}, line, error));
+    EXPECT_NE(error.find("longer than 4096 bytes"), std::string::npos) << error;
+    const std::string hugeFilter(fa::TextFilter::kMaxBytes + 1, 'a');
+    EXPECT_FALSE(parse({"--console", "--filter", hugeFilter.c_str()}, line, error));
+    EXPECT_NE(error.find("--filter"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "changelog/Change.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PathParts.h"
+#include "foundation/HiddenCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,42 @@ TEST(ConsoleText, EscapesWhatWouldBreakTheLineOrTheTerminal)
         {"a\xe2\x80\xaa" "b\xe2\x80\xac" "c", "a\\xe2\\x80\\xaab\\xe2\\x80\\xacc"},
         {"iso\xe2\x81\xa6late\xe2\x81\xa9", "iso\\xe2\\x81\\xa6late\\xe2\\x81\\xa9"},
         {"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
+        // Characters that show nothing would let one name pass for another.
+        {"zw\xe2\x80\x8bsp\xe2\x80\x8cnj\xe2\x80\x8dj", "zw\\xe2\\x80\\x8bsp\\xe2\\x80\\x8cnj\\xe2\\x80\\x8dj"},
+        {"wj\xe2\x81\xa0\xe2\x81\xa4\xe2\x81\xa5 bom\xef\xbb\xbf", "wj\\xe2\\x81\\xa0\\xe2\\x81\\xa4\\xe2\\x81\\xa5 bom\\xef\\xbb\\xbf"},
         // Neighbours of those ranges are plain text.
-        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        {"\xe2\x80\x8a\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f\xe2\x81\xaa\xef\xbb\xbe\xd8\x9b",
+         "\xe2\x80\x8a\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f\xe2\x81\xaa\xef\xbb\xbe\xd8\x9b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s::app::escaped(c.text), c.shown) << c.shown;
+}
+
+// The console and the window agree on which characters a name may not show as they are: every
+// character from U+00A0 up that the console writes as \\xHH the window shows as a token, and no
+// other.
+TEST(ConsoleText, EscapesTheCharactersTheWindowShowsAsTokens)
+{
+    int marked = 0;
+    for (char32_t code = 0xA0; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        std::string text;
+        if (code < 0x800) {
+            text = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else if (code < 0x10000) {
+            text = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            text = {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        const bool escaped = s::app::escaped(text) != text;
+        const bool shownAsToken = s::base::visibly(text) != text;
+        ASSERT_EQ(escaped, shownAsToken) << std::hex << static_cast<unsigned>(code);
+        marked += escaped ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1 + 5 + 5 + 10 + 1);
 }
 
 // A shared process record as the watcher makes them.

@@ -3,13 +3,16 @@
 #include "ChangeLogTestSupport.h"
 #include "changelog/ChangeTexts.h"
 #include "changelog/KindCaptions.h"
+#include "changelog/MakeChange.h"
 #include "gui/list/DataType.h"
 #include "gui/list/List.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -144,6 +147,34 @@ TEST(ChangeRow, TheRowKeepsItsTextsWhenTheRecordAndTheCaptionsGo)
     s::thread::giveBack(row);
 }
 
+// A name that would turn its text around or hide a character shows it as a token in its cells,
+// which the list paints, the saved page writes and a copy takes; its path stays what it is.
+TEST(ChangeRow, HiddenCharactersOfANameShowAsTokensInItsCells)
+{
+    const struct {
+        std::string path;
+        const char* name;
+        const char* folder;
+        const char* extension;
+    } cases[] = {
+        {"/home/u/rtl\u202Egnp.exe", "rtl<U+202E>gnp.exe", "/home/u", ".exe"},
+        {"/home/\u2067u\u2069/a.tx\u200Bt", "a.tx<U+200B>t", "/home/<U+2067>u<U+2069>", ".tx<U+200B>t"},
+        {"/srv/\xEF\xBB\xBF" "bom\u2060", "<U+FEFF>bom<U+2060>", "/srv", ""},
+    };
+    for (const auto& c : cases) {
+        fa::Change* change = fa::makeChange(fa::ChangeKind::Created, c.path, s::platform::EntryKind::NotDirectory);
+        lb::Record* row = fa::makeRow(*change, kCaptions);
+        const auto text = [&](fa::ChangeColumn column) {
+            return row->getCell(static_cast<std::size_t>(column))->getText();
+        };
+        EXPECT_EQ(text(fa::ChangeColumn::FileName), c.name);
+        EXPECT_EQ(text(fa::ChangeColumn::Folder), c.folder);
+        EXPECT_EQ(text(fa::ChangeColumn::Extension), c.extension);
+        EXPECT_EQ(fa::rowFullPath(*row), c.path) << "the path itself is kept";
+        s::thread::giveBack(change);
+    }
+}
+
 TEST(ChangeRow, ComparisonsOfEachColumn)
 {
     Shown older(fa::ChangeKind::Created, "/b/Alpha.txt", false, 10, 1000);
@@ -189,9 +220,10 @@ TEST(ChangeRow, ProcessesSortByNameWithoutCaseThenPidAndRowsWithoutOneLast)
         s::thread::giveBack(change);
 }
 
-TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
+// A list with the change columns, sorted as the program sorts them at first: Time, File Name,
+// Change, Size, Folder, Extension.
+void defineChangeColumns(lb::List& list)
 {
-    lb::List list;
     for (int column = 0; column < fa::kChangeColumnCount; ++column) {
         auto* type = s::thread::take<lb::DataType>();
         lb::ColumnOptions options;
@@ -200,9 +232,14 @@ TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
         type->define("c", options);
         list.addColumn(type);
     }
-    // The program's sort order: Time, File Name, Change, Size, Folder, Extension.
     for (int column : {2, 2, 0, 0})
         list.sortBy(column);
+}
+
+TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
+{
+    lb::List list;
+    defineChangeColumns(list);
 
     std::vector<std::unique_ptr<Shown>> shown;
     const struct {
@@ -222,6 +259,52 @@ TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
     EXPECT_EQ(list.getRow(1), shown[2]->row);
     shown.clear();  // each record gives its row back, which takes it out of the list
     EXPECT_EQ(list.getRowCount(), 0);
+}
+
+// A burst faster than one change a millisecond shares milliseconds; sorted by Time, its rows
+// follow the order the changes came in (newest first, and oldest first the other way), not the
+// order of their names.
+TEST(ChangeRow, SortedByTimeABurstFollowsTheOrderOfTheChangesBothWays)
+{
+    changelog_test::waitForStampsToCatchUp();
+    constexpr int kBurst = 5000;
+    std::vector<fa::Change*> changes;
+    for (int i = 0; i < kBurst; ++i) {
+        char path[32];
+        std::snprintf(path, sizeof path, "/burst/f%05d", kBurst - i);  // names run against the order
+        changes.push_back(fa::makeChange(fa::ChangeKind::Created, path, s::platform::EntryKind::NotDirectory));
+    }
+    std::size_t shared = 0;
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        shared += changes[i]->getTime() == changes[i - 1]->getTime() ? 1 : 0;
+    ASSERT_GT(shared, 0u) << "the burst was slow enough for a millisecond each";
+
+    std::unordered_map<const void*, std::size_t> arrival;
+    lb::List list;
+    defineChangeColumns(list);
+    for (fa::Change* change : changes) {
+        arrival.emplace(change, arrival.size());
+        list.append(*fa::makeRow(*change, kCaptions));
+    }
+    const auto outOfOrder = [&](bool newestFirst) {
+        list.sort();
+        int wrong = 0;
+        for (int i = 1; i < list.getRowCount(); ++i) {
+            const std::size_t before = arrival.at(list.getRow(i - 1)->getUserData());
+            const std::size_t after = arrival.at(list.getRow(i)->getUserData());
+            wrong += (before < after) == newestFirst ? 1 : 0;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(outOfOrder(true), 0) << "of " << kBurst - 1 << " neighbours, " << shared << " sharing a millisecond";
+    list.sortBy(0);
+    EXPECT_EQ(outOfOrder(false), 0);
+    // The cell still shows the stamp's second.
+    const lb::SubRecord* time = list.getRow(0)->getCell(0);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->getText(), fa::formatTime(changes.front()->getTime()));
+    for (fa::Change* change : changes)
+        s::thread::giveBack(change);
 }
 
 }  // namespace
