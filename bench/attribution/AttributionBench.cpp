@@ -157,6 +157,9 @@ std::map<std::string, Figures> judge(const std::vector<std::pair<std::string, Re
             ++f.attributed;
         else if (said.known)
             ++f.wrong;
+        if (!named && f.changes - f.attributed <= 3)
+            std::printf("# not named: %s by %s[%d], said %s[%d]%s\n", file.c_str(), writer->second.names.front().c_str(),
+                        writer->second.pid, said.name.c_str(), said.pid, said.known ? "" : " (ended)");
     }
     return figures;
 }

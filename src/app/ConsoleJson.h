@@ -29,7 +29,7 @@ public:
     void append(std::string& out, const file::gui::dialogs::fileaccess::Change& change);
     // Appends the held old name of a rename, if any, alone.
     void flush(std::string& out);
-    // Appends a line of another kind (the --stats status line) as {"status": text}.
+    // Appends a line of another kind (the --stats status line) as {"status":text}.
     static void appendStatus(std::string& out, std::string_view text);
 
 private:

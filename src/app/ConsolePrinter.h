@@ -61,7 +61,7 @@ public:
     void removeAllRows() override {}
     void sort() override {}
 
-    // A line of its own (with its newline), not a change; in JSON, an object {"status": line}.
+    // A line of its own (with its newline), not a change; in JSON, an object {"status":line}.
     void addLine(std::string_view line);
     bool hasQueuedLines() const { return !m_lines.empty(); }
     // Writes what the output takes now, then judges the reader when it took not all (a reader

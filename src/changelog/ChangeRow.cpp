@@ -8,6 +8,7 @@
 #include "foundation/HiddenCharacters.h"
 #include "gui/list/TextCompare.h"
 #include "gui/list/ValueCleaners.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 
 #include <algorithm>
@@ -97,11 +98,7 @@ void processText(list::CellValue value, std::string& text)
         base::appendVisibly(text, formatProcess(process));
         return;
     }
-    const std::string& ended = endedProcessText();
-    const std::size_t at = ended.find("%1");
-    text = ended;
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(process->pid));
+    text = ::s::lang::fillIn(endedProcessText(), {std::to_string(process->pid)});
 }
 
 int newerFirst(list::CellValue a, list::CellValue b, void*)

@@ -1,5 +1,6 @@
 // A stand-in for ostrel-watcher that breaks the protocol in the way the last component of the
 // requested directory names, so that the program's side can be tested against every fault.
+#include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
 #include "platform/linux/WatcherFrames.h"
@@ -77,9 +78,10 @@ int main()
         sendAll("this is no frame at all");
         waitForTheEnd();
     }
-    frames::appendHello(out, {frames::kProtocolVersion,
+    // A helper of the version before process records.
+    frames::appendHello(out, {scenario == "old-version" ? 1U : frames::kProtocolVersion,
                               scenario == "not-capable" ? frames::HelperState::Incapable : frames::HelperState::Capable});
-    if (scenario == "not-capable") {
+    if (scenario == "not-capable" || scenario == "old-version") {
         sendAll(out);
         waitForTheEnd();
     }
@@ -101,6 +103,17 @@ int main()
         std::string records = recordsNaming("x") + recordsNaming("y");
         const std::uint32_t pastTheEnd = 4096;
         std::memcpy(records.data(), &pastTheEnd, sizeof pastTheEnd);
+        frames::appendRecords(out, 1, records);
+    } else if (scenario == "lying-process") {
+        // A process record whose name is said to be longer than the record holds.
+        std::string records(256, '\0');
+        ChangeRecordWriter writer(reinterpret_cast<std::byte*>(records.data()), records.size());
+        const ProcessRecordFields fields{4242, 0, static_cast<std::uint8_t>(ProcessState::Known), 0, 15, 0, 0};
+        std::string payload(reinterpret_cast<const char*>(&fields), sizeof fields);
+        payload += "touch";
+        writer.put(kChangeProcess, {}, payload);
+        writer.put(kChangeAdded, {}, "never-whole", EntryKind::NotDirectory);
+        records.resize(writer.size());
         frames::appendRecords(out, 1, records);
     } else if (scenario == "another-watch") {
         frames::appendRecords(out, 2, recordsNaming("other"));

@@ -67,6 +67,7 @@ TEST_F(HelperFallbackTest, AFaultWhileRunningDeliversWhatCameWholeThenSwitchesTo
         {"garbage", "malformed"},         {"huge-length", "malformed"},   {"broken-chain", "malformed"},
         {"another-watch", "malformed"},   {"notice-with-nul", "malformed"}, {"second-hello", "malformed"},
         {"ends", "ostrel-watcher ended"}, {"cut-short", "ostrel-watcher ended"},
+        {"lying-process", "malformed"},
     };
     for (const Case& c : cases) {
         const std::string dir = watch(c.scenario);
@@ -94,6 +95,7 @@ TEST_F(HelperFallbackTest, AHelperThatCannotServeAtItsStartLeavesTheWatchToInoti
         {"garbage-greeting", "malformed"},
         {"not-capable", "lacks its capabilities"},
         {"refused", "cannot be watched whole"},
+        {"old-version", "another version"},
     };
     for (const Case& c : cases) {
         const std::string dir = watch(c.scenario);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace s::platform::linux_impl {
@@ -57,8 +59,12 @@ bool parseNumber(std::string_view text, Number& value)
     return error == std::errc() && end != text.data();
 }
 
+// The file name of an executable's path as /proc shows it (" (deleted)" after a removed one).
 std::string_view baseName(std::string_view path)
 {
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
+        path.remove_suffix(kDeleted.size());
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
@@ -71,6 +77,54 @@ std::string_view cutName(std::string_view name)
 }  // namespace
 
 ProcessTable::ProcessTable(bool execTable) : m_execTable(execTable) {}
+
+ProcessTable::~ProcessTable()
+{
+    for (auto& [pid, entry] : m_entries)
+        release(entry);
+}
+
+void ProcessTable::hold(Entry& entry)
+{
+    if (entry.pidfd >= 0 || entry.live.start == 0)
+        return;
+    if (m_held >= kHeldLimit) {
+        // Those that have ended since make room.
+        for (auto& [pid, held] : m_entries) {
+            if (held.pidfd >= 0 && !stillRuns(held.pidfd))
+                release(held);
+        }
+        if (m_held >= kHeldLimit)
+            return;
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, entry.live.pid, 0));
+    if (pidfd < 0)
+        return;
+    // The process read may have ended, and its pid gone to another, before the pidfd was opened.
+    Live again;
+    if (!readLive(entry.live.pid, again) || again.start != entry.live.start) {
+        ::close(pidfd);
+        return;
+    }
+    entry.pidfd = pidfd;
+    ++m_held;
+}
+
+void ProcessTable::release(Entry& entry)
+{
+    if (entry.pidfd < 0)
+        return;
+    ::close(entry.pidfd);
+    entry.pidfd = -1;
+    --m_held;
+}
+
+bool ProcessTable::stillRuns(int pidfd)
+{
+    // A pidfd turns readable when its process ends.
+    pollfd poll{pidfd, POLLIN, 0};
+    return ::poll(&poll, 1, 0) == 0;
+}
 
 void ProcessTable::nextBatch()
 {
@@ -107,8 +161,14 @@ bool ProcessTable::readLive(int pid, Live& live)
         const std::size_t close = stat.rfind(')');
         if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
             live.name.assign(cutName(stat.substr(open + 1, close - open - 1)));
-            // starttime is the 22nd field; the fields after comm start with the 3rd.
+            // starttime is the 22nd field; the fields after comm start with the 3rd, the state. A
+            // zombie has ended: only its name is left, not its executable.
             std::string_view rest = stat.substr(close + 1);
+            const std::size_t state = rest.find_first_not_of(' ');
+            if (state != std::string_view::npos && (rest[state] == 'Z' || rest[state] == 'X')) {
+                ::close(dir);
+                return false;
+            }
             for (int field = 3; field < 22 && !rest.empty(); ++field) {
                 rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
                 rest.remove_prefix(std::min(rest.find(' '), rest.size()));
@@ -153,6 +213,11 @@ bool ProcessTable::readLive(int pid, Live& live)
     return sound;
 }
 
+bool ProcessTable::sameProgram(const Entry& entry, const Live& live)
+{
+    return entry.live.name == live.name || (!entry.file.empty() && baseName(live.exe) == entry.file);
+}
+
 bool ProcessTable::isRecent(const Entry& entry) const
 {
     return Clock::now() - entry.learnt < kTrustAge;
@@ -161,18 +226,23 @@ bool ProcessTable::isRecent(const Entry& entry) const
 ProcessTable::Entry& ProcessTable::store(int pid, Live live, bool fromExec)
 {
     Entry& entry = m_entries[pid];
+    release(entry);
     entry.live = std::move(live);
     entry.serial = ++m_serial;
     entry.batch = 0;
     entry.learnt = Clock::now();
     entry.fromExec = fromExec;
+    entry.ambiguous = false;
+    entry.file.clear();
     m_order.emplace_back(pid, entry.serial);
     while (m_entries.size() > kCapacity || m_order.size() > 2 * kCapacity) {
         const auto [oldPid, serial] = m_order.front();
         m_order.pop_front();
         const auto old = m_entries.find(oldPid);
-        if (old != m_entries.end() && old->second.serial == serial)
+        if (old != m_entries.end() && old->second.serial == serial) {
+            release(old->second);
             m_entries.erase(old);
+        }
     }
     return m_entries[pid];
 }
@@ -195,17 +265,19 @@ void ProcessTable::noteExec(int tid, std::string_view fileName)
         return;
     Live live;
     // The process may have started yet another program since, or be another process with the
-    // pid already: its /proc entry stands only when it shows this file.
+    // pid already: its /proc entry stands only when it shows this file. Read while the kernel is
+    // still starting the program, it may show the new executable with the old name: the name is
+    // the file's until a change of the process is read.
     bool alive = readLive(tid, live);
     if (alive && live.name != cutName(fileName) && baseName(live.exe) != fileName)
         alive = false;
     if (!alive) {
         live = {};
         live.pid = tid;
-        live.name.assign(cutName(fileName));
     }
+    live.name.assign(cutName(fileName));
     Entry& entry = store(tid, std::move(live), true);
-    entry.batch = alive ? m_batch : 0;
+    entry.file.assign(fileName);
 }
 
 const ProcessView& ProcessTable::resolve(int tid)
@@ -214,11 +286,22 @@ const ProcessView& ProcessTable::resolve(int tid)
         return m_view = ProcessView{};
     const auto known = m_entries.find(tid);
     if (known != m_entries.end() && known->second.batch == m_batch)
-        return viewOf(known->second);
-    if (!readLive(tid, m_scratch)) {
-        // Ended: what was learnt of it a short while ago stands.
-        if (known != m_entries.end() && m_execTable && isRecent(known->second))
+        return known->second.ambiguous ? ended(tid) : viewOf(known->second);
+    if (known != m_entries.end() && known->second.pidfd >= 0) {
+        if (stillRuns(known->second.pidfd)) {
+            known->second.batch = m_batch;
             return viewOf(known->second);
+        }
+        // Ended: its event, or one of a process given its pid since, which /proc tells.
+        release(known->second);
+    }
+    if (!readLive(tid, m_scratch)) {
+        // Ended: what was learnt of it a short while ago stands, for the rest of the batch too.
+        if (known != m_entries.end() && m_execTable && isRecent(known->second)) {
+            known->second.batch = m_batch;
+            known->second.ambiguous = false;
+            return viewOf(known->second);
+        }
         return ended(tid);
     }
     if (known != m_entries.end()) {
@@ -227,15 +310,24 @@ const ProcessView& ProcessTable::resolve(int tid)
             // The same process: a name it gave itself since is its name now.
             entry.live.name = m_scratch.name;
             entry.batch = m_batch;
+            entry.ambiguous = false;
+            if (entry.live.pid == tid)
+                hold(entry);
             return viewOf(entry);
         }
         // Another process has the pid now, or the one seen starting could not be looked at then:
         // the change may be either's.
-        if (isRecent(entry) && entry.live.name != m_scratch.name)
+        if (isRecent(entry) && !sameProgram(entry, m_scratch)) {
+            // Asked once per batch, like a running process.
+            entry.batch = m_batch;
+            entry.ambiguous = true;
             return ended(tid);
+        }
     }
     Entry& entry = store(tid, m_scratch, false);
     entry.batch = m_batch;
+    if (entry.live.pid == tid)
+        hold(entry);
     return viewOf(entry);
 }
 

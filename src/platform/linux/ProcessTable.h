@@ -28,8 +28,15 @@ class ProcessTable {
 public:
     static constexpr std::size_t kCapacity = 4096;
 
+    // Running processes that made changes, held by a pidfd each, so that their next events need
+    // no look at /proc: while the pidfd says the process runs, no other process can have its pid.
+    static constexpr std::size_t kHeldLimit = 256;
+
     // execTable: whether programs seen starting are kept (the /proc lookup alone when false).
     explicit ProcessTable(bool execTable = true);
+    ~ProcessTable();
+    ProcessTable(const ProcessTable&) = delete;
+    ProcessTable& operator=(const ProcessTable&) = delete;
 
     // A new read of the queue: running processes are looked at again once.
     void nextBatch();
@@ -41,7 +48,8 @@ public:
 
     std::size_t size() const { return m_entries.size(); }
 
-    // What /proc says of a running process; false when it has ended or cannot be read.
+    // What /proc says of a running process; false when it has ended (a zombie too) or cannot be
+    // read.
     struct Live {
         int pid = 0;
         std::uint64_t start = 0;
@@ -62,12 +70,26 @@ private:
         std::uint64_t batch = 0;
         Clock::time_point learnt;
         bool fromExec = false;
+        // The file the program was started from (a link's target: "dash" for sh), when seen.
+        std::string file;
+        // A pidfd of the process while it is known to run (main threads only), else -1.
+        int pidfd = -1;
+        // The events of the batch it was last looked at in may be another process's.
+        bool ambiguous = false;
     };
 
     const ProcessView& viewOf(const Entry& entry);
     const ProcessView& ended(int pid);
     Entry& store(int pid, Live live, bool fromExec);
+    // Whether the running process live is the program of entry, as far as names tell.
+    static bool sameProgram(const Entry& entry, const Live& live);
     bool isRecent(const Entry& entry) const;
+    // Holds the process of a live entry by a pidfd, within the limit; the entry's start time must
+    // still be the process's once the pidfd is open.
+    void hold(Entry& entry);
+    void release(Entry& entry);
+    // pidfd still names a running process.
+    static bool stillRuns(int pidfd);
 
     bool m_execTable;
     std::uint64_t m_batch = 1;
@@ -75,6 +97,7 @@ private:
     std::unordered_map<int, Entry> m_entries;
     // Insertion order, for taking the oldest out: pid and the serial of the entry then.
     std::deque<std::pair<int, std::uint64_t>> m_order;
+    std::size_t m_held = 0;
     Live m_scratch;
     ProcessView m_view;
 };

@@ -113,6 +113,7 @@ TEST_F(ProcessAttribution, APidGivenToAnotherProcessIsNotTakenForTheFirstOne)
 {
     const std::string dir = m_dir.string();
     const pid_t first = runProgram("/usr/bin/touch", {"touch", dir + "/first"});
+    ASSERT_TRUE(m_program->waitFor("/first\"")) << m_program->out();
     // A process that starts no program takes the pid and writes while it still runs; its change
     // is its own, not touch's.
     int release[2];
@@ -154,10 +155,7 @@ TEST_F(ProcessAttribution, APidGivenToAnotherProcessIsNotTakenForTheFirstOne)
     EXPECT_EQ(m_program->stop(), 0) << m_program->err();
 
     const std::string out = m_program->out();
-    // Read after the pid had gone to the second process, touch's change may be either's: it is
-    // then told as made by an ended process, never given to the second one.
-    const std::string firstName = processName(lineOf(out, dir + "/first", "created"));
-    EXPECT_TRUE(firstName == "touch" || firstName == "null") << out;
+    EXPECT_EQ(processName(lineOf(out, dir + "/first", "created")), "touch") << out;
     const std::string secondLine = lineOf(out, dir + "/second", "created");
     EXPECT_NE(processName(secondLine), "touch") << secondLine;
     EXPECT_NE(processName(secondLine), "") << secondLine;

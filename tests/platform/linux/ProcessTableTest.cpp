@@ -105,6 +105,10 @@ TEST(ProcessTable, AProcessRunningWithThePidOfAProgramSeenStartingIsNamedOnlyWhe
     const ProcessView either = table.resolve(child);
     EXPECT_EQ(either.state, ProcessState::Exited);
     EXPECT_EQ(either.pid, child);
+    // One started from the file seen starting is named (through a link its name is the link's).
+    table.noteExec(child, std::filesystem::read_symlink("/proc/self/exe").filename().string());
+    table.nextBatch();
+    EXPECT_EQ(table.resolve(child).name, ownName());
     // One with the same name as the program seen starting is named.
     table.noteExec(child, ownName());
     table.nextBatch();
