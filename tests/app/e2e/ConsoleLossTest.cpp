@@ -231,9 +231,10 @@ TEST_P(ConsoleLosses, EveryFileMadeWhileTheProgramWasStoppedIsReportedOnce)
 }
 
 // A program stopped while 200,000 files are made reads the kernel's backlog, once it goes on, far
-// faster than its reader takes lines. The reader here reads steadily but slowly (64 KiB every 10
-// ms at most): nothing may be dropped, since it never stops taking lines; the changes wait in the
-// kernel meanwhile. (Tens of thousands used to be dropped "for a stalled reader".)
+// faster than its reader takes lines. The reader here reads steadily but slowly (64 KiB every 50
+// ms at most, some 1.3 MB/s): nothing may be dropped, since it never stops taking lines; the
+// changes wait in the kernel meanwhile. (Tens of thousands used to be dropped "for a stalled
+// reader".)
 TEST_P(ConsoleLosses, ASlowReaderThatKeepsReadingGetsEveryChangeOfABacklog)
 {
     constexpr int kFiles = 200000;
@@ -254,7 +255,7 @@ TEST_P(ConsoleLosses, ASlowReaderThatKeepsReadingGetsEveryChangeOfABacklog)
             ++count;
             scanned = at + created.size();
         }
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(program->stop(), 0) << program->err();
     std::set<std::string> names;
