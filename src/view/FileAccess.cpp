@@ -3,6 +3,7 @@
 #include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/KindTable.h"
+#include "foundation/HiddenCharacters.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Window.h"
@@ -249,7 +250,8 @@ void FileAccess::makeContent()
         kindBar->add(box);
     win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
     for (const std::string& root : m_setup.roots) {
-        win::CheckBox* box = win::makeCheckBox(root, false);
+        // A mount point is a name: its hidden characters show.
+        win::CheckBox* box = win::makeCheckBox(base::visibly(root), false);
         m_driveBoxes.push_back(box);
         driveBar->add(box);
     }

@@ -230,6 +230,46 @@ TEST_P(ConsoleLosses, EveryFileMadeWhileTheProgramWasStoppedIsReportedOnce)
     }
 }
 
+// A program stopped while 200,000 files are made reads the kernel's backlog, once it goes on, far
+// faster than its reader takes lines. The reader here reads steadily but slowly (64 KiB every 50
+// ms at most, some 1.3 MB/s): nothing may be dropped, since it never stops taking lines; the
+// changes wait in the kernel meanwhile. (Tens of thousands used to be dropped "for a stalled
+// reader".)
+TEST_P(ConsoleLosses, ASlowReaderThatKeepsReadingGetsEveryChangeOfABacklog)
+{
+    constexpr int kFiles = 200000;
+    const auto program = start();
+    ::kill(program->pid(), SIGSTOP);
+    for (int i = 0; i < kFiles; ++i)
+        ::close(::open(path("b" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ::kill(program->pid(), SIGCONT);
+    const std::string created = "\tCreate +\t";
+    std::size_t count = 0;
+    std::size_t scanned = 0;
+    auto progress = std::chrono::steady_clock::now();
+    while (count < static_cast<std::size_t>(kFiles) && std::chrono::steady_clock::now() - progress < 30s) {
+        if (program->readOnce(100ms))
+            progress = std::chrono::steady_clock::now();
+        const std::string& out = program->out();
+        for (std::size_t at; (at = out.find(created, scanned)) != std::string::npos;) {
+            ++count;
+            scanned = at + created.size();
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(program->stop(), 0) << program->err();
+    std::set<std::string> names;
+    for (const Line& line : linesOf(program->out())) {
+        if (line.change == "Create +" && line.folder == m_root)
+            names.insert(line.name);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kFiles)) << program->err();
+    Summary summary;
+    ASSERT_TRUE(summaryOf(program->err(), summary)) << program->err();
+    EXPECT_EQ(summary.dropped, 0u) << program->err();
+    EXPECT_EQ(summary.printed, summary.logged - summary.hidden) << program->err();
+}
+
 // The loop that made directories, filled them and renamed them before they were watched, in one
 // fast process.
 TEST_P(ConsoleLosses, DirectoriesFilledAndRenamedInAFastLoopAreReportedUnderTheirNewNames)

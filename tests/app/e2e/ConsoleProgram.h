@@ -157,6 +157,10 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // Reads what one read takes (up to 64 KiB of each stream), waiting up to limit for it; false
+    // when nothing came.
+    bool readOnce(std::chrono::milliseconds limit) { return readSome(static_cast<int>(limit.count())); }
+
     // Whether the program has written output that is still waiting in the pipe.
     bool waitForUnreadOutput(std::chrono::milliseconds limit = 10s)
     {
