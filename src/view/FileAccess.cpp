@@ -427,6 +427,7 @@ void FileAccess::stop()
         m_watcher->removeAllWatches();
         m_lostTimes = m_watcher->getLostCount();
         m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
+        m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
     }
     if (m_taskThread.joinable()) {
         m_task->requestStop();
@@ -451,7 +452,7 @@ std::string FileAccess::summary() const
            n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
+           n(m_mostBlind) + ", unreadable directories " + n(m_unreadable) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us";
 }
 
 std::vector<DriveLosses> FileAccess::losses() const
@@ -465,6 +466,7 @@ std::vector<DriveLosses> FileAccess::losses() const
         drive.watchError = m_watchErrors[i];
         if (drive.watchError == 0) {
             drive.counts = m_watcher->getLossCounts(drive.root);
+            drive.firstUnreadable = m_watcher->getUnreadableDirectories(drive.root);
             // Asked each time: a watch served by the helper goes on with inotify when the helper ends.
             drive.backend = m_watcher->getWatchBackend(drive.root);
             drive.backendNote = m_watcher->getWatchBackendNote(drive.root);

@@ -23,6 +23,7 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
 {
     std::uint64_t overflows = 0;
     std::uint64_t blind = 0;
+    std::uint64_t unreadable = 0;
     std::uint64_t unseen = 0;
     std::vector<const DriveLosses*> unwatched;
     std::vector<const DriveLosses*> lesser;
@@ -35,6 +36,7 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
             lesser.push_back(&drive);
         overflows += drive.counts.overflows;
         blind += drive.counts.blindDirectories;
+        unreadable += drive.counts.unreadableDirectories;
         unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong + drive.counts.droppedByHelper;
     }
     std::string text;
@@ -42,6 +44,8 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
         join(text, "Changes lost: the queue overflowed " + counted(overflows, "time", "times"));
     if (blind > 0)
         join(text, counted(blind, "folder", "folders") + " not watched");
+    if (unreadable > 0)
+        join(text, counted(unreadable, "folder", "folders") + " cannot be read");
     if (unseen > 0)
         join(text, counted(unseen, "change", "changes") + " not seen");
     if (unwatched.size() == 1)
@@ -96,6 +100,18 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
                 part += ") is reached. Raise it with sysctl.";
             }
             part += " They are watched as soon as watches are free.";
+            paragraph(part);
+        }
+        if (c.unreadableDirectories > 0) {
+            std::string part = drive.root + ": " + counted(c.unreadableDirectories, "folder cannot", "folders cannot") +
+                               " be read by you, so changes in " + (c.unreadableDirectories == 1 ? "it" : "them") +
+                               " are not seen: ";
+            for (std::size_t i = 0; i < drive.firstUnreadable.size(); ++i)
+                part += (i > 0 ? ", " : "") + drive.firstUnreadable[i];
+            if (c.unreadableDirectories > drive.firstUnreadable.size())
+                part += " and " + std::to_string(c.unreadableDirectories - drive.firstUnreadable.size()) + " more";
+            part += ". Members of the group ostrel see them through ostrel-watcher: join it with 'sudo adduser $USER "
+                    "ostrel', then log out and in.";
             paragraph(part);
         }
         if (c.unreadDirectories > 0)

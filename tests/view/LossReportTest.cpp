@@ -52,6 +52,8 @@ TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
         {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
          "/home watched with inotify"},
+        {{watched("/", {.unreadableDirectories = 1}), watched("/home", {.unreadableDirectories = 4})},
+         "5 folders cannot be read"},
         {{lesser("/", "a"), lesser("/home", "b"), watched("/srv", {.overflows = 1})},
          "Changes lost: the queue overflowed 1 time \xC2\xB7 2 drives watched with inotify"},
     };
@@ -81,6 +83,29 @@ TEST(LossReport, ExplanationNamesTheCauseAndTheFix)
     // Without the limit known, the setting is still named.
     const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0);
     EXPECT_NE(unknown.find("fs.inotify.max_user_watches) is reached"), std::string::npos) << unknown;
+}
+
+TEST(LossReport, FoldersThatCannotBeReadAreNamedWithTheWayToSeeThem)
+{
+    struct Case {
+        std::uint64_t count;
+        std::vector<std::string> first;
+        std::string text;
+    };
+    const std::string how = ". Members of the group ostrel see them through ostrel-watcher: join it with 'sudo "
+                            "adduser $USER ostrel', then log out and in.";
+    const Case cases[] = {
+        {1, {"/home/locked"}, "/home: 1 folder cannot be read by you, so changes in it are not seen: /home/locked" + how},
+        {5, {"/home/a", "/home/b", "/home/c"},
+         "/home: 5 folders cannot be read by you, so changes in them are not seen: /home/a, /home/b, /home/c and 2 "
+         "more" +
+             how},
+    };
+    for (const Case& c : cases) {
+        fa::DriveLosses drive = watched("/home", {.unreadableDirectories = c.count});
+        drive.firstUnreadable = c.first;
+        EXPECT_EQ(fa::lossExplanation({drive}, 8192), c.text);
+    }
 }
 
 TEST(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)

@@ -83,7 +83,7 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     EXPECT_NE(program.err().find("ostrel: stopped by SIGTERM"), std::string::npos) << program.err();
     const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds 0, dropped for a "
                              "stalled reader 0, left out at the end 0; merged [0-9]+, dropped as directory writes "
-                             "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unread directories 0, "
+                             "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unreadable directories 0, unread directories 0, "
                              "left unread at the stop 0, dropped by ostrel-watcher 0\n");
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(program.err(), counts, summary)) << program.err();
