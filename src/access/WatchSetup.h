@@ -9,6 +9,7 @@ class CDirectoryChangeWatcher;
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class Exclusions;
 class OwnFiles;
 class PendingChanges;
 
@@ -26,11 +27,12 @@ struct WatchOutcome {
 };
 
 // Watches each root, with everything below it, through a Handler of its own that appends to
-// pending (leaving out changes of ownFiles, when given); the watch holds the only reference to its
-// handler. One outcome per root, in order. A root that does not exist yet is watched from the
-// moment it appears.
+// pending (leaving out changes of ownFiles and those the exclusions name, when given); the watch
+// holds the only reference to its handler. One outcome per root, in order. A root that does not
+// exist yet is watched from the moment it appears.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
+                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr,
+                                     Exclusions* exclusions = nullptr);
 
 // Tells, one line each on out, which roots are watched and how ("ostrel: watching ROOT (BACKEND)",
 // "ostrel: ROOT: NOTE" when a better way could not be used, and a line for a root not there yet),
