@@ -18,10 +18,11 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
         handler->setPending(&pending);
         handler->setOwnFiles(ownFiles);
         handler->setExclusions(exclusions);
-        WatchOutcome outcome{root, watcher.addWatch(root, handler), {}, {}};
+        WatchOutcome outcome{root, watcher.addWatch(root, handler, CDirectoryChangeWatcher::Missing::WaitForIt), {}, {}};
         if (outcome.error == platform::kErrorSuccess) {
             outcome.backend = watcher.getWatchBackend(root);
             outcome.note = watcher.getWatchBackendNote(root);
+            outcome.notThereYet = platform::linkStatus(root).result == platform::LinkStatus::Result::Missing;
         }
         // The watcher refuses whatever is not a directory alike; a root that is not there at all
         // is told apart for the user.
@@ -44,6 +45,9 @@ int reportWatches(const std::vector<WatchOutcome>& outcomes, std::FILE* out)
             std::fprintf(out, "ostrel: watching %s (%s)\n", root.c_str(), outcome.backend.c_str());
             if (!outcome.note.empty())
                 std::fprintf(out, "ostrel: %s: %s\n", root.c_str(), escaped(outcome.note).c_str());
+            if (outcome.notThereYet)
+                std::fprintf(out, "ostrel: %s does not exist yet; it is watched from the moment it appears\n",
+                             root.c_str());
         } else {
             std::fprintf(out, "ostrel: cannot watch %s: %s\n", root.c_str(), watchErrorText(outcome.error).c_str());
         }

@@ -76,12 +76,12 @@ void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Cou
                  "ostrel: logged %llu, printed %llu, not printed for --kinds and --filter %llu, dropped for a stalled "
                  "reader %llu, "
                  "left out at the end %llu; merged %llu, dropped as directory writes %llu; lost by overflow %llu "
-                 "(rescans %llu), blind directories %llu, unread directories %llu, left unread at the stop %llu, "
-                 "dropped by ostrel-watcher %llu; excluded %llu\n",
+                 "(rescans %llu), blind directories %llu, unreadable directories %llu, unread directories %llu, left "
+                 "unread at the stop %llu, dropped by ostrel-watcher %llu; excluded %llu\n",
                  n(counts.logged), n(lines.printed), n(counts.logged - counts.shown), n(lines.dropped),
                  n(lines.leftOut), n(counts.batches.merged), n(counts.batches.directoryWrites), n(losses.overflows),
-                 n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadDirectories), n(losses.leftAtStop),
-                 n(losses.droppedByHelper), n(excluded));
+                 n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadableDirectories),
+                 n(losses.unreadDirectories), n(losses.leftAtStop), n(losses.droppedByHelper), n(excluded));
 }
 
 // Refresh cycles until a stop signal or a failed write, on the refresh schedule: a cycle when

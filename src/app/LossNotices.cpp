@@ -36,6 +36,25 @@ std::string LossNotices::blindLine(const std::string& root, std::uint64_t count,
     return line;
 }
 
+std::string LossNotices::unreadableLine(const std::string& root, std::uint64_t count, std::uint64_t before,
+                                        const std::vector<std::string>& named)
+{
+    const std::uint64_t added = count - before;
+    std::string line = "ostrel: " + escaped(root) + ": " + std::to_string(added) + (before > 0 ? " more" : "") +
+                       (added == 1 ? " directory cannot" : " directories cannot") +
+                       " be read by this user, so changes in " + (added == 1 ? "it" : "them") + " are not seen";
+    if (before > 0)
+        return line + " (" + std::to_string(count) + " so far)";
+    line += ": ";
+    for (std::size_t i = 0; i < named.size(); ++i)
+        line += (i > 0 ? ", " : "") + escaped(named[i]);
+    if (count > named.size())
+        line += " and " + std::to_string(count - named.size()) + " more";
+    line += ". Members of the group ostrel see them through ostrel-watcher (sudo adduser $USER ostrel, then log "
+            "out and in).";
+    return line;
+}
+
 void LossNotices::report(const CDirectoryChangeWatcher& watcher)
 {
     for (std::size_t i = 0; i < m_roots.size(); ++i) {
@@ -69,6 +88,11 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
                          "known\n",
                          root.c_str(), number(unread), unread == 1 ? "directory went" : "directories went",
                          unread == 1 ? "it" : "they", number(now.unreadDirectories), unread == 1 ? "it" : "them");
+        if (now.unreadableDirectories > told.counts.unreadableDirectories)
+            std::fprintf(m_out, "%s\n",
+                         unreadableLine(m_roots[i], now.unreadableDirectories, told.counts.unreadableDirectories,
+                                        watcher.getUnreadableDirectories(m_roots[i]))
+                             .c_str());
         if (now.namesTooLong > told.counts.namesTooLong)
             std::fprintf(m_out, "ostrel: %s: %llu changes of names too long to be reported were left out\n",
                          root.c_str(), number(now.namesTooLong - told.counts.namesTooLong));

@@ -11,8 +11,9 @@ namespace s::app {
 // Tells the console's user, on standard error, when and where changes were lost: the kernel's
 // queue overflowed (and whether the tree is read again), directories cannot be watched for the
 // watch limit (once, with the setting that raises it, and again when all are watched), and
-// directories went before they could be read; the helper serving a watch dropped changes this
-// process did not read in time, or ended and inotify took over.
+// directories went before they could be read, and directories this user cannot read (the first
+// ones named, and how to see them); the helper serving a watch dropped changes this process did not
+// read in time, or ended and inotify took over.
 class LossNotices {
 public:
     LossNotices(std::vector<std::string> roots, std::FILE* out);
@@ -22,6 +23,10 @@ public:
 
     // The line for n directories of root left unwatched by the limit.
     static std::string blindLine(const std::string& root, std::uint64_t count, std::uint64_t limit);
+    // The line for count directories of root this user cannot read, of which `named` are the first
+    // ones; `before` of them were told already (the names only the first time).
+    static std::string unreadableLine(const std::string& root, std::uint64_t count, std::uint64_t before,
+                                      const std::vector<std::string>& named);
 
 private:
     struct Told {

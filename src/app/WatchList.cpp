@@ -42,7 +42,8 @@ std::vector<std::string> watchListOf(const std::vector<std::string>& given, std:
             if (other == root || !file::gui::dialogs::fileaccess::isUnderRoot(other, root))
                 return false;
             const platform::FileStamp stamp = platform::fileStamp(other);
-            return inner.exists && stamp.exists && stamp.device == inner.device;
+            // One not there yet is watched from when it comes by the watch of the other as well.
+            return stamp.exists && (!inner.exists || stamp.device == inner.device);
         });
         if (outer == roots.end()) {
             kept.push_back(root);

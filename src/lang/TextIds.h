@@ -144,6 +144,7 @@ inline constexpr int kLossDriveUnwatchedLabel = 1010330;
 inline constexpr int kLossDrivesUnwatchedLabel = 1010340;
 inline constexpr int kLossDriveLesserLabel = 1010350;
 inline constexpr int kLossDrivesLesserLabel = 1010360;
+inline constexpr int kLossUnreadableLabel = 1010370;
 inline constexpr int kLossCannotWatch = 1010400;
 inline constexpr int kLossLesserWatch = 1010410;
 inline constexpr int kLossOverflowed = 1010420;
@@ -157,6 +158,7 @@ inline constexpr int kLossWatchedWhenFree = 1010490;
 inline constexpr int kLossUnread = 1010500;
 inline constexpr int kLossNamesTooLong = 1010510;
 inline constexpr int kLossDroppedByHelper = 1010520;
+inline constexpr int kLossUnreadable = 1010530;
 
 // What the user is told when the desktop could not open a folder or a web page.
 inline constexpr int kOpenFolderFailed = 1010600;
@@ -204,9 +206,10 @@ inline constexpr std::array kAllTextIds{
     kMenuExclusions, kColumnTime, kColumnChange, kColumnFileName, kColumnSize, kColumnFolder, kColumnExtension,
     kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy, kStatusShown, kStatusExcluded,
     kLossOverflowsLabel, kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel,
-    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed,
-    kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
-    kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper, kOpenFolderFailed,
+    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossUnreadableLabel, kLossCannotWatch, kLossLesserWatch,
+    kLossOverflowed, kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit,
+    kLossRaiseLimitUnknown, kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper,
+    kLossUnreadable, kOpenFolderFailed,
     kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
     kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume, kButtonRemove,
     kWindowAbout, kWindowClose,

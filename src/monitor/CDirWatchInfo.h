@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class CDelayedDirectoryChangeHandler;
 class CDirectoryChangeHandler;
@@ -69,4 +71,8 @@ private:
     bool m_failed = false;
     // This watch's share of the watcher's loss counts, under the watcher's loss lock.
     WatchLossCounts m_losses;
+    // The directories it may not read (full paths, counted once each), and the first of them in
+    // the order they were met; under the loss lock too.
+    std::unordered_set<std::string> m_unreadable;
+    std::vector<std::string> m_firstUnreadable;
 };

@@ -78,7 +78,7 @@ void CDirectoryChangeWatcher::holdReading(bool held)
         postSurely(this);
 }
 
-int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryChangeHandler* handler)
+int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryChangeHandler* handler, Missing missing)
 {
     const auto finish = [](int error) {
         s::platform::setLastError(error);
@@ -86,7 +86,8 @@ int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryCh
     };
     if (directory.empty() || handler == nullptr)
         return finish(s::platform::kErrorInvalidParameter);
-    if (!s::platform::isDirectory(directory))
+    if (!s::platform::isDirectory(directory) &&
+        !(missing == Missing::WaitForIt && s::platform::mayAppear(directory)))
         return finish(s::platform::kErrorBadPathName);
     if (hasWatch(directory))
         removeWatch(directory);
@@ -489,21 +490,33 @@ bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::Fi
         noticed = true;
         if (notice.error == s::platform::kErrorProcessAborted)
             record->updateBackend();
-        countNotice(record, notice);
         std::string where = directory;
         if (!notice.name.empty()) {
             if (where.back() != '/')
                 where.push_back('/');
             where.append(notice.name);
         }
+        countNotice(record, notice, where);
         dispatcher->onReadError(notice.error, where);
     }
     return noticed;
 }
 
-void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice)
+void CDirectoryChangeWatcher::countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice,
+                                          const std::string& where)
 {
     std::lock_guard lock(m_lossLock);
+    if (notice.error == s::platform::kErrorAccessDenied) {
+        // Met again by every look at the tree (after an overflow, the directory made again): a
+        // directory counts once.
+        if (notice.name.empty() || !record->m_unreadable.insert(where).second)
+            return;
+        if (record->m_firstUnreadable.size() < kUnreadableNamed)
+            record->m_firstUnreadable.push_back(where);
+        ++m_losses.unreadableDirectories;
+        ++record->m_losses.unreadableDirectories;
+        return;
+    }
     for (LossCounts* counts : {&m_losses, &record->m_losses}) {
         switch (notice.error) {
         case s::platform::kErrorChangesLost:
@@ -559,6 +572,16 @@ CDirectoryChangeWatcher::LossCounts CDirectoryChangeWatcher::getLossCounts(const
         return {};
     std::lock_guard lock(m_lossLock);
     return record->m_losses;
+}
+
+std::vector<std::string> CDirectoryChangeWatcher::getUnreadableDirectories(const std::string& directory) const
+{
+    const auto table = lockTable();
+    const CDirWatchInfo* record = findWatch(directory);
+    if (record == nullptr)
+        return {};
+    std::lock_guard lock(m_lossLock);
+    return record->m_firstUnreadable;
 }
 
 std::uint64_t CDirectoryChangeWatcher::getLostCount() const

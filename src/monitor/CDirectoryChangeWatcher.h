@@ -36,10 +36,20 @@ public:
     CDirectoryChangeWatcher(const CDirectoryChangeWatcher&) = delete;
     CDirectoryChangeWatcher& operator=(const CDirectoryChangeWatcher&) = delete;
 
+    // What addWatch does with a directory that does not exist (yet).
+    enum class Missing {
+        // Refused (kErrorBadPathName), as anything that is no directory.
+        Refuse,
+        // Watched from the moment it appears, when the nearest existing folder on its way is a
+        // directory; it is reported as added then. (A watched directory that goes is waited for
+        // again either way.)
+        WaitForIt,
+    };
+
     // Watches directory and everything below it, delivering to handler. Returns 0 or a system
     // error code, which is also left as the thread's last error. Returns once the top directory
     // is watched; a recursive scan of the tree goes on in the worker.
-    int addWatch(const std::string& directory, CDirectoryChangeHandler* handler);
+    int addWatch(const std::string& directory, CDirectoryChangeHandler* handler, Missing missing = Missing::Refuse);
     // Directory names are compared exactly: "/data" and "/data/" are different watches.
     bool removeWatch(const std::string& directory);
     bool removeWatchesOf(CDirectoryChangeHandler* handler) override;
@@ -67,7 +77,12 @@ public:
     LossCounts getLossCounts() const;
     // The same for the watch of directory alone (all zero when there is no such watch).
     LossCounts getLossCounts(const std::string& directory) const;
-    // The times changes were lost, in any of the ways counted above but blind directories.
+    // The first directories of the watch of directory that cannot be read (kUnreadableNamed at
+    // most, full paths, in the order they were met); the count is in its loss counts.
+    static constexpr std::size_t kUnreadableNamed = 3;
+    std::vector<std::string> getUnreadableDirectories(const std::string& directory) const;
+    // The times changes were lost, in any of the ways counted above but blind and unreadable
+    // directories.
     std::uint64_t getLostCount() const;
     // "fanotify", "inotify" or "ostrel-watcher" for a watch, or empty when there is no such watch.
     std::string getWatchBackend(const std::string& directory) const;
@@ -112,7 +127,7 @@ private:
     void readChanges(CDirWatchInfo* record);
     // Fills the record's buffer once and delivers the records and notices; whether a notice came.
     bool deliverFill(CDirWatchInfo* record, s::platform::FillResult& result);
-    void countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice);
+    void countNotice(CDirWatchInfo* record, const s::platform::ChangeNotice& notice, const std::string& where);
     void forgetBlindDirectories(CDirWatchInfo* record);
     // Delivers what the kernel queued before the stop, and what the source held back.
     void drainForStop(CDirWatchInfo* record);

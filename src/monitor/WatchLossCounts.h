@@ -11,6 +11,9 @@ struct WatchLossCounts {
     // Directories the watch limit leaves unwatched now, and the most there were at once.
     std::uint64_t blindDirectories = 0;
     std::uint64_t mostBlindDirectories = 0;
+    // Directories this user may not read, each counted once: what is in them is not watched.
+    // Not lost changes either: the way to see them is fanotify (the watcher helper).
+    std::uint64_t unreadableDirectories = 0;
     // Directories that went before they could be read (what was made in them is not known).
     std::uint64_t unreadDirectories = 0;
     // Names too long for a change record.

@@ -80,8 +80,9 @@ private:
 
 class IChangeSourceFactory {
 public:
-    // Opens a source for directory (an existing directory). On failure returns the system error
-    // code and leaves `source` empty.
+    // Opens a source for directory (an existing directory, or one that mayAppear: it is watched
+    // from the moment it appears). On failure returns the system error code and leaves `source`
+    // empty.
     virtual int openSource(const std::string& directory, std::unique_ptr<IChangeSource>& source) = 0;
 
 protected:
@@ -133,5 +134,9 @@ std::uint64_t directoryWatchLimit();
 
 // The directory's attributes: false when they cannot be read or it is not a directory.
 bool isDirectory(const std::string& path);
+
+// Nothing is at path yet, and the nearest existing folder on its way is a directory: a source can
+// wait for it to appear.
+bool mayAppear(const std::string& path);
 
 }  // namespace s::platform

@@ -446,6 +446,7 @@ void FileAccess::stop()
         m_watcher->removeAllWatches();
         m_lostTimes = m_watcher->getLostCount();
         m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
+        m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
     }
     if (m_taskThread.joinable()) {
         m_task->requestStop();
@@ -468,8 +469,9 @@ std::string FileAccess::summary() const
            n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + "; excluded " + n(m_exclusions.excludedCount()) + "; longest send " +
-           std::to_string(longestSendMicroseconds()) + " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
+           n(m_mostBlind) + ", unreadable directories " + n(m_unreadable) + "; excluded " +
+           n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
+           " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const
@@ -483,6 +485,7 @@ std::vector<DriveLosses> FileAccess::losses() const
         drive.watchError = m_watchErrors[i];
         if (drive.watchError == 0) {
             drive.counts = m_watcher->getLossCounts(drive.root);
+            drive.firstUnreadable = m_watcher->getUnreadableDirectories(drive.root);
             // Asked each time: a watch served by the helper goes on with inotify when the helper ends.
             drive.backend = m_watcher->getWatchBackend(drive.root);
             drive.backendNote = m_watcher->getWatchBackendNote(drive.root);

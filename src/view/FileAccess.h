@@ -209,6 +209,7 @@ private:
     // The watcher's losses when it ended.
     std::uint64_t m_lostTimes = 0;
     std::uint64_t m_mostBlind = 0;
+    std::uint64_t m_unreadable = 0;
 
     ::s::gui::win::Window* m_window = nullptr;
     ::s::gui::win::MenuEx* m_menuBar = nullptr;

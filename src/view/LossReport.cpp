@@ -29,6 +29,7 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localize
     };
     std::uint64_t overflows = 0;
     std::uint64_t blind = 0;
+    std::uint64_t unreadable = 0;
     std::uint64_t unseen = 0;
     std::vector<const DriveLosses*> unwatched;
     std::vector<const DriveLosses*> lesser;
@@ -41,6 +42,7 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localize
             lesser.push_back(&drive);
         overflows += drive.counts.overflows;
         blind += drive.counts.blindDirectories;
+        unreadable += drive.counts.unreadableDirectories;
         unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong + drive.counts.droppedByHelper;
     }
     std::string label;
@@ -48,6 +50,8 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localize
         join(label, say(text::kLossOverflowsLabel, std::to_string(overflows)));
     if (blind > 0)
         join(label, say(text::kLossBlindLabel, std::to_string(blind)));
+    if (unreadable > 0)
+        join(label, say(text::kLossUnreadableLabel, std::to_string(unreadable)));
     if (unseen > 0)
         join(label, say(text::kLossUnseenLabel, std::to_string(unseen)));
     if (unwatched.size() == 1)
@@ -102,6 +106,15 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
             }
             part += " " + say(text::kLossWatchedWhenFree);
             paragraph(part);
+        }
+        if (c.unreadableDirectories > 0) {
+            // The first ones, their hidden characters shown; an ellipsis when there are more.
+            std::string named;
+            for (const std::string& folder : drive.firstUnreadable)
+                named += (named.empty() ? "" : ", ") + base::visibly(folder);
+            if (c.unreadableDirectories > drive.firstUnreadable.size())
+                named += ", \xE2\x80\xA6";
+            paragraph(say(text::kLossUnreadable, {root, std::to_string(c.unreadableDirectories), named}));
         }
         if (c.unreadDirectories > 0)
             paragraph(say(text::kLossUnread, {root, std::to_string(c.unreadDirectories)}));

@@ -23,6 +23,8 @@ struct DriveLosses {
     // this user, or ended), as the watch tells it; empty while it is watched as well as it can be.
     std::string backendNote;
     WatchLossCounts counts;
+    // The first folders of the drive that cannot be read (counts.unreadableDirectories of them).
+    std::vector<std::string> firstUnreadable;
 };
 
 // The status bar's short text, in the localizer's current language: empty while nothing was lost

@@ -42,30 +42,36 @@ TEST(WatchRoots, EachRootGetsItsHandlerAndFailuresTheirReason)
 {
     s::testing::TempFolder first;
     s::testing::TempFolder second;
+    s::testing::TempFolder third;
     s::testing::writeWhole(first.file("plain-file"), "x");
     fa::PendingChanges pending;
     CDirectoryChangeWatcher watcher;
-    const std::vector<std::string> roots = {first.path().string(), second.path().string(), first.file("missing"),
+    const std::vector<std::string> roots = {first.path().string(), second.path().string(), third.file("later/w"),
                                             first.file("plain-file")};
     const std::vector<fa::WatchOutcome> outcomes = fa::watchRoots(watcher, roots, pending);
     ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_EQ(outcomes[0].error, 0);
     EXPECT_EQ(outcomes[1].error, 0);
     EXPECT_FALSE(outcomes[0].backend.empty());
-    EXPECT_EQ(fa::watchErrorText(outcomes[2].error), "no such directory");
+    EXPECT_FALSE(outcomes[0].notThereYet);
+    // Not there yet: watched from when it comes.
+    EXPECT_EQ(outcomes[2].error, 0);
+    EXPECT_TRUE(outcomes[2].notThereYet);
     EXPECT_EQ(fa::watchErrorText(outcomes[3].error), "not a directory");
-    for (std::size_t i = 2; i < 4; ++i) {
-        EXPECT_EQ(outcomes[i].root, roots[i]);
-        EXPECT_NE(outcomes[i].error, 0);
-        EXPECT_TRUE(outcomes[i].backend.empty());
-    }
+    EXPECT_EQ(outcomes[3].root, roots[3]);
+    EXPECT_TRUE(outcomes[3].backend.empty());
 
     s::testing::writeWhole(first.file("made.txt"), "12345");
     s::testing::writeWhole(second.file("old.txt"), "1");
     std::filesystem::rename(second.file("old.txt"), second.file("new.txt"));
+    std::filesystem::create_directories(third.file("later/w"));
+    s::testing::writeWhole(third.file("later/w/came.txt"), "1");
     const std::vector<Record> records = waitForRecords(
         pending, {{K::Created, first.file("made.txt")}, {K::RenamedFrom, second.file("old.txt")},
-                  {K::RenamedTo, second.file("new.txt")}});
+                  {K::RenamedTo, second.file("new.txt")}, {K::Created, third.file("later/w")},
+                  {K::Created, third.file("later/w/came.txt")}});
+    EXPECT_NE(std::find(records.begin(), records.end(), Record{K::Created, third.file("later/w/came.txt")}),
+              records.end());
     const auto from = std::find(records.begin(), records.end(), Record{K::RenamedFrom, second.file("old.txt")});
     ASSERT_NE(from, records.end());
     ASSERT_NE(from + 1, records.end());

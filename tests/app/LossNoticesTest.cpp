@@ -87,6 +87,18 @@ TEST(LossNotices, EachLossIsToldWithItsTreeAndBlindDirectoriesOnce)
     EXPECT_EQ(out.take(), root + "ostrel-watcher dropped 1200 changes this program did not read in time (1200 so far)\n" +
                               root + "ostrel-watcher dropped 34 changes this program did not read in time (1234 so far)\n");
     EXPECT_EQ(watcher.getLossCounts().droppedByHelper, 1234u);
+    // Folders that cannot be read: the first ones named with the way to see them, once; more of
+    // them later only counted, and one met again not at all.
+    push({ChangeNotice{kErrorAccessDenied, false, "locked"}, ChangeNotice{kErrorAccessDenied, false, "b\nc"}});
+    EXPECT_EQ(out.take(), root + "2 directories cannot be read by this user, so changes in them are not seen: " +
+                              dir.string() + "/locked, " + dir.string() +
+                              "/b\\nc. Members of the group ostrel see them through ostrel-watcher (sudo adduser "
+                              "$USER ostrel, then log out and in).\n");
+    push({ChangeNotice{kErrorAccessDenied, false, "locked"}});
+    EXPECT_EQ(out.take(), "");
+    push({ChangeNotice{kErrorAccessDenied, false, "third"}});
+    EXPECT_EQ(out.take(), root + "1 more directory cannot be read by this user, so changes in it are not seen (3 so "
+                                 "far)\n");
 }
 
 TEST(LossNotices, TheBlindLineNamesTheSettingAndALimitThatWouldDo)

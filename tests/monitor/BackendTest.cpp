@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -738,29 +739,92 @@ TEST_P(BackendTest, AwkwardNamesArriveByteForByteAndWhole)
     EXPECT_THAT(callsUntilSentinel(), ElementsAreArray({added(file)}));
 }
 
-TEST_P(BackendTest, WatchedDirectoryRemovedOrRenamedIsReportedAndTheWatchStays)
+// Where the watched path leads no more (or not yet) and then leads to a directory again: the
+// directory is reported as added, and what is made in it then is reported too.
+struct ComingBackCase {
+    const char* what;
+    // Made before the watch starts; the watched path is parent/ancestor/watched.
+    bool existsAtStart;
+    std::function<void(const fs::path& parent)> away;
+    std::function<void(const fs::path& parent)> back;
+    // Back by a move: what came with it is not new, and inotify can see what is made in it only
+    // once it is watched again, which its addition tells.
+    bool moved = false;
+};
+
+const ComingBackCase kComingBack[] = {
+    {"removed and made again", true, [](const fs::path& parent) { fs::remove_all(parent / "ancestor/watched"); },
+     [](const fs::path& parent) { fs::create_directory(parent / "ancestor/watched"); }},
+    {"renamed away and back", true,
+     [](const fs::path& parent) { fs::rename(parent / "ancestor/watched", parent / "ancestor/moved"); },
+     [](const fs::path& parent) { fs::rename(parent / "ancestor/moved", parent / "ancestor/watched"); }, true},
+    {"ancestor renamed away and back", true,
+     [](const fs::path& parent) { fs::rename(parent / "ancestor", parent / "moved"); },
+     [](const fs::path& parent) { fs::rename(parent / "moved", parent / "ancestor"); }, true},
+    {"ancestor removed and both made again", true, [](const fs::path& parent) { fs::remove_all(parent / "ancestor"); },
+     [](const fs::path& parent) { fs::create_directories(parent / "ancestor/watched"); }},
+    {"not there at start, its ancestor neither", false, nullptr,
+     [](const fs::path& parent) { fs::create_directories(parent / "ancestor/watched"); }},
+};
+
+TEST_P(BackendTest, WatchedDirectoryThatGoesOrIsNotThereYetIsWatchedFromWhenItIsBack)
 {
-    for (const char* fate : {"removed", "renamed", "ancestor renamed"}) {
+    for (const ComingBackCase& c : kComingBack) {
         TempFolder parent;
         const fs::path watched = parent.path() / "ancestor/watched";
-        fs::create_directories(watched);
+        if (c.existsAtStart)
+            fs::create_directories(watched);
         HandlerRef<> handler;
-        ASSERT_EQ(m_watcher.addWatch(watched.string(), handler.get()), 0);
+        ASSERT_EQ(m_watcher.addWatch(watched.string(), handler.get(), CDirectoryChangeWatcher::Missing::WaitForIt), 0)
+            << c.what;
         ASSERT_TRUE(handler->waitFor(Call{"started", watched.string()}));
-        // Wait until the watch reports.
-        for (int i = 0; i < 100 && !handler->waitFor([](const Call& c) { return c.kind == "added"; }, 100ms); ++i)
-            touch(watched / ("probe" + std::to_string(i)));
-        if (fate == std::string("removed"))
-            fs::remove_all(watched);
-        else if (fate == std::string("renamed"))
-            fs::rename(watched, parent.path() / "ancestor/moved");
-        else
-            fs::rename(parent.path() / "ancestor", parent.path() / "moved");
-        EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound})) << fate;
-        EXPECT_TRUE(m_watcher.hasWatch(watched.string()));
+        if (c.existsAtStart) {
+            // Wait until the watch reports.
+            for (int i = 0; i < 100 && !handler->waitFor([](const Call& call) { return call.kind == "added"; }, 100ms);
+                 ++i)
+                touch(watched / ("probe" + std::to_string(i)));
+            c.away(parent.path());
+            EXPECT_TRUE(handler->waitFor(Call{"read-error", watched.string(), {}, s::platform::kErrorPathNotFound}))
+                << c.what;
+            EXPECT_TRUE(handler->waitFor(Call{"removed", watched.string()})) << c.what;
+            EXPECT_TRUE(m_watcher.hasWatch(watched.string()));
+        }
+        handler->clear();
+        c.back(parent.path());
+        if (c.moved) {
+            EXPECT_TRUE(handler->waitFor(Call{"added", watched.string()})) << c.what;
+        }
+        touch(watched / "after.txt");
+        fs::create_directory(watched / "sub");
+        touch(watched / "sub/deeper.txt");
+        EXPECT_TRUE(handler->waitFor(Call{"added", (watched / "sub/deeper.txt").string()})) << c.what;
+        const std::vector<Call> calls = handler->calls();
+        const auto at = [&](const std::string& kind, const fs::path& path) {
+            return std::find(calls.begin(), calls.end(), Call{kind, path.string()}) - calls.begin();
+        };
+        const auto count = static_cast<std::ptrdiff_t>(calls.size());
+        EXPECT_LT(at("added", watched), at("added", watched / "after.txt")) << c.what << ": the directory comes first";
+        EXPECT_LT(at("added", watched / "after.txt"), count) << c.what;
+        EXPECT_LT(at("added", watched / "sub"), count) << c.what;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), Call{"added", (watched / "after.txt").string()}), 1) << c.what;
         EXPECT_TRUE(m_watcher.removeWatch(watched.string()));
         EXPECT_TRUE(handler->waitFor(Call{"stopped", watched.string()}));
     }
+}
+
+// Without being asked to wait, a directory that is not there is refused, as before.
+TEST_P(BackendTest, MissingDirectoryIsRefusedUnlessTheWatchMayWaitForIt)
+{
+    TempFolder parent;
+    HandlerRef<> handler;
+    EXPECT_EQ(m_watcher.addWatch((parent.path() / "missing").string(), handler.get()), s::platform::kErrorBadPathName);
+    touch(parent.path() / "file");
+    // What is no directory cannot become one by waiting, nor can a path below a file.
+    for (const char* name : {"file", "file/below"})
+        EXPECT_EQ(m_watcher.addWatch((parent.path() / name).string(), handler.get(),
+                                     CDirectoryChangeWatcher::Missing::WaitForIt),
+                  s::platform::kErrorBadPathName)
+            << name;
 }
 
 // Changes made while the worker is held still overflow the kernel's queue (16384 events unless

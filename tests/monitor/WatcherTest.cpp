@@ -190,6 +190,27 @@ TEST_F(WatcherTest, NoticesBecomeReadErrorsAndLossesAreCountedByKind)
     EXPECT_EQ(m_watcher.getLossCounts().blindDirectories, 1u);
 }
 
+// A directory the user may not read is met again by every look at the tree: it counts once, and
+// the first ones are named in the order they were met.
+TEST_F(WatcherTest, UnreadableDirectoriesCountOnceEachAndTheFirstAreNamed)
+{
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    auto control = m_sources.control(dir("a"));
+    FakeFill fill;
+    for (const char* name : {"x", "y", "x", "z/deep", "y", "w", "v"})
+        fill.notices.push_back(ChangeNotice{kErrorAccessDenied, false, name});
+    // The watched directory itself is no directory of its tree that cannot be read.
+    fill.notices.push_back(ChangeNotice{kErrorAccessDenied, false, {}});
+    control->push(fill);
+    ASSERT_TRUE(m_handler->waitFor(Call{"read-error", dir("a"), {}, kErrorAccessDenied}));
+    EXPECT_EQ(m_watcher.getLossCounts(dir("a")).unreadableDirectories, 5u);
+    EXPECT_EQ(m_watcher.getLossCounts().unreadableDirectories, 5u);
+    EXPECT_THAT(m_watcher.getUnreadableDirectories(dir("a")),
+                ElementsAre(dir("a") + "/x", dir("a") + "/y", dir("a") + "/z/deep"));
+    EXPECT_EQ(m_watcher.getLostCount(), 0u) << "not lost changes";
+    EXPECT_TRUE(m_watcher.getUnreadableDirectories(dir("b")).empty());
+}
+
 TEST_F(WatcherTest, AStopDeliversWhatTheSourceHeldBackBeforeTheStopNotice)
 {
     ASSERT_EQ(add("a", m_handler.get()), 0);

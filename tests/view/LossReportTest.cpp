@@ -60,6 +60,8 @@ TEST_F(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "Drives not watched: 2"},
         {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
          "/home watched with inotify"},
+        {{watched("/", {.unreadableDirectories = 1}), watched("/home", {.unreadableDirectories = 4})},
+         "Folders that cannot be read: 5"},
         {{lesser("/", "a"), lesser("/home", "b"), watched("/srv", {.overflows = 1})},
          "Changes lost \xE2\x80\x93 queue overflows: 1 \xC2\xB7 Drives watched with inotify: 2"},
     };
@@ -89,6 +91,27 @@ TEST_F(LossReport, ExplanationNamesTheCauseAndTheFix)
     // Without the limit known, the setting is still named.
     const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0, *localizer);
     EXPECT_NE(unknown.find("Raise it with sysctl."), std::string::npos) << unknown;
+}
+
+TEST_F(LossReport, FoldersThatCannotBeReadAreNamedWithTheWayToSeeThem)
+{
+    struct Case {
+        std::uint64_t count;
+        std::vector<std::string> first;
+        std::string named;
+    };
+    const Case cases[] = {
+        {1, {"/home/locked"}, "1 (/home/locked)"},
+        {5, {"/home/a", "/home/b\u202Ec"}, "5 (/home/a, /home/b<U+202E>c, \xE2\x80\xA6)"},
+    };
+    for (const Case& c : cases) {
+        fa::DriveLosses drive = watched("/home", {.unreadableDirectories = c.count});
+        drive.firstUnreadable = c.first;
+        EXPECT_EQ(fa::lossExplanation({drive}, 8192, *localizer),
+                  "/home: folders you may not read, so changes in them are not seen: " + c.named +
+                      ". Members of the group ostrel see them through ostrel-watcher: sudo adduser $USER ostrel, "
+                      "then log out and in.");
+    }
 }
 
 TEST_F(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)

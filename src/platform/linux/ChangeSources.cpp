@@ -6,7 +6,9 @@
 #include "platform/linux/FanotifyReader.h"
 #include "platform/linux/HelperSource.h"
 #include "platform/linux/InotifySource.h"
+#include "platform/linux/NearestAncestor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <linux/capability.h>
 #include <mutex>
@@ -86,6 +88,16 @@ bool isDirectory(const std::string& path)
 {
     struct stat attributes {};
     return ::stat(path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
+}
+
+bool mayAppear(const std::string& path)
+{
+    struct stat attributes {};
+    if (::stat(path.c_str(), &attributes) == 0 || errno != ENOENT)
+        return false;
+    std::string ancestor;
+    std::string missing;
+    return linux_impl::splitAtNearestAncestor(path, ancestor, missing);
 }
 
 int SystemChangeSources::openSource(const std::string& directory, std::unique_ptr<IChangeSource>& source)

@@ -3,6 +3,7 @@
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
 #include "platform/linux/Descriptors.h"
+#include "platform/linux/NearestAncestor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,18 +48,33 @@ void join(std::string& out, std::string_view directory, std::string_view name)
 
 int FanotifyReader::open(const std::string& directory, const Options& options, std::unique_ptr<FanotifyReader>& reader)
 {
-    const int root = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int root = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root >= 0 || errno != ENOENT)
+        return root < 0 ? errorFromErrno(errno) : open(root, options, reader);
+    // Not there yet: the file system of its nearest existing ancestor is marked, and the path
+    // is followed from there.
+    std::string ancestor;
+    std::string missing;
+    if (!splitAtNearestAncestor(directory, ancestor, missing))
+        return errorFromErrno(errno == EEXIST ? ENOENT : errno);
+    root = ::open(ancestor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
         return errorFromErrno(errno);
-    return open(root, options, reader);
+    return open(root, options, reader, missing);
 }
 
-int FanotifyReader::open(int root, const Options& options, std::unique_ptr<FanotifyReader>& reader)
+int FanotifyReader::open(int root, const Options& options, std::unique_ptr<FanotifyReader>& reader,
+                         std::string_view missing)
 {
     std::string rootPath;
     if (!pathOfDescriptor(root, rootPath)) {
         ::close(root);
         return kErrorNotSupported;
+    }
+    if (!missing.empty()) {
+        if (rootPath.back() != '/')
+            rootPath.push_back('/');
+        rootPath.append(missing);
     }
 
     // Thread ids instead of process ids: the two halves of a move come from one thread, and a
@@ -121,6 +137,7 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
         return kErrorOutOfMemory;
     }
     made->m_targetIds = targetIds;
+    made->m_topGone = !missing.empty();
     reader = std::move(made);
     return kErrorSuccess;
 }
@@ -495,9 +512,22 @@ void FanotifyReader::checkTop(std::string_view directoryPath, std::string_view n
     join(m_topCheck, directoryPath, name);
     if (!DirectoryCache::isAtOrBelow(m_rootPath, m_topCheck))
         return;
-    if (gone && !m_topGone)
-        m_output.notice(kErrorPathNotFound, false, {}, {});
-    m_topGone = gone;
+    if (gone) {
+        if (!m_topGone) {
+            m_output.emit(kChangeRemoved, {}, {});
+            m_output.notice(kErrorPathNotFound, false, {}, {});
+        }
+        m_topGone = true;
+        return;
+    }
+    // Made or moved to the watched path, or an ancestor moved back: the path leads to a directory
+    // again. What is made in it comes as events, the file system being marked all along.
+    struct stat attributes {};
+    if (m_topGone && (m_topCheck.size() == m_rootPath.size() ||
+                      (::stat(m_rootPath.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode)))) {
+        m_topGone = false;
+        m_output.emit(kChangeAdded, {}, {}, EntryKind::Directory);
+    }
 }
 
 void FanotifyReader::giveGoneRemovalsOutside(std::string_view directoryPath)

@@ -36,11 +36,14 @@ public:
     };
 
     // kErrorNotSupported when the file system refuses the mark or handles cannot be resolved
-    // here; the caller then watches another way.
+    // here; the caller then watches another way. A directory that does not exist yet is watched
+    // from the moment it appears (the file system of its nearest existing ancestor is marked).
     static int open(const std::string& directory, const Options& options, std::unique_ptr<FanotifyReader>& reader);
     // The same for a directory already open (read-only); the reader takes the descriptor, which is
-    // closed when the reader cannot be made.
-    static int open(int directory, const Options& options, std::unique_ptr<FanotifyReader>& reader);
+    // closed when the reader cannot be made. missing: the names below it that lead to the watched
+    // directory, which is not there yet (empty: the directory itself is watched).
+    static int open(int directory, const Options& options, std::unique_ptr<FanotifyReader>& reader,
+                    std::string_view missing = {});
     ~FanotifyReader();
     FanotifyReader(const FanotifyReader&) = delete;
     FanotifyReader& operator=(const FanotifyReader&) = delete;

@@ -5,6 +5,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/EventPort.h"
 #include "platform/linux/InotifySource.h"
+#include "platform/linux/NearestAncestor.h"
 #include "platform/linux/WatcherFrames.h"
 
 #include <cerrno>
@@ -37,6 +38,22 @@ std::string startFailureText(int error, const std::string& helperPath)
     if (error == EACCES || error == EPERM)
         return kNotAMember;
     return "ostrel-watcher could not be started: " + std::string(std::strerror(error));
+}
+
+// The path with its links resolved; for a folder not there yet, its nearest existing ancestor's.
+std::string resolvedPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    std::string ancestor;
+    std::string missing;
+    if (!splitAtNearestAncestor(path, ancestor, missing) || ::realpath(ancestor.c_str(), resolved) == nullptr)
+        return path;
+    std::string result = resolved;
+    if (result.back() != '/')
+        result.push_back('/');
+    return result + missing;
 }
 
 }  // namespace
@@ -80,8 +97,7 @@ int HelperSource::handshake(std::string& whyNot)
     // process (of the same user) finds it. The records name their paths relative to it.
     std::string request;
     frames::appendOpen(request);
-    char resolved[PATH_MAX];
-    frames::appendWatch(request, kWatchId, ::realpath(m_directory.c_str(), resolved) != nullptr ? resolved : m_directory);
+    frames::appendWatch(request, kWatchId, resolvedPath(m_directory));
     if (::send(m_process->channel(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
         whyNot = "ostrel-watcher ended at its start";

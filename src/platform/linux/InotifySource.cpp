@@ -46,7 +46,15 @@ int InotifySource::open(const std::string& directory, std::unique_ptr<IChangeSou
     self->m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (self->m_timer < 0)
         return errorFromErrno(errno);
-    const int error = self->m_watches.open();
+    int error = self->m_watches.open();
+    if ((error == kErrorFileNotFound || error == kErrorPathNotFound) && self->m_watches.descriptor() >= 0) {
+        // Not there yet: watched from the moment it appears. One made meanwhile is watched now.
+        const InotifyPathWait::State state = self->waitForTop();
+        if (state == InotifyPathWait::State::Failed)
+            return self->m_wait->error();
+        self->m_waiting = state == InotifyPathWait::State::Waiting;
+        error = self->m_waiting ? kErrorSuccess : self->m_watches.watchTop();
+    }
     if (error != kErrorSuccess)
         return error;
     // A failure of the top itself is the caller's result, not a notice.
@@ -79,7 +87,8 @@ int InotifySource::attach(EventPort& port, void* key)
     }
     m_port = &port;
     m_key = key;
-    m_scanner.queue({m_watches.tree().top()->key, Mode::Silent, nullptr, 0});
+    if (!m_waiting)
+        m_scanner.queue({m_watches.tree().top()->key, Mode::Silent, nullptr, 0});
     return kErrorSuccess;
 }
 
@@ -241,6 +250,10 @@ void InotifySource::processEvents()
 
 void InotifySource::handleEvent(const Event& event)
 {
+    if (m_waiting) {
+        onWaitEvent(event);
+        return;
+    }
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
         onOverflow();
         return;
@@ -755,18 +768,80 @@ void InotifySource::giveBlindNotice()
 
 void InotifySource::topGone()
 {
-    if (m_dormant)
+    if (m_dormant || m_waiting)
         return;
-    // The watched path no longer names this directory: what happens to it now is elsewhere.
+    // The watched path no longer names this directory: what happens to it now is elsewhere, and
+    // the path is watched for a directory to come there again.
+    m_output.emit(kChangeRemoved, {}, {});
     m_output.notice(kErrorPathNotFound, false, {}, {});
     m_watches.unwatchAll();
-    m_dormant = true;
     m_oldNames.clear();
     m_pairing.takeAll(m_oldNames);
     m_oldNames.clear();
     m_deferred.clear();
     m_arrivals.clear();
     m_scanner.clear();
+    m_vacated.clear();
+    m_look.reset();
+    m_overflowRead = false;
+    if (m_blindTold > 0) {
+        // None of the old tree's directories is left unwatched.
+        m_blindTold = 0;
+        ChangeNotice notice;
+        notice.error = kErrorWatchLimit;
+        m_output.notice(std::move(notice));
+    }
+    afterWait(waitForTop());
+}
+
+InotifyPathWait::State InotifySource::waitForTop()
+{
+    if (!m_wait)
+        m_wait = std::make_unique<InotifyPathWait>(m_watches.descriptor(), m_watches.root());
+    m_waiting = true;
+    return m_wait->start();
+}
+
+void InotifySource::onWaitEvent(const Event& event)
+{
+    // An overflow may have taken the event that told of the arrival: the path is looked at again.
+    if ((event.mask & IN_Q_OVERFLOW) != 0)
+        afterWait(m_wait->start());
+    else if (m_wait->owns(event.wd))
+        afterWait(m_wait->onEvent(event.mask, event.name));
+    // Anything else is of the watches dropped when the directory went.
+}
+
+void InotifySource::afterWait(InotifyPathWait::State state)
+{
+    if (state == InotifyPathWait::State::Waiting)
+        return;
+    m_waiting = false;
+    if (state == InotifyPathWait::State::Arrived) {
+        topBack(m_wait->arrivedMade());
+    } else {
+        m_dormant = true;
+    }
+}
+
+void InotifySource::topBack(bool made)
+{
+    const int error = m_watches.watchTop();
+    if (error == kErrorFileNotFound || error == kErrorPathNotFound) {
+        // Gone again before it could be watched.
+        afterWait(waitForTop());
+        return;
+    }
+    if (error != kErrorSuccess) {
+        // One that cannot be read was named in a notice already.
+        if (error != kErrorAccessDenied)
+            m_output.notice(error, false, {}, {});
+        m_dormant = true;
+        return;
+    }
+    m_output.emit(kChangeAdded, {}, {}, EntryKind::Directory);
+    // Made there: what was made in it before its watch is new. Moved there: it came with it.
+    m_scanner.queue({m_watches.tree().top()->key, made ? Mode::ReportAll : Mode::Silent, nullptr, 0});
 }
 
 void InotifySource::armTimer()

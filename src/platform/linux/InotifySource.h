@@ -2,6 +2,7 @@
 
 #include "platform/ChangeSource.h"
 #include "platform/linux/ChangeOutput.h"
+#include "platform/linux/InotifyPathWait.h"
 #include "platform/linux/InotifyScanner.h"
 #include "platform/linux/InotifyWatches.h"
 #include "platform/linux/KernelEventReader.h"
@@ -21,9 +22,12 @@ namespace s::platform::linux_impl {
 // records. New directories are watched and read at once, so that what was made in them before
 // their watch existed is still reported; renames are paired by cookie (RenamePairing); after a
 // loss (a queue overflow, directories the watch limit left unwatched) the tree is read again
-// for what changed meanwhile (InotifyScanner).
+// for what changed meanwhile (InotifyScanner). While the watched path names no directory (it does
+// not exist yet, or went) the nearest existing ancestor is watched until it does (InotifyPathWait);
+// then the directory is reported as added and watched again.
 class InotifySource final : public IChangeSource {
 public:
+    // A directory that does not exist (yet) is waited for.
     static int open(const std::string& directory, std::unique_ptr<IChangeSource>& source);
     ~InotifySource() override;
 
@@ -102,6 +106,13 @@ private:
     // Tells how many directories the watch limit leaves unwatched, once the scans are done.
     void giveBlindNotice();
     void topGone();
+    // Starts waiting for the watched path to lead to a directory (again).
+    InotifyPathWait::State waitForTop();
+    void onWaitEvent(const Event& event);
+    void afterWait(InotifyPathWait::State state);
+    // The watched path leads to a directory again: it is watched, and reported as added; what is
+    // in it is reported too when it was made (not moved) there.
+    void topBack(bool made);
     void armTimer();
     const std::string& relative(const Node* node) { return m_watches.tree().cachedPath(node); }
 
@@ -114,6 +125,9 @@ private:
     EventPort* m_port = nullptr;
     void* m_key = nullptr;
     bool m_dormant = false;
+    // The path to wait on while the watched directory is not there.
+    std::unique_ptr<InotifyPathWait> m_wait;
+    bool m_waiting = false;
     bool m_finishing = false;
     int m_failure = 0;
 

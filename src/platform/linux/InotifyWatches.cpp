@@ -35,6 +35,11 @@ int InotifyWatches::open()
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify < 0)
         return errorFromErrno(errno);
+    return watchTop();
+}
+
+int InotifyWatches::watchTop()
+{
     const int top = openDirectory({}, true);
     if (top < 0)
         return errorFromErrno(errno);

@@ -24,8 +24,11 @@ public:
     InotifyWatches(const InotifyWatches&) = delete;
     InotifyWatches& operator=(const InotifyWatches&) = delete;
 
-    // Makes the instance and watches the top. Returns 0 or the system error code.
+    // Makes the instance and watches the top. Returns 0 or the system error code; when the top
+    // cannot be watched the instance stays.
     int open();
+    // Watches the top again after unwatchAll (it went and is back). Returns 0 or the error code.
+    int watchTop();
     int descriptor() const { return m_inotify; }
     const std::string& root() const { return m_root; }
     InotifyWatchTree& tree() { return m_tree; }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -84,8 +85,8 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds and --filter 0, dropped "
                              "for a "
                              "stalled reader 0, left out at the end 0; merged [0-9]+, dropped as directory writes "
-                             "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unread directories 0, "
-                             "left unread at the stop 0, dropped by ostrel-watcher 0; excluded 0\n");
+                             "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unreadable directories 0, "
+                             "unread directories 0, left unread at the stop 0, dropped by ostrel-watcher 0; excluded 0\n");
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(program.err(), counts, summary)) << program.err();
     EXPECT_EQ(std::stoul(counts[2]), lines.size());
@@ -234,13 +235,21 @@ TEST_F(ConsoleEndToEnd, StatsLinePrintsTheStatusFigures)
 TEST_F(ConsoleEndToEnd, WatchFailuresAreReportedWithTheirReason)
 {
     const std::string dir = root();
-    Program program({"--console", "--watch", dir + "/missing", "--watch", dir});
+    s::testing::TempFolder elsewhere;
+    const std::string other = elsewhere.string();
+    std::ofstream(other + "/file") << "x";
+    Program program({"--console", "--watch", other + "/file", "--watch", other + "/missing", "--watch", dir});
     ASSERT_TRUE(program.waitFor("ostrel: watching " + dir + " (", true)) << program.err();
-    EXPECT_NE(program.err().find("ostrel: cannot watch " + dir + "/missing: no such directory"), std::string::npos)
+    EXPECT_NE(program.err().find("ostrel: cannot watch " + other + "/file: not a directory"), std::string::npos)
+        << program.err();
+    // A folder that is not there yet is no failure: it is watched from when it comes.
+    EXPECT_NE(program.err().find("ostrel: " + other + "/missing does not exist yet; it is watched from the moment it "
+                                 "appears"),
+              std::string::npos)
         << program.err();
     EXPECT_EQ(program.stop(), 0);
 
-    Program nothing({"--console", "--watch", dir + "/missing"});
+    Program nothing({"--console", "--watch", other + "/file", "--watch", other + "/file/below"});
     EXPECT_EQ(nothing.waitForEnd(), 1);
     EXPECT_NE(nothing.err().find("no directory could be watched"), std::string::npos) << nothing.err();
 }
@@ -287,7 +296,7 @@ TEST(WindowCommandLine, WithoutADisplayTheWindowFrontEndSaysSoInOneLineAndFails)
         EXPECT_EQ(window.out(), "") << c.what;
     }
     // The console front-end needs no display.
-    Program console({"--console", "--watch", "/nonexistent-ostrel-folder"}, {{"DISPLAY", std::nullopt}});
+    Program console({"--console", "--watch", "/dev/null/no-folder"}, {{"DISPLAY", std::nullopt}});
     EXPECT_EQ(console.waitForEnd(), 1);
     EXPECT_NE(console.err().find("no directory could be watched"), std::string::npos) << console.err();
 }

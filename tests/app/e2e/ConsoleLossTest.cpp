@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -415,6 +417,88 @@ TEST_P(ConsoleLosses, AReaderThatTakesNothingKeepsAMillionChangesBoundedAndTheSu
     if (summary.overflows == 0) {
         EXPECT_EQ(summary.logged, 2u * kPairs) << program->err();
     }
+}
+
+// Where the --watch folder goes, or is not there at the start, and comes: it is watched from then
+// on, its coming printed as a creation.
+struct ComingFolderCase {
+    const char* what;
+    // The --watch folder, below the test's folder.
+    const char* watched;
+    // Run with the program running, in a shell as root; $W is the --watch folder.
+    const char* script;
+};
+
+const ComingFolderCase kComingFolders[] = {
+    {"removed and made again", "w", "rm -rf \"$W\"; mkdir \"$W\"; touch \"$W/after.txt\""},
+    {"not there at the start", "later/w", "mkdir -p \"$W\"; touch \"$W/after.txt\""},
+};
+
+TEST_P(ConsoleLosses, AWatchedFolderThatComesLaterIsWatchedFromThen)
+{
+    for (const ComingFolderCase& c : kComingFolders) {
+        const std::string watched = path(std::string(c.watched) + "-" + std::to_string(&c - kComingFolders));
+        if (std::string(c.what) == "removed and made again")
+            fs::create_directories(watched);
+        Program program({"--console", "--watch", watched, "--period", "50"}, {}, m_user);
+        ASSERT_TRUE(program.waitFor("ostrel: watching " + watched + " (" + GetParam().printed + ")", true))
+            << program.err();
+        if (!fs::exists(watched)) {
+            EXPECT_TRUE(program.waitFor("ostrel: " + watched + " does not exist yet; it is watched from the moment it "
+                                        "appears",
+                                        true))
+                << program.err();
+        }
+        const std::string script = std::string("W='") + watched + "'; " + c.script;
+        ASSERT_EQ(std::system(script.c_str()), 0) << script;
+        const std::string folder = watched.substr(0, watched.rfind('/'));
+        const std::string name = watched.substr(watched.rfind('/') + 1);
+        const auto shown = [&](const std::vector<Line>& lines) {
+            return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
+                return l.change == "Create +" && l.folder == watched && l.name == "after.txt";
+            });
+        };
+        waitUntil(program, shown, 10s);
+        EXPECT_EQ(program.stop(), 0) << program.err();
+        const std::vector<Line> lines = linesOf(program.out());
+        EXPECT_TRUE(shown(lines)) << c.what << ":\n" << program.out() << program.err();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const Line& l) { return l.change == "Create +" && l.folder == folder && l.name == name; }))
+            << c.what << ": the folder's coming is shown\n"
+            << program.out();
+    }
+}
+
+// A folder the user may not read is named, once, with the way to see it; fanotify reads it.
+TEST_P(ConsoleLosses, AFolderTheUserCannotReadIsNamedOnceAndCounted)
+{
+    fs::create_directories(path("locked/inner"));
+    fs::create_directories(path("open"));
+    fs::permissions(path("locked"), fs::perms::owner_all);
+    const auto program = start();
+    const std::string told = "ostrel: " + m_root + ": 1 directory cannot be read by this user, so changes in it are "
+                             "not seen: " + path("locked") + ". Members of the group ostrel see them through "
+                             "ostrel-watcher";
+    if (!fanotify()) {
+        EXPECT_TRUE(program->waitFor(told, true)) << program->err();
+    }
+    writeFile(path("locked/inner/secret"), "x");
+    writeFile(path("open/seen"), "x");
+    waitUntil(*program, [&](const std::vector<Line>& lines) {
+        return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.name == "seen"; });
+    });
+    EXPECT_EQ(program->stop(), 0) << program->err();
+    const std::vector<Line> lines = linesOf(program->out());
+    const bool secretShown = std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.name == "secret"; });
+    EXPECT_EQ(secretShown, fanotify()) << program->out();
+    const std::string err = program->err();
+    const auto first = err.find(told);
+    EXPECT_EQ(first != std::string::npos, !fanotify()) << err;
+    if (first != std::string::npos) {
+        EXPECT_EQ(err.find(told, first + 1), std::string::npos) << "told once\n" << err;
+    }
+    EXPECT_NE(err.find(std::string("unreadable directories ") + (fanotify() ? "0" : "1") + ","), std::string::npos)
+        << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConsoleLosses, testing::ValuesIn(kBackends),

@@ -144,6 +144,8 @@ protected:
         if (GetParam() == Runner::Nobody)
             arguments = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
         arguments.insert(arguments.end(), {OSTREL_EXECUTABLE, "--watch", watched().string(), "--stats"});
+        for (const fs::path& more : moreWatched)
+            arguments.insert(arguments.end(), {"--watch", more.string()});
         const std::string path = (home.path() / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
         std::vector<std::pair<std::string, std::optional<std::string>>> environment{
             {"HOME", home.path().string()},
@@ -252,6 +254,8 @@ protected:
     }
 
     s::testing::TempFolder home;
+    // Folders watched besides watched().
+    std::vector<fs::path> moreWatched;
     std::unique_ptr<Process> program;
     unsigned long window = 0;
     std::string last;
@@ -450,6 +454,36 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
         EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;
     }
+}
+
+// The watched folder removed and made again, one not there at the start, and one the user may not
+// read: the first two are watched from when they come, the third is counted in the lost-changes
+// label (as nobody, with inotify; root reads it).
+TEST_P(ViewEndToEndTest, FoldersThatComeLaterAreWatchedAndUnreadableOnesCounted)
+{
+    fs::create_directories(watched() / "locked");
+    fs::permissions(watched() / "locked", fs::perms::owner_all);
+    moreWatched = {home.path() / "later" / "w2"};
+    start();
+    EXPECT_NE(log().find("ostrel: " + moreWatched[0].string() +
+                         " does not exist yet; it is watched from the moment it appears"),
+              std::string::npos)
+        << log();
+    touch("one.txt");
+    ASSERT_TRUE(rowsShow({"one.txt"})) << last << log();
+
+    run("rm -rf '" + watched().string() + "' && mkdir '" + watched().string() + "' && touch '" +
+        (watched() / "after.txt").string() + "'");
+    fs::create_directories(moreWatched[0]);
+    std::ofstream(moreWatched[0] / "appeared.txt") << "x";
+    EXPECT_TRUE(rowsShow({"Delete -\tw\t", "Create +\tw\t", "after.txt", "Create +\tw2\t", "appeared.txt"}, 5s))
+        << last << log();
+    shoot("view-folders-coming-back");
+    const std::string ended = stop();
+    const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
+    EXPECT_NE(summary.find(std::string("unreadable directories ") + (GetParam() == Runner::Nobody ? "1" : "0")),
+              std::string::npos)
+        << summary;
 }
 
 TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)

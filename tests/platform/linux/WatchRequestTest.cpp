@@ -65,4 +65,43 @@ TEST(WatchRequestTest, OnlyAbsoluteDirectoriesReachedWithoutLinksOrDotComponents
     }
 }
 
+// A folder not there yet: the deepest folder the user reaches stands in, with the names below it;
+// what cannot be reached or is no directory is refused as before.
+TEST(WatchRequest, AFolderNotThereYetOpensTheDeepestFolderFound)
+{
+    s::testing::TempFolder folder;
+    const std::string dir = folder.path().string();
+    std::ofstream(dir + "/file") << "x";
+    std::filesystem::create_directory(dir + "/sub");
+    std::filesystem::create_directory_symlink(dir + "/sub", dir + "/link");
+    struct Case {
+        std::string path;
+        int expected;
+        std::string found;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {dir + "/sub", kErrorSuccess, dir + "/sub", ""},
+        {dir + "/missing", kErrorSuccess, dir, "missing"},
+        {dir + "/sub/a/b", kErrorSuccess, dir + "/sub", "a/b"},
+        {dir + "/file/below", kErrorBadPathName, "", ""},
+        {dir + "/link/missing", kErrorAccessDenied, "", ""},
+    };
+    for (const Case& c : cases) {
+        int directory = -1;
+        std::string missing;
+        EXPECT_EQ(openWatchPath(c.path, directory, &missing), c.expected) << c.path;
+        EXPECT_EQ(missing, c.missing) << c.path;
+        if (directory >= 0) {
+            struct stat opened {};
+            struct stat named {};
+            EXPECT_EQ(::fstat(directory, &opened), 0);
+            EXPECT_EQ(::stat(c.found.c_str(), &named), 0);
+            EXPECT_EQ(opened.st_ino, named.st_ino) << c.path;
+        }
+        EXPECT_EQ(directory >= 0, c.expected == kErrorSuccess) << c.path;
+        closeQuietly(directory);
+    }
+}
+
 }  // namespace

@@ -54,7 +54,7 @@ int lookupError(int errnoValue)
 
 }  // namespace
 
-int openWatchPath(std::string_view path, int& directory)
+int openWatchPath(std::string_view path, int& directory, std::string* missing)
 {
     directory = -1;
     if (path.size() > watcher_frames::kPathLimit)
@@ -78,6 +78,14 @@ int openWatchPath(std::string_view path, int& directory)
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         const int next = ::openat(current, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         const int lookupErrno = errno;
+        if (next < 0 && lookupErrno == ENOENT && missing != nullptr) {
+            // The user could see that the rest is not there yet: the deepest folder found stands in.
+            missing->assign(name);
+            if (!rest.empty())
+                missing->append("/").append(rest);
+            directory = current;
+            return kErrorSuccess;
+        }
         ::close(current);
         if (next < 0)
             return lookupError(lookupErrno);

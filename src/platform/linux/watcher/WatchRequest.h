@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace s::platform::linux_impl {
@@ -14,6 +15,8 @@ namespace s::platform::linux_impl {
 // kErrorAccessDenied for anything the user cannot reach or that leads through a symbolic link,
 // whatever is there; kErrorFileNotFound when the user could see that nothing is there;
 // kErrorBadPathName for a path of the wrong form or what is no directory; kErrorNameTooLong.
-int openWatchPath(std::string_view path, int& directory);
+// With missing given, a path whose rest the user could see is not there yet opens the deepest
+// folder found, and missing holds the names below it.
+int openWatchPath(std::string_view path, int& directory, std::string* missing = nullptr);
 
 }  // namespace s::platform::linux_impl

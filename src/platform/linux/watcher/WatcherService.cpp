@@ -174,7 +174,10 @@ bool WatcherService::handleRequest(const watcher_frames::Frame& frame)
 int WatcherService::openReader(std::string_view path, std::unique_ptr<FanotifyReader>& reader)
 {
     int found = -1;
-    if (const int error = openWatchPath(path, found); error != kErrorSuccess)
+    // A folder not there yet is watched from the moment it appears: what the user may ask for
+    // below a folder it can reach is what watching that folder would show.
+    std::string missing;
+    if (const int error = openWatchPath(path, found, &missing); error != kErrorSuccess)
         return error;
     // Found with the user's rights; read with the helper's (the user need not be able to list it).
     const int directory = ::openat(found, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -186,7 +189,7 @@ int WatcherService::openReader(std::string_view path, std::unique_ptr<FanotifyRe
     // (the user may stop it), the kernel holds at most that much for it and reports the overflow.
     FanotifyReader::Options options;
     options.unlimitedQueue = false;
-    return FanotifyReader::open(directory, options, reader);
+    return FanotifyReader::open(directory, options, reader, missing);
 }
 
 void WatcherService::startWatch(std::uint32_t id, std::string_view path)

@@ -39,7 +39,7 @@ TEST(HelperProtocolTest, PathsOfTheWrongFormOrNoDirectoryAreRefusedAndTheConnect
         {"relative", kErrorBadPathName},
         {folder.string() + "/..", kErrorBadPathName},
         {folder.string() + "/file", kErrorBadPathName},
-        {folder.string() + "/missing", kErrorFileNotFound},
+        {folder.string() + "/file/below", kErrorBadPathName},
     };
     std::uint32_t id = 1;
     for (const auto& [path, error] : refused) {
@@ -50,10 +50,15 @@ TEST(HelperProtocolTest, PathsOfTheWrongFormOrNoDirectoryAreRefusedAndTheConnect
         EXPECT_EQ(helper.answerTo(id), hello.state == frames::HelperState::Capable ? error : kErrorAccessDenied) << path;
         ++id;
     }
-    std::string request;
-    frames::appendWatch(request, id, folder.string());
-    helper.send(request);
-    EXPECT_EQ(helper.answerTo(id), hello.state == frames::HelperState::Capable ? kErrorSuccess : kErrorAccessDenied);
+    // A folder not there yet is watched from when it comes.
+    for (const std::string& path : {folder.string(), folder.string() + "/missing/deeper"}) {
+        std::string request;
+        frames::appendWatch(request, id, path);
+        helper.send(request);
+        EXPECT_EQ(helper.answerTo(id), hello.state == frames::HelperState::Capable ? kErrorSuccess : kErrorAccessDenied)
+            << path;
+        ++id;
+    }
 }
 
 TEST(HelperProtocolTest, AFrameThatBreaksTheProtocolEndsTheConnection)

@@ -62,7 +62,9 @@ TEST(MemberRequestsTest, WhatTheMemberCannotReachGetsOneAnswerWhateverIsThere)
         // What the member can see for itself is told as it is.
         {"the locked folder itself", locked, kErrorSuccess},
         {"the member's folder", mine / "sub", kErrorSuccess},
-        {"nothing in the member's folder", mine / "nothing-here", kErrorFileNotFound},
+        // Nothing there yet: watched from when it comes, as the member could see it come.
+        {"nothing in the member's folder", mine / "nothing-here", kErrorSuccess},
+        {"below nothing in the member's folder", mine / "nothing-here" / "deeper", kErrorSuccess},
         {"a file in the member's folder", mine / "file", kErrorBadPathName},
     };
     std::uint32_t id = 1;
