@@ -19,14 +19,20 @@ void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& loca
         ChangeColumn column;
         bool icons;
         bool leftToRight;
+        std::string_view widestText;
+        std::span<const std::int32_t> widestTextIds;
     };
+    // The Change column shows the kinds' captions, in the user's language.
+    static constexpr std::int32_t kKindCaptions[] = {text::kChangeCreated, text::kChangeWritten, text::kChangeRenamed,
+                                                     text::kChangeDeleted};
     static constexpr Column kColumns[] = {
-        {text::kColumnTime, 95, list::Alignment::Left, ChangeColumn::Time, false, false},
-        {text::kColumnChange, 70, list::Alignment::Right, ChangeColumn::Change, false, false},
-        {text::kColumnFileName, 150, list::Alignment::Left, ChangeColumn::FileName, true, true},
-        {text::kColumnSize, 50, list::Alignment::Left, ChangeColumn::Size, false, false},
-        {text::kColumnFolder, 570, list::Alignment::Left, ChangeColumn::Folder, false, true},
-        {text::kColumnExtension, 50, list::Alignment::Left, ChangeColumn::Extension, false, true},
+        {text::kColumnTime, 95, list::Alignment::Left, ChangeColumn::Time, false, false, {}, {}},
+        {text::kColumnChange, 70, list::Alignment::Right, ChangeColumn::Change, false, false, {}, kKindCaptions},
+        {text::kColumnFileName, 150, list::Alignment::Left, ChangeColumn::FileName, true, true, {}, {}},
+        // Sizes have at most four digits before their unit.
+        {text::kColumnSize, 50, list::Alignment::Left, ChangeColumn::Size, false, false, "1023 MB", {}},
+        {text::kColumnFolder, 570, list::Alignment::Left, ChangeColumn::Folder, false, true, {}, {}},
+        {text::kColumnExtension, 50, list::Alignment::Left, ChangeColumn::Extension, false, true, {}, {}},
     };
     for (const Column& c : kColumns) {
         auto* type = thread::take<list::DataType>();
@@ -38,6 +44,8 @@ void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& loca
         options.comparator = changeComparator(c.column);
         options.showsIcons = c.icons;
         options.leftToRight = c.leftToRight;
+        options.widestText = c.widestText;
+        options.widestTextIds = c.widestTextIds;
         type->defineById(&localizer, c.textId, options);
         listBox.addColumn(type);
     }
