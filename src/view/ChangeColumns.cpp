@@ -3,50 +3,35 @@
 #include "changelog/ChangeRow.h"
 #include "gui/list/DataType.h"
 #include "gui/listbox/ListBox2.h"
+#include "lang/Localizer.h"
 #include "lang/TextIds.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 
 namespace list = ::s::gui::listbox2;
-namespace text = ::s::lang::text;
 
 void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& localizer)
 {
-    struct Column {
-        int textId;
-        int width;
-        list::Alignment alignment;
-        ChangeColumn column;
-        bool icons;
-        bool leftToRight;
-        std::string_view widestText;
-        std::span<const std::int32_t> widestTextIds;
-    };
-    // The Change column shows the kinds' captions, in the user's language.
-    static constexpr std::int32_t kKindCaptions[] = {text::kChangeCreated, text::kChangeWritten, text::kChangeRenamed,
-                                                     text::kChangeDeleted};
-    static constexpr Column kColumns[] = {
-        {text::kColumnTime, 95, list::Alignment::Left, ChangeColumn::Time, false, false, {}, {}},
-        {text::kColumnChange, 70, list::Alignment::Right, ChangeColumn::Change, false, false, {}, kKindCaptions},
-        {text::kColumnFileName, 150, list::Alignment::Left, ChangeColumn::FileName, true, true, {}, {}},
-        // Sizes have at most four digits before their unit.
-        {text::kColumnSize, 50, list::Alignment::Left, ChangeColumn::Size, false, false, "1023 MB", {}},
-        {text::kColumnFolder, 570, list::Alignment::Left, ChangeColumn::Folder, false, true, {}, {}},
-        {text::kColumnExtension, 50, list::Alignment::Left, ChangeColumn::Extension, false, true, {}, {}},
-    };
-    for (const Column& c : kColumns) {
+    // Sizes have at most four digits before their unit; the Change column shows the kinds'
+    // captions in the user's language. Those columns are never narrower than these texts.
+    static constexpr std::int32_t kKindCaptions[] = {::s::lang::text::kChangeCreated, ::s::lang::text::kChangeWritten,
+                                                     ::s::lang::text::kChangeRenamed, ::s::lang::text::kChangeDeleted};
+    setEndedProcessText(localizer.getText(::s::lang::text::kProcessEnded));
+    for (const ChangeColumnSpec& c : changeColumnTable()) {
         auto* type = thread::take<list::DataType>();
         list::ColumnOptions options;
         options.width = c.width;
-        options.alignment = c.alignment;
+        options.alignment = c.alignRight ? list::Alignment::Right : list::Alignment::Left;
         options.sortable = true;
         options.ascending = true;
-        options.comparator = changeComparator(c.column);
+        options.comparator = c.comparator;
         options.showsIcons = c.icons;
         options.leftToRight = c.leftToRight;
-        options.widestText = c.widestText;
-        options.widestTextIds = c.widestTextIds;
-        type->defineById(&localizer, c.textId, options);
+        if (c.column == ChangeColumn::Size)
+            options.widestText = "1023 MB";
+        if (c.column == ChangeColumn::Change)
+            options.widestTextIds = kKindCaptions;
+        type->defineById(&localizer, c.captionId, options);
         listBox.addColumn(type);
     }
     // sortBy flips a column's direction and makes it the first key: File Name twice, then Time
