@@ -54,21 +54,39 @@ Label* linkLabel(int textId, int sizeCode, events::IEventListener* listener)
     return label;
 }
 
-// A row of the details: the caption in a cell of 140 × 20, the value beside it.
-Box* detailRow(int captionId, Label* value)
-{
-    Box* row = makeBox(100, kNone, kRight, kTop, 0, 0, 7, 0, kHorizontal);
-    Box* caption = makeBox(kNone, kNone, kLeft, kMiddle, 0, 0, 0, 0, kVertical);
-    caption->setFixedWidth(140, false);
-    caption->setFixedHeight(20, false);
-    caption->add(blackLabel(captionId, 0));
-    Box* cell = makeBox(100, kNone, kLeft, kMiddle, 0, 0, 0, 0, kHorizontal);
-    cell->setFixedHeight(20, false);
-    cell->add(value);
-    row->add(caption);
-    row->add(cell);
-    return row;
-}
+// The details: the captions in a column at least 140 pixels wide (wider where a language's
+// caption needs it, so it is never cut), the values beside them, every row 20 pixels high.
+class DetailTable {
+public:
+    DetailTable()
+    {
+        m_table = makeBox(100, kNone, kRight, kTop, 0, 0, 7, 0, kHorizontal);
+        m_captions = makeBox(kNone, kNone, kLeft, kTop, 0, 0, 0, 0, kVertical);
+        m_captions->add(across(140));
+        m_values = makeBox(100, kNone, kLeft, kTop, 0, 0, 0, 0, kVertical);
+        m_table->add(m_captions);
+        m_table->add(m_values);
+    }
+    void addRow(int captionId, Label* value)
+    {
+        m_captions->add(cell(blackLabel(captionId, 0)));
+        m_values->add(cell(value));
+    }
+    Box* box() const { return m_table; }
+
+private:
+    static Box* cell(Label* label)
+    {
+        Box* cell = makeBox(100, kNone, kLeft, kMiddle, 0, 0, 0, 0, kHorizontal);
+        cell->setFixedHeight(20, false);
+        cell->add(label);
+        return cell;
+    }
+
+    Box* m_table = nullptr;
+    Box* m_captions = nullptr;
+    Box* m_values = nullptr;
+};
 
 }  // namespace
 
@@ -101,11 +119,13 @@ AboutContent buildAboutContent(int productTextBase, bool freeware, image::Image*
     panel->add(down(3));
 
     Box* details = makeBox(100, 100, kCentre, kTop, 0, 0, 0, 0, kVertical);
-    details->add(detailRow(text::kAboutVersionCaption, blackLabel(productTextBase + text::kVersionOffset, 0)));
-    details->add(detailRow(text::kAboutLastUpdatedCaption, blackLabel(text::kProductDate, 0)));
-    details->add(detailRow(text::kAboutLicenseCaption, blackLabel(text::kProductEdition, 0)));
+    DetailTable table;
+    table.addRow(text::kAboutVersionCaption, blackLabel(productTextBase + text::kVersionOffset, 0));
+    table.addRow(text::kAboutLastUpdatedCaption, blackLabel(text::kProductDate, 0));
+    table.addRow(text::kAboutLicenseCaption, blackLabel(text::kProductEdition, 0));
     content.link = linkLabel(text::kMakerSiteAddress, 0, linkListener);
-    details->add(detailRow(text::kAboutUrlCaption, content.link));
+    table.addRow(text::kAboutUrlCaption, content.link);
+    details->add(table.box());
     if (freeware) {
         details->add(down(7));
         Box* frame = makeBox(100, kNone, kCentre, kTop, 0, 0, 7, 0, kVertical);

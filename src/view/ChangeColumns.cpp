@@ -12,6 +12,10 @@ namespace list = ::s::gui::listbox2;
 
 void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& localizer)
 {
+    // Sizes have at most four digits before their unit; the Change column shows the kinds'
+    // captions in the user's language. Those columns are never narrower than these texts.
+    static constexpr std::int32_t kKindCaptions[] = {::s::lang::text::kChangeCreated, ::s::lang::text::kChangeWritten,
+                                                     ::s::lang::text::kChangeRenamed, ::s::lang::text::kChangeDeleted};
     setEndedProcessText(localizer.getText(::s::lang::text::kProcessEnded));
     for (const ChangeColumnSpec& c : changeColumnTable()) {
         auto* type = thread::take<list::DataType>();
@@ -23,6 +27,10 @@ void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& loca
         options.comparator = c.comparator;
         options.showsIcons = c.icons;
         options.leftToRight = c.leftToRight;
+        if (c.column == ChangeColumn::Size)
+            options.widestText = "1023 MB";
+        if (c.column == ChangeColumn::Change)
+            options.widestTextIds = kKindCaptions;
         type->defineById(&localizer, c.captionId, options);
         listBox.addColumn(type);
     }

@@ -60,6 +60,8 @@ namespace {
 constexpr int kStatusSizeCode = 100001;
 constexpr int kSmallSizeCode = -2;
 constexpr int kTitleSizeCode = -104;
+// The least width of the boxes of Clear and Save Log beside the centred Stop button.
+constexpr int kButtonBoxWidth = 130;
 
 win::Spacer* across(int pixels)
 {
@@ -265,13 +267,15 @@ void FileAccess::makeContent()
     filterBar->add(kindBar);
     filterBar->add(m_filterField);
 
-    win::Box* clearBox = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
-    clearBox->setFixedWidth(130, false);
+    // Clear and Save Log stand in boxes at least 130 pixels wide, wider where their caption needs
+    // it (a pile of the 130-pixel spacer and the button).
+    win::Box* clearBox = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kPile);
+    clearBox->add(across(kButtonBoxWidth));
     clearBox->add(m_clear);
     win::Box* stopBox = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
     stopBox->add(m_stop);
-    win::Box* saveBox = win::makeBox(-1, -1, layout::kRight, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
-    saveBox->setFixedWidth(130, false);
+    win::Box* saveBox = win::makeBox(-1, -1, layout::kRight, layout::kTop, 0, 0, 0, 0, layout::kPile);
+    saveBox->add(across(kButtonBoxWidth));
     saveBox->add(m_save);
     win::Box* buttonRow = win::makeBox(100, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
     buttonRow->add(clearBox);

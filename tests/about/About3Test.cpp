@@ -3,6 +3,7 @@
 
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"
+#include "FitProbe.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/ThinWindow.h"
@@ -148,6 +149,27 @@ TEST_F(About3Test, TheNextShowingFollowsTheLanguage)
     about.getContentWindow()->runOnThread([&] { title = about.getContentWindow()->getTitle(); });
     EXPECT_EQ(title, app->getLocalizer()->getText(text::kAboutTitle));
     EXPECT_NE(title, "Version Information");
+}
+
+// In each of the 34 languages, at 96 and at 192 DPI, the About window is large enough for its
+// texts: the address link and the donation box were cut at its stored 340 × 285.
+TEST_F(About3Test, TheWindowHoldsItsTextsWholeInEveryLanguageAndAtEveryScale)
+{
+    s::lang::Localizer& localizer = *app->getLocalizer();
+    for (const double dpi : {96.0, 192.0}) {
+        system.desktop().dpi = dpi;
+        for (std::size_t i = 0; i < localizer.getLanguageCount(); ++i) {
+            localizer.selectLanguageByName(localizer.getLanguage(i)->getEnglishName());
+            hl::pump(*display);
+            About3& about = open();
+            std::vector<std::string> cut;
+            Window& shown = *about.getContentWindow();
+            shown.runOnThread([&] { cut = s::gui::testing::cutCaptions(shown); });
+            EXPECT_EQ(cut, std::vector<std::string>{}) << localizer.getLanguage(i)->getEnglishName() << " at " << dpi;
+            about.closeWindow();
+            hl::pump(*display);
+        }
+    }
 }
 
 TEST_F(About3Test, ClosingTheOwnerClosesAboutFirstAndEndsTheModalState)

@@ -1,12 +1,14 @@
 #include "ChangeLogTestSupport.h"
 #include "ToolkitTesting.h"
 #include "ViewTesting.h"
+#include "FitProbe.h"
 #include "changelog/ChangeRow.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/list/Record.h"
 #include "gui/listbox/ListBox2.h"
 #include "gui/menu/PopupMenu.h"
 #include "gui/skin/ThinWindow.h"
+#include "gui/text/TextEngine.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "lang/LangPack.h"
@@ -606,6 +608,38 @@ TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
     s::thread::PooledPtr<s::lang::Localizer> next = view_test::programLocalizer();
     s::lang::applyLanguageSetting(*next, *settings);
     EXPECT_EQ(next->getCurrentLanguage()->getEnglishName(), "German");
+}
+
+// In each of the 34 languages, at the program's default size (800 × 600) and at twice the scale,
+// every button, check box and label of the view keeps the room its caption needs ("Protokoll
+// speichern..." in German kept its right border only with a box wider than 130 pixels), the
+// Change column its kinds and the Size column a size of 1013 MB whole.
+TEST_F(MainView, CaptionsFitTheirBoxesInEveryLanguageAndAtEveryScale)
+{
+    for (const double dpi : {96.0, 192.0}) {
+        stopView();
+        system.desktop().dpi = dpi;
+        makeView();
+        window->setSize(800, 600);
+        pump();
+        s::gui::win::ListBox2& list = *view->list();
+        const auto widthOf = [&](const std::string& text) {
+            return s::gui::text::TextEngine::forThisThread().measure(text, list.getRowFont(), s::gui::text::Flow::SingleLine, 0).width;
+        };
+        // A cell's text stands 4 pixels from each edge.
+        const int insets = static_cast<int>(8 * dpi / 96);
+        for (std::size_t i = 0; i < localizer->getLanguageCount(); ++i) {
+            view->runCommand(static_cast<int>(i));
+            pump();
+            const std::string language = localizer->getLanguage(i)->getEnglishName();
+            EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{}) << language << " at " << dpi;
+            // The Change column shows the kinds' captions whole.
+            for (const int kind : {text::kChangeCreated, text::kChangeWritten, text::kChangeRenamed, text::kChangeDeleted})
+                EXPECT_GE(list.columnPixelWidth(1), widthOf(localizer->getText(kind)) + insets)
+                    << localizer->getText(kind) << " in " << language << " at " << dpi;
+        }
+        EXPECT_GE(list.columnPixelWidth(3), widthOf("1013 MB") + insets) << "the Size column at " << dpi;
+    }
 }
 
 TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)

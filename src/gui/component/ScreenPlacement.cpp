@@ -38,4 +38,12 @@ platform::Point movedOnto(const platform::Rect& window, const platform::Rect& mo
     return {std::max(x, monitor.left), std::max(y, monitor.top)};
 }
 
+platform::Rect fittedInto(const platform::Rect& window, const platform::Rect& workArea, bool centre)
+{
+    const platform::Rect sized = platform::Rect::fromSize(window.left, window.top, std::min(window.width(), workArea.width()),
+                                                          std::min(window.height(), workArea.height()));
+    const platform::Point at = centre ? centredIn(sized, workArea) : movedOnto(sized, workArea);
+    return platform::Rect::fromSize(at.x, at.y, sized.width(), sized.height());
+}
+
 }  // namespace s::gui::win

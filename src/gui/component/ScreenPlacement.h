@@ -21,4 +21,9 @@ platform::Point centredIn(const platform::Rect& window, const platform::Rect& wo
 // then never left of it or above it.
 platform::Point movedOnto(const platform::Rect& window, const platform::Rect& monitor);
 
+// The window made no larger than the work area, then moved inside it (centred when asked): a
+// default or stored size taken at another scale or on a larger screen never puts the window's
+// edges, buttons or status line off screen.
+platform::Rect fittedInto(const platform::Rect& window, const platform::Rect& workArea, bool centre);
+
 }  // namespace s::gui::win

@@ -249,7 +249,7 @@ public:
     // thread that serves it while waiting for isClosed() wakes without polling.
     void notifyClosedTo(platform::WindowId window);
     // Placement on the display's monitors (the frame's pixels): centred in the work area of the
-    // monitor that holds it; on screen when it shows at least 10 pixels each way on one monitor
+    // monitor that holds it, and no larger than that work area; on screen when it shows at least 10 pixels each way on one monitor
     // (always, while the check is off); moved to lie wholly on the monitor that holds most of it.
     void centreOnScreen();
     bool isOnScreen() const;
@@ -337,6 +337,8 @@ protected:
 
 private:
     int edge() const;
+    // Shrinks the frame to the work area of its monitor and moves it inside (centred when asked).
+    void fitIntoWorkArea(bool centre);
     void updateTitle();
     void applyDrawer();
     // True when the size changed.

@@ -307,6 +307,10 @@ bool Window::routeWheel(WParam wParam, LParam lParam)
 {
     const Point screen = platform::pointFromLParam(lParam);
     const int delta = platform::signedHiWord(wParam);
+    // The component holding the pointer hears the turn first, as it hears every pointer message
+    // (an open menu's panel, wherever over its popups the pointer is).
+    if (Component* holder = m_router.capturedBy(); holder != nullptr && holder->takeWheel(screen, delta))
+        return true;
     if (m_statusBar != nullptr && m_statusBar->isContainer() && m_statusBar->isVisible() &&
         m_statusBar->containsScreenPoint(screen.x, screen.y) && m_statusBar->takeWheel(screen, delta))
         return true;

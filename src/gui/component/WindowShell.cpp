@@ -103,8 +103,9 @@ void Window::show(bool visible, bool activate)
             if (m_appWindow->getMaximized()) {
                 maximize();
             } else if (m_shell->onScreenCheck) {
-                if (!m_appWindow->hasPosition() || !isOnScreen())
-                    centreOnScreen();
+                // A default or stored size and place may come from another scale or a larger
+                // screen: the window is shown whole inside the work area of its monitor.
+                fitIntoWorkArea(!m_appWindow->hasPosition() || !isOnScreen());
             }
         }
         m_native->show(activate ? platform::SW_SHOW : platform::SW_SHOWNA);
@@ -182,13 +183,21 @@ bool Window::isOnScreen() const
 
 void Window::centreOnScreen()
 {
-    runOnThread([&] {
-        if (m_native == nullptr)
-            return;
-        const Rect frame = m_native->bounds();
-        const platform::Point at = centredIn(frame, m_native->display().workArea(frame));
-        setFrameBounds(Rect::fromSize(at.x, at.y, frame.width(), frame.height()));
-    });
+    runOnThread([&] { fitIntoWorkArea(true); });
+}
+
+void Window::fitIntoWorkArea(bool centre)
+{
+    if (m_native == nullptr)
+        return;
+    const Rect frame = m_native->bounds();
+    // At least as large as its content needs (a stored or default size from another language or
+    // scale may be smaller), then no larger than the work area.
+    const Rect needed = Rect::fromSize(frame.left, frame.top, m_enforceMinWidth ? std::max(frame.width(), getMinWidth()) : frame.width(),
+                                       m_enforceMinHeight ? std::max(frame.height(), getMinHeight()) : frame.height());
+    const Rect fitted = fittedInto(needed, m_native->display().workArea(frame), centre);
+    if (fitted != frame)
+        setFrameBounds(fitted);
 }
 
 void Window::moveOntoScreen()

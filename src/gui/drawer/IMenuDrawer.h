@@ -66,12 +66,16 @@ public:
                              double scale) const = 0;
     // The frame a popup leaves around its items.
     virtual int getPopupBorder(double scale) const = 0;
+    // The strips at the top and bottom of a popup taller than the work area, whose arrows scroll it.
+    virtual int getScrollArrowHeight(double scale) const = 0;
 
     virtual void paintBarEntry(cairo_t* cr, const MenuBarEntry& entry) = 0;
     // A popup's background and frame, under its items.
     virtual void paintPopup(cairo_t* cr, const platform::Rect& rect) = 0;
     virtual void paintItem(cairo_t* cr, const MenuItemFace& item) = 0;
     virtual void paintSeparator(cairo_t* cr, const platform::Rect& rect) = 0;
+    // A scroll strip: its arrow in the text colour, or the disabled one at that end of the items.
+    virtual void paintScrollArrow(cairo_t* cr, const platform::Rect& rect, bool up, bool enabled) = 0;
 };
 
 }  // namespace s::gui::drawer

@@ -1,5 +1,6 @@
 #include "gui/drawer/MenuBasic.h"
 
+#include "gui/base/Contrast.h"
 #include "gui/base/PaintScale.h"
 #include "gui/drawer/Frames.h"
 #include "gui/drawer/Glyphs.h"
@@ -25,6 +26,7 @@ constexpr int kArrowColumn = 16;
 constexpr int kShortcutGap = 24;
 constexpr int kSeparator = 7;
 constexpr int kBorder = 2;
+constexpr int kScrollArrow = 16;
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void Basic::setColours(Colour text, Colour highlight, Colour third)
     m_highlight = highlight;
     m_ground = third;
     m_settings[static_cast<std::size_t>(FontRole::Normal)].setTextColour(text);
-    m_settings[static_cast<std::size_t>(FontRole::Highlighted)].setTextColour(third);
+    // The highlighted text is the popup's ground on the highlight, made to stand out from it.
+    m_settings[static_cast<std::size_t>(FontRole::Highlighted)].setTextColour(readableOn(third, {highlight}));
     m_settings[static_cast<std::size_t>(FontRole::Disabled)].setTextColour(halfway(text, third));
 }
 
@@ -74,6 +77,11 @@ int Basic::getItemWidth(std::string_view text, std::string_view shortcut, const 
 int Basic::getPopupBorder(double scale) const
 {
     return scalePixels(kBorder, scale);
+}
+
+int Basic::getScrollArrowHeight(double scale) const
+{
+    return scalePixels(kScrollArrow, scale);
 }
 
 void Basic::paintBarEntry(cairo_t* cr, const MenuBarEntry& entry)
@@ -138,6 +146,14 @@ void Basic::paintSeparator(cairo_t* cr, const Rect& rect)
     const int side = scalePixels(kTextGap, scale);
     fillRect(cr, Rect::fromSize(rect.left + side, rect.top + (rect.height() - one) / 2, rect.width() - 2 * side, one),
          m_highlight);
+}
+
+void Basic::paintScrollArrow(cairo_t* cr, const Rect& rect, bool up, bool enabled)
+{
+    const Colour ink = setting(enabled ? FontRole::Normal : FontRole::Disabled).getTextColour();
+    const int side = rect.height();
+    const int left = rect.left + (rect.width() - side) / 2;
+    drawGlyph(cr, up ? "#Up" : "#Down", Rect::fromSize(left, rect.top, side, side), ink);
 }
 
 }  // namespace s::gui::drawer::menu::win

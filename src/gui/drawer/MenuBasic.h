@@ -34,11 +34,13 @@ public:
     int getItemWidth(std::string_view text, std::string_view shortcut, const gui::win::FontBase& font,
                      double scale) const override;
     int getPopupBorder(double scale) const override;
+    int getScrollArrowHeight(double scale) const override;
 
     void paintBarEntry(cairo_t* cr, const MenuBarEntry& entry) override;
     void paintPopup(cairo_t* cr, const platform::Rect& rect) override;
     void paintItem(cairo_t* cr, const MenuItemFace& item) override;
     void paintSeparator(cairo_t* cr, const platform::Rect& rect) override;
+    void paintScrollArrow(cairo_t* cr, const platform::Rect& rect, bool up, bool enabled) override;
 
     const char* getClassName() const override { return "s_gui_drawer_menu_win_Basic"; }
     base::IObject* newInstance() const override { return thread::take<Basic>(); }

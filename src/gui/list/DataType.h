@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace s::lang {
 class Localizer;
@@ -30,6 +32,11 @@ struct ColumnOptions {
     bool treeColumn = false;
     // Texts read left to right whatever their script (paths, names of files).
     bool leftToRight = false;
+    // The widest texts the column's cells show, if they have such: a literal (kept by the column
+    // as it is) and texts of the localizer by id (a static table; fetched again on every language
+    // change). The column is never narrower than any of them in the row font, at any scale.
+    std::string_view widestText = {};
+    std::span<const std::int32_t> widestTextIds = {};
 };
 
 // A column: its title (literal, or a text of the localizer fetched again on every language
@@ -61,6 +68,8 @@ public:
     bool isGlyphColumn() const { return m_options.glyphColumn; }
     bool isTreeColumn() const { return m_options.treeColumn; }
     bool isLeftToRight() const { return m_options.leftToRight; }
+    // The widest texts of its cells in the current language (empty when it names none).
+    const std::vector<std::string>& getWidestTexts() const { return m_widestTexts; }
     Comparator getComparator() const { return m_options.comparator; }
     bool isAscending() const { return m_options.ascending; }
     void setAscending(bool ascending) { m_options.ascending = ascending; }
@@ -72,7 +81,10 @@ public:
     void reset() override;
 
 private:
+    void fetchTexts();
+
     std::string m_title;
+    std::vector<std::string> m_widestTexts;
     std::int32_t m_textId = 0;
     lang::Localizer* m_localizer = nullptr;
     ColumnOptions m_options;

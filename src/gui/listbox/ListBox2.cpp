@@ -531,8 +531,13 @@ int ListBox2::columnPixelWidth(int column) const
     const listbox2::DataType* type = m_list.getColumn(column);
     if (type == nullptr)
         return 0;
-    if (type->getWidth() > 0)
-        return scaled(type->getWidth());
+    if (type->getWidth() > 0) {
+        int width = scaled(type->getWidth());
+        for (const std::string& widest : type->getWidestTexts())
+            width = std::max(width, text::TextEngine::forThisThread().measure(widest, m_rowFont, text::Flow::SingleLine, 0).width +
+                                        m_drawer.get().getCellPadding(type->showsIcons(), scale()));
+        return width;
+    }
     // Automatic: room for the caption.
     return text::TextEngine::forThisThread().measure(type->getTitle(), m_header->getFont(), text::Flow::SingleLine, 0).width +
            scaled(kCaptionRoom);

@@ -4,6 +4,8 @@
 #include "gui/menu/PopupMenu.h"
 #include "gui/text/FontSetting.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 namespace s::gui::win {
@@ -44,6 +46,11 @@ void MenuPanel::reset()
     m_host = nullptr;
     m_rows.clear();
     m_highlighted = -1;
+    m_heightLimit = 0;
+    m_itemHeight = 0;
+    m_arrowHeight = 0;
+    m_scroll = 0;
+    m_scrollDirection = 0;
     storePercentWidth(100);
     storePercentHeight(100);
 }
@@ -66,23 +73,32 @@ void MenuPanel::drawersChanged()
     redraw();
 }
 
+void MenuPanel::limitHeight(int height)
+{
+    m_heightLimit = std::max(0, height);
+    measure();
+    redraw();
+}
+
 void MenuPanel::measure()
 {
     m_rows.clear();
+    m_arrowHeight = 0;
     if (m_menu == nullptr) {
+        m_scroll = 0;
         setContentSizes(0, 0, 0, 0);
         return;
     }
     const drawer::IMenuDrawer& d = m_drawer.get();
     const double s = scale();
     const int border = d.getPopupBorder(s);
-    const int itemHeight = d.getItemHeight(m_fonts[kNormal], s);
+    m_itemHeight = d.getItemHeight(m_fonts[kNormal], s);
     const int separatorHeight = d.getSeparatorHeight(s);
     int width = 0;
     int y = border;
     for (int i = 0; i < m_menu->getEntryCount(); ++i) {
         const bool separator = m_menu->isSeparatorAt(i);
-        const int height = separator ? separatorHeight : itemHeight;
+        const int height = separator ? separatorHeight : m_itemHeight;
         if (!separator)
             width = std::max(width, d.getItemWidth(m_menu->captionAt(i), m_menu->shortcutAt(i), m_fonts[kNormal], s));
         m_rows.push_back(Rect::fromSize(border, y, 0, height));
@@ -91,22 +107,94 @@ void MenuPanel::measure()
     for (Rect& r : m_rows)
         r.right = r.left + width;
     const int totalWidth = width + 2 * border;
-    const int totalHeight = y + border;
+    int totalHeight = y + border;
+    if (m_heightLimit > 0 && totalHeight > m_heightLimit) {
+        m_arrowHeight = d.getScrollArrowHeight(s);
+        totalHeight = m_heightLimit;
+    }
     setContentSizes(totalWidth, totalHeight, totalWidth, totalHeight);
+    m_scroll = std::clamp(m_scroll, 0, scrollLimit());
+}
+
+Rect MenuPanel::view() const
+{
+    const int border = m_rows.empty() ? 0 : m_rows.front().top;
+    return Rect{0, border + m_arrowHeight, getContentPrefWidth(), getContentPrefHeight() - border - m_arrowHeight};
+}
+
+int MenuPanel::scrollLimit() const
+{
+    if (m_arrowHeight == 0 || m_rows.empty())
+        return 0;
+    return std::max(0, m_rows.back().bottom - m_rows.front().top - view().height());
 }
 
 int MenuPanel::rowAt(Point local) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].contains(local))
-            return static_cast<int>(i);
+    if (isScrolling() && !view().contains(local))
+        return -1;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (rowRect(i).contains(local))
+            return i;
     }
     return -1;
 }
 
 Rect MenuPanel::rowRect(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_rows[static_cast<std::size_t>(row)] : Rect{};
+    return row >= 0 && row < rowCount() ? m_rows[static_cast<std::size_t>(row)].offset(0, m_arrowHeight - m_scroll) : Rect{};
+}
+
+bool MenuPanel::isRowShown(int row) const
+{
+    const Rect r = rowRect(row);
+    const Rect v = view();
+    return !r.isEmpty() && r.top >= v.top && r.bottom <= v.bottom;
+}
+
+int MenuPanel::scrollArrowAt(Point local) const
+{
+    if (!isScrolling() || local.x < 0 || local.x >= getContentPrefWidth() || local.y < 0 ||
+        local.y >= getContentPrefHeight())
+        return 0;
+    const Rect v = view();
+    return local.y < v.top ? -1 : local.y >= v.bottom ? 1 : 0;
+}
+
+bool MenuPanel::scrollBy(int pixels)
+{
+    const int to = std::clamp(m_scroll + pixels, 0, scrollLimit());
+    if (to == m_scroll)
+        return false;
+    m_scroll = to;
+    redraw();
+    if (m_host != nullptr)
+        m_host->menuScrolled(*this);
+    return true;
+}
+
+void MenuPanel::reveal(int row)
+{
+    if (!isScrolling() || row < 0 || row >= rowCount())
+        return;
+    const Rect r = rowRect(row);
+    const Rect v = view();
+    if (r.top < v.top)
+        scrollBy(r.top - v.top);
+    else if (r.bottom > v.bottom)
+        scrollBy(r.bottom - v.bottom);
+}
+
+void MenuPanel::scrollWhileOver(int direction)
+{
+    if (direction == m_scrollDirection)
+        return;
+    m_scrollDirection = direction;
+    killTimer(kScrollTimer);
+    if (direction == 0)
+        return;
+    scrollBy(direction * m_itemHeight);
+    setTimer(kScrollTimer, kScrollTickMs);
 }
 
 void MenuPanel::setHighlighted(int row)
@@ -156,6 +244,12 @@ LResult MenuPanel::handleMessage(unsigned code, WParam wParam, LParam lParam)
         return 0;
     }
     case WM_TIMER:
+        if (wParam == kScrollTimer) {
+            // At the end of the items the arrow has nothing more to do.
+            if (!scrollBy(m_scrollDirection * m_itemHeight))
+                killTimer(kScrollTimer);
+            return 0;
+        }
         if (wParam == kHoverTimer) {
             stopHoverDelay();
             if (m_host != nullptr)
@@ -174,14 +268,31 @@ bool MenuPanel::takeKey(unsigned code, WParam virtualKey, LParam)
     return m_host->menuKey(code, static_cast<int>(virtualKey));
 }
 
+bool MenuPanel::takeWheel(Point screen, int delta)
+{
+    return m_host != nullptr && m_host->menuWheel(screen, delta);
+}
+
 void MenuPanel::paint(cairo_t* cr)
 {
     drawer::IMenuDrawer& d = m_drawer.get();
     d.paintPopup(cr, Rect::fromSize(0, 0, getWidth(), getHeight()));
     if (m_menu == nullptr)
         return;
+    const Rect v = view();
+    if (isScrolling()) {
+        const int border = v.top - m_arrowHeight;
+        d.paintScrollArrow(cr, Rect{border, border, v.right - border, v.top}, true, m_scroll > 0);
+        d.paintScrollArrow(cr, Rect{border, v.bottom, v.right - border, v.bottom + m_arrowHeight}, false,
+                           m_scroll < scrollLimit());
+        cairo_save(cr);
+        cairo_rectangle(cr, v.left, v.top, v.width(), v.height());
+        cairo_clip(cr);
+    }
     for (int i = 0; i < rowCount() && i < m_menu->getEntryCount(); ++i) {
-        const Rect& r = m_rows[static_cast<std::size_t>(i)];
+        const Rect r = rowRect(i);
+        if (r.bottom <= v.top || r.top >= v.bottom)
+            continue;
         if (m_menu->isSeparatorAt(i)) {
             d.paintSeparator(cr, r);
             continue;
@@ -199,6 +310,8 @@ void MenuPanel::paint(cairo_t* cr)
         face.submenu = m_menu->submenuAt(i) != nullptr;
         d.paintItem(cr, face);
     }
+    if (isScrolling())
+        cairo_restore(cr);
 }
 
 }  // namespace s::gui::win

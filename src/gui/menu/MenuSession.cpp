@@ -104,6 +104,7 @@ bool MenuSession::openLevel(PopupMenu& menu, Point anchor, PopupPlacement placem
     if (level.window == nullptr)
         return false;
     const bool first = m_levels.empty();
+    level.panel->limitHeight(m_display->workArea(Rect::fromSize(anchor.x, anchor.y, 1, 1)).height());
     level.window->setFrameBounds(Rect::fromSize(anchor.x, anchor.y, level.panel->getContentPrefWidth(),
                                                 level.panel->getContentPrefHeight()));
     if (first)
@@ -123,7 +124,9 @@ void MenuSession::openSubmenu(int levelIndex, int row, bool selectFirst)
     if (parent.openRow == row && levelIndex + 1 < levelCount()) {
         if (selectFirst) {
             Level& open = m_levels[static_cast<std::size_t>(levelIndex) + 1];
-            open.panel->setHighlighted(firstSelectable(menuRows(*open.menu)));
+            const int first = firstSelectable(menuRows(*open.menu));
+            open.panel->setHighlighted(first);
+            open.panel->reveal(first);
         }
         return;
     }
@@ -139,10 +142,11 @@ void MenuSession::openSubmenu(int levelIndex, int row, bool selectFirst)
     const Rect rowRect = opener.panel->rowRect(row);
     const Point rowTopLeft{opener.panel->getScreenX() + rowRect.left, opener.panel->getScreenY() + rowRect.top};
     const Rect parentBounds = opener.window->getNativeWindow()->bounds();
+    const Rect work = m_display->workArea(Rect::fromSize(rowTopLeft.x, rowTopLeft.y, rowRect.width(), rowRect.height()));
+    level.panel->limitHeight(work.height());
     const int width = level.panel->getContentPrefWidth();
     const int height = level.panel->getContentPrefHeight();
     const int firstRowTop = level.panel->rowCount() > 0 ? level.panel->rowRect(0).top : 0;
-    const Rect work = m_display->workArea(Rect::fromSize(rowTopLeft.x, rowTopLeft.y, rowRect.width(), rowRect.height()));
     int x = parentBounds.right;
     if (x + width > work.right && parentBounds.left - width >= work.left)
         x = parentBounds.left - width;
@@ -152,8 +156,11 @@ void MenuSession::openSubmenu(int levelIndex, int row, bool selectFirst)
     level.window->setFrameBounds(Rect::fromSize(x, y, width, height));
     m_levels.push_back(level);
     level.window->openPopup({x, y}, PopupPlacement::Below, false);
-    if (selectFirst)
-        level.panel->setHighlighted(firstSelectable(menuRows(*submenu)));
+    if (selectFirst) {
+        const int first = firstSelectable(menuRows(*submenu));
+        level.panel->setHighlighted(first);
+        level.panel->reveal(first);
+    }
 }
 
 void MenuSession::closeLevelsAfter(int levelIndex)
@@ -258,11 +265,16 @@ void MenuSession::menuPointer(unsigned code, Point screen)
         return;
     const int levelIndex = levelAt(screen);
     Level* level = levelIndex >= 0 ? &m_levels[static_cast<std::size_t>(levelIndex)] : nullptr;
-    const int row = level != nullptr ? level->panel->rowAt({screen.x - level->panel->getScreenX(),
-                                                            screen.y - level->panel->getScreenY()})
-                                     : -1;
+    const Point local = level != nullptr ? Point{screen.x - level->panel->getScreenX(), screen.y - level->panel->getScreenY()}
+                                         : Point{};
+    const int row = level != nullptr ? level->panel->rowAt(local) : -1;
     switch (code) {
     case WM_MOUSEMOVE:
+        // A scroll arrow under the pointer moves its popup's items; every other popup's stop.
+        for (int i = 0; i < levelCount(); ++i) {
+            MenuPanel* panel = m_levels[static_cast<std::size_t>(i)].panel;
+            panel->scrollWhileOver(i == levelIndex ? panel->scrollArrowAt(local) : 0);
+        }
         if (level != nullptr) {
             if (selectable(*level, row))
                 m_armed = true;
@@ -326,6 +338,7 @@ bool MenuSession::menuKey(unsigned code, int virtualKey)
     case MenuKeyAction::Select:
         level.panel->stopHoverDelay();
         level.panel->setHighlighted(outcome.row);
+        level.panel->reveal(outcome.row);
         return true;
     case MenuKeyAction::OpenSubmenu:
         openSubmenu(depth, outcome.row, true);
@@ -351,6 +364,30 @@ bool MenuSession::menuKey(unsigned code, int virtualKey)
     return virtualKey == VK_UP || virtualKey == VK_DOWN || virtualKey == VK_LEFT || virtualKey == VK_RIGHT ||
            virtualKey == VK_RETURN || virtualKey == VK_SPACE || virtualKey == VK_HOME || virtualKey == VK_END ||
            letterOf(virtualKey) != 0;
+}
+
+bool MenuSession::menuWheel(Point screen, int delta)
+{
+    const int levelIndex = levelAt(screen);
+    if (m_done || levelIndex < 0)
+        return true;
+    MenuPanel* panel = m_levels[static_cast<std::size_t>(levelIndex)].panel;
+    // A notch moves as many items as it moves lines elsewhere.
+    const long long pixels = -static_cast<long long>(delta) * m_display->wheelScrollLines() * panel->itemHeight() / platform::WHEEL_DELTA;
+    if (panel->scrollBy(static_cast<int>(std::clamp<long long>(pixels, -(1 << 24), 1 << 24))))
+        hover(levelIndex, panel->rowAt({screen.x - panel->getScreenX(), screen.y - panel->getScreenY()}));
+    return true;
+}
+
+void MenuSession::menuScrolled(MenuPanel& panel)
+{
+    // A submenu stays beside its row: when the row moves, the submenu closes.
+    for (int i = 0; i < levelCount(); ++i) {
+        if (m_levels[static_cast<std::size_t>(i)].panel == &panel && m_levels[static_cast<std::size_t>(i)].openRow >= 0) {
+            closeLevelsAfter(i);
+            return;
+        }
+    }
 }
 
 int MenuSession::onEvent(base::IObject* source, int code)

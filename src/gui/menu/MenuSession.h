@@ -65,6 +65,8 @@ public:
     void menuPointer(unsigned code, platform::Point screen) override;
     bool menuKey(unsigned code, int virtualKey) override;
     void menuHoverElapsed(MenuPanel& panel) override;
+    bool menuWheel(platform::Point screen, int delta) override;
+    void menuScrolled(MenuPanel& panel) override;
     int onEvent(base::IObject* source, int code) override;
 
 private:

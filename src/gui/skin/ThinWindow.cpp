@@ -1,5 +1,6 @@
 #include "gui/skin/ThinWindow.h"
 
+#include "gui/base/Contrast.h"
 #include "gui/drawer/CounterBasic.h"
 #include "gui/drawer/ListBoxThin.h"
 #include "gui/drawer/ListHeaderThin.h"
@@ -38,6 +39,11 @@ void ThinWindow::reset()
 
 ThinWindow* makeThinWindowSkin(const SkinColours& c)
 {
+    // Glyphs, check marks and texts are painted in the skin's colours moved just far enough to
+    // stand out from what they are painted on (kReadableContrast): some colour sets give an accent
+    // or a caption colour close to its own ground. Frames and fills keep the set's colours; a
+    // disabled part keeps its grey.
+    const auto ink = [](Colour colour, std::initializer_list<Colour> grounds) { return readableOn(colour, grounds); };
     ThinWindow* skin = thread::take<ThinWindow>();
     skin->setName(c.name);
 
@@ -49,21 +55,22 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setWindowDrawer(window);
 
     auto* button = thread::take<button::win::Thin>();
-    button->setColours(c[4], c[3], c[4], c[9]);
-    button->setting(IButtonDrawer::FontRole::Normal).setTextColour(c[6]);
+    // Buttons lie on the window's ground; a pushed one is filled with C9.
+    button->setColours(ink(c[4], {c[1]}), c[3], ink(c[4], {c[9]}), c[9]);
+    button->setting(IButtonDrawer::FontRole::Normal).setTextColour(ink(c[6], {c[1]}));
     button->setting(IButtonDrawer::FontRole::Disabled).setTextColour(c[3]);
-    button->setting(IButtonDrawer::FontRole::Pushed).setTextColour(c[10]);
+    button->setting(IButtonDrawer::FontRole::Pushed).setTextColour(ink(c[10], {c[9]}));
     skin->setButtonDrawer(button);
 
     auto* text = thread::take<text::win::Basic>();
     using Role = ITextDrawer::Role;
-    text->setting(Role::Normal).setTextColour(c[6]);
+    text->setting(Role::Normal).setTextColour(ink(c[6], {c[1]}));
     text->setting(Role::Normal).setEffectColour1(c[1]);
     text->setting(Role::Normal).setEffectColour2(c[7]);
     text->setting(Role::Disabled).setTextColour(c[3]);
-    text->setting(Role::Link).setTextColour(c[6]);
-    text->setting(Role::LinkHover).setTextColour(c[4]);
-    text->setting(Role::LinkPressed).setTextColour(c[4]);
+    text->setting(Role::Link).setTextColour(ink(c[6], {c[1]}));
+    text->setting(Role::LinkHover).setTextColour(ink(c[4], {c[1]}));
+    text->setting(Role::LinkPressed).setTextColour(ink(c[4], {c[1]}));
     for (Role role : {Role::Disabled, Role::Link, Role::LinkHover, Role::LinkPressed}) {
         text->setting(role).setEffectColour1(c[1]);
         text->setting(role).setEffectColour2(c[7]);
@@ -76,7 +83,7 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setScrollBarDrawer(scrollBar);
 
     auto* checkBox = thread::take<checkbox::win::Thin>();
-    checkBox->setColours(c[4], c[6], c[3]);
+    checkBox->setColours(ink(c[4], {c[1]}), ink(c[6], {c[1]}), c[3]);
     skin->setCheckBoxDrawer(checkBox);
 
     auto* radio = thread::take<radiobutton::win::Thin>();
@@ -99,14 +106,14 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setCounterDrawer(counter);
 
     auto* header = thread::take<listheader::win::Thin>();
-    header->setColours(c[4], c[9], c[10]);
+    header->setColours(c[4], c[9], ink(c[10], {c[9]}));
     skin->setListHeaderDrawer(header);
 
     auto* list = thread::take<listbox::win::Thin>();
     list->setRowBackground(c[11]);
-    list->setRowText(c[12]);
+    list->setRowText(ink(c[12], {c[11], c[13]}));
     list->setSelectionColour(c[9]);
-    list->setSelectedText(c[10]);
+    list->setSelectedText(ink(c[10], {c[9]}));
     list->setAlternateRowBackground(c[13]);
     skin->setListBoxDrawer(list);
 
@@ -115,7 +122,7 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     skin->setStatusBarDrawer(statusBar);
 
     auto* menu = thread::take<menu::win::Basic>();
-    menu->setColours(c[6], c[4], c[1]);
+    menu->setColours(ink(c[6], {c[1]}), c[4], c[1]);
     menu->setHotEntryFilled(false);
     skin->setMenuDrawer(menu);
 
@@ -138,11 +145,11 @@ ThinWindow* makeThinWindowSkin(const SkinColours& c)
     auto* field = thread::take<textfield::win::Thin>();
     textfield::win::TextFieldColours colours;
     colours.ground = c[11];
-    colours.text = c[12];
+    colours.text = ink(c[12], {c[11]});
     colours.frame = c[4];
     colours.focusFrame = c[4];
     colours.selection = c[9];
-    colours.selectedText = c[10];
+    colours.selectedText = ink(c[10], {c[9]});
     colours.disabledGround = c[1];
     colours.disabledText = c[3];
     field->setColours(colours);

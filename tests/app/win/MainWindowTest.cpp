@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace s::platform;
@@ -137,6 +139,46 @@ TEST_F(MainWindowTest, APlaceOffTheMonitorsIsCentredOnShow)
         openMain();
         EXPECT_EQ(frame().bounds(), Rect::fromSize(560, 225, 800, 600)) << width << "x" << height;
     }
+}
+
+// At twice the DPI on a 1440 × 900 monitor (its work area 1440 × 870 below a 30-pixel panel), a
+// default or stored size and place are shown whole inside the work area: the default 800 × 600
+// of the program's pixels is 1600 × 1200 of the frame's.
+TEST_F(MainWindowTest, SizesAndPlacesAreFittedIntoTheWorkAreaOnShow)
+{
+    display.reset();
+    system.desktop().dpi = 192.0;
+    system.desktop().monitors = {{Rect::fromSize(0, 0, 1440, 900), Rect::fromSize(0, 30, 1440, 870)}};
+    display = system.openDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    struct Case {
+        const char* what;
+        std::optional<Rect> stored;
+        Rect shown;
+    };
+    const Case cases[] = {
+        {"the default size, centred", std::nullopt, Rect::fromSize(0, 30, 1440, 870)},
+        {"a stored size too large, at the top-left", Rect::fromSize(0, 0, 1600, 1200), Rect::fromSize(0, 30, 1440, 870)},
+        {"a stored place over the bottom-right edges", Rect::fromSize(1000, 600, 800, 500), Rect::fromSize(640, 400, 800, 500)},
+        {"a stored place under the panel", Rect::fromSize(200, 10, 800, 500), Rect::fromSize(200, 30, 800, 500)},
+        {"a stored place inside, kept", Rect::fromSize(100, 100, 800, 500), Rect::fromSize(100, 100, 800, 500)},
+    };
+    for (const Case& c : cases) {
+        if (window != nullptr) {
+            window->recycle();
+            window = nullptr;
+        }
+        appWindow->forgetGeometry();
+        if (c.stored)
+            appWindow->setBounds(c.stored->left, c.stored->top, c.stored->width(), c.stored->height());
+        openMain();
+        EXPECT_EQ(frame().bounds(), c.shown) << c.what;
+    }
+    // What is stored is what was shown.
+    window->show(false, false);
+    pump();
+    EXPECT_EQ(store().getS32(kView, "Width", 0), 800);
+    EXPECT_EQ(store().getS32(kView, "Height", 0), 500);
 }
 
 TEST_F(MainWindowTest, TheTrayClickIconizesTheActiveWindowAndOneJustLeft)

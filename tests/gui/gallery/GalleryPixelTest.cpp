@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "ToolkitTesting.h"
+#include "gui/base/Contrast.h"
 #include "gui/skin/SkinColours.h"
 #include "gui/skin/ThinWindow.h"
 
@@ -59,6 +60,9 @@ protected:
         const std::uint32_t accent = c.rrggbb[3];
         const std::uint32_t text = c.rrggbb[5];
         const std::uint32_t pushedFill = c.rrggbb[8];
+        // Glyphs, button frames and check boxes lie on the window's ground in the accent made
+        // readable there.
+        const std::uint32_t glyph = toRgbHex(readableOn(fromRgbHex(accent), {fromRgbHex(background)}));
         EXPECT_EQ(pixel(*window, 0, 200), frame);
         EXPECT_EQ(pixel(*window, 719, 200), frame);
         EXPECT_EQ(pixel(*window, 360, 0), frame);
@@ -66,14 +70,14 @@ protected:
         EXPECT_EQ(pixel(*window, 4, 200), background);
         EXPECT_EQ(pixel(*window, 715, 300), background);
         EXPECT_GT(countOf(*gallery->plain, fromRgbHex(text)), 30) << "label text";
-        EXPECT_EQ(pixelOf(*gallery->push, 0, 12), accent) << "button frame";
-        EXPECT_EQ(pixelOf(*gallery->push, 40, 23), accent);
+        EXPECT_EQ(pixelOf(*gallery->push, 0, 12), glyph) << "button frame";
+        EXPECT_EQ(pixelOf(*gallery->push, 40, 23), glyph);
         EXPECT_EQ(pixelOf(*gallery->pushed, 2, 2), pushedFill) << "pushed fill";
         EXPECT_EQ(pixelOf(*gallery->pushed, 77, 21), pushedFill);
-        EXPECT_GT(countOf(*gallery->check, fromRgbHex(accent)), 20) << "check box frame";
+        EXPECT_GT(countOf(*gallery->check, fromRgbHex(glyph)), 20) << "check box frame";
         EXPECT_GT(countOf(*gallery->check, fromRgbHex(text), 24), 10) << "check box caption";
         EXPECT_GT(countOf(*gallery->bound, fromRgbHex(disabled)), 20) << "disabled check box";
-        EXPECT_GT(countOf(*gallery->grip, fromRgbHex(accent)), 8) << "size grip glyph";
+        EXPECT_GT(countOf(*gallery->grip, fromRgbHex(glyph)), 8) << "size grip glyph";
         EXPECT_EQ(pixelOf(*gallery->grip, 1, 1), background) << "the flat grip shows the window";
 
         // The drawers of the coming widgets, in the panel.

@@ -15,9 +15,12 @@ using s::platform::Point;
 using s::platform::Rect;
 namespace hl = s::platform::headless;
 using s::platform::VK_DOWN;
+using s::platform::VK_END;
+using s::platform::VK_HOME;
 using s::platform::VK_ESCAPE;
 using s::platform::VK_RETURN;
 using s::platform::VK_RIGHT;
+using s::platform::VK_UP;
 
 // Listbox-like menu: "Locate the File" (800), separator, "Skin" submenu (200, 201), "Exit" (990).
 PopupMenu* makeTestMenu()
@@ -172,6 +175,76 @@ TEST_F(MenuPopupTest, MenusFlipToStayInsideTheWorkArea)
     EXPECT_LE(root.right, 1280);
     EXPECT_EQ(sub.right, root.left) << "to the left of its popup";
     EXPECT_LE(sub.bottom, 1000);
+}
+
+// A submenu taller than the work area (80 languages on a 1000-pixel work area) is no higher than
+// the work area and scrolls: the keys keep the highlight in view, the wheel moves three items a
+// notch, the pointer resting on an arrow keeps moving them, and the last entry can be chosen.
+TEST_F(MenuPopupTest, AMenuTallerThanTheWorkAreaScrolls)
+{
+    s::thread::PooledPtr<PopupMenu> menu(makePopupMenu("View", nullptr));
+    menu->addItem(makeMenuItem("Always on Top", 700));
+    PopupMenu* languages = makePopupMenu("Language", nullptr);
+    constexpr int kCount = 80;
+    for (int i = 0; i < kCount; ++i)
+        languages->addItem(makeMenuItem("Language " + std::to_string(i), 1000 + i));
+    menu->addSubmenu(languages);
+    std::int32_t chosen = 0;
+    Rect sub;
+    drive([&] { chosen = menu->showBelow(300, 150, owner); },
+          [&] {
+              waitForLevels(1);
+              key(VK_DOWN);
+              key(VK_DOWN);
+              key(VK_RIGHT);
+              waitForLevels(2);
+              sub = popupBounds(1);
+              EXPECT_EQ(highlighted(1), 0);
+              EXPECT_EQ(scrollOffset(1), 0);
+              EXPECT_TRUE(rowShown(1, 0));
+              EXPECT_FALSE(rowShown(1, kCount - 1));
+
+              key(VK_END);
+              EXPECT_TRUE(eventually([&] { return highlighted(1) == kCount - 1; }));
+              EXPECT_TRUE(rowShown(1, kCount - 1)) << "End shows the last entry";
+              const int bottom = scrollOffset(1);
+              EXPECT_GT(bottom, 0);
+              key(VK_DOWN);
+              EXPECT_TRUE(eventually([&] { return highlighted(1) == 0; })) << "Down wraps to the first";
+              EXPECT_EQ(scrollOffset(1), 0) << "and shows it";
+              key(VK_HOME);
+              key(VK_UP);
+              EXPECT_TRUE(eventually([&] { return highlighted(1) == kCount - 1 && rowShown(1, kCount - 1); }));
+
+              key(VK_HOME);
+              EXPECT_TRUE(eventually([&] { return scrollOffset(1) == 0; }));
+              const Point middle{(sub.left + sub.right) / 2, (sub.top + sub.bottom) / 2};
+              move(middle);
+              hl::turnWheel(*display, -1, middle);
+              EXPECT_TRUE(eventually([&] { return scrollOffset(1) > 0; })) << "the wheel scrolls";
+              const int notch = scrollOffset(1);
+              hl::turnWheel(*display, 1, middle);
+              EXPECT_TRUE(eventually([&] { return scrollOffset(1) == 0; }));
+
+              // Resting on the lower arrow: a row at once, then a row per tick, up to the end.
+              move({middle.x, sub.bottom - 4});
+              EXPECT_TRUE(eventually([&] { return scrollOffset(1) > 0; }));
+              EXPECT_LT(scrollOffset(1), notch);
+              for (int i = 0; i < 2 * kCount && scrollOffset(1) != bottom; ++i) {
+                  const int before = scrollOffset(1);
+                  system.advanceClock(MenuPanel::kScrollTickMs);
+                  eventually([&] { return scrollOffset(1) != before; });
+              }
+              EXPECT_TRUE(eventually([&] { return scrollOffset(1) == bottom; })) << "as far as the last entry";
+              EXPECT_EQ(highlighted(1), -1) << "the arrow is no row";
+              const Point last = rowCentre(1, kCount - 1);
+              move(last);
+              EXPECT_TRUE(eventually([&] { return highlighted(1) == kCount - 1; }));
+              clickAt(last);
+          });
+    EXPECT_GE(sub.top, 0);
+    EXPECT_LE(sub.bottom, 1000) << "no higher than the work area";
+    EXPECT_EQ(chosen, 1000 + kCount - 1);
 }
 
 // A menu opened while another program holds the pointer grab (a panel still holding its press)

@@ -66,6 +66,18 @@ protected:
         onWindowThread([&] { row = menuHighlighted(level); });
         return row;
     }
+    int scrollOffset(int level)
+    {
+        int offset = -1;
+        onWindowThread([&] { offset = menuScrollOffset(level); });
+        return offset;
+    }
+    bool rowShown(int level, int row)
+    {
+        bool shown = false;
+        onWindowThread([&] { shown = menuRowShown(level, row); });
+        return shown;
+    }
     // Waits (on the driver thread) until what was injected has been served and the condition
     // holds: sends to the window run before its queued input, so one look is not enough.
     bool eventually(const std::function<bool()>& condition)

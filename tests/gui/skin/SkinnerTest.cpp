@@ -4,6 +4,7 @@
 #include "gui/skin/ButtonThin.h"
 #include "gui/skin/CheckBoxThin.h"
 #include "gui/skin/SkinSetting.h"
+#include "gui/base/Contrast.h"
 #include "gui/skin/ThinWindow.h"
 #include "gui/skin/WindowThin.h"
 #include "settings/XmlMappedData.h"
@@ -108,38 +109,40 @@ TEST(SkinnerTest, EverySkinBuildsEverySlotFromItsColours)
             ASSERT_NE(drawer, nullptr) << identity;
             EXPECT_STREQ(drawer->getClassName(), identity);
         }
+        // Glyphs, marks and texts take their colour made readable on what they are painted on.
+        const auto ink = [](Colour colour, std::initializer_list<Colour> grounds) { return readableOn(colour, grounds); };
         EXPECT_EQ(s->getWindowDrawer()->getBackgroundColour(), c[1]);
         EXPECT_EQ(s->getWindowDrawer()->getFrameColour(), c[2]);
         auto* button = static_cast<button::win::Thin*>(s->getButtonDrawer());
-        EXPECT_EQ(button->getNormalColour(), c[4]);
+        EXPECT_EQ(button->getNormalColour(), ink(c[4], {c[1]}));
         EXPECT_EQ(button->getDisabledColour(), c[3]);
         EXPECT_EQ(button->getPushedFill(), c[9]);
-        EXPECT_EQ(button->getSetting(IButtonDrawer::FontRole::Normal).getTextColour(), c[6]);
+        EXPECT_EQ(button->getSetting(IButtonDrawer::FontRole::Normal).getTextColour(), ink(c[6], {c[1]}));
         EXPECT_EQ(button->getSetting(IButtonDrawer::FontRole::Disabled).getTextColour(), c[3]);
-        EXPECT_EQ(button->getSetting(IButtonDrawer::FontRole::Pushed).getTextColour(), c[10]);
+        EXPECT_EQ(button->getSetting(IButtonDrawer::FontRole::Pushed).getTextColour(), ink(c[10], {c[9]}));
         const ITextDrawer* text = s->getTextDrawer();
-        EXPECT_EQ(text->getSetting(ITextDrawer::Role::Normal).getTextColour(), c[6]);
+        EXPECT_EQ(text->getSetting(ITextDrawer::Role::Normal).getTextColour(), ink(c[6], {c[1]}));
         EXPECT_EQ(text->getSetting(ITextDrawer::Role::Normal).getEffectColour1(), c[1]);
         EXPECT_EQ(text->getSetting(ITextDrawer::Role::Normal).getEffectColour2(), c[7]);
         EXPECT_EQ(text->getSetting(ITextDrawer::Role::Disabled).getTextColour(), c[3]);
-        EXPECT_EQ(text->getSetting(ITextDrawer::Role::LinkHover).getTextColour(), c[4]);
+        EXPECT_EQ(text->getSetting(ITextDrawer::Role::LinkHover).getTextColour(), ink(c[4], {c[1]}));
         EXPECT_EQ(s->getScrollBarDrawer()->getThickness(), 15);
         EXPECT_EQ(s->getScrollBarDrawer()->getSecondColour(), c[8]);
         EXPECT_EQ(s->getCounterDrawer()->getColour1(), c[14]);
         EXPECT_EQ(s->getCounterDrawer()->getColour2(), c[15]);
-        EXPECT_EQ(s->getListHeaderDrawer()->getTextColour(), c[10]);
+        EXPECT_EQ(s->getListHeaderDrawer()->getTextColour(), ink(c[10], {c[9]}));
         EXPECT_EQ(s->getListBoxDrawer()->getAlternateRowBackground(), c[13]);
         EXPECT_EQ(s->getStatusBarDrawer()->getPreferredHeight(), 13);
         // The text field reads like the list's rows.
         const auto& field = static_cast<textfield::win::Thin*>(s->getTextFieldDrawer())->getColours();
         EXPECT_EQ(field.ground, c[11]);
-        EXPECT_EQ(field.text, c[12]);
+        EXPECT_EQ(field.text, ink(c[12], {c[11]}));
         EXPECT_EQ(field.frame, c[4]);
         EXPECT_EQ(field.selection, c[9]);
-        EXPECT_EQ(field.selectedText, c[10]);
+        EXPECT_EQ(field.selectedText, ink(c[10], {c[9]}));
         EXPECT_EQ(s->getTextFieldDrawer()->getSetting(ITextFieldDrawer::FontRole::Placeholder).getTextColour(),
                   halfway(c[12], c[11]));
-        EXPECT_EQ(s->getMenuDrawer()->getHighlightTextColour(), c[1]);
+        EXPECT_EQ(s->getMenuDrawer()->getHighlightTextColour(), ink(c[1], {c[4]}));
         EXPECT_EQ(s->getGroupBoxDrawer()->getFrameColour(), c[5]);
         const bool dark = s->getName() == "Classic LG";
         EXPECT_EQ(s->getListBoxDrawer()->getRowBackground(), dark ? fromRgbHex(0x313131) : fromRgbHex(0xFFFFFF));
@@ -192,7 +195,7 @@ Colour roleColour(ISkin& s, int n)
     case 1: return s.getWindowDrawer()->getBackgroundColour();
     case 2: return s.getWindowDrawer()->getFrameColour();
     case 3: return button->getDisabledColour();
-    case 4: return button->getNormalColour();
+    case 4: return s.getListHeaderDrawer()->getColour();
     case 5: return s.getGroupBoxDrawer()->getFrameColour();
     case 6: return text.getTextColour();
     case 7: return text.getEffectColour2();
@@ -221,8 +224,12 @@ TEST_P(SkinColoursTest, EveryRoleHasItsColour)
     const int index = skinner->findSkin(row.name);
     ASSERT_GE(index, 0);
     ISkin* s = skinner->getSkin(static_cast<std::size_t>(index));
-    for (int n = 1; n <= 15; ++n)
-        EXPECT_EQ(toRgbHex(roleColour(*s, n)), row.colours[n - 1]) << "C" << n;
+    for (int n = 1; n <= 15; ++n) {
+        // C10 is carried only as text on C9, made readable there.
+        const std::uint32_t expected =
+            n == 10 ? toRgbHex(readableOn(fromRgbHex(row.colours[9]), {fromRgbHex(row.colours[8])})) : row.colours[n - 1];
+        EXPECT_EQ(toRgbHex(roleColour(*s, n)), expected) << "C" << n;
+    }
 }
 
 // Written from the colour table of the skins, not from the program's own.

@@ -40,4 +40,20 @@ inline int menuHighlighted(int level)
     return panel != nullptr ? panel->highlighted() : -2;
 }
 
+// How far an open popup's items are scrolled, and whether a row of it shows whole (false when no
+// such popup is open).
+inline int menuScrollOffset(int level)
+{
+    win::MenuSession* session = win::MenuSession::active();
+    win::MenuPanel* panel = session != nullptr ? session->panelAt(level) : nullptr;
+    return panel != nullptr ? panel->scrollOffset() : -1;
+}
+
+inline bool menuRowShown(int level, int row)
+{
+    win::MenuSession* session = win::MenuSession::active();
+    win::MenuPanel* panel = session != nullptr ? session->panelAt(level) : nullptr;
+    return panel != nullptr && panel->isRowShown(row);
+}
+
 }  // namespace s::gui::testing

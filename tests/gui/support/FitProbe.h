@@ -1,0 +1,68 @@
+#pragma once
+
+#include "gui/component/IComponent.h"
+#include "gui/widgets/Captioned.h"
+#include "gui/widgets/Label.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Whether a window's captions fit their boxes: every shown button, check box and label with a
+// text keeps the width its caption needs (its preferred width) and its height inside every box
+// that holds it.
+namespace s::gui::testing {
+
+inline platform::Rect screenRectOf(const IComponent& c)
+{
+    return platform::Rect::fromSize(c.getScreenX(), c.getScreenY(), c.getWidth(), c.getHeight());
+}
+
+// The part of the component its boxes and the window leave visible.
+inline platform::Rect visiblePart(const IComponent& c)
+{
+    platform::Rect visible = screenRectOf(c);
+    for (const IComponent* parent = c.getParent(); parent != nullptr; parent = parent->getParent())
+        visible = visible.intersect(screenRectOf(*parent));
+    return visible;
+}
+
+inline bool shownWithAncestors(const IComponent& c)
+{
+    for (const IComponent* p = &c; p != nullptr; p = p->getParent()) {
+        if (!p->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// "caption: shown W × H of needed W × H" for each caption cut.
+inline void collectCutCaptions(const IComponent& c, std::vector<std::string>& cut)
+{
+    std::string text;
+    if (const auto* captioned = dynamic_cast<const win::Captioned*>(&c))
+        text = captioned->getText();
+    else if (const auto* label = dynamic_cast<const win::Label*>(&c))
+        text = label->getText();
+    if (!text.empty() && text.front() != '#' && shownWithAncestors(c)) {
+        const platform::Rect visible = visiblePart(c);
+        // The whole width its caption and paddings take; the height it was given (a fixed-height
+        // button keeps less than its paddings above and below), unless a box cuts it.
+        const int needWidth = c.getContentPrefWidth();
+        const int needHeight = std::min(c.getContentPrefHeight(), c.getHeight());
+        if (visible.width() < needWidth || visible.height() < needHeight)
+            cut.push_back(text + ": shown " + std::to_string(visible.width()) + " x " + std::to_string(visible.height()) +
+                          " of " + std::to_string(needWidth) + " x " + std::to_string(needHeight));
+    }
+    for (const IComponent* child : c.getChildren())
+        collectCutCaptions(*child, cut);
+}
+
+inline std::vector<std::string> cutCaptions(const IComponent& root)
+{
+    std::vector<std::string> cut;
+    collectCutCaptions(root, cut);
+    return cut;
+}
+
+}  // namespace s::gui::testing
