@@ -2,8 +2,13 @@
 // loop-mounted scratch file system: `ostrel --console --watch DIR` (output to a file),
 // `inotifywait -m -r` and `fatrace -c`. Prints, per watcher, the records expected and captured,
 // the capture ratio, the watcher's CPU time per expected record and its peak RSS, and the medians
-// over the runs. Usage: ostrel_console_bench [--creates N] [--runs R] [--ostrel PATH]
-// (bench/changelog/setup.sh installs inotify-tools and fatrace).
+// over the runs. Then the console's latency at real time (`--period 1`, a folder in /dev/shm):
+// from a file's creation to its line on the output, over --writes files one after the other,
+// printed as `latency_realtime_p50` and `latency_realtime_p95` (ms, medians over the runs).
+// Usage: ostrel_console_bench [--creates N] [--runs R] [--writes N] [--ostrel PATH]
+//                             [--before PATH] [--only capture|latency]
+// (bench/changelog/setup.sh installs inotify-tools and fatrace). --before PATH measures that
+// program's latency too, in the same runs, printed with the suffix _before.
 #include "../monitor/ScratchFileSystem.h"
 #include "../monitor/Workload.h"
 #include "../support/Statistics.h"
@@ -18,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <poll.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -289,6 +295,115 @@ Measure measure(const Watcher& watcher, const std::string& ostrel, const std::st
     return result;
 }
 
+// The console at real time on a folder of its own; each of `writes` files is created and its line
+// waited for before the next. The latencies' 50th and 95th percentiles in ms, or false.
+bool measureLatency(const std::string& ostrel, int writes, double& p50, double& p95)
+{
+    std::string folder = "/dev/shm/ostrel-console-latency-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        return false;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words = {ostrel, "--console", "--watch", folder, "--period", "1"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::vector<double> latencies;
+    std::string pending;
+    // Reads the output until a line holds name; false after 5 s.
+    const auto waitForLine = [&](const std::string& name) {
+        const auto end = Clock::now() + 5s;
+        for (;;) {
+            for (std::size_t newline; (newline = pending.find('\n')) != std::string::npos;) {
+                // The name is a cell of its own: "latency-1" is not "latency-10".
+                const bool found = pending.substr(0, newline).find('\t' + name + '\t') != std::string::npos;
+                pending.erase(0, newline + 1);
+                if (found)
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd ready{out[0], POLLIN, 0};
+            if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            pending.append(buffer, static_cast<std::size_t>(got));
+        }
+    };
+    if (started) {
+        const auto begun = Clock::now();
+        while (readAll(folder + ".err").find("ostrel: watching ") == std::string::npos && Clock::now() - begun < 10s)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(1s);
+        for (int i = 0; i < writes; ++i) {
+            const std::string name = "latency-" + std::to_string(i);
+            const auto before = Clock::now();
+            const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
+            const bool seen = waitForLine(name);
+            latencies.push_back(seen ? std::chrono::duration<double, std::milli>(Clock::now() - before).count() : 5000);
+            // Apart from each other, as single changes come.
+            std::this_thread::sleep_for(50ms);
+        }
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(out[0]);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::remove(folder + ".err", error);
+    if (latencies.empty())
+        return false;
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies[std::min(latencies.size() - 1,
+                                  static_cast<std::size_t>(share * static_cast<double>(latencies.size() - 1) + 0.5))];
+    };
+    p50 = at(0.50);
+    p95 = at(0.95);
+    return true;
+}
+
+// The latency part: this build and, when given, the one before, in the same runs.
+void runLatency(const std::string& ostrel, const std::string& before, int runs, int writes)
+{
+    std::vector<double> p50s, p95s, p50sBefore, p95sBefore;
+    for (int run = 1; run <= runs; ++run) {
+        double p50 = 0;
+        double p95 = 0;
+        if (measureLatency(ostrel, writes, p50, p95)) {
+            p50s.push_back(p50);
+            p95s.push_back(p95);
+            std::printf("# latency run %d, this build: p50 %.2f ms, p95 %.2f ms\n", run, p50, p95);
+        }
+        if (!before.empty() && measureLatency(before, writes, p50, p95)) {
+            p50sBefore.push_back(p50);
+            p95sBefore.push_back(p95);
+            std::printf("# latency run %d, before: p50 %.2f ms, p95 %.2f ms\n", run, p50, p95);
+        }
+    }
+    std::printf("latency_realtime_p50 %.2f ms\n", bench::median(p50s));
+    std::printf("latency_realtime_p95 %.2f ms\n", bench::median(p95s));
+    if (!before.empty()) {
+        std::printf("latency_realtime_p50_before %.2f ms\n", bench::median(p50sBefore));
+        std::printf("latency_realtime_p95_before %.2f ms\n", bench::median(p95sBefore));
+    }
+}
+
 bool installed(const char* program)
 {
     const char* path = std::getenv("PATH");
@@ -307,14 +422,27 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     WorkloadShape shape;
     int runs = 5;
+    int writes = 100;
     std::string ostrel = OSTREL_EXECUTABLE;
+    std::string before;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--creates") == 0)
             shape.creates = std::max(100, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--writes") == 0)
+            writes = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--ostrel") == 0)
             ostrel = argv[i + 1];
+        else if (std::strcmp(argv[i], "--before") == 0)
+            before = argv[i + 1];
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+    }
+    if (only == "latency") {
+        runLatency(ostrel, before, runs, writes);
+        return 0;
     }
     bench::ScratchFileSystem scratch;
     std::string note;
@@ -386,5 +514,7 @@ int main(int argc, char** argv)
                     bench::median(againstInotify));
     std::error_code error;
     std::filesystem::remove_all(files, error);
+    if (only.empty())
+        runLatency(ostrel, before, runs, writes);
     return 0;
 }

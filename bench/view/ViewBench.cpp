@@ -4,18 +4,34 @@
 // it did through the summary it writes at its end with --stats. Prints `name value unit` lines,
 // medians over the runs:
 //
-//   start_to_first_paint   ms  from starting the program to its window's first presented frame
-//   latency_p50, _p95      ms  from a write to the first presented frame that changes the list
-//                              (at "Real Time"), over the writes of a run
-//   rss_idle               MB  resident memory with an empty list
-//   rss_20000_rows         MB  the same with the log full at 20,000 (19,999 rows)
-//   cpu_idle_minute        %   processor time of one core over a quiet minute at the 1 s period
-//   burst_accounted        1   records logged, merged, dropped and lost over 100,000 creates
-//   burst_send_max         ms  the longest the refresh task waited for the window during the burst
+//   start_to_first_paint      ms  from starting the program to its window's first presented frame
+//   latency_realtime_p50, _p95
+//                             ms  from a write to the first presented frame that changes the list
+//                                 (at "Real Time"), over the writes of a run
+//   rss_idle                  MB  resident memory with an empty list
+//   rss_20000_rows            MB  the same with the log full at 20,000 (19,999 rows)
+//   cpu_idle_minute           %   processor time of one core over a quiet minute at the 1 s period
+//   cpu_idle_minute_realtime  %   the same at "Real Time"
+//   wakeups_idle_per_s        1/s the voluntary context switches of all the program's threads per
+//                                 second over the quiet minute at the 1 s period
+//   burst_accounted           1   records logged, merged, dropped and lost over 100,000 creates
+//   burst_send_max            ms  the longest the refresh task waited for the window during the burst
+//   burst_cpu_per_change_realtime, _1s
+//                             us  processor time of the program from the start of the burst until
+//                                 it is idle again, per create, at "Real Time" and at 1 s
+//   burst_cpu_ratio_realtime_to_1s
+//                             1   the two above, one over the other in each run
+//   menu_open_idle_p95        ms  from a click on "View" in the menu bar to the menu's first
+//                                 presented frame, at "Real Time" with nothing changing
+//   menu_open_during_burst_p95
+//                             ms  the same while a burst of creates runs
+//   menu_clicks_unanswered    1   clicks on "View" that opened nothing within 500 ms (and were
+//                                 given again), over both
 //
 // Usage: ostrel_view_bench [--runs N] [--writes N] [--idle-seconds S] [--burst N] [--dir PARENT]
-//                          [--ostrel PATH] [--only latency|burst|idle]
-// --only measures one part alone (the others print 0).
+//                          [--ostrel PATH] [--before PATH] [--only latency|burst|idle|menu]
+// --only measures one part alone (the others print 0). --before PATH measures that program too, in
+// the same runs, one after the other, and prints its figures with the suffix _before.
 // The watched folder is made in PARENT (default /dev/shm: a file system no build writes to, so
 // that only the benchmark's own changes reach a watch that sees the whole file system).
 #include "../support/Statistics.h"
@@ -25,15 +41,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +87,7 @@ struct Options {
     int burst = 100000;
     std::string parent = "/dev/shm";
     std::string ostrel = OSTREL_EXECUTABLE;
+    std::string before;
     std::string only;
 
     bool measures(std::string_view part) const { return only.empty() || only == part; }
@@ -92,6 +112,26 @@ double residentMegabytes(pid_t pid)
     const std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
     const std::size_t line = status.find("VmRSS:");
     return line == std::string::npos ? 0 : std::atof(status.c_str() + line + 6) / 1024.0;
+}
+
+// The voluntary context switches of every thread of pid: each is a time a thread went to sleep.
+double voluntarySwitches(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (folder == nullptr)
+        return 0;
+    double sum = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string status = readAll(tasks + "/" + entry->d_name + "/status");
+        const std::size_t line = status.find("\nvoluntary_ctxt_switches:");
+        if (line != std::string::npos)
+            sum += std::atof(status.c_str() + line + 25);
+    }
+    ::closedir(folder);
+    return sum;
 }
 
 // User and system processor time in seconds.
@@ -149,9 +189,9 @@ struct Scene {
 // The program on the scene, with its standard error in a file.
 class Program {
 public:
-    Program(const Options& options, const Scene& scene) : m_errors((scene.root / "stderr.txt").string())
+    Program(const std::string& executable, const Scene& scene) : m_errors((scene.root / "stderr.txt").string())
     {
-        std::vector<std::string> words = {options.ostrel, "--watch", scene.watched.string(), "--stats"};
+        std::vector<std::string> words = {executable, "--watch", scene.watched.string(), "--stats"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -306,6 +346,48 @@ public:
         m_pids.clear();
     }
 
+    // The strip at the bottom of the main window that holds the status line: frames there never
+    // show a change of the list.
+    XRectangle statusStrip()
+    {
+        constexpr int kStripHeight = 28;
+        XWindowAttributes attributes{};
+        if (m_main == 0 || XGetWindowAttributes(m_display, m_main, &attributes) == 0)
+            return {};
+        return {0, static_cast<short>(std::max(attributes.height - kStripHeight, 0)),
+                static_cast<unsigned short>(attributes.width), static_cast<unsigned short>(kStripHeight)};
+    }
+
+    // A point of the main window on the screen; false before its first frame.
+    bool mainPoint(int windowX, int windowY, int* x, int* y)
+    {
+        Window child = 0;
+        return m_main != 0 &&
+               XTranslateCoordinates(m_display, m_main, DefaultRootWindow(m_display), windowX, windowY, x, y, &child);
+    }
+    // The pointer to (x, y), where the next click is given.
+    void movePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XFlush(m_display);
+    }
+    // A click of the button where the pointer is, through XTEST, the release a little after the
+    // press as a hand gives it.
+    void click(unsigned button)
+    {
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, False, 20);
+        XFlush(m_display);
+    }
+    bool hasTest()
+    {
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        return XTestQueryExtension(m_display, &event, &error, &major, &minor) != 0;
+    }
+
 private:
     long pidOf(Window window)
     {
@@ -401,18 +483,20 @@ struct RunFigures {
 };
 
 // At "Real Time" with the log at 20,000: first paint, write latency, memory.
-RunFigures measureLatencyAndMemory(const Options& options, XScreen& screen)
+RunFigures measureLatencyAndMemory(const Options& options, const std::string& executable, XScreen& screen)
 {
     Scene scene(options.parent, 1, 20000);
     screen.forgetMain();
-    Program program(options, scene);
+    Program program(executable, scene);
     RunFigures figures;
     if (!waitFirstPaint(screen, program, &figures.firstPaint)) {
         std::fprintf(stderr, "the window never painted:\n%s\n", program.stop().c_str());
         std::exit(1);
     }
     std::this_thread::sleep_for(1500ms);
-    const std::vector<XRectangle> quiet = screen.quietAreas(program.pid(), 1500ms);
+    std::vector<XRectangle> quiet = screen.quietAreas(program.pid(), 2500ms);
+    // A status label that changed once is no change of the list either.
+    quiet.push_back(screen.statusStrip());
     drain(screen, program.pid(), 300ms, quiet);
     figures.rssIdle = residentMegabytes(program.pid());
 
@@ -446,27 +530,51 @@ RunFigures measureLatencyAndMemory(const Options& options, XScreen& screen)
     return figures;
 }
 
-double measureIdleProcessor(const Options& options, XScreen& screen)
+struct IdleFigures {
+    double processor = -1;
+    double wakeups = -1;
+};
+
+// Processor time and wake-ups over a quiet stretch at the period.
+IdleFigures measureIdle(const Options& options, const std::string& executable, XScreen& screen, int period)
 {
-    Scene scene(options.parent, 1000, 2000);
+    Scene scene(options.parent, period, 2000);
     screen.forgetMain();
-    Program program(options, scene);
+    Program program(executable, scene);
     double firstPaint = 0;
     if (!waitFirstPaint(screen, program, &firstPaint))
-        return -1;
+        return {};
     std::this_thread::sleep_for(5s);
     const double before = processorSeconds(program.pid());
+    const double switchesBefore = voluntarySwitches(program.pid());
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
     const double used = processorSeconds(program.pid()) - before;
+    const double switches = voluntarySwitches(program.pid()) - switchesBefore;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     program.stop();
-    return 100.0 * used / elapsed;
+    return {100.0 * used / elapsed, switches / elapsed};
+}
+
+// Waits until the program has been idle for two seconds in a row (under 20 ms of processor time
+// in each, a tick or two); false after two minutes.
+bool waitIdle(pid_t pid)
+{
+    const auto end = Clock::now() + 120s;
+    int quietSeconds = 0;
+    while (quietSeconds < 2 && Clock::now() < end) {
+        const double before = processorSeconds(pid);
+        std::this_thread::sleep_for(1s);
+        quietSeconds = processorSeconds(pid) - before < 0.02 ? quietSeconds + 1 : 0;
+    }
+    return quietSeconds >= 2;
 }
 
 struct BurstFigures {
     double accounted = 0;
     double sendMax = 0;
+    // Microseconds of processor time per create.
+    double processorPerChange = 0;
 };
 
 std::uint64_t summaryNumber(const std::string& summary, const char* name)
@@ -476,22 +584,22 @@ std::uint64_t summaryNumber(const std::string& summary, const char* name)
     return std::regex_search(summary, match, pattern) ? std::stoull(match[1].str()) : 0;
 }
 
-BurstFigures measureBurst(const Options& options, XScreen& screen)
+BurstFigures measureBurst(const Options& options, const std::string& executable, XScreen& screen, int period)
 {
-    Scene scene(options.parent, 1, 20000);
+    Scene scene(options.parent, period, 20000);
     screen.forgetMain();
-    Program program(options, scene);
+    Program program(executable, scene);
     double firstPaint = 0;
-    if (!waitFirstPaint(screen, program, &firstPaint))
+    if (!waitFirstPaint(screen, program, &firstPaint) || !waitIdle(program.pid()))
         return {};
-    std::this_thread::sleep_for(1500ms);
-    const std::vector<XRectangle> quiet = screen.quietAreas(program.pid(), 1000ms);
+    const double before = processorSeconds(program.pid());
     makeFiles(scene.watched, "burst-", options.burst);
-    drain(screen, program.pid(), 3000ms, quiet);
+    const bool settled = waitIdle(program.pid());
+    const double used = processorSeconds(program.pid()) - before;
     const std::string errors = program.stop();
     const std::size_t at = errors.rfind("ostrel: logged");
-    if (at == std::string::npos) {
-        std::fprintf(stderr, "no summary from the program:\n%s\n", errors.c_str());
+    if (!settled || at == std::string::npos) {
+        std::fprintf(stderr, "the burst did not settle or no summary came from the program:\n%s\n", errors.c_str());
         return {};
     }
     const std::string summary = errors.substr(at);
@@ -500,6 +608,82 @@ BurstFigures measureBurst(const Options& options, XScreen& screen)
     BurstFigures figures;
     figures.accounted = static_cast<double>(accounted) / options.burst;
     figures.sendMax = static_cast<double>(summaryNumber(summary, "longest send")) / 1000.0;
+    figures.processorPerChange = 1e6 * used / options.burst;
+    return figures;
+}
+
+// A click on "View" in the menu bar opens the View menu: the time from the click to the menu's
+// first frame. A click that opens nothing within 500 ms (the toolkit sometimes takes the first
+// click after a menu closed for the window's activation alone) is followed by another, and counted
+// in unanswered; 3000 ms when no menu came after three clicks.
+double openMenu(XScreen& screen, pid_t pid, int x, int y, int& unanswered)
+{
+    // The pointer rests on the caption before the click, as a hand's does.
+    screen.movePointer(x, y);
+    std::this_thread::sleep_for(50ms);
+    double open = 3000;
+    for (int attempt = 0; attempt < 3 && open >= 3000; ++attempt) {
+        const auto clicked = Clock::now();
+        screen.click(Button1);
+        while (auto frame = screen.nextFrame(pid, clicked + 500ms)) {
+            if (!frame->ofMain) {
+                open = millisecondsBetween(clicked, frame->at);
+                break;
+            }
+        }
+        if (open >= 3000)
+            ++unanswered;
+    }
+    if (open >= 3000)
+        std::fprintf(stderr, "no menu opened after three clicks\n");
+    else
+        screen.click(Button1);  // a second click on the caption closes the menu again
+    // The menu's closing and the list's frames meanwhile.
+    const auto settle = Clock::now() + 200ms;
+    while (screen.nextFrame(pid, settle)) {
+    }
+    return open;
+}
+
+struct MenuFigures {
+    double idle = -1;
+    double duringBurst = -1;
+    int unanswered = 0;
+};
+
+// At "Real Time": 20 menus opened on a quiet program, then menus opened while bursts of creates
+// run (up to three bursts, until 20 menus opened during them); the 95th percentiles.
+MenuFigures measureMenus(const Options& options, const std::string& executable, XScreen& screen)
+{
+    Scene scene(options.parent, 1, 20000);
+    screen.forgetMain();
+    Program program(executable, scene);
+    double firstPaint = 0;
+    int x = 0;
+    int y = 0;
+    // "View", the menu bar's first caption, at the window's top left (96 DPI).
+    if (!waitFirstPaint(screen, program, &firstPaint) || !waitIdle(program.pid()) || !screen.mainPoint(22, 16, &x, &y))
+        return {};
+    MenuFigures figures;
+    std::vector<double> quiet;
+    for (int i = 0; i < 20; ++i)
+        quiet.push_back(openMenu(screen, program.pid(), x, y, figures.unanswered));
+    std::vector<double> busy;
+    for (int burst = 0; burst < 3 && busy.size() < 20; ++burst) {
+        std::atomic<bool> done{false};
+        std::thread creates([&] {
+            makeFiles(scene.watched, "menu-" + std::to_string(burst) + "-", options.burst);
+            done = true;
+        });
+        std::this_thread::sleep_for(100ms);
+        while (!done)
+            busy.push_back(openMenu(screen, program.pid(), x, y, figures.unanswered));
+        creates.join();
+        waitIdle(program.pid());
+    }
+    program.stop();
+    figures.idle = percentile(quiet, 0.95);
+    figures.duringBurst = percentile(busy, 0.95);
     return figures;
 }
 
@@ -521,6 +705,8 @@ Options parse(int argc, char** argv)
             options.parent = value;
         else if (name == "--ostrel")
             options.ostrel = value;
+        else if (name == "--before")
+            options.before = value;
         else if (name == "--only")
             options.only = value;
     }
@@ -528,6 +714,75 @@ Options parse(int argc, char** argv)
 }
 
 }  // namespace
+
+// Every figure of one program over the runs.
+struct Figures {
+    std::vector<double> firstPaint, p50, p95, rssIdle, rssFull, idle, idleRealTime, wakeups, accounted, sendMax,
+        burstRealTime, burst1s, burstRatio, menuIdle, menu, unanswered;
+
+    void measure(const Options& options, const std::string& executable, XScreen& screen, int run, const char* name)
+    {
+        const RunFigures figures =
+            options.measures("latency") ? measureLatencyAndMemory(options, executable, screen) : RunFigures{};
+        firstPaint.push_back(figures.firstPaint);
+        p50.push_back(figures.latencyP50);
+        p95.push_back(figures.latencyP95);
+        rssIdle.push_back(figures.rssIdle);
+        rssFull.push_back(figures.rssFull);
+        const BurstFigures realTime = options.measures("burst") ? measureBurst(options, executable, screen, 1) : BurstFigures{};
+        const BurstFigures oneSecond =
+            options.measures("burst") ? measureBurst(options, executable, screen, 1000) : BurstFigures{};
+        accounted.push_back(realTime.accounted);
+        sendMax.push_back(realTime.sendMax);
+        burstRealTime.push_back(realTime.processorPerChange);
+        burst1s.push_back(oneSecond.processorPerChange);
+        burstRatio.push_back(oneSecond.processorPerChange > 0 ? realTime.processorPerChange / oneSecond.processorPerChange
+                                                              : 0);
+        const IdleFigures quiet = options.measures("idle") ? measureIdle(options, executable, screen, 1000) : IdleFigures{};
+        const IdleFigures quietRealTime =
+            options.measures("idle") ? measureIdle(options, executable, screen, 1) : IdleFigures{};
+        idle.push_back(quiet.processor);
+        wakeups.push_back(quiet.wakeups);
+        idleRealTime.push_back(quietRealTime.processor);
+        const MenuFigures menus = options.measures("menu") ? measureMenus(options, executable, screen) : MenuFigures{};
+        menuIdle.push_back(menus.idle);
+        menu.push_back(menus.duringBurst);
+        unanswered.push_back(menus.unanswered);
+        std::printf("# run %d, %s: first paint %.1f ms, latency p50 %.1f p95 %.1f ms, rss %.1f / %.1f MB, "
+                    "burst %.4f accounted, send max %.1f ms, cpu per change %.2f us (real time) %.2f us (1 s), "
+                    "idle %.3f %% (1 s) %.3f %% (real time), %.2f wake-ups/s, menu p95 %.1f ms (quiet) %.1f ms (burst)\n",
+                    run + 1, name, figures.firstPaint, figures.latencyP50, figures.latencyP95, figures.rssIdle,
+                    figures.rssFull, realTime.accounted, realTime.sendMax, realTime.processorPerChange,
+                    oneSecond.processorPerChange, quiet.processor, quietRealTime.processor, quiet.wakeups, menus.idle,
+                    menus.duringBurst);
+        std::fflush(stdout);
+    }
+
+    void print(const char* suffix) const
+    {
+        const auto line = [suffix](const char* name, double value, const char* format, const char* unit) {
+            std::printf("%s%s ", name, suffix);
+            std::printf(format, value);
+            std::printf(" %s\n", unit);
+        };
+        line("start_to_first_paint", bench::median(firstPaint), "%.1f", "ms");
+        line("latency_realtime_p50", bench::median(p50), "%.1f", "ms");
+        line("latency_realtime_p95", bench::median(p95), "%.1f", "ms");
+        line("rss_idle", bench::median(rssIdle), "%.1f", "MB");
+        line("rss_20000_rows", bench::median(rssFull), "%.1f", "MB");
+        line("cpu_idle_minute", bench::median(idle), "%.3f", "%");
+        line("cpu_idle_minute_realtime", bench::median(idleRealTime), "%.3f", "%");
+        line("wakeups_idle_per_s", bench::median(wakeups), "%.2f", "1/s");
+        line("burst_accounted", bench::median(accounted), "%.4f", "1");
+        line("burst_send_max", bench::median(sendMax), "%.1f", "ms");
+        line("burst_cpu_per_change_realtime", bench::median(burstRealTime), "%.2f", "us");
+        line("burst_cpu_per_change_1s", bench::median(burst1s), "%.2f", "us");
+        line("burst_cpu_ratio_realtime_to_1s", bench::median(burstRatio), "%.3f", "1");
+        line("menu_open_idle_p95", bench::median(menuIdle), "%.1f", "ms");
+        line("menu_open_during_burst_p95", bench::median(menu), "%.1f", "ms");
+        line("menu_clicks_unanswered", bench::median(unanswered), "%.0f", "1");
+    }
+};
 
 int main(int argc, char** argv)
 {
@@ -538,31 +793,19 @@ int main(int argc, char** argv)
                 sysconf(_SC_NPROCESSORS_ONLN), ::geteuid() == 0 ? "as root (fanotify)" : "unprivileged (inotify)",
                 options.parent.c_str());
     XScreen screen;
-    std::vector<double> firstPaint, p50, p95, rssIdle, rssFull, idle, accounted, sendMax;
-    for (int run = 0; run < options.runs; ++run) {
-        const RunFigures figures = options.measures("latency") ? measureLatencyAndMemory(options, screen) : RunFigures{};
-        firstPaint.push_back(figures.firstPaint);
-        p50.push_back(figures.latencyP50);
-        p95.push_back(figures.latencyP95);
-        rssIdle.push_back(figures.rssIdle);
-        rssFull.push_back(figures.rssFull);
-        const BurstFigures burst = options.measures("burst") ? measureBurst(options, screen) : BurstFigures{};
-        accounted.push_back(burst.accounted);
-        sendMax.push_back(burst.sendMax);
-        idle.push_back(options.measures("idle") ? measureIdleProcessor(options, screen) : 0);
-        std::printf("# run %d: first paint %.1f ms, latency p50 %.1f p95 %.1f ms, rss %.1f / %.1f MB, "
-                    "burst %.4f accounted, send max %.1f ms, idle %.3f %%\n",
-                    run + 1, figures.firstPaint, figures.latencyP50, figures.latencyP95, figures.rssIdle,
-                    figures.rssFull, burst.accounted, burst.sendMax, idle.back());
-        std::fflush(stdout);
+    if (options.measures("menu") && !screen.hasTest()) {
+        std::fprintf(stderr, "the X server has no XTEST extension\n");
+        return 1;
     }
-    std::printf("start_to_first_paint %.1f ms\n", bench::median(firstPaint));
-    std::printf("latency_p50 %.1f ms\n", bench::median(p50));
-    std::printf("latency_p95 %.1f ms\n", bench::median(p95));
-    std::printf("rss_idle %.1f MB\n", bench::median(rssIdle));
-    std::printf("rss_20000_rows %.1f MB\n", bench::median(rssFull));
-    std::printf("cpu_idle_minute %.3f %%\n", bench::median(idle));
-    std::printf("burst_accounted %.4f 1\n", bench::median(accounted));
-    std::printf("burst_send_max %.1f ms\n", bench::median(sendMax));
+    Figures figures;
+    Figures before;
+    for (int run = 0; run < options.runs; ++run) {
+        figures.measure(options, options.ostrel, screen, run, "this build");
+        if (!options.before.empty())
+            before.measure(options, options.before, screen, run, "before");
+    }
+    figures.print("");
+    if (!options.before.empty())
+        before.print("_before");
     return 0;
 }

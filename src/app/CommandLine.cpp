@@ -105,6 +105,18 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             if (!value(text) || !parseKindList(text, line.kinds, error))
                 return false;
             consoleOnly = argument;
+        } else if (argument == "--format") {
+            if (!value(text))
+                return false;
+            if (text == "tsv") {
+                line.format = CommandLine::Format::Tsv;
+            } else if (text == "json") {
+                line.format = CommandLine::Format::Json;
+            } else {
+                error = "--format: unknown format '" + std::string(text) + "' (use tsv or json)";
+                return false;
+            }
+            consoleOnly = argument;
         } else if (argument == "--exclude" || argument == "--exclude-process") {
             if (!value(text))
                 return false;

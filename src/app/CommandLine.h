@@ -11,6 +11,8 @@ namespace s::app {
 // What the command line asks for.
 struct CommandLine {
     enum class Mode { Window, Console, Help, Version };
+    // How the console writes a change: tab-separated cells, or one JSON object (ConsoleJson.h).
+    enum class Format { Tsv, Json };
 
     static constexpr int kDefaultPeriod = 100;
     static constexpr int kLongestPeriod = 300000;
@@ -30,6 +32,7 @@ struct CommandLine {
     // The console prints the status line each cycle; both front-ends write a summary of what
     // they logged and lost at their end.
     bool stats = false;
+    Format format = Format::Tsv;
 };
 
 // Reads argv into line. False with a message in error when an argument is unknown (beside --help

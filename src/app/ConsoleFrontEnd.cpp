@@ -11,6 +11,7 @@
 #include "changelog/Exclusions.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PendingChanges.h"
+#include "changelog/RefreshSchedule.h"
 #include "counters/DiskFigureTexts.h"
 #include "counters/DiskFigures.h"
 #include "lang/PackLoader.h"
@@ -20,6 +21,7 @@
 #include "platform/StopSignals.h"
 #include "resources/ResourceIds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -82,31 +84,69 @@ void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Cou
                  n(losses.droppedByHelper), n(excluded));
 }
 
-// Refresh cycles until a stop signal or a failed write. Between cycles the output is written as
-// the reader makes room.
-void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::ChangeLog& log,
-               ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher, LossNotices& losses,
-               platform::StopSignals& signals)
+// Refresh cycles until a stop signal or a failed write, on the refresh schedule: a cycle when
+// records arrived (the pending queue's signal wakes the wait) and the spacing allows, the --stats
+// line and the loss notices on the status line's schedule. Between cycles the output is written
+// as the reader makes room. While the printer's queue is full and its reader takes lines, the
+// watches stop reading, so that the changes wait in the kernel rather than being dropped; the
+// wait wakes up when the reader may have stalled, to let the changes flow (and the oldest lines
+// go) again.
+void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::PendingChanges& pending,
+               fa::ChangeLog& log, ConsolePrinter& printer, CDirectoryChangeWatcher& watcher,
+               LossNotices& losses, platform::StopSignals& signals)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(line.period == 1 ? 100 : line.period);
-    for (;;) {
-        const auto next = Clock::now() + period;
-        log.runCycle();
+    using Clock = fa::RefreshSchedule::Clock;
+    const auto refreshStatus = [&] {
         if (line.stats)
             printer.addLine(statusLine(statusCaptions));
+        losses.report(watcher);
+    };
+    const Clock::time_point start = Clock::now();
+    log.runCycle();
+    fa::RefreshSchedule schedule(start);
+    schedule.cycleRan(start, Clock::now());
+    refreshStatus();
+    // Without a wake-up for arrivals, a cycle runs at each spacing.
+    for (bool waiting = false;;) {
         if (!printer.writeReady())
             return;
-        losses.report(watcher);
+        watcher.holdReading(printer.holdsInput());
+        waiting = !pending.armArrivalSignal() || waiting || !signals.canWake();
+        const Clock::time_point until = schedule.wakeAt(line.period, false, waiting);
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-            if (left <= 0)
+            const auto now = Clock::now();
+            auto wakeAt = until;
+            if (const auto stall = printer.stallDeadline())
+                wakeAt = std::min(wakeAt, std::max(*stall, now));
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+            if (wakeAt == until && left <= 0)
                 break;
             bool outputReady = false;
-            if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady) != 0)
+            bool woken = false;
+            if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady, woken) != 0)
                 return;
-            if (outputReady && !printer.writeReady())
+            if (!printer.writeReady())
                 return;
+            watcher.holdReading(printer.holdsInput());
+            if (woken && !waiting) {
+                waiting = true;
+                break;
+            }
+        }
+        Clock::time_point now = Clock::now();
+        if (waiting && now >= schedule.nextCycle(line.period, false)) {
+            log.runCycle();
+            schedule.cycleRan(now, Clock::now());
+            waiting = false;
+            if (fa::RefreshSchedule::cycleRefreshesStatus(line.period)) {
+                refreshStatus();
+                schedule.statusRefreshed(now);
+            }
+            now = Clock::now();
+        }
+        if (now >= schedule.nextStatus(line.period, false)) {
+            refreshStatus();
+            schedule.statusRefreshed(now);
         }
     }
 }
@@ -148,16 +188,19 @@ int runConsole(const CommandLine& line)
     filters.setText(line.filter);
     fa::Exclusions exclusions;
     exclusions.set(line.exclusions);
-    ConsolePrinter printer(captions, signals);
+    ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
     LossNotices losses(roots, stderr);
 
+    // Before the watches: from their start, every arrival ends the wait between cycles.
+    pending.setArrivalSignal([&signals] { signals.wake(); });
     if (fa::reportWatches(fa::watchRoots(watcher, roots, pending, nullptr, &exclusions), stderr) == 0) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
-    runCycles(line, statusCaptions, log, printer, watcher, losses, signals);
+    runCycles(line, statusCaptions, pending, log, printer, watcher, losses, signals);
+    watcher.holdReading(false);
 
     // Every watch delivers what the kernel had queued before it ends, and every notification
     // reaches the queue; the last cycle prints them, as far as the reader takes them in the time

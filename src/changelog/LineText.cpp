@@ -1,5 +1,6 @@
 #include "changelog/LineText.h"
 
+#include "foundation/HiddenCharacters.h"
 #include "foundation/Utf8.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -12,14 +13,6 @@ void appendHexByte(std::string& out, unsigned char byte)
     out += "\\x";
     out += kDigits[byte >> 4];
     out += kDigits[byte & 0x0F];
-}
-
-// The characters that change the direction of the text around them (Unicode's Bidi_Control):
-// a name holding one could make a line show reversed.
-bool isBidiControl(char32_t codePoint)
-{
-    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
-           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
 }  // namespace
@@ -45,7 +38,7 @@ void appendEscaped(std::string& out, std::string_view text)
         char32_t codePoint = 0;
         const std::size_t length = byte >= 0x80 ? base::decodeUtf8(text, position, codePoint) : 0;
         // C1 controls (U+0080 to U+009F) act on terminals like C0 ones.
-        if (length == 0 || codePoint < 0xA0 || isBidiControl(codePoint)) {
+        if (length == 0 || codePoint < 0xA0 || base::isHiddenCharacter(codePoint)) {
             const std::size_t bytes = length == 0 ? 1 : length;
             for (std::size_t i = 0; i < bytes; ++i)
                 appendHexByte(out, static_cast<unsigned char>(text[position + i]));

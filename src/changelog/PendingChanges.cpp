@@ -20,6 +20,7 @@ void PendingChanges::clear()
     m_counts = {};
     m_bound = 0;
     m_paused = false;
+    m_armed = false;
 }
 
 void PendingChanges::settle(std::size_t from)
@@ -77,6 +78,22 @@ void PendingChanges::setBound(std::size_t bound)
 {
     std::lock_guard hold(m_lock);
     m_bound = bound;
+}
+
+void PendingChanges::setArrivalSignal(std::function<void()> signal)
+{
+    std::lock_guard hold(m_lock);
+    m_arrival = std::move(signal);
+    m_armed = false;
+}
+
+bool PendingChanges::armArrivalSignal()
+{
+    std::lock_guard hold(m_lock);
+    if (!m_queue.empty())
+        return false;
+    m_armed = static_cast<bool>(m_arrival);
+    return true;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ class Change;
 // enter the log. While collecting is paused nothing is queued. A bound, when set, keeps only the
 // newest records: a log of limit L keeps the newest L - 1 of a cycle anyway, so a queue bound to
 // L loses nothing the log would have kept, however long the period and however busy the disks.
+//
+// The queue tells its reader when records arrive, so that the reader can sleep while nothing
+// does: armed once, the arrival signal is given at the first record queued after that, on the
+// appending thread, and then stays quiet until it is armed again. A burst costs one signal per
+// arming, not one per record.
 class PendingChanges {
 public:
     PendingChanges() = default;
@@ -45,7 +51,7 @@ public:
     template <class Make>
     void append(std::size_t count, Make&& make)
     {
-        std::lock_guard hold(m_lock);
+        std::unique_lock hold(m_lock);
         if (m_paused) {
             m_counts.discarded += count;
             return;
@@ -53,6 +59,12 @@ public:
         const std::size_t before = m_queue.size();
         std::forward<Make>(make)(m_queue);
         settle(before);
+        if (!m_armed || m_queue.empty())
+            return;
+        m_armed = false;
+        // Told without the lock, so that the reader may take the queue from inside the signal.
+        hold.unlock();
+        m_arrival();
     }
 
     // Swaps the queue with taken (which must be empty) and adds what settling and the bound gave
@@ -71,6 +83,14 @@ public:
     // go together.
     void setBound(std::size_t bound);
 
+    // The function the arrival signal calls (on the appending thread, without the queue's lock);
+    // set it before records can arrive and keep it while they can. It must not wait for long:
+    // the capture waits for it.
+    void setArrivalSignal(std::function<void()> signal);
+    // Asks for the signal at the next record queued. False, and nothing armed, when records are
+    // queued already: the reader has no need to wait for them. Clearing disarms.
+    bool armArrivalSignal();
+
 private:
     void settle(std::size_t from);
     void trimTo(std::size_t keep);
@@ -80,6 +100,8 @@ private:
     std::atomic<bool> m_paused{false};
     std::size_t m_bound = 0;
     BatchCounts m_counts;
+    std::function<void()> m_arrival;
+    bool m_armed = false;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -122,6 +122,9 @@ inline constexpr int kColumnFileName = 1003000;
 inline constexpr int kColumnSize = 1004000;
 inline constexpr int kColumnFolder = 1005000;
 inline constexpr int kColumnExtension = 1006000;
+inline constexpr int kColumnProcess = 1007000;
+// A program that ended before it could be named; "%1" is its pid.
+inline constexpr int kProcessEnded = 1007100;
 
 // The status line.
 inline constexpr int kStatusRead = 1010000;
@@ -129,8 +132,37 @@ inline constexpr int kStatusWrite = 1010100;
 inline constexpr int kStatusDiskBusy = 1010200;
 // "{shown} of {logged} shown" while a filter is on; "{excluded} excluded" once exclusions left
 // changes out.
-inline constexpr int kStatusShown = 1010300;
-inline constexpr int kStatusExcluded = 1010400;
+inline constexpr int kStatusShown = 1010700;
+inline constexpr int kStatusExcluded = 1010710;
+
+// The status line's label of lost changes, and what a click on it explains. "%1", "%2" and "%3"
+// are the values the program puts in (lang/Placeholders.h).
+inline constexpr int kLossOverflowsLabel = 1010300;
+inline constexpr int kLossBlindLabel = 1010310;
+inline constexpr int kLossUnseenLabel = 1010320;
+inline constexpr int kLossDriveUnwatchedLabel = 1010330;
+inline constexpr int kLossDrivesUnwatchedLabel = 1010340;
+inline constexpr int kLossDriveLesserLabel = 1010350;
+inline constexpr int kLossDrivesLesserLabel = 1010360;
+inline constexpr int kLossCannotWatch = 1010400;
+inline constexpr int kLossLesserWatch = 1010410;
+inline constexpr int kLossOverflowed = 1010420;
+inline constexpr int kLossRescanned = 1010430;
+inline constexpr int kLossQueueHintInotify = 1010440;
+inline constexpr int kLossQueueHintOther = 1010450;
+inline constexpr int kLossBlind = 1010460;
+inline constexpr int kLossRaiseLimit = 1010470;
+inline constexpr int kLossRaiseLimitUnknown = 1010480;
+inline constexpr int kLossWatchedWhenFree = 1010490;
+inline constexpr int kLossUnread = 1010500;
+inline constexpr int kLossNamesTooLong = 1010510;
+inline constexpr int kLossDroppedByHelper = 1010520;
+
+// What the user is told when the desktop could not open a folder or a web page.
+inline constexpr int kOpenFolderFailed = 1010600;
+inline constexpr int kOpenWebPageFailed = 1010610;
+// What the running copy says to a second start that asked to watch other folders.
+inline constexpr int kAlreadyRunning = 1010620;
 
 // The kinds of change, in the list and on their check boxes.
 inline constexpr int kChangeCreated = 1501000;
@@ -168,11 +200,16 @@ inline constexpr std::array kAllTextIds{
     kRefreshOneMinute, kRefreshFiveMinutes, kMenuKeepLogsUpTo, kMenuClearLog, kMenuSuspendLogging, kLogLimit100,
     kLogLimit200, kLogLimit300, kLogLimit500, kLogLimit700, kLogLimit1000, kLogLimit2000, kLogLimit3000,
     kLogLimit4000, kLogLimit5000, kLogLimit7000, kLogLimit10000, kLogLimit20000, kAllAccess, kSpecificFolder,
-    kMenuOpenWindow, kMenuExit, kMenuLocateFile, kMenuExcludeFolder, kMenuExcludeFilesLike,
-    kMenuExcludeProgram, kMenuExclusions, kColumnTime, kColumnChange, kColumnFileName, kColumnSize,
-    kColumnFolder, kColumnExtension, kStatusRead, kStatusWrite, kStatusDiskBusy, kStatusShown, kStatusExcluded,
-    kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted, kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop,
-    kButtonResume, kButtonRemove, kWindowAbout, kWindowClose,
+    kMenuOpenWindow, kMenuExit, kMenuLocateFile, kMenuExcludeFolder, kMenuExcludeFilesLike, kMenuExcludeProgram,
+    kMenuExclusions, kColumnTime, kColumnChange, kColumnFileName, kColumnSize, kColumnFolder, kColumnExtension,
+    kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy, kStatusShown, kStatusExcluded,
+    kLossOverflowsLabel, kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel,
+    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed,
+    kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
+    kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper, kOpenFolderFailed,
+    kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
+    kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume, kButtonRemove,
+    kWindowAbout, kWindowClose,
 };
 
 }  // namespace s::lang::text

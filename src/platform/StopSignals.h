@@ -47,6 +47,14 @@ public:
     // output (outputReady tells). The first stop signal taken (at once when one came earlier),
     // or 0.
     int waitForOutput(int milliseconds, bool output, bool& outputReady);
+    // The same wait, which wake() also ends (woken tells, and the wake is taken).
+    int waitForOutput(int milliseconds, bool output, bool& outputReady, bool& woken);
+    // From any thread, never blocking: ends the current wait of waitForOutput, or the next one.
+    // Wakes given before that wait count once.
+    void wake();
+    // False when wakes cannot be given (no descriptor could be made for them): then a wait ends
+    // only by its time, a signal or room.
+    bool canWake() const { return m_wakeDescriptor >= 0; }
 
     // "SIGINT", "SIGTERM", "SIGHUP", or "signal" for another number.
     static const char* nameOf(int signal);
@@ -56,6 +64,7 @@ private:
     void take();
 
     int m_descriptor = -1;
+    int m_wakeDescriptor = -1;
     int m_signal = 0;
 };
 

@@ -41,7 +41,6 @@
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -137,7 +136,7 @@ void FileAccess::build(const Setup& setup)
     };
     sources.losses = [this] { return losses(); };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy));
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
     m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
@@ -324,11 +323,12 @@ void FileAccess::makeStatusContent(win::Box* statusContent)
     writeBox->add(m_write);
     statusContent->add(writeBox);
     statusContent->add(across(7));
-    // What was lost, in the warning colour; empty (and so without room) while nothing was.
+    // What was lost, in the warning colour; empty (and so without room) while nothing was. A
+    // link while it tells something: a click explains the cause and the fix.
     m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
     const ::s::gui::drawer::ISkin* skin =
         m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
-    m_lossLabel->setTextColour(warningColourOf(skin != nullptr ? skin->getName() : std::string()));
+    colourLossLabel(skin != nullptr ? skin->getName() : std::string());
     m_lossLabel->addClickListener(this);
     statusContent->add(m_lossLabel);
     statusContent->add(across(7));
@@ -456,10 +456,8 @@ void FileAccess::stop()
 
 std::int64_t FileAccess::longestSendMicroseconds() const
 {
-    // The status line's event and the list's batches both wait for the window's thread.
-    const std::int64_t status = m_status ? m_status->longestWaitMicroseconds() : 0;
-    const std::int64_t list = m_listView ? m_listView->longestWaitMicroseconds() : 0;
-    return std::max(status, list);
+    // The list's batches wait for the window's thread; the status line's event does not.
+    return m_listView ? m_listView->longestWaitMicroseconds() : 0;
 }
 
 std::string FileAccess::summary() const
@@ -471,7 +469,7 @@ std::string FileAccess::summary() const
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
            n(m_mostBlind) + "; excluded " + n(m_exclusions.excludedCount()) + "; longest send " +
-           std::to_string(longestSendMicroseconds()) + " us";
+           std::to_string(longestSendMicroseconds()) + " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

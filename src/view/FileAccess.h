@@ -140,13 +140,12 @@ public:
     Exclusions& exclusions() { return m_exclusions; }
     const std::string& viewPath() const { return m_viewPath; }
     bool isPaused() const { return m_pending.isPaused(); }
-    // The longest the refresh task waited for the window (its status event, the list's batches),
-    // in microseconds.
+    // The longest the refresh task waited for the window (the list's batches), in microseconds.
     std::int64_t longestSendMicroseconds() const;
     // What the watches lost, per root.
     std::vector<DriveLosses> losses() const;
-    // After stop: one line of what the view logged, merged, dropped and lost, and the longest
-    // wait for the window ("ostrel: logged 12, merged 3, ...").
+    // After stop: one line of what the view logged, merged, dropped and lost, the longest wait
+    // for the window and the refresh cycles run ("ostrel: logged 12, merged 3, ...").
     std::string summary() const;
 
 private:
@@ -176,6 +175,8 @@ private:
     void excludeSelected(int command);
     void onKey(int virtualKey);
     void onLossClick();
+    // The lost-changes label in the skin's warning colour, as text and as a link.
+    void colourLossLabel(const std::string& skinName);
     void chooseRefresh(int command);
     void chooseLimit(int command);
     void chooseLanguage(int index);

@@ -265,7 +265,14 @@ void FileAccess::chooseSkin(int index)
         m_skinMenu->checkRadioRange(index, 0, m_skinMenu->getEntryCount() - 1);
     const std::string& name = skin->getName();
     ::s::gui::drawer::skin::storeSkinName(*m_setup.settings, name);
-    m_lossLabel->setTextColour(warningColourOf(name));
+    colourLossLabel(name);
+}
+
+void FileAccess::colourLossLabel(const std::string& skinName)
+{
+    const ::s::gui::Colour warning = warningColourOf(skinName);
+    m_lossLabel->setTextColour(warning);
+    m_lossLabel->setLinkColours(warning, warning, warning);
 }
 
 void FileAccess::requestClear()
@@ -345,7 +352,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit());
+    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }

@@ -5,7 +5,8 @@ namespace s::file::gui::dialogs::fileaccess {
 // What the refresh task needs of the window besides the list.
 class IStatusLine {
 public:
-    // Once per cycle, after the list: the disk figures and what was lost, on the status bar.
+    // On the task's schedule (RefreshSchedule): the disk figures and what was lost, on the status
+    // bar.
     virtual void refreshStatus() = 0;
     // Whether the window is hidden in the tray (the task then waits longer).
     virtual bool isIconizedToTray() const = 0;

@@ -2,8 +2,8 @@
 
 #include "changelog/ChangeFilters.h"
 #include "changelog/PendingChanges.h"
+#include "changelog/RefreshSchedule.h"
 #include "view/IStatusLine.h"
-#include "view/RefreshWait.h"
 #include "view/ViewSettings.h"
 
 #include <chrono>
@@ -19,6 +19,12 @@ RefreshTask::RefreshTask(PendingChanges& pending, ChangeFilters& filters, IChang
       m_limit(kDefaultLogLimit)
 {
     m_pending.setBound(kDefaultLogLimit);
+    m_pending.setArrivalSignal([this] { arrived(); });
+}
+
+RefreshTask::~RefreshTask()
+{
+    m_pending.setArrivalSignal(nullptr);
 }
 
 void RefreshTask::requestStop()
@@ -47,6 +53,17 @@ void RefreshTask::setLimit(int limit)
     m_limit = limit;
     // Only the newest limit - 1 records can survive a cycle, so no more need wait for it.
     m_pending.setBound(static_cast<std::size_t>(limit > 0 ? limit : 0));
+    // A lower limit trims the list at the next cycle, which must come even when nothing arrives.
+    arrived();
+}
+
+void RefreshTask::arrived()
+{
+    {
+        std::lock_guard hold(m_lock);
+        m_waiting = true;
+    }
+    m_woken.notify_all();
 }
 
 void RefreshTask::requestClear()
@@ -72,17 +89,39 @@ ChangeLog::Counts RefreshTask::getCounts() const
 
 void RefreshTask::run()
 {
+    using Clock = RefreshSchedule::Clock;
     m_running = true;
     {
         ChangeLog log(m_pending, m_filters, m_list);
-        for (;;) {
-            {
-                std::lock_guard hold(m_lock);
-                if (m_stop)
-                    break;
+        const Clock::time_point start = Clock::now();
+        cycle(log);
+        RefreshSchedule schedule(start);
+        schedule.cycleRan(start, Clock::now());
+        m_status.refreshStatus();
+        for (bool waiting = false;;) {
+            // Armed only while the queue is empty: records queued already need no signal.
+            waiting = !m_pending.armArrivalSignal() || waiting;
+            const int period = m_period;
+            const bool inTray = m_status.isIconizedToTray();
+            const Woken woken = wait(schedule.wakeAt(period, inTray, waiting), waiting);
+            if (woken.stop)
+                break;
+            waiting = waiting || woken.waiting;
+            Clock::time_point now = Clock::now();
+            if (woken.request || (waiting && now >= schedule.nextCycle(period, inTray))) {
+                cycle(log);
+                schedule.cycleRan(now, Clock::now());
+                waiting = false;
+                if (RefreshSchedule::cycleRefreshesStatus(period)) {
+                    m_status.refreshStatus();
+                    schedule.statusRefreshed(now);
+                }
+                now = Clock::now();
             }
-            cycle(log);
-            wait();
+            if (now >= schedule.nextStatus(period, inTray)) {
+                m_status.refreshStatus();
+                schedule.statusRefreshed(now);
+            }
         }
         std::lock_guard hold(m_lock);
         m_counts = log.getCounts();
@@ -96,24 +135,29 @@ void RefreshTask::cycle(ChangeLog& log)
     if (m_clearRequested.exchange(false))
         log.requestClear();
     log.runCycle();
+    ++m_cycles;
     {
         std::lock_guard hold(m_lock);
         m_counts = log.getCounts();
     }
     if (m_cycled)
         m_cycled(log.getCounts());
-    m_status.refreshStatus();
 }
 
-void RefreshTask::wait()
+RefreshTask::Woken RefreshTask::wait(std::chrono::steady_clock::time_point until, bool waiting)
 {
-    const int milliseconds = cycleWaitMilliseconds(m_period, m_status.isIconizedToTray());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock hold(m_lock);
-    m_woken.wait_until(hold, deadline, [this] {
-        return m_stop || m_wake || m_clearRequested || m_filters.hasChanges();
+    // Records waiting already need no signal to end the wait: their cycle's time does.
+    m_woken.wait_until(hold, until, [&] {
+        return m_stop || m_wake || m_clearRequested || m_filters.hasChanges() || (m_waiting && !waiting);
     });
+    Woken woken;
+    woken.stop = m_stop;
+    woken.request = m_wake || m_clearRequested || m_filters.hasChanges();
+    woken.waiting = m_waiting;
     m_wake = false;
+    m_waiting = false;
+    return woken;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -7,14 +7,14 @@
 #include "gui/status/CounterData.h"
 #include "gui/widgets/Label.h"
 
-#include <chrono>
+#include <utility>
 
 namespace s::file::gui::dialogs::fileaccess {
 
 namespace counter = ::s::system::counter;
 
-StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption)
-    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption))
+StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer)
+    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption)), m_localizer(localizer)
 {
 }
 
@@ -30,28 +30,38 @@ void StatusLine::refreshStatus()
     std::int64_t write = 0;
     if (m_sources.diskFigures)
         m_sources.diskFigures(busy, read, write);
-
-    m_busyText = counter::diskBusyText(m_caption, busy);
-    m_lossText = m_sources.losses ? lossLabelText(m_sources.losses()) : std::string();
-    if (m_widgets.window != nullptr) {
-        const auto start = std::chrono::steady_clock::now();
-        m_widgets.window->sendEvent(kUpdateEvent, m_busyText, m_lossText);
-        const std::int64_t waited =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        if (waited > m_longestWait)
-            m_longestWait = waited;
+    Texts texts{counter::diskBusyText(m_caption, busy), counter::rateLabelText(read), counter::rateLabelText(write),
+                m_sources.losses ? m_sources.losses() : std::vector<DriveLosses>()};
+    bool post = false;
+    {
+        std::lock_guard hold(m_lock);
+        m_texts = std::move(texts);
+        // A window that does not take its events keeps the graph's ring of samples at most.
+        if (m_samples.size() < kMostWaitingSamples)
+            m_samples.push_back({read + write, write});
+        post = !m_posted;
+        m_posted = true;
     }
-
-    if (m_widgets.graph != nullptr) {
-        m_widgets.graph->getFirstSeries()->addValue(read + write);
-        m_widgets.graph->getSecondSeries()->addValue(write);
+    // One event at a time: a later refresh finds its texts taken by the event under way.
+    if (post && (m_widgets.window == nullptr || !m_widgets.window->postEvent(kUpdateEvent))) {
+        std::lock_guard hold(m_lock);
+        m_posted = false;
     }
-    m_readText = counter::rateLabelText(read);
-    m_writeText = counter::rateLabelText(write);
-    if (m_widgets.read != nullptr)
-        m_widgets.read->setText(m_readText);
-    if (m_widgets.write != nullptr)
-        m_widgets.write->setText(m_writeText);
+}
+
+void StatusLine::show(::s::gui::win::Label* label, const std::string& text,
+                      std::initializer_list<::s::gui::win::Box*> boxes)
+{
+    if (label == nullptr)
+        return;
+    const int width = label->getPreferredWidth();
+    const int height = label->getPreferredHeight();
+    if (!label->setText(text) || (label->getPreferredWidth() == width && label->getPreferredHeight() == height))
+        return;
+    for (::s::gui::win::Box* box : boxes) {
+        if (box != nullptr)
+            box->relayout();
+    }
 }
 
 bool StatusLine::takeEvent()
@@ -59,18 +69,33 @@ bool StatusLine::takeEvent()
     ::s::gui::win::Window* window = m_widgets.window;
     if (window == nullptr || window->getEventName() != kUpdateEvent)
         return false;
-    // The window's state is read on its own thread; the task reads the copy after the send.
+    // The window's state is read on its own thread; the task reads the copy.
     m_inTray = m_sources.iconizedToTray && m_sources.iconizedToTray();
-    if (m_widgets.busy != nullptr && m_widgets.busy->setText(window->getEventValue1().text())) {
-        if (m_widgets.busyBox != nullptr)
-            m_widgets.busyBox->relayout();
-        if (m_widgets.bar != nullptr)
-            m_widgets.bar->relayout();
+    {
+        std::lock_guard hold(m_lock);
+        m_posted = false;
+        m_shown = m_texts;
+        m_taken.swap(m_samples);
+        m_samples.clear();
     }
-    // Empty while nothing was lost, which takes no room.
-    if (m_widgets.losses != nullptr && m_widgets.losses->setText(window->getEventValue2().text()) &&
-        m_widgets.bar != nullptr)
-        m_widgets.bar->relayout();
+    show(m_widgets.busy, m_shown.busy, {m_widgets.busyBox, m_widgets.bar});
+    // The rates' labels keep the room of their boxes.
+    show(m_widgets.read, m_shown.read, {});
+    show(m_widgets.write, m_shown.write, {});
+    // Empty while nothing was lost, which takes no room (and takes no focus nor clicks).
+    if (::s::gui::win::Label* losses = m_widgets.losses) {
+        const std::string text = lossLabelText(m_shown.losses, m_localizer);
+        if (losses->isLink() != !text.empty())
+            losses->setLink(!text.empty());
+        show(losses, text, {m_widgets.bar});
+    }
+    if (m_widgets.graph != nullptr) {
+        for (const Sample& sample : m_taken) {
+            m_widgets.graph->getFirstSeries()->addValue(sample.total);
+            m_widgets.graph->getSecondSeries()->addValue(sample.written);
+        }
+    }
+    m_taken.clear();
     return true;
 }
 

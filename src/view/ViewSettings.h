@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changelog/RefreshSchedule.h"
 #include "lang/TextIds.h"
 
 #include <array>
@@ -45,7 +46,6 @@ inline constexpr std::array<ValueChoice, 10> kRefreshChoices{{
     {570, lang::text::kRefreshFiveMinutes, 300000},
 }};
 inline constexpr int kDefaultRefreshPeriod = 1000;
-inline constexpr int kRealTimePeriod = 1;
 
 // The Keep Logs Up To menu's values; their items follow "Clear Log" and a separator.
 inline constexpr std::array<ValueChoice, 13> kLogLimitChoices{{
@@ -85,9 +85,10 @@ int clampLogLimit(int storedLimit);
 int readRefreshPeriod(map::IMappedData& settings, std::string_view viewPath);
 int readLogLimit(map::IMappedData& settings, std::string_view viewPath);
 
-// The column order stored under the path: "length" and "_0" ... Taken only when it is a
-// permutation of the columns 0 to columnCount - 1; else empty (the list keeps its own order), and
-// a stored order that is not taken is reported.
+// The column order stored under the path: "length" and "_0" ... Taken when it is a permutation of
+// the columns 0 to columnCount - 1, or of the first columns only (stored before the list had the
+// others, which then follow it in their own order); else empty (the list keeps its own order),
+// and a stored order that is not taken is reported.
 std::vector<int> readColumnOrder(map::IMappedData& settings, std::string_view path, int columnCount);
 void storeColumnOrder(map::IMappedData& settings, std::string_view path, std::span<const int> order);
 

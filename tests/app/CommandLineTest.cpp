@@ -29,6 +29,7 @@ TEST(CommandLine, AcceptedLines)
         fa::KindFlags kinds;
         bool stats;
         bool startup;
+        CommandLine::Format format = CommandLine::Format::Tsv;
     };
     const fa::KindFlags all;
     const Case cases[] = {
@@ -43,6 +44,8 @@ TEST(CommandLine, AcceptedLines)
         {{"--console", "--kinds", "deleted,RENAMED"}, Mode::Console, {}, 100, {false, true, false, true}, false, false},
         {{"--console", "--kinds", "written,,created,"}, Mode::Console, {}, 100, {true, false, true, false}, false, false},
         {{"--console", "--stats"}, Mode::Console, {}, 100, all, true, false},
+        {{"--console", "--format", "json"}, Mode::Console, {}, 100, all, false, false, CommandLine::Format::Json},
+        {{"--console", "--format", "tsv"}, Mode::Console, {}, 100, all, false, false, CommandLine::Format::Tsv},
         {{"--console", "--help"}, Mode::Help, {}, 100, all, false, false},
         {{"--version"}, Mode::Version, {}, 100, all, false, false},
         {{"--help", "--version"}, Mode::Help, {}, 100, all, false, false},
@@ -59,6 +62,7 @@ TEST(CommandLine, AcceptedLines)
         EXPECT_EQ(line.kinds, c.kinds) << shown;
         EXPECT_EQ(line.stats, c.stats) << shown;
         EXPECT_EQ(line.startup, c.startup) << shown;
+        EXPECT_EQ(line.format, c.format) << shown;
     }
 }
 
@@ -77,6 +81,9 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--console", "--period", "-5"}, "--period"},
         {{"--console", "--kinds", "moved"}, "moved"},
         {{"--console", "--kinds", ","}, "at least one"},
+        {{"--console", "--format", "xml"}, "xml"},
+        {{"--console", "--format", "JSON"}, "JSON"},
+        {{"--format", "json"}, "--format needs --console"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
         // Help and version do not make other arguments acceptable.

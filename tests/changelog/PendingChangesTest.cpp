@@ -186,4 +186,47 @@ TEST(OwnFiles, TheFileItsWriteTemporariesAndNothingElse)
         EXPECT_EQ(own.contains(c.path), c.own) << c.path;
 }
 
+TEST(PendingChanges, ArrivalSignalIsGivenOncePerArming)
+{
+    fa::PendingChanges pending;
+    int signals = 0;
+    pending.setArrivalSignal([&] { ++signals; });
+    append(pending, K::Created, "/d/a");
+    EXPECT_EQ(signals, 0) << "not armed";
+
+    EXPECT_FALSE(pending.armArrivalSignal()) << "records are queued already";
+    fa::BatchCounts counts;
+    take(pending, counts);
+    EXPECT_TRUE(pending.armArrivalSignal());
+    // A directory's write is given back at once: nothing arrived for the reader.
+    append(pending, K::Written, "/d", true);
+    EXPECT_EQ(signals, 0);
+    for (int i = 0; i < 1000; ++i)
+        append(pending, K::Created, numbered(i));
+    EXPECT_EQ(signals, 1) << "a burst gives one signal";
+
+    take(pending, counts);
+    EXPECT_TRUE(pending.armArrivalSignal());
+    pending.setPaused(true);
+    append(pending, K::Created, "/d/paused");
+    EXPECT_EQ(signals, 1) << "nothing is queued while paused";
+    pending.setPaused(false);
+    appendRename(pending, "/d/old", "/d/new");
+    EXPECT_EQ(signals, 2);
+}
+
+TEST(PendingChanges, ArrivalSignalMayTakeTheQueue)
+{
+    // The signal is given without the lock: a reader may take the records from inside it.
+    fa::PendingChanges pending;
+    Paths taken;
+    pending.setArrivalSignal([&] {
+        fa::BatchCounts counts;
+        taken = take(pending, counts);
+    });
+    ASSERT_TRUE(pending.armArrivalSignal());
+    append(pending, K::Created, "/d/a");
+    EXPECT_EQ(taken, (Paths{"0 /d/a"}));
+}
+
 }  // namespace

@@ -11,8 +11,10 @@
 #include "gui/widgets/CheckBox.h"
 #include "lang/LangPack.h"
 #include "lang/LanguageSetting.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/Files.h"
+#include "platform/SystemClock.h"
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
@@ -21,6 +23,7 @@
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
+#include "view/LogFileName.h"
 #include "view/Locating.h"
 #include "view/RefreshTask.h"
 #include "view/StatusLine.h"
@@ -544,6 +547,46 @@ TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
     EXPECT_EQ(settings->getString(fa::kLogSettingsPath, fa::kLastSaveFolderKey, ""), folder.file("logs"));
 }
 
+TEST_F(MainView, SaveDialogIsTitledWithoutPaddingAndProposesTheFirstFreeName)
+{
+    makeView();
+    // A log of this minute (or of the next, should the minute turn meanwhile) is in the folder.
+    const std::string logs = folder.file("Ostrel Logs");
+    std::filesystem::create_directories(logs);
+    std::vector<std::string> names;
+    const std::int64_t now = s::platform::systemTimeMilliseconds() / 1000;
+    for (std::int64_t seconds : {now, now + 60}) {
+        s::platform::LocalTime time;
+        s::platform::toLocalTime(seconds, time);
+        const std::string name = fa::proposedLogFileName(time);
+        ASSERT_TRUE(s::platform::writeFileDurably(logs + "/" + name, "earlier").ok());
+        names.push_back(name.substr(0, name.size() - 4) + "-2.htm");
+    }
+    view->saveLog();
+    pump();
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_EQ(shell.questions[0].title, "Save Log...");
+    EXPECT_NE(std::find(names.begin(), names.end(), shell.questions[0].fileName), names.end())
+        << shell.questions[0].fileName;
+}
+
+TEST(LogFileName, TheDialogTitleLosesTheButtonsPadding)
+{
+    const struct {
+        const char* caption;
+        const char* title;
+    } cases[] = {
+        {"\xC2\xA0 Save Log... \xC2\xA0", "Save Log..."},
+        {"  Protokoll speichern...  ", "Protokoll speichern..."},
+        {"\xC2\xA0\xC2\xA0\tLog\xC2\xA0\xC2\xA0", "Log"},
+        {"Save\xC2\xA0Log", "Save\xC2\xA0Log"},
+        {" \xC2\xA0 ", ""},
+        {"\xC2", "\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::saveDialogTitle(c.caption), c.title) << c.caption;
+}
+
 TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
 {
     makeView();
@@ -699,7 +742,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
             drive.counts.overflows = 2;
             return std::vector<fa::DriveLosses>{drive};
         };
-        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:");
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:", *localizer);
         window->addEventListener(&eventTaker);
         eventTaker.status = &status;
         std::atomic<bool> done{false};
@@ -714,9 +757,56 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
         EXPECT_EQ(busy->getText(), figures.busyText);
         EXPECT_EQ(read->getText(), figures.readText);
         EXPECT_EQ(write->getText(), figures.writeText);
-        EXPECT_EQ(lost->getText(), "Changes lost: the queue overflowed 2 times");
+        EXPECT_EQ(lost->getText(), "Changes lost \xE2\x80\x93 queue overflows: 2");
         window->clearListeners();
     }
+}
+
+TEST_F(MainView, TheLostChangesLabelIsALinkWhileItTellsSomethingInTheCurrentLanguage)
+{
+    StatusEvents eventTaker;
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 600, 100));
+    win::Label* lost = win::makeLabel("", false, 0);
+    window->add(lost);
+    pump();
+    std::vector<fa::DriveLosses> drives;
+    fa::StatusLine::Sources sources;
+    sources.losses = [&drives] { return drives; };
+    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, "", *localizer);
+    window->addEventListener(&eventTaker);
+    eventTaker.status = &status;
+    const auto cycle = [&] {
+        std::atomic<bool> done{false};
+        std::thread task([&] {
+            status.refreshStatus();
+            done = true;
+        });
+        while (!done)
+            pump();
+        task.join();
+        pump();
+    };
+    cycle();
+    EXPECT_FALSE(lost->isLink()) << "nothing to explain, nothing to click";
+    EXPECT_FALSE(lost->isFocusable());
+
+    fa::DriveLosses drive;
+    drive.root = "/data";
+    drive.backend = "inotify";
+    drive.counts.blindDirectories = 40;
+    drives = {drive};
+    localizer->selectLanguageByName("German");
+    cycle();
+    EXPECT_TRUE(lost->isLink());
+    EXPECT_EQ(lost->hitTest({1, 1}), s::platform::HTCLIENT) << "it takes the click";
+    EXPECT_EQ(lost->getText(), s::lang::fillIn(localizer->getText(text::kLossBlindLabel), {"40"}));
+    EXPECT_EQ(lost->getText().find("not watched"), std::string::npos) << lost->getText();
+
+    drives.clear();
+    cycle();
+    EXPECT_FALSE(lost->isLink());
+    EXPECT_EQ(lost->getText(), "");
+    window->clearListeners();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ViewTesting.h"
 #include "changelog/ChangeFilters.h"
 #include "changelog/PendingChanges.h"
+#include "changelog/RefreshSchedule.h"
 #include "view/IStatusLine.h"
 #include "view/RefreshTask.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +20,7 @@ using namespace changelog_test;
 using namespace std::chrono_literals;
 using K = fa::ChangeKind;
 
-// Counts the cycles (each refreshes the status line once).
+// Counts the status line's refreshes (at periods other than real time, one per cycle).
 class CountingStatus final : public fa::IStatusLine {
 public:
     void refreshStatus() override
@@ -127,6 +129,103 @@ TEST_F(RefreshTaskRun, ALowerLimitTrimsAtTheNextCycle)
     task.wake();
     ASSERT_TRUE(status.waitPast(3));
     EXPECT_EQ(list.listedPaths(), (std::vector<std::string>{"/f7", "/f8", "/f9"}));
+}
+
+// Polls (1 ms steps) until the condition holds; false after 10 s, far beyond any wait here.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// At real time: the cycles come from the pending queue's arrival signal, counted by the task.
+class RealTimeRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        task.setPeriod(fa::kRealTimePeriod);
+        task.setLimit(100000);
+        thread = std::thread([this] { task.run(); });
+        // The first cycle, and the one the new period asked for.
+        ASSERT_TRUE(eventually([&] { return task.getCycleCount() >= 2; }));
+    }
+    void TearDown() override { stop(); }
+    void stop()
+    {
+        if (!thread.joinable())
+            return;
+        task.requestStop();
+        thread.join();
+    }
+    // As the access handlers queue a record: through append, which gives the arrival signal.
+    void append(const std::string& path)
+    {
+        pending.append(1, [&](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, path)); });
+    }
+
+    fa::PendingChanges pending;
+    fa::ChangeFilters filters{{"/"}};
+    FakeList list;
+    CountingStatus status;
+    fa::RefreshTask task{pending, filters, list, status};
+    std::thread thread;
+};
+
+TEST_F(RealTimeRun, SleepsWhileNothingArrivesAndRunsOneCycleForAnArrival)
+{
+    const std::uint64_t cycles = task.getCycleCount();
+    const int refreshes = status.cycles();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(task.getCycleCount(), cycles) << "cycles ran with nothing arriving";
+    EXPECT_LE(status.cycles() - refreshes, 1) << "the status line refreshes once a second at most";
+
+    append("/a");
+    ASSERT_TRUE(eventually([&] { return task.getCounts().logged == 1; })) << "the arrival ran no cycle";
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(task.getCycleCount(), cycles + 1) << "one record, one cycle";
+    // No cycle runs now (the count said so), so the list can be read.
+    EXPECT_EQ(list.listedPaths(), (std::vector<std::string>{"/a"}));
+}
+
+TEST_F(RealTimeRun, ABurstIsTakenAFrameAtATime)
+{
+    const std::uint64_t before = task.getCycleCount();
+    // 200 arrivals over at least 200 ms: a cycle per arrival would be 200 cycles.
+    constexpr int kSteps = 200;
+    constexpr int kPerStep = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < kSteps; ++step) {
+        for (int i = 0; i < kPerStep; ++i)
+            append("/b/" + std::to_string(step) + "-" + std::to_string(i));
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(eventually([&] { return task.getCounts().logged == kSteps * kPerStep; }));
+    const std::uint64_t cycles = task.getCycleCount() - before;
+    // Cycles start 16 ms apart at least, and one more takes what came after the last of them.
+    const auto most = static_cast<std::uint64_t>(took / fa::RefreshSchedule::kRealTimeSpacing) + 2;
+    EXPECT_GE(cycles, 1u);
+    EXPECT_LE(cycles, most) << "over " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                            << " ms";
+}
+
+TEST_F(RealTimeRun, ALowerLimitTrimsWithoutAnArrival)
+{
+    append("/c1");
+    append("/c2");
+    append("/c3");
+    ASSERT_TRUE(eventually([&] { return task.getCounts().logged == 3; }));
+    const std::uint64_t cycles = task.getCycleCount();
+    task.setLimit(2);
+    ASSERT_TRUE(eventually([&] { return task.getCycleCount() > cycles; })) << "the new limit waits for a change";
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(task.getCycleCount(), cycles + 1);
+    EXPECT_EQ(list.listedPaths(), (std::vector<std::string>{"/c3"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
-#include "view/RefreshWait.h"
 #include "view/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -122,21 +121,13 @@ TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)
     settings->removeValue(kOrder, "_4");
     EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}))
         << "a missing position reads as its own index";
-}
 
-TEST(RefreshWait, PeriodTrayAndRealTime)
-{
-    const struct {
-        int period;
-        bool tray;
-        int wait;
-    } cases[] = {
-        {1, false, 100},       {1, true, 100},        {500, false, 500},     {500, true, 500},
-        {1000, false, 1000},   {1000, true, 3000},    {2000, true, 3000},    {3000, true, 3000},
-        {5000, true, 5000},    {300000, false, 300000},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fa::cycleWaitMilliseconds(c.period, c.tray), c.wait) << c.period << (c.tray ? " in the tray" : "");
+    // An order stored before the list had a seventh column is kept, the new column at its end.
+    reports.clear();
+    EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 7), (std::vector<int>{2, 0, 1, 5, 4, 3, 6}));
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(settings->setS32(kOrder, "_0", 6));
+    EXPECT_TRUE(fa::readColumnOrder(*settings, kOrder, 7).empty()) << "six positions that are not the first six";
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ constexpr unsigned kRedrawComponent = 32801;
 // To a window, posted from the desktop's bus thread: the time of a user's action (wParam, the
 // window system's; 0 for now) that the next activation answers.
 constexpr unsigned kUserTime = 32802;
+// To a window, posted from any thread: an event without values for the event listeners (wParam:
+// the characters of its name, which lives as long as the program; lParam: their count).
+constexpr unsigned kPostedEvent = 32803;
 // To a window from another thread: deliver a message to one of its components
 // (wParam: the component, lParam: a ComponentMessage record).
 constexpr unsigned kComponentMessage = 32800;

@@ -265,6 +265,10 @@ public:
     // The event listeners get the record and their result is returned; 0 without a frame.
     platform::LResult sendEvent(std::string_view name, EventValue value1 = {}, EventValue value2 = {},
                                 EventValue value3 = {});
+    // From any thread, without waiting: the event listeners get an event of this name, without
+    // values, on the window's thread later. The name must live as long as the program (a
+    // constant). False without a frame.
+    bool postEvent(std::string_view name);
     void showInformation(const std::string& text);
     // Puts the text on the desktop's clipboard, offered by this window; false when it could not.
     bool offerClipboardText(std::string text);

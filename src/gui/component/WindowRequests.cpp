@@ -4,8 +4,10 @@
 #include "gui/component/WindowRequests.h"
 
 #include "gui/component/HotKeyAtoms.h"
+#include "gui/component/MessageBoxLook.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
+#include "gui/drawer/Skinner.h"
 #include "gui/win/MessageBox.h"
 
 #include <string>
@@ -47,6 +49,13 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
         if (wParam != 0)
             *result = notifyEvent(*reinterpret_cast<const EventRecord*>(wParam));
         return true;
+    case msg::kPostedEvent:
+        // Only ever posted from this process (other processes' messages are refused unless
+        // accepted), with a name of static storage.
+        if (wParam != 0)
+            *result = notifyEvent(EventRecord{
+                std::string_view(reinterpret_cast<const char*>(wParam), static_cast<std::size_t>(lParam)), {}, {}, {}});
+        return true;
     case msg::kSecondCopy:
         // The one number another copy passes: the time of the user's action that started it.
         secondCopyStarted(static_cast<std::uint32_t>(wParam));
@@ -63,8 +72,10 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
     case msg::kShowError:
     case msg::kAskYesNo:
         if (wParam != 0 && m_native != nullptr) {
+            // In the window's skin, as the window itself is drawn.
             const bool yes = showMessageBox(m_native->display(), getWindowId(),
-                                            *reinterpret_cast<const std::string*>(wParam), boxKindOf(code));
+                                            *reinterpret_cast<const std::string*>(wParam), boxKindOf(code),
+                                            messageBoxStyleOf(m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr));
             *result = code == msg::kAskYesNo && yes ? 1 : 0;
         }
         return true;
@@ -110,6 +121,13 @@ LResult Window::sendEvent(std::string_view name, EventValue value1, EventValue v
 {
     const EventRecord record{name, value1, value2, value3};
     return request(msg::kEvent, &record);
+}
+
+bool Window::postEvent(std::string_view name)
+{
+    const platform::WindowId id = getWindowId();
+    return id != 0 && platform::postMessage(id, msg::kPostedEvent, reinterpret_cast<WParam>(name.data()),
+                                            static_cast<LParam>(name.size()));
 }
 
 void Window::showInformation(const std::string& text)

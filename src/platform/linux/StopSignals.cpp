@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -44,12 +46,24 @@ StopSignals::StopSignals()
     std::signal(SIGPIPE, SIG_IGN);
     if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0)
         m_descriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    m_wakeDescriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 StopSignals::~StopSignals()
 {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
+    if (m_wakeDescriptor >= 0)
+        ::close(m_wakeDescriptor);
+}
+
+void StopSignals::wake()
+{
+    // A full counter (EAGAIN) is a wake still to be taken, which is all a wake is.
+    if (m_wakeDescriptor < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
 }
 
 void StopSignals::take()
@@ -74,15 +88,27 @@ int StopSignals::wait(int milliseconds)
 
 int StopSignals::waitForOutput(int milliseconds, bool output, bool& outputReady)
 {
+    bool woken = false;
+    return waitForOutput(milliseconds, output, outputReady, woken);
+}
+
+int StopSignals::waitForOutput(int milliseconds, bool output, bool& outputReady, bool& woken)
+{
     outputReady = false;
+    woken = false;
     if (m_descriptor < 0)
         return m_signal;
-    pollfd ready[2] = {{m_descriptor, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    // A descriptor of -1 is passed over by poll.
+    pollfd ready[3] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
     // A signal with a handler of its own only ends this wait early.
-    if (::poll(ready, output ? 2 : 1, m_signal != 0 ? 0 : milliseconds) > 0) {
+    if (::poll(ready, output ? 3 : 2, m_signal != 0 ? 0 : milliseconds) > 0) {
         if ((ready[0].revents & POLLIN) != 0)
             take();
-        outputReady = output && ready[1].revents != 0;
+        if ((ready[1].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            woken = ::read(m_wakeDescriptor, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
+        }
+        outputReady = output && ready[2].revents != 0;
     }
     return m_signal;
 }

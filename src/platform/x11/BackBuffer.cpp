@@ -94,12 +94,21 @@ BackBuffer::~BackBuffer()
 bool BackBuffer::present(::Window window, GC gc, const std::vector<Rect>& rects)
 {
     const Rect all{0, 0, m_width, m_height};
+    // A small present (a label, the status line's graph) is copied into the request: that costs
+    // less than the completion event, which would wake the loop once more after it went to sleep.
+    long long area = 0;
+    for (const Rect& rect : rects) {
+        const Rect r = rect.intersect(all);
+        if (!r.isEmpty())
+            area += static_cast<long long>(r.width()) * r.height();
+    }
+    const bool shared = m_shm && area > kLargestCopiedPresent;
     bool asked = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const Rect r = rects[i].intersect(all);
         if (r.isEmpty())
             continue;
-        if (m_shm) {
+        if (shared) {
             // Only the last request asks for a completion: the server handles them in order.
             const bool last = i + 1 == rects.size();
             XShmPutImage(m_x, window, gc, m_image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.width()),
@@ -110,7 +119,7 @@ bool BackBuffer::present(::Window window, GC gc, const std::vector<Rect>& rects)
                       static_cast<unsigned>(r.height()));
         }
     }
-    if (m_shm && !asked && !rects.empty()) {
+    if (shared && !asked) {
         // The last rectangle was empty after clipping: ask with a one-pixel copy instead.
         XShmPutImage(m_x, window, gc, m_image, 0, 0, 0, 0, 1, 1, True);
         asked = true;

@@ -13,9 +13,12 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace s::platform::x11 {
 
 // A window's back buffer: a cairo image surface whose pixels the server reads directly through
-// MIT-SHM when it can, else copied with XPutImage. Only the given rectangles are sent.
+// MIT-SHM when it can, else copied with XPutImage. Only the given rectangles are sent; a present
+// of kLargestCopiedPresent pixels or fewer is copied with XPutImage even over shared memory.
 class BackBuffer {
 public:
+    static constexpr long long kLargestCopiedPresent = 64 * 1024;
+
     // Null when no buffer of this size can be made.
     static std::unique_ptr<BackBuffer> make(::Display* x, Visual* visual, int depth, int width, int height, bool allowShm);
     ~BackBuffer();

@@ -249,7 +249,7 @@ TEST(ConsoleCommandLine, HelpDocumentsEveryOptionAndBadOptionsAreRefused)
 {
     Program help({"--help"});
     EXPECT_EQ(help.waitForEnd(), 0);
-    for (const char* option : {"--console", "--watch DIR", "--period MS", "--kinds LIST", "--stats", "--help", "-startup",
+    for (const char* option : {"--console", "--watch DIR", "--period MS", "--kinds LIST", "--format F", "--stats", "--help", "-startup",
                                "--exclude PATTERN", "--exclude-process NAME", "--filter TEXT"})
         EXPECT_NE(help.out().find(option), std::string::npos) << option;
 

@@ -30,6 +30,8 @@ using s::testing::windowsNamed;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Quillon Ostrel";
+// The title of the program's message boxes.
+constexpr char kBoxTitle[] = "Ostrel";
 constexpr uid_t kNobody = 65534;
 // What the clipboard holds before a copy that should find no rows.
 constexpr char kSentinel[] = "nothing copied";
@@ -50,6 +52,7 @@ constexpr Place kCreateBox{402, 45};
 constexpr Place kNameHeader{199, 68};
 constexpr Place kFirstRow{293, 87};
 constexpr Place kClearButton{31, 570};
+constexpr Place kLossLabel{840, 588};
 constexpr Place kExclusionsItem{85, 95};
 
 // A file manager on the test's bus that records the items it is asked to show.
@@ -305,6 +308,23 @@ TEST_P(ViewEndToEndTest, RowsFollowTheDiskTheFiltersAndTheCommands)
     EXPECT_EQ(last.find("while-stopped.txt"), std::string::npos) << last;
 }
 
+// A name that hides its real end ("rtl" RIGHT-TO-LEFT OVERRIDE "gnp.exe" would show as
+// "rtlexe.png") or holds characters that show nothing is listed, and copied, with those
+// characters as visible tokens; a right-to-left name stays in its own cell.
+TEST_P(ViewEndToEndTest, NamesShowTheCharactersThatWouldHideTheirRealText)
+{
+    start();
+    touch("rtl\u202Egnp.exe");
+    touch("zero\u200Bwidth\uFEFF.txt");
+    touch("\u05E9\u05DC\u05D5\u05DD.txt");
+    ASSERT_TRUE(rowsShow({"Create +\trtl<U+202E>gnp.exe\t", "Create +\tzero<U+200B>width<U+FEFF>.txt\t",
+                          "Create +\t\u05E9\u05DC\u05D5\u05DD.txt\t"}))
+        << last << log();
+    for (const char* hidden : {"\u202E", "\u200B", "\uFEFF"})
+        EXPECT_EQ(last.find(hidden), std::string::npos) << "a hidden character was copied as it is:\n" << last;
+    shoot("view-hidden-characters");
+}
+
 TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
 {
     s::testing::PrivateBus bus;
@@ -356,6 +376,31 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
     shoot("view-limit-100");
 }
 
+// With no file manager on the bus and a desktop handler that finds no program, locating a row
+// says so in a box over the window, with the folder, instead of only a line on standard error.
+TEST_P(ViewEndToEndTest, LocatingWithNothingToOpenItSaysSo)
+{
+    if (GetParam() == Runner::Nobody)
+        GTEST_SKIP() << "the same as the caller's";
+    const fs::path handler = home.path() / "bin" / "xdg-open";
+    std::ofstream(handler) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    fs::permissions(handler, fs::perms::owner_all);
+    start();
+    touch("find-me.txt");
+    ASSERT_TRUE(rowsShow({"find-me.txt"})) << last << log();
+    click(kFirstRow, 1, 2);
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] {
+        for (unsigned long id : windowsNamed(kBoxTitle))
+            box = windowInfo(id).viewable ? id : box;
+        return box != 0;
+    })) << log();
+    shoot("view-locate-nothing-to-open");
+    run("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+    EXPECT_NE(log().find("no method available"), std::string::npos) << log();
+}
+
 TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
 {
     start();
@@ -390,6 +435,17 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         program->signal(SIGCONT);
         std::this_thread::sleep_for(3s);
         shoot("view-lost-changes");
+        // A click on the label explains the loss, in German, in a box of the Ivory skin.
+        click(kLossLabel);
+        unsigned long box = 0;
+        ASSERT_TRUE(eventually([&] {
+            for (unsigned long id : windowsNamed(kBoxTitle))
+                box = windowInfo(id).viewable ? id : box;
+            return box != 0;
+        })) << log();
+        shoot("view-loss-explanation-deutsch");
+        run("xdotool key --window " + std::to_string(box) + " Escape");
+        EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
         const std::string ended = stop();
         const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
         EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;

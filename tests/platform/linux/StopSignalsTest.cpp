@@ -175,4 +175,30 @@ TEST(StopSignals, AWaitEndsWhenTheOutputHasRoomOrAStopComes)
     ::close(saved);
 }
 
+TEST(StopSignals, AWakeFromAnotherThreadEndsTheWait)
+{
+    StopSignals signals;
+    ASSERT_TRUE(signals.isReady());
+    ASSERT_TRUE(signals.canWake());
+    bool outputReady = false;
+    bool woken = true;
+    EXPECT_EQ(signals.waitForOutput(0, false, outputReady, woken), 0);
+    EXPECT_FALSE(woken) << "no wake was given";
+
+    // Given before the wait, and twice: the next wait ends at once, the one after it does not.
+    signals.wake();
+    signals.wake();
+    EXPECT_EQ(signals.waitForOutput(60000, false, outputReady, woken), 0);
+    EXPECT_TRUE(woken);
+    EXPECT_EQ(signals.waitForOutput(0, false, outputReady, woken), 0);
+    EXPECT_FALSE(woken) << "the wakes were taken together";
+
+    // A wait without limit ends only by the wake.
+    std::thread waker([&] { signals.wake(); });
+    EXPECT_EQ(signals.waitForOutput(-1, false, outputReady, woken), 0);
+    EXPECT_TRUE(woken);
+    EXPECT_FALSE(outputReady);
+    waker.join();
+}
+
 }  // namespace

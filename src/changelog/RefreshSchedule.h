@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+// The period that stands for real time.
+inline constexpr int kRealTimePeriod = 1;
+
+// When a refresh loop (the window's refresh task, the console's cycles) runs its cycles and
+// refreshes the status line. A cycle runs only when something waits for it (records arrived, the
+// limit changed) or is asked for at once (a new period, a clear, a filter change, a stop); with
+// nothing to do the loop sleeps until the status line's next refresh.
+//
+// Cycles are spaced: at real time (period 1) their starts by 16 ms, and after a cycle at least
+// three times its own time passes before the next, so a burst of changes is shown a frame at a
+// time and the cycles take at most a quarter of the time however large the list; at other
+// periods by the period, but by at least 3000 ms while the window is hidden in the tray, for
+// periods of a second and more. The status line refreshes every second at real time and with
+// each cycle's period otherwise (the tray minimum again), and also with every cycle at periods
+// other than real time.
+class RefreshSchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr std::chrono::milliseconds kRealTimeSpacing{16};
+    static constexpr std::chrono::milliseconds kRealTimeStatusPeriod{1000};
+
+    // The loop's start: its first cycle and status refresh ran then.
+    explicit RefreshSchedule(Clock::time_point start);
+
+    // A cycle ran from start to end.
+    void cycleRan(Clock::time_point start, Clock::time_point end);
+    void statusRefreshed(Clock::time_point at) { m_lastStatus = at; }
+
+    // The earliest the next cycle may run.
+    Clock::time_point nextCycle(int period, bool inTray) const;
+    Clock::time_point nextStatus(int period, bool inTray) const;
+    // When the task must wake by itself: the status line's refresh, or the next cycle when
+    // something waits for one.
+    Clock::time_point wakeAt(int period, bool inTray, bool waiting) const;
+
+    // Whether a cycle at this period refreshes the status line too.
+    static bool cycleRefreshesStatus(int period);
+
+private:
+    Clock::time_point m_lastCycle;
+    Clock::duration m_lastCycleTook{};
+    Clock::time_point m_lastStatus;
+};
+
+// The least time between the starts of two cycles, in milliseconds, before the last cycle's own
+// time is counted: 16 at real time; the period below a second; the period, but at least 3000
+// while the window is hidden in the tray, from a second on.
+int cycleSpacingMilliseconds(int period, bool iconizedToTray);
+// The time between two refreshes of the status line when no cycle refreshes it: a second at real
+// time, else the cycle's spacing (at least 3000 in the tray either way, for a second and more).
+int statusSpacingMilliseconds(int period, bool iconizedToTray);
+
+}  // namespace s::file::gui::dialogs::fileaccess
