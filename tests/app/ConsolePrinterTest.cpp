@@ -18,6 +18,7 @@
 namespace {
 
 namespace fa = s::file::gui::dialogs::fileaccess;
+using s::app::CommandLine;
 using s::app::ConsolePrinter;
 using namespace std::chrono_literals;
 
