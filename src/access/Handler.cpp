@@ -44,8 +44,10 @@ bool Handler::isOwnFile(const std::string& path) const
 
 bool Handler::isExcluded(const std::string& path) const
 {
-    // The program's name reaches the handler with the records that will keep it.
-    return m_exclusions != nullptr && m_exclusions->excludes(path, {});
+    if (m_exclusions == nullptr)
+        return false;
+    const platform::ProcessRef& process = getChangeProcess();
+    return m_exclusions->excludes(path, process ? std::string_view(process->name) : std::string_view());
 }
 
 bool Handler::wanted(const std::string& path) const

@@ -44,7 +44,7 @@ int owningDrive(const std::vector<std::string>& roots, std::string_view path)
 
 MatchSubject matchSubjectOf(const Change& change)
 {
-    return MatchSubject{change.getFullPath(), change.getName(), {}};
+    return MatchSubject{change.getFullPath(), change.getName(), change.getProcessName()};
 }
 
 bool FilterSnapshot::isVisible(const std::vector<std::string>& roots, const Change& change) const

@@ -34,8 +34,8 @@ bool isUnderRoot(std::string_view root, std::string_view path);
 // The drive a path belongs to: the index of the longest root it lies under, or -1.
 int owningDrive(const std::vector<std::string>& roots, std::string_view path);
 
-// What the filter box matches of a change. The program's name is empty until the records keep
-// it.
+// What the filter box matches of a change: its path, its name and its program's name (empty
+// when not known).
 MatchSubject matchSubjectOf(const Change& change);
 
 // A copy of the filters that the refresh cycle decides by.

@@ -295,4 +295,14 @@ std::string_view rowFullPath(const list::Record& row)
     return pathOf(cell->getValue()).fullPath();
 }
 
+std::string_view rowProcessName(const list::Record& row)
+{
+    const list::SubRecord* cell = row.getCell(static_cast<std::size_t>(ChangeColumn::Process));
+    if (cell == nullptr || cell->getCleaner() != &list::ReleaseValue<platform::ProcessInfo>::instance())
+        return {};
+    const auto* process = cell->getValue().pointer<const platform::ProcessInfo>();
+    return process != nullptr && process->state == platform::ProcessState::Known ? std::string_view(process->name)
+                                                                                 : std::string_view();
+}
+
 }  // namespace s::file::gui::dialogs::fileaccess

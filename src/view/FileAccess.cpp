@@ -302,9 +302,9 @@ void FileAccess::makeContent()
     m_window->add(root);
 
     m_buttonCommands = {{m_clear, kClearLogCommand}, {m_stop, kStopResumeCommand}, {m_save, kSaveLogCommand}};
-    for (win::Button* button : {m_clear, m_stop, m_save}) {
-        button->addClickListener(this);
-        button->setFontSizeCode(kSmallSizeCode);
+    for (const auto& buttonCommand : m_buttonCommands) {
+        buttonCommand.first->addClickListener(this);
+        buttonCommand.first->setFontSizeCode(kSmallSizeCode);
     }
 }
 
@@ -396,9 +396,10 @@ void FileAccess::defineList()
     m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
     m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(kLocateCommand)));
     m_listMenu->addItem(makeSeparator());
-    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFolder, m_setup.localizer, kExcludeFolderCommand, false));
-    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFilesLike, m_setup.localizer, kExcludeFilesLikeCommand, false));
-    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeProgram, m_setup.localizer, kExcludeProgramCommand, false));
+    for (const auto& [textId, command] : {std::pair{text::kMenuExcludeFolder, kExcludeFolderCommand},
+                                          std::pair{text::kMenuExcludeFilesLike, kExcludeFilesLikeCommand},
+                                          std::pair{text::kMenuExcludeProgram, kExcludeProgramCommand}})
+        m_listMenu->addItem(makeMenuItemById(textId, m_setup.localizer, command, false));
     m_listMenu->addItem(makeSeparator());
     m_listMenu->addItem(makeMenuItemById(text::kMenuExclusions, m_setup.localizer, kExclusionsCommand, false));
     m_listMenu->addListener(this);
@@ -432,7 +433,8 @@ void FileAccess::start(bool watch)
     if (watch && !m_watcher) {
         m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
         const std::vector<WatchOutcome> outcomes =
-            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles, &m_exclusions);
+            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles,
+                       &m_exclusions);
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);

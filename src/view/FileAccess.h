@@ -109,6 +109,7 @@ public:
     // The list's menu: a rule made from the selected changes, stored and in force at once.
     void excludeFolders();
     void excludeFilesLike();
+    void excludePrograms();
     void showExclusions();
 
     // What the tests and the shell look at.
@@ -184,6 +185,8 @@ private:
     void storeColumnOrder();
     void updateMaximizeGlyph();
     std::vector<std::string> selectedPaths() const;
+    // The names of the programs that made the selected changes, where known.
+    std::vector<std::string> selectedPrograms() const;
     void locate(std::vector<std::string> paths);
     void writeLog(const std::string& path, bool withoutDialog);
 

@@ -58,6 +58,7 @@ constexpr ViewCommand kViewCommands[] = {
     {kClearFilterCommand, &FileAccess::clearFilter},
     {kExcludeFolderCommand, &FileAccess::excludeFolders},
     {kExcludeFilesLikeCommand, &FileAccess::excludeFilesLike},
+    {kExcludeProgramCommand, &FileAccess::excludePrograms},
     {kExclusionsCommand, &FileAccess::showExclusions},
 };
 

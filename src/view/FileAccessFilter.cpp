@@ -1,5 +1,6 @@
 // The main view's filter box, its shown/logged count and the exclusions, on the window's thread
 // (but countsCycled, on the refresh task's).
+#include "changelog/ChangeRow.h"
 #include "changelog/LineText.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
@@ -146,8 +147,24 @@ void FileAccess::prepareListMenu()
     // A caption of its own, made again in the current language at each showing.
     m_listMenu->setItemTextId(kExcludeFilesLikeCommand, -1);
     m_listMenu->setItemText(kExcludeFilesLikeCommand, caption);
-    // The records do not know the program yet.
-    m_listMenu->setItemEnabled(kExcludeProgramCommand, false);
+    Exclusion program;
+    const std::vector<std::string> programs = selectedPrograms();
+    std::string error;
+    m_listMenu->setItemEnabled(kExcludeProgramCommand,
+                               !programs.empty() && parseExcludedProgram(programs.front(), program, error));
+}
+
+std::vector<std::string> FileAccess::selectedPrograms() const
+{
+    std::vector<std::string> names;
+    const int count = m_list->getSelectedCount();
+    for (int i = 0; i < count; ++i) {
+        ::s::gui::listbox2::Record* row = nullptr;
+        std::int64_t serial = 0;
+        if (m_list->getSelected(i, &row, &serial) && row != nullptr && !rowProcessName(*row).empty())
+            names.emplace_back(rowProcessName(*row));
+    }
+    return names;
 }
 
 void FileAccess::excludeFolders()
@@ -160,18 +177,23 @@ void FileAccess::excludeFilesLike()
     excludeSelected(kExcludeFilesLikeCommand);
 }
 
+void FileAccess::excludePrograms()
+{
+    excludeSelected(kExcludeProgramCommand);
+}
+
 void FileAccess::excludeSelected(int command)
 {
-    const std::vector<std::string> paths = selectedPaths();
-    if (paths.empty())
-        return;
+    const bool programs = command == kExcludeProgramCommand;
+    const std::vector<std::string> texts = programs ? selectedPrograms() : selectedPaths();
     std::vector<Exclusion> rules = m_storedExclusions;
     bool added = false;
-    for (const std::string& path : paths) {
+    for (const std::string& text : texts) {
         Exclusion rule;
-        const bool made = command == kExcludeFolderCommand ? folderExclusionOf(path, rule)
-                                                           : command == kExcludeFilesLikeCommand &&
-                                                                 extensionExclusionOf(path, rule);
+        std::string error;
+        const bool made = programs                                ? parseExcludedProgram(text, rule, error)
+                          : command == kExcludeFolderCommand      ? folderExclusionOf(text, rule)
+                          : command == kExcludeFilesLikeCommand && extensionExclusionOf(text, rule);
         added = (made && addExclusion(rules, std::move(rule))) || added;
     }
     if (added)

@@ -232,6 +232,29 @@ TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
     EXPECT_EQ(m_log->getCounts().inLog, 0u);
 }
 
+TEST_F(ChangeLogCycle, FilterTextMatchesTheProgramThatMadeTheChange)
+{
+    auto* process = new s::platform::ProcessInfo();
+    process->state = s::platform::ProcessState::Known;
+    process->pid = 42;
+    process->name = "Evince";
+    const s::platform::ProcessRef evince = s::platform::ProcessRef::adopt(process);
+    m_pending.withLocked([&](std::vector<fa::Change*>& queue) {
+        fa::Change* change = recordOf(K::Written, "/a/paper.pdf");
+        change->setProcess(evince);
+        queue.push_back(change);
+        queue.push_back(recordOf(K::Written, "/a/evince-notes.txt"));
+        queue.push_back(recordOf(K::Written, "/a/other.txt"));
+    });
+    cycle();
+    m_filters.setText("evince");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/paper.pdf", "/a/evince-notes.txt"}));
+    m_filters.setText("evince -*.txt");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/paper.pdf"}));
+}
+
 TEST_F(ChangeLogCycle, AFilterThatHidesMostRowsEmptiesTheListOnceAndAddsBackTheRest)
 {
     Paths paths;

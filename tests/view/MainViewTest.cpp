@@ -423,13 +423,12 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     make("cache/x.log");
     make("y.TMP");
 
-    // The menu offers the selected change's folder and extension; the program is not known.
+    // The menu offers the selected change's folder and extension.
     select(root + "/y.TMP");
     view->onEvent(view->list(), win::ListBox2::kBeforeMenu);
     const std::vector<std::string> captions = captionsOf(*view->listMenu());
     EXPECT_NE(std::find(captions.begin(), captions.end(), "Exclude Files Like *.tmp"), captions.end())
         << ::testing::PrintToString(captions);
-    EXPECT_FALSE(view->listMenu()->isEnabledAt(4)) << "Exclude This Program";
     view->runCommand(fa::kExcludeFilesLikeCommand);
     select(root + "/cache/x.log");
     view->runCommand(fa::kExcludeFolderCommand);
@@ -469,6 +468,28 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     EXPECT_EQ(list->list()->getRowCount(), 1);
     make("again.tmp");
     list->close();
+
+    // The program that made a change, where the watch knows it (fanotify names this test's own
+    // writes), is offered too; excluded, its later changes are left out.
+    std::string program;
+    for (s::gui::listbox2::Record* row : view->list()->model().rows()) {
+        if (fa::rowFullPath(*row) == root + "/again.tmp") {
+            view->list()->deselectAll();
+            view->list()->selectRow(row, row->getSerial());
+            program = fa::rowProcessName(*row);
+        }
+    }
+    view->onEvent(view->list(), win::ListBox2::kBeforeMenu);
+    EXPECT_EQ(view->listMenu()->isEnabledAt(4), !program.empty()) << "Exclude This Program for '" << program << "'";
+    if (!program.empty()) {
+        view->runCommand(fa::kExcludeProgramCommand);
+        EXPECT_EQ(view->storedExclusions().back(), (fa::Exclusion{fa::Exclusion::Kind::Program, program}));
+        const std::uint64_t before = view->exclusions().excludedCount();
+        std::ofstream(root + "/by-this-program") << "x";
+        EXPECT_TRUE(pumpUntil([&] { return view->exclusions().excludedCount() > before; }));
+        const auto paths = shownPaths();
+        EXPECT_EQ(std::find(paths.begin(), paths.end(), root + "/by-this-program"), paths.end());
+    }
     stopView();
 }
 

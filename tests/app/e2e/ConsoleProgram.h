@@ -227,7 +227,7 @@ private:
 };
 
 struct Line {
-    std::string time, change, name, size, folder, extension;
+    std::string time, change, name, size, folder, extension, process;
 };
 
 inline std::vector<Line> linesOf(const std::string& text)
@@ -247,9 +247,9 @@ inline std::vector<Line> linesOf(const std::string& text)
                 break;
             cell = tab + 1;
         }
-        EXPECT_EQ(cells.size(), 6u) << "not a line of six cells: " << line;
-        if (cells.size() == 6)
-            lines.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
+        EXPECT_EQ(cells.size(), 7u) << "not a line of seven cells: " << line;
+        if (cells.size() == 7)
+            lines.push_back({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]});
     }
     return lines;
 }
