@@ -32,7 +32,7 @@ endfunction()
 # XVFB runs each case under a private Xvfb server (tests/support/with-xvfb.sh, which takes the
 # XVFB_ARGS: --screen WxHxD, --dpi N).
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "XVFB" "LABEL;TIMEOUT" "SOURCES;DEPS;XVFB_ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS;XVFB_ARGS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   endif()
@@ -56,10 +56,16 @@ function(ostrel_test name)
   else()
     set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
   endif()
+  # SERIAL: the test measures something machine-wide (the kernel's memory, say) that another
+  # test running beside it would add to.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" RUN_SERIAL ${serial})
 endfunction()
 
 # Every direct subfolder of the calling folder that has a CMakeLists.txt.

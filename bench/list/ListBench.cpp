@@ -9,13 +9,32 @@
 //   scroll_page          a page down (or up) on the scroll bar, painted
 //   rss_per_1000_rows    resident memory the change records and their rows add, per 1,000 (kB;
 //                        1,000 rows more than the figure's are made, for the appending)
+//
+// Then the filter box over a full log of 20,000 changes (the view's change log and list view in
+// the same window size), medians of 9 runs:
+//
+//   refilter/20000            ms   the word "report" set as the filter, until the list is painted
+//                                  again (about one row in eighteen stays)
+//   refilter_clear/20000      ms   the same word taken away again, every row back and painted
+//   keystroke_to_paint/20000  ms   95th percentile over the letters of "report" typed one by one
+//                                  and taken away one by one, each until the list is painted
+//   exclude_cost              µs/change  what 100 exclusions (50 folders, 45 "*.ext", 5 other
+//                                  wildcards) add to the check of one arriving change
 
 #include "ListPage.h"
+#include "changelog/Change.h"
+#include "changelog/ChangeFilters.h"
+#include "changelog/ChangeLog.h"
+#include "changelog/Exclusions.h"
+#include "changelog/KindCaptions.h"
+#include "changelog/PathParts.h"
+#include "changelog/PendingChanges.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/listbox/ScrollBar.h"
 #include "gui/skin/ThinWindow.h"
 #include "platform/headless/HeadlessWindowSystem.h"
 #include "support/Statistics.h"
+#include "view/ListChangeView.h"
 
 #include <algorithm>
 #include <atomic>
@@ -269,6 +288,148 @@ struct Subject {
     std::vector<double> repaint, scroll, append, removeHalf;
 };
 
+namespace fa = s::file::gui::dialogs::fileaccess;
+
+double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+// The view's change log and list view on a list window of the desk, the log full.
+class FilterSubject {
+public:
+    FilterSubject(Desk& desk, int count)
+        : m_window(desk),
+          m_view(*m_window.list, fa::KindCaptions("Create +", "Delete -", "Rename")),
+          m_filters({"/"}),
+          m_log(m_pending, m_filters, m_view)
+    {
+        static const char* const kFolders[] = {"/home/ann/Documents", "/var/log", "/srv/data/project/src",
+                                               "/home/ann/.cache/thumbnails", "/home/ann/Downloads"};
+        static const char* const kNames[] = {"report-2024.pdf", "IMG_0042.JPG", "notes.txt", "main.cpp",
+                                             "song.mp3",        "archive.tar.gz", "Makefile", "data.json",
+                                             "index.html",      "photo.png",      "movie.mkv", "slides.odp",
+                                             "budget.ods",      "letter.odt",     "syslog",    "font.ttf",
+                                             "script.py",       "todo.md"};
+        m_log.setLimit(count + 1);
+        m_pending.setBound(static_cast<std::size_t>(count) + 1);
+        m_pending.withLocked([&](std::vector<fa::Change*>& queue) {
+            for (int i = 0; i < count; ++i) {
+                const std::string path = std::string(kFolders[i % 5]) + "/" + std::to_string(i) + "-" +
+                                         kNames[(i / 5) % 18];
+                fa::PathParts parts;
+                fa::splitPath(path, parts);
+                fa::Change* change = s::thread::take<fa::Change>();
+                change->setPath(path, parts, {});
+                change->setKind(fa::ChangeKind::Written);
+                change->setTime(1700000000000 + i);
+                queue.push_back(change);
+            }
+        });
+        cycle();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            m_window.repaint();
+        }
+    }
+
+    // The text set, the cycle that follows it, the list painted: milliseconds.
+    double filterBy(const std::string& text)
+    {
+        const Clock::time_point start = Clock::now();
+        m_filters.setText(text);
+        cycle();
+        m_window.repaint();
+        return millisecondsSince(start);
+    }
+    std::size_t rowsShown() const { return static_cast<std::size_t>(m_window.list->getRowCount()); }
+
+private:
+    // As the refresh task does: on a thread of its own while the window's thread serves the list.
+    void cycle()
+    {
+        m_window.fromWorker([this] { m_log.runCycle(); });
+    }
+
+    ListWindow m_window;
+    fa::ListChangeView m_view;
+    fa::PendingChanges m_pending;
+    fa::ChangeFilters m_filters;
+    fa::ChangeLog m_log;
+};
+
+void filterFigures(Desk& desk)
+{
+    constexpr int kRows = 20000;
+    FilterSubject subject(desk, kRows);
+    std::vector<double> refilter, clear, keystrokes;
+    const std::string word = "report";
+    for (int run = 0; run < kRuns; ++run) {
+        refilter.push_back(subject.filterBy(word));
+        if (run == 0)
+            std::fprintf(stderr, "refilter: %zu of %d rows shown\n", subject.rowsShown(), kRows);
+        clear.push_back(subject.filterBy(""));
+        for (std::size_t length = 1; length <= word.size(); ++length)
+            keystrokes.push_back(subject.filterBy(word.substr(0, length)));
+        for (std::size_t length = word.size() - 1; length + 1 > 0; --length)
+            keystrokes.push_back(subject.filterBy(word.substr(0, length)));
+    }
+    print("refilter", kRows, bench::median(refilter), "ms");
+    print("refilter_clear", kRows, bench::median(clear), "ms");
+    print("keystroke_to_paint", kRows, percentile95(keystrokes), "ms");
+}
+
+// Microseconds per check of the paths against the exclusions.
+double checkMicroseconds(const fa::Exclusions& exclusions, const std::vector<std::string>& paths, int* excluded)
+{
+    constexpr int kRounds = 50;
+    int hits = 0;
+    const Clock::time_point start = Clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& path : paths)
+            hits += exclusions.excludes(path, {}) ? 1 : 0;
+    }
+    *excluded = hits / kRounds;
+    return millisecondsSince(start) * 1000.0 / (static_cast<double>(paths.size()) * kRounds);
+}
+
+void exclusionFigures()
+{
+    std::vector<fa::Exclusion> rules;
+    for (int i = 0; i < 50; ++i)
+        rules.push_back({fa::Exclusion::Kind::Folder, "/home/ann/excluded-" + std::to_string(i) + "/cache"});
+    for (int i = 0; i < 45; ++i)
+        rules.push_back({fa::Exclusion::Kind::Name, "*.x" + std::to_string(i)});
+    for (int i = 0; i < 5; ++i)
+        rules.push_back({fa::Exclusion::Kind::Name, "~$*" + std::to_string(i) + ".tmp?"});
+    // Arriving changes: most are kept, as in a day's use; a few of each kind are left out.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 50 == 0)
+            paths.push_back("/home/ann/excluded-" + std::to_string(i % 50) + "/cache/entry-" + std::to_string(i));
+        else if (i % 50 == 1)
+            paths.push_back("/srv/build/object-" + std::to_string(i) + ".x" + std::to_string(i % 45));
+        else
+            paths.push_back("/home/ann/Documents/project-" + std::to_string(i % 37) + "/src/file-" +
+                            std::to_string(i) + ".cpp");
+    }
+    fa::Exclusions none;
+    fa::Exclusions hundred;
+    hundred.set(rules);
+    std::vector<double> added;
+    int excluded = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        int kept = 0;
+        const double without = checkMicroseconds(none, paths, &kept);
+        const double with = checkMicroseconds(hundred, paths, &excluded);
+        added.push_back(with - without);
+    }
+    std::fprintf(stderr, "exclude_cost: %d of %zu paths excluded\n", excluded, paths.size());
+    std::printf("exclude_cost %.4g µs/change\n", bench::median(added));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main()
@@ -287,5 +448,7 @@ int main()
     }
     small.report();
     large.report();
+    filterFigures(desk);
+    exclusionFigures();
     return 0;
 }

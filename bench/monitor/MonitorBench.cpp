@@ -289,9 +289,13 @@ int main(int argc, char** argv)
     s::platform::ChangeSourceOptions helper;
     helper.backend = s::platform::ChangeBackend::Helper;
     helper.helperPath = OSTREL_WATCHER_EXECUTABLE;
+    // The same pipeline without naming the program of each change: what attribution costs.
+    s::platform::ChangeSourceOptions anonymous;
+    anonymous.fanotifyProcesses = false;
     std::map<std::string, std::vector<double>> perItem;
     std::vector<double> ratios;
     std::vector<double> helperRatios;
+    std::vector<double> attributionRatios;
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
         std::vector<Result> results;
@@ -302,6 +306,8 @@ int main(int argc, char** argv)
         if (privileged)
             results.push_back(
                 runWatcher(scratch.root(), "watcher, helper", helper, "ostrel-watcher", shape, batchDelay));
+        if (privileged)
+            results.push_back(runWatcher(scratch.root(), "watcher, no process", anonymous, "fanotify", shape, batchDelay));
         if (privileged)
             results.push_back(runRawReader(scratch.root(), shape, batchDelay));
         for (const Result& result : results) {
@@ -317,6 +323,10 @@ int main(int argc, char** argv)
             helperRatios.push_back(results[2].cpuPerItem() / results[0].cpuPerItem());
             std::printf("  CPU per record, helper / fanotify watcher: %.2f\n", helperRatios.back());
         }
+        if (privileged && results[0].ran && results[3].ran && results[3].cpuPerItem() > 0) {
+            attributionRatios.push_back(results[0].cpuPerItem() / results[3].cpuPerItem());
+            std::printf("  CPU per record, with / without the program named: %.2f\n", attributionRatios.back());
+        }
     }
     std::printf("medians over %d runs:\n", runs);
     for (const auto& [pipeline, values] : perItem)
@@ -326,5 +336,8 @@ int main(int argc, char** argv)
         std::printf("  fanotify watcher / raw reader CPU ratio: %.2f (target at most 1.5)\n", bench::median(ratios));
     if (!helperRatios.empty())
         std::printf("  helper / fanotify watcher CPU ratio: %.2f (target at most 1.3)\n", bench::median(helperRatios));
+    if (!attributionRatios.empty())
+        std::printf("  attribution CPU ratio, with / without the program named: %.2f (target at most 1.15)\n",
+                    bench::median(attributionRatios));
     return 0;
 }

@@ -4,12 +4,14 @@
 #include "app/win/AppWindow.h"
 #include "foundation/AsciiCase.h"
 #include "gui/component/Box.h"
+#include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/ThinWindow.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Label.h"
 #include "lang/Localizer.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/Launch.h"
 
@@ -153,10 +155,17 @@ int About3::onEvent(base::IObject* source, int code)
 
 void About3::openPage(const std::string& address) const
 {
-    if (m_openPage)
+    if (m_openPage) {
         m_openPage(address);
-    else
+        return;
+    }
+    // Told over the About window (in its skin) when no browser could open the page.
+    win::Window* teller = m_content != nullptr ? m_content : m_owner;
+    if (teller == nullptr || m_localizer == nullptr) {
         platform::openWebPage(address);
+        return;
+    }
+    win::openForWindow(*teller, address, true, lang::fillIn(m_localizer->getText(lang::text::kOpenWebPageFailed), {address}));
 }
 
 void About3::reset()

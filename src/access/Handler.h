@@ -7,6 +7,7 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class Exclusions;
 class OwnFiles;
 class PendingChanges;
 
@@ -25,6 +26,8 @@ public:
     void setPending(PendingChanges* pending) { m_pending = pending; }
     // Changes of these files make no records (null: none such).
     void setOwnFiles(const OwnFiles* ownFiles) { m_ownFiles = ownFiles; }
+    // The user's exclusions (null: none), asked before a record is made and counted there.
+    void setExclusions(Exclusions* exclusions) { m_exclusions = exclusions; }
 
     // The entry kind spares makeChange the question to the file system where it knows enough.
     void onEntryCreated(const std::string& path, platform::EntryKind kind) override;
@@ -45,14 +48,19 @@ public:
     {
         m_pending = nullptr;
         m_ownFiles = nullptr;
+        m_exclusions = nullptr;
     }
 
 private:
-    // Whether a change of path makes a record.
+    // Whether a change of path makes a record: not the program's own file, not excluded (an
+    // exclusion is counted).
     bool wanted(const std::string& path) const;
+    bool isOwnFile(const std::string& path) const;
+    bool isExcluded(const std::string& path) const;
 
     PendingChanges* m_pending = nullptr;
     const OwnFiles* m_ownFiles = nullptr;
+    Exclusions* m_exclusions = nullptr;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

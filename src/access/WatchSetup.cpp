@@ -9,7 +9,7 @@
 namespace s::file::gui::dialogs::fileaccess {
 
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending, const OwnFiles* ownFiles)
+                                     PendingChanges& pending, const OwnFiles* ownFiles, Exclusions* exclusions)
 {
     std::vector<WatchOutcome> outcomes;
     outcomes.reserve(roots.size());
@@ -17,6 +17,7 @@ std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std
         Handler* handler = thread::take<Handler>();
         handler->setPending(&pending);
         handler->setOwnFiles(ownFiles);
+        handler->setExclusions(exclusions);
         WatchOutcome outcome{root, watcher.addWatch(root, handler), {}, {}};
         if (outcome.error == platform::kErrorSuccess) {
             outcome.backend = watcher.getWatchBackend(root);

@@ -9,6 +9,7 @@ class CDirectoryChangeWatcher;
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class Exclusions;
 class OwnFiles;
 class PendingChanges;
 
@@ -24,10 +25,11 @@ struct WatchOutcome {
 };
 
 // Watches each root, with everything below it, through a Handler of its own that appends to
-// pending (leaving out changes of ownFiles, when given); the watch holds the only reference to its
-// handler. One outcome per root, in order.
+// pending (leaving out changes of ownFiles and those the exclusions name, when given); the watch
+// holds the only reference to its handler. One outcome per root, in order.
 std::vector<WatchOutcome> watchRoots(CDirectoryChangeWatcher& watcher, const std::vector<std::string>& roots,
-                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr);
+                                     PendingChanges& pending, const OwnFiles* ownFiles = nullptr,
+                                     Exclusions* exclusions = nullptr);
 
 // Tells, one line each on out, which roots are watched and how ("ostrel: watching ROOT (BACKEND)",
 // and "ostrel: ROOT: NOTE" when a better way could not be used), and why the others are not; how

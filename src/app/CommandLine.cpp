@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
 
 #include <algorithm>
@@ -43,18 +44,15 @@ bool parseKindList(std::string_view list, file::gui::dialogs::fileaccess::KindFl
         position = end + 1;
         if (name.empty())
             continue;
-        if (base::equalsIgnoringAsciiCase(name, "created"))
-            chosen.created = true;
-        else if (base::equalsIgnoringAsciiCase(name, "deleted"))
-            chosen.deleted = true;
-        else if (base::equalsIgnoringAsciiCase(name, "written"))
-            chosen.written = true;
-        else if (base::equalsIgnoringAsciiCase(name, "renamed"))
-            chosen.renamed = true;
-        else {
+        const auto& table = file::gui::dialogs::fileaccess::kKindTable;
+        const auto kind = std::find_if(table.begin(), table.end(), [name](const auto& entry) {
+            return base::equalsIgnoringAsciiCase(name, entry.consoleName);
+        });
+        if (kind == table.end()) {
             error = "--kinds: unknown kind '" + std::string(name) + "' (use created, deleted, written, renamed)";
             return false;
         }
+        chosen.*kind->flag = true;
         any = true;
     }
     if (!any) {
@@ -106,6 +104,44 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (argument == "--kinds") {
             if (!value(text) || !parseKindList(text, line.kinds, error))
                 return false;
+            consoleOnly = argument;
+        } else if (argument == "--format") {
+            if (!value(text))
+                return false;
+            if (text == "tsv") {
+                line.format = CommandLine::Format::Tsv;
+            } else if (text == "json") {
+                line.format = CommandLine::Format::Json;
+            } else {
+                error = "--format: unknown format '" + std::string(text) + "' (use tsv or json)";
+                return false;
+            }
+            consoleOnly = argument;
+        } else if (argument == "--exclude" || argument == "--exclude-process") {
+            if (!value(text))
+                return false;
+            file::gui::dialogs::fileaccess::Exclusion rule;
+            std::string why;
+            const bool program = argument == "--exclude-process";
+            if (!(program ? file::gui::dialogs::fileaccess::parseExcludedProgram(text, rule, why)
+                          : file::gui::dialogs::fileaccess::parseExclusionPattern(text, rule, why))) {
+                error = std::string(argument) + ": " + why;
+                return false;
+            }
+            if (line.exclusions.size() >= file::gui::dialogs::fileaccess::kMaxExclusions) {
+                error = "more than " + std::to_string(file::gui::dialogs::fileaccess::kMaxExclusions) + " exclusions";
+                return false;
+            }
+            line.exclusions.push_back(std::move(rule));
+        } else if (argument == "--filter") {
+            if (!value(text))
+                return false;
+            if (text.size() > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
+                error = "--filter is longer than " +
+                        std::to_string(file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) + " bytes";
+                return false;
+            }
+            line.filter = text;
             consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;

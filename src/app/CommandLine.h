@@ -1,6 +1,7 @@
 #pragma once
 
 #include "changelog/ChangeFilters.h"
+#include "changelog/Exclusions.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@ namespace s::app {
 // What the command line asks for.
 struct CommandLine {
     enum class Mode { Window, Console, Help, Version };
+    // How the console writes a change: tab-separated cells, or one JSON object (ConsoleJson.h).
+    enum class Format { Tsv, Json };
 
     static constexpr int kDefaultPeriod = 100;
     static constexpr int kLongestPeriod = 300000;
@@ -22,14 +25,19 @@ struct CommandLine {
     // Milliseconds between refresh cycles; 1 is real time (a cycle every 100 ms).
     int period = kDefaultPeriod;
     file::gui::dialogs::fileaccess::KindFlags kinds;
+    // --exclude and --exclude-process, in the order given (both front-ends).
+    std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
+    // --filter: the filter box's rules (console only; the window has its box).
+    std::string filter;
     // The console prints the status line each cycle; both front-ends write a summary of what
     // they logged and lost at their end.
     bool stats = false;
+    Format format = Format::Tsv;
 };
 
 // Reads argv into line. False with a message in error when an argument is unknown (beside --help
-// and --version too), an option lacks its value or has a bad one, or belongs to the console alone
-// while --console is not given.
+// and --version too), an option lacks its value or has a bad one (an exclusion as
+// parseExclusionPattern refuses it), or belongs to the console alone while --console is not given.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // The --kinds list: names from "created", "deleted", "written", "renamed", separated by commas

@@ -8,6 +8,7 @@
 #include "app/WatchList.h"
 #include "archive/Archive.h"
 #include "changelog/ChangeLog.h"
+#include "changelog/Exclusions.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PendingChanges.h"
 #include "changelog/RefreshSchedule.h"
@@ -20,6 +21,7 @@
 #include "platform/StopSignals.h"
 #include "resources/ResourceIds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -63,29 +65,34 @@ std::string statusLine(const StatusCaptions& captions)
 }
 
 void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Counts& lines,
-                  const CDirectoryChangeWatcher::LossCounts& losses, int signal)
+                  const CDirectoryChangeWatcher::LossCounts& losses, std::uint64_t excluded, int signal)
 {
     if (signal != 0)
         std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
     const auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
-    // Logged = printed + not printed for --kinds + dropped + left out.
+    // Logged = printed + not printed for --kinds and --filter + dropped + left out. Excluded
+    // changes never reach the log.
     std::fprintf(stderr,
-                 "ostrel: logged %llu, printed %llu, not printed for --kinds %llu, dropped for a stalled reader %llu, "
+                 "ostrel: logged %llu, printed %llu, not printed for --kinds and --filter %llu, dropped for a stalled "
+                 "reader %llu, "
                  "left out at the end %llu; merged %llu, dropped as directory writes %llu; lost by overflow %llu "
                  "(rescans %llu), blind directories %llu, unread directories %llu, left unread at the stop %llu, "
-                 "dropped by ostrel-watcher %llu\n",
+                 "dropped by ostrel-watcher %llu; excluded %llu\n",
                  n(counts.logged), n(lines.printed), n(counts.logged - counts.shown), n(lines.dropped),
                  n(lines.leftOut), n(counts.batches.merged), n(counts.batches.directoryWrites), n(losses.overflows),
                  n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadDirectories), n(losses.leftAtStop),
-                 n(losses.droppedByHelper));
+                 n(losses.droppedByHelper), n(excluded));
 }
 
 // Refresh cycles until a stop signal or a failed write, on the refresh schedule: a cycle when
 // records arrived (the pending queue's signal wakes the wait) and the spacing allows, the --stats
 // line and the loss notices on the status line's schedule. Between cycles the output is written
-// as the reader makes room.
+// as the reader makes room. While the printer's queue is full and its reader takes lines, the
+// watches stop reading, so that the changes wait in the kernel rather than being dropped; the
+// wait wakes up when the reader may have stalled, to let the changes flow (and the oldest lines
+// go) again.
 void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::PendingChanges& pending,
-               fa::ChangeLog& log, ConsolePrinter& printer, const CDirectoryChangeWatcher& watcher,
+               fa::ChangeLog& log, ConsolePrinter& printer, CDirectoryChangeWatcher& watcher,
                LossNotices& losses, platform::StopSignals& signals)
 {
     using Clock = fa::RefreshSchedule::Clock;
@@ -103,18 +110,24 @@ void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa
     for (bool waiting = false;;) {
         if (!printer.writeReady())
             return;
+        watcher.holdReading(printer.holdsInput());
         waiting = !pending.armArrivalSignal() || waiting || !signals.canWake();
         const Clock::time_point until = schedule.wakeAt(line.period, false, waiting);
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0)
+            const auto now = Clock::now();
+            auto wakeAt = until;
+            if (const auto stall = printer.stallDeadline())
+                wakeAt = std::min(wakeAt, std::max(*stall, now));
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+            if (wakeAt == until && left <= 0)
                 break;
             bool outputReady = false;
             bool woken = false;
             if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady, woken) != 0)
                 return;
-            if (outputReady && !printer.writeReady())
+            if (!printer.writeReady())
                 return;
+            watcher.holdReading(printer.holdsInput());
             if (woken && !waiting) {
                 waiting = true;
                 break;
@@ -172,18 +185,22 @@ int runConsole(const CommandLine& line)
     // Declared so that the watcher, whose handlers fill the queue, goes first.
     fa::PendingChanges pending;
     fa::ChangeFilters filters(roots, line.kinds);
-    ConsolePrinter printer(captions, signals);
+    filters.setText(line.filter);
+    fa::Exclusions exclusions;
+    exclusions.set(line.exclusions);
+    ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
     fa::ChangeLog log(pending, filters, printer);
     CDirectoryChangeWatcher watcher;
     LossNotices losses(roots, stderr);
 
     // Before the watches: from their start, every arrival ends the wait between cycles.
     pending.setArrivalSignal([&signals] { signals.wake(); });
-    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending), stderr) == 0) {
+    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending, nullptr, &exclusions), stderr) == 0) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
     runCycles(line, statusCaptions, pending, log, printer, watcher, losses, signals);
+    watcher.holdReading(false);
 
     // Every watch delivers what the kernel had queued before it ends, and every notification
     // reaches the queue; the last cycle prints them, as far as the reader takes them in the time
@@ -198,7 +215,8 @@ int runConsole(const CommandLine& line)
         std::fprintf(stderr,
                      "ostrel: the stop cut the output short: %llu lines the reader had not taken were left out\n",
                      static_cast<unsigned long long>(printer.getCounts().leftOut));
-    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), signals.getSignal());
+    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), exclusions.excludedCount(),
+                 signals.getSignal());
     return printed ? 0 : 1;
 }
 

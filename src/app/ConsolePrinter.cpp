@@ -16,25 +16,47 @@ constexpr std::size_t kWriteSize = 64 * 1024;
 }  // namespace
 
 ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaptions& captions,
-                               platform::StopSignals& output, std::size_t queueLimit)
-    : m_captions(captions), m_output(output), m_queueLimit(queueLimit)
+                               platform::StopSignals& output, std::size_t queueLimit, CommandLine::Format format,
+                               TimeSource now)
+    : m_captions(captions), m_output(output), m_queueLimit(queueLimit), m_format(format), m_now(now)
 {
     m_staging.reserve(kWriteSize);
+}
+
+void ConsolePrinter::setRedrawSuspended(bool suspended)
+{
+    if (suspended || m_format != CommandLine::Format::Json)
+        return;
+    std::string text;
+    m_json.flush(text);
+    if (!text.empty())
+        queue(std::move(text), true);
 }
 
 void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
 {
     std::string text;
-    appendChangeLine(text, change, m_captions);
+    if (m_format == CommandLine::Format::Json) {
+        m_json.append(text, change);
+        // The old name of a rename waits for its new name: one line for both, counted once.
+        if (text.empty())
+            return;
+    } else {
+        appendChangeLine(text, change, m_captions);
+    }
     queue(std::move(text), true);
 }
 
 void ConsolePrinter::addLine(std::string_view line)
 {
     std::string text;
-    text.reserve(line.size() + 1);
-    text.append(line);
-    text.push_back('\n');
+    if (m_format == CommandLine::Format::Json) {
+        JsonLines::appendStatus(text, line);
+    } else {
+        text.reserve(line.size() + 1);
+        text.append(line);
+        text.push_back('\n');
+    }
     queue(std::move(text), false);
 }
 
@@ -44,9 +66,18 @@ void ConsolePrinter::queue(std::string&& text, bool change)
         m_counts.leftOut += change ? 1 : 0;
         return;
     }
+    if (m_lines.empty())
+        m_reader.startOwing(m_now());
     m_queuedBytes += text.size();
     m_lines.push_back(Line{std::move(text), change});
-    // The oldest lines go first; one the output has begun to take is finished, not cut.
+    if (m_reader.stalled())
+        dropOldest();
+    updateHolding();
+}
+
+void ConsolePrinter::dropOldest()
+{
+    // A line the output has begun to take is finished, not cut.
     while (m_queuedBytes > m_queueLimit && m_lines.size() > 1) {
         const auto oldest = m_frontWritten > 0 ? m_lines.begin() + 1 : m_lines.begin();
         m_queuedBytes -= oldest->text.size();
@@ -55,10 +86,26 @@ void ConsolePrinter::queue(std::string&& text, bool change)
     }
 }
 
+void ConsolePrinter::updateHolding()
+{
+    if (m_reader.stalled() || m_queuedBytes <= m_queueLimit / 2)
+        m_holding = false;
+    else if (m_queuedBytes > m_queueLimit)
+        m_holding = true;
+}
+
 bool ConsolePrinter::writeReady()
 {
-    write(0);
+    if (!write(0) && m_error == 0 && m_reader.check(!m_lines.empty(), m_now())) {
+        dropOldest();
+        updateHolding();
+    }
     return m_error == 0;
+}
+
+std::optional<ConsolePrinter::Clock::time_point> ConsolePrinter::stallDeadline() const
+{
+    return m_holding ? m_reader.deadline(!m_lines.empty()) : std::nullopt;
 }
 
 bool ConsolePrinter::finish(int milliseconds)
@@ -74,7 +121,6 @@ bool ConsolePrinter::finish(int milliseconds)
 
 bool ConsolePrinter::write(int timeoutMs)
 {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_error == 0 && !m_lines.empty()) {
         const int remaining = static_cast<int>(
@@ -84,6 +130,8 @@ bool ConsolePrinter::write(int timeoutMs)
             m_staging.append(line->text);
         const platform::StopSignals::Written written = m_output.writeOutput(m_staging, remaining);
         m_error = written.error;
+        if (written.bytes > 0)
+            m_reader.tookSome(m_now());
         std::size_t taken = written.bytes;
         while (taken > 0) {
             Line& front = m_lines.front();
@@ -98,6 +146,7 @@ bool ConsolePrinter::write(int timeoutMs)
             m_frontWritten = 0;
             m_lines.pop_front();
         }
+        updateHolding();
         if (written.bytes < m_staging.size())
             return false;
     }

@@ -1,8 +1,10 @@
 #include "app/ConsoleText.h"
 
 #include "changelog/Change.h"
-#include "changelog/ChangeTexts.h"
+#include "changelog/ChangeRow.h"
 #include "changelog/KindCaptions.h"
+
+#include <array>
 
 namespace s::app {
 
@@ -10,9 +12,10 @@ void appendChangeLine(std::string& out, const file::gui::dialogs::fileaccess::Ch
                       const file::gui::dialogs::fileaccess::KindCaptions& captions)
 {
     namespace fa = file::gui::dialogs::fileaccess;
-    fa::appendTabbedLine(out, {fa::formatTime(change.getTime()), captions.changeText(change.getKind()),
-                               change.getName(), fa::formatSize(change.getSize()), change.getFolder(),
-                               change.getExtension()});
+    std::array<std::string, fa::kChangeColumnCount> cells;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        fa::changeColumnTable()[i].lineText(change, captions, cells[i]);
+    fa::appendTabbedLine(out, cells);
 }
 
 }  // namespace s::app

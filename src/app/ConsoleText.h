@@ -16,8 +16,8 @@ namespace s::app {
 using file::gui::dialogs::fileaccess::appendEscaped;
 using file::gui::dialogs::fileaccess::escaped;
 
-// Appends the line of a change: the six cells of its row (Time, Change, File Name, Size,
-// Folder, Extension) separated by tabs, and a newline.
+// Appends the line of a change: a cell per column of changeColumnTable() (Time, Change, File
+// Name, Size, Folder, Extension, Process), separated by tabs, and a newline.
 void appendChangeLine(std::string& out, const file::gui::dialogs::fileaccess::Change& change,
                       const file::gui::dialogs::fileaccess::KindCaptions& captions);
 

@@ -16,8 +16,10 @@ void Change::reset()
         row->recycle();
     }
     m_time = 0;
+    m_tie = 0;
     m_kind = ChangeKind::Created;
     m_path = base::Ref<const ChangePath>();
+    m_process = platform::ProcessRef();
     m_isDirectory = false;
     m_shown = false;
     m_size = -1;

@@ -5,6 +5,7 @@
 #include "foundation/ClassPool.h"
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
+#include "platform/ChangeProcess.h"
 
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     // Milliseconds since 1970 UTC.
     std::int64_t getTime() const { return m_time; }
     void setTime(std::int64_t time) { m_time = time; }
+    // Among the records stamped with the same millisecond, how many were stamped before this one.
+    std::uint32_t getTie() const { return m_tie; }
+    void setTie(std::uint32_t tie) { m_tie = tie; }
     ChangeKind getKind() const { return m_kind; }
     void setKind(ChangeKind kind) { m_kind = kind; }
 
@@ -54,6 +58,13 @@ public:
     std::int64_t getSize() const { return m_size; }
     void setSize(std::int64_t size) { m_size = size; }
 
+    // The program that made the change; null where the backend names none (inotify, a record
+    // found by reading a directory). Shared by every record of that process.
+    const platform::ProcessRef& getProcess() const { return m_process; }
+    // The program's name (comm, raw bytes); empty when not known.
+    std::string_view getProcessName() const { return m_process ? std::string_view(m_process->name) : std::string_view(); }
+    void setProcess(platform::ProcessRef process) { m_process = std::move(process); }
+
     // Whether its row is in the list now.
     bool isShown() const { return m_shown; }
     void setShown(bool shown) { m_shown = shown; }
@@ -70,7 +81,9 @@ private:
     std::int64_t m_time = 0;
     std::int64_t m_size = -1;
     base::Ref<const ChangePath> m_path;
+    platform::ProcessRef m_process;
     thread::IPoolable* m_row = nullptr;
+    std::uint32_t m_tie = 0;
     ChangeKind m_kind = ChangeKind::Created;
     bool m_isDirectory = false;
     bool m_shown = false;

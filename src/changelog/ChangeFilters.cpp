@@ -1,6 +1,7 @@
 #include "changelog/ChangeFilters.h"
 
 #include "changelog/Change.h"
+#include "changelog/KindTable.h"
 #include "settings/IMappedData.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -41,13 +42,18 @@ int owningDrive(const std::vector<std::string>& roots, std::string_view path)
     return owner;
 }
 
+MatchSubject matchSubjectOf(const Change& change)
+{
+    return MatchSubject{change.getFullPath(), change.getName(), {}};
+}
+
 bool FilterSnapshot::isVisible(const std::vector<std::string>& roots, const Change& change) const
 {
     if (!kinds.governs(change.getKind()))
         return false;
     const int drive = owningDrive(roots, change.getFullPath());
     return drive >= 0 && static_cast<std::size_t>(drive) < driveEnabled.size() &&
-           driveEnabled[static_cast<std::size_t>(drive)] != 0;
+           driveEnabled[static_cast<std::size_t>(drive)] != 0 && text.matches(matchSubjectOf(change));
 }
 
 ChangeFilters::ChangeFilters(std::vector<std::string> roots, KindFlags kinds)
@@ -60,10 +66,8 @@ void ChangeFilters::load(map::IMappedData& settings)
     std::lock_guard hold(m_lock);
     for (std::size_t i = 0; i < m_roots.size(); ++i)
         m_driveEnabled[i] = settings.getS32(m_group, m_roots[i], 1) != 0 ? 1 : 0;
-    m_kinds.created = settings.getBool(m_group, "Created", true);
-    m_kinds.deleted = settings.getBool(m_group, "Deleted", true);
-    m_kinds.written = settings.getBool(m_group, "Written", true);
-    m_kinds.renamed = settings.getBool(m_group, "Renamed", true);
+    for (const KindEntry& kind : kKindTable)
+        m_kinds.*kind.flag = settings.getBool(m_group, kind.settingsKey, true);
 }
 
 void ChangeFilters::setDriveEnabled(std::size_t index, bool enabled, map::IMappedData* settings)
@@ -86,18 +90,26 @@ void ChangeFilters::setKindFlags(KindFlags flags, map::IMappedData* settings)
     m_kindChanged = true;
 }
 
+void ChangeFilters::setText(std::string_view text)
+{
+    TextFilter rules(text);
+    std::lock_guard hold(m_lock);
+    if (rules == m_text)
+        return;
+    m_text = std::move(rules);
+    m_textChanged = true;
+}
+
 void ChangeFilters::storeKinds(const KindFlags& flags, map::IMappedData& settings) const
 {
-    settings.setBool(m_group, "Created", flags.created);
-    settings.setBool(m_group, "Deleted", flags.deleted);
-    settings.setBool(m_group, "Written", flags.written);
-    settings.setBool(m_group, "Renamed", flags.renamed);
+    for (const KindEntry& kind : kKindTable)
+        settings.setBool(m_group, kind.settingsKey, flags.*kind.flag);
 }
 
 FilterSnapshot ChangeFilters::snapshot() const
 {
     std::lock_guard hold(m_lock);
-    return FilterSnapshot{m_driveEnabled, m_kinds};
+    return FilterSnapshot{m_driveEnabled, m_kinds, m_text};
 }
 
 bool ChangeFilters::takeDriveChange(std::vector<char>& driveEnabled)
@@ -120,10 +132,20 @@ bool ChangeFilters::takeKindChange(KindFlags& kinds)
     return true;
 }
 
+bool ChangeFilters::takeTextChange(TextFilter& text)
+{
+    std::lock_guard hold(m_lock);
+    if (!m_textChanged)
+        return false;
+    text = m_text;
+    m_textChanged = false;
+    return true;
+}
+
 bool ChangeFilters::hasChanges() const
 {
     std::lock_guard hold(m_lock);
-    return m_driveChanged || m_kindChanged;
+    return m_driveChanged || m_kindChanged || m_textChanged;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "changelog/ChangeKind.h"
+#include "changelog/TextFilter.h"
 
 #include <cstddef>
 #include <mutex>
@@ -33,17 +34,22 @@ bool isUnderRoot(std::string_view root, std::string_view path);
 // The drive a path belongs to: the index of the longest root it lies under, or -1.
 int owningDrive(const std::vector<std::string>& roots, std::string_view path);
 
+// What the filter box matches of a change. The program's name is empty until the records keep
+// it.
+MatchSubject matchSubjectOf(const Change& change);
+
 // A copy of the filters that the refresh cycle decides by.
 struct FilterSnapshot {
     std::vector<char> driveEnabled;
     KindFlags kinds;
+    TextFilter text;
 
-    // Shown when its kind is on and the drive it belongs to is on.
+    // Shown when its kind is on, the drive it belongs to is on and it matches the filter box.
     bool isVisible(const std::vector<std::string>& roots, const Change& change) const;
 };
 
-// The drive filter (one enabled flag per drive root, in the list's order) and the kind filter,
-// with the marks that tell the refresh cycle that they changed. Changed on the user-interface
+// The drive filter (one enabled flag per drive root, in the list's order), the kind filter and the
+// filter box's text, with the marks that tell the refresh cycle that they changed. Changed on the user-interface
 // thread and read by the refresh cycle, both under the view lock. The roots never change.
 class ChangeFilters {
 public:
@@ -67,12 +73,16 @@ public:
     // A kind check box was toggled: stores all four flags (and their settings) and marks the kind
     // filter changed.
     void setKindFlags(KindFlags flags, map::IMappedData* settings);
+    // The filter box's text changed (it is not stored: a filter left on at the next start would
+    // hide changes without the user knowing why). Marks the text changed when its rules did.
+    void setText(std::string_view text);
 
     FilterSnapshot snapshot() const;
     // When the drive filter has changed since the last call: the drive flags now, and the mark is
     // reset.
     bool takeDriveChange(std::vector<char>& driveEnabled);
     bool takeKindChange(KindFlags& kinds);
+    bool takeTextChange(TextFilter& text);
     bool hasChanges() const;
 
 private:
@@ -84,8 +94,10 @@ private:
     mutable std::mutex m_lock;
     std::vector<char> m_driveEnabled;
     KindFlags m_kinds;
+    TextFilter m_text;
     bool m_driveChanged = false;
     bool m_kindChanged = false;
+    bool m_textChanged = false;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

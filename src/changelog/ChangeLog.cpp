@@ -64,6 +64,9 @@ void ChangeLog::runCycle()
     KindFlags kinds;
     if (m_filters.takeKindChange(kinds))
         applyKindChange(kinds);
+    TextFilter text;
+    if (m_filters.takeTextChange(text))
+        applyTextChange(std::move(text));
 
     // A limit below 1 keeps nothing, rather than looping on an empty log.
     const std::size_t limit = static_cast<std::size_t>(std::max(m_limit.load(), 1));
@@ -72,6 +75,8 @@ void ChangeLog::runCycle()
         m_log.pop_front();
     }
 
+    m_counts.inLog = m_log.size();
+    m_counts.inList = m_inList;
     if (m_rowsChanged)
         m_view.sort();
     if (m_held)
@@ -91,6 +96,8 @@ void ChangeLog::giveBack(Change& change)
     // Its row leaves the list with the cycle's other row changes, not in a send of its own.
     if (change.getRow() != nullptr)
         holdRedraw();
+    if (change.isShown())
+        --m_inList;
     change.recycle();
 }
 
@@ -99,6 +106,7 @@ void ChangeLog::show(Change& change)
     holdRedraw();
     m_rowsChanged = true;
     change.setShown(true);
+    ++m_inList;
     if (change.getRow() == nullptr)
         change.setRow(m_view.makeRow(change));
     m_view.addRow(change);
@@ -109,6 +117,7 @@ void ChangeLog::hide(Change& change)
     holdRedraw();
     m_view.removeRow(change);
     change.setShown(false);
+    --m_inList;
 }
 
 void ChangeLog::applyDriveChange(const std::vector<char>& driveEnabled)
@@ -133,13 +142,42 @@ void ChangeLog::applyDriveChange(const std::vector<char>& driveEnabled)
 void ChangeLog::applyKindChange(const KindFlags& kinds)
 {
     m_snapshot.kinds = kinds;
+    applyVisibility();
+}
+
+void ChangeLog::applyTextChange(TextFilter text)
+{
+    m_snapshot.text = std::move(text);
+    applyVisibility();
+}
+
+void ChangeLog::applyVisibility()
+{
+    // Below this many rows to take out, one removal each costs less than starting afresh.
+    constexpr std::size_t kAfreshFrom = 256;
     const std::vector<std::string>& roots = m_filters.getRoots();
+    m_visible.clear();
+    std::size_t hiding = 0;
     for (Change* change : m_log) {
-        const bool on = kinds.governs(change->getKind());
-        if (!on && change->isShown())
-            hide(*change);
-        else if (on && !change->isShown() && m_snapshot.isVisible(roots, *change))
-            show(*change);
+        const bool visible = m_snapshot.isVisible(roots, *change);
+        m_visible.push_back(visible ? 1 : 0);
+        hiding += change->isShown() && !visible ? 1 : 0;
+    }
+    // A filter that takes most rows out (a word typed over a full log) empties the list at once
+    // and adds back the few that stay: one clear and a small sort instead of a removal per row.
+    if (hiding >= kAfreshFrom && hiding * 2 > m_inList) {
+        holdRedraw();
+        m_view.removeAllRows();
+        for (Change* change : m_log)
+            change->setShown(false);
+        m_inList = 0;
+    }
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        Change& change = *m_log[i];
+        if (m_visible[i] == 0 && change.isShown())
+            hide(change);
+        else if (m_visible[i] != 0 && !change.isShown())
+            show(change);
     }
 }
 

@@ -29,6 +29,9 @@ public:
         // Records shown when they entered the log.
         std::uint64_t shown = 0;
         BatchCounts batches;
+        // After the last cycle: records in the log, and those of them in the list.
+        std::size_t inLog = 0;
+        std::size_t inList = 0;
     };
 
     static constexpr int kDefaultLimit = 2000;
@@ -53,8 +56,8 @@ public:
     // True when something asks for a cycle before the wait is over (a clear, a filter change).
     bool hasRequests() const;
 
-    // One refresh cycle: queue to batch, show and log, clear, drive and kind filter changes,
-    // limit, and the re-sort and redraw of the list when rows changed.
+    // One refresh cycle: queue to batch, show and log, clear, drive, kind and text filter
+    // changes, limit, and the re-sort and redraw of the list when rows changed.
     void runCycle();
 
     std::size_t size() const { return m_log.size(); }
@@ -70,6 +73,9 @@ private:
     void hide(Change& change);
     void applyDriveChange(const std::vector<char>& driveEnabled);
     void applyKindChange(const KindFlags& kinds);
+    void applyTextChange(TextFilter text);
+    // Shows and hides every record of the log as the snapshot says.
+    void applyVisibility();
     void giveBackAll();
 
     PendingChanges& m_pending;
@@ -85,6 +91,10 @@ private:
     std::vector<Change*> m_taken;
     FilterSnapshot m_snapshot;
     Counts m_counts;
+    // Records of the log whose rows are in the list.
+    std::size_t m_inList = 0;
+    // applyVisibility's verdicts, one per record of the log (kept for its room).
+    std::vector<char> m_visible;
     // Per cycle: the list's redraw is held (rows were added or taken out), rows were added.
     bool m_held = false;
     bool m_rowsChanged = false;

@@ -26,6 +26,17 @@ std::string formatTime(const platform::LocalTime& time)
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
+std::string formatProcess(const platform::ProcessInfo* process)
+{
+    if (process == nullptr || process->state == platform::ProcessState::None)
+        return {};
+    std::string text(process->name);
+    text += '[';
+    text += std::to_string(process->pid);
+    text += ']';
+    return text;
+}
+
 std::string formatSize(std::int64_t bytes)
 {
     if (bytes == -2)

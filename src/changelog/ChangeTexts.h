@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ChangeProcess.h"
 #include "platform/SystemClock.h"
 
 #include <cstdint>
@@ -17,5 +18,9 @@ std::string formatTime(const platform::LocalTime& time);
 // 100 and none above ("1.50 KB", "15.5 KB", "150 KB"), or the bytes ("999 B"); "-" for an
 // unknown (negative) size and the empty text for -2. Units above TB wrap.
 std::string formatSize(std::int64_t bytes);
+
+// The process as the console and the copy write it: "name[pid]" ("[pid]" for a process that ended
+// before it could be named); empty when no process is known. Raw bytes: the caller escapes.
+std::string formatProcess(const platform::ProcessInfo* process);
 
 }  // namespace s::file::gui::dialogs::fileaccess

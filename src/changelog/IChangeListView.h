@@ -19,6 +19,9 @@ public:
     virtual void addRow(Change& change) = 0;
     // Takes the record's row out of the list; the row stays the record's.
     virtual void removeRow(Change& change) = 0;
+    // Takes every row out of the list at once (a filter that hides most of them); the rows stay
+    // their records'.
+    virtual void removeAllRows() = 0;
     // Orders the rows again after a cycle added some.
     virtual void sort() = 0;
 

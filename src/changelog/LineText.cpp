@@ -1,5 +1,6 @@
 #include "changelog/LineText.h"
 
+#include "foundation/HiddenCharacters.h"
 #include "foundation/Utf8.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -12,14 +13,6 @@ void appendHexByte(std::string& out, unsigned char byte)
     out += "\\x";
     out += kDigits[byte >> 4];
     out += kDigits[byte & 0x0F];
-}
-
-// The characters that change the direction of the text around them (Unicode's Bidi_Control):
-// a name holding one could make a line show reversed.
-bool isBidiControl(char32_t codePoint)
-{
-    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
-           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
 }  // namespace
@@ -45,7 +38,7 @@ void appendEscaped(std::string& out, std::string_view text)
         char32_t codePoint = 0;
         const std::size_t length = byte >= 0x80 ? base::decodeUtf8(text, position, codePoint) : 0;
         // C1 controls (U+0080 to U+009F) act on terminals like C0 ones.
-        if (length == 0 || codePoint < 0xA0 || isBidiControl(codePoint)) {
+        if (length == 0 || codePoint < 0xA0 || base::isHiddenCharacter(codePoint)) {
             const std::size_t bytes = length == 0 ? 1 : length;
             for (std::size_t i = 0; i < bytes; ++i)
                 appendHexByte(out, static_cast<unsigned char>(text[position + i]));
@@ -62,6 +55,46 @@ std::string escaped(std::string_view text)
     std::string out;
     appendEscaped(out, text);
     return out;
+}
+
+bool unescape(std::string_view text, std::string& out)
+{
+    const auto hexDigit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\') {
+            out += text[at];
+            continue;
+        }
+        if (++at >= text.size())
+            return false;
+        switch (text[at]) {
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            if (at + 2 >= text.size())
+                return false;
+            const int high = hexDigit(text[at + 1]);
+            const int low = hexDigit(text[at + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            out += static_cast<char>(high * 16 + low);
+            at += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
 }
 
 void appendTabbedLine(std::string& out, std::initializer_list<std::string_view> cells)

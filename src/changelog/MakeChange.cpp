@@ -11,7 +11,9 @@ Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind
                    const platform::LinkStatus* known)
 {
     thread::PooledPtr<Change> change(thread::take<Change>());
-    change->setTime(takeTimeStamp());
+    const TimeStamp stamp = takeTimeStamp();
+    change->setTime(stamp.milliseconds);
+    change->setTie(stamp.tie);
     change->setKind(kind);
 
     PathParts parts;

@@ -29,15 +29,17 @@ std::int64_t nextTimeStamp(std::int64_t now, StampState& state)
         const std::int64_t latest = now > Limits::max() - kLargestLead ? Limits::max() : now + kLargestLead;
         stamp = state.lastStamp >= latest ? latest : state.lastStamp + 1;
     }
+    state.lastTie = stamp != state.lastStamp ? 0 : state.lastTie < kMostTies ? state.lastTie + 1 : kMostTies;
     state.lastStamp = stamp;
     state.lastReading = now;
     return stamp;
 }
 
-std::int64_t takeTimeStamp()
+TimeStamp takeTimeStamp()
 {
     std::lock_guard lock(g_stampLock);
-    return nextTimeStamp(platform::systemTimeMilliseconds(), g_stampState);
+    const std::int64_t stamp = nextTimeStamp(platform::systemTimeMilliseconds(), g_stampState);
+    return {stamp, g_stampState.lastTie};
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

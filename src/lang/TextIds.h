@@ -108,6 +108,12 @@ inline constexpr int kSpecificFolder = 740100;
 inline constexpr int kMenuOpenWindow = 750000;
 inline constexpr int kMenuExit = 751000;
 inline constexpr int kMenuLocateFile = 760000;
+// The list's context menu leaves changes out of the log; "{pattern}" becomes "*.EXT". The
+// exclusions' window has the menu item's caption as its title.
+inline constexpr int kMenuExcludeFolder = 761000;
+inline constexpr int kMenuExcludeFilesLike = 762000;
+inline constexpr int kMenuExcludeProgram = 763000;
+inline constexpr int kMenuExclusions = 764000;
 
 // The list's columns.
 inline constexpr int kColumnTime = 1001000;
@@ -116,11 +122,47 @@ inline constexpr int kColumnFileName = 1003000;
 inline constexpr int kColumnSize = 1004000;
 inline constexpr int kColumnFolder = 1005000;
 inline constexpr int kColumnExtension = 1006000;
+inline constexpr int kColumnProcess = 1007000;
+// A program that ended before it could be named; "%1" is its pid.
+inline constexpr int kProcessEnded = 1007100;
 
 // The status line.
 inline constexpr int kStatusRead = 1010000;
 inline constexpr int kStatusWrite = 1010100;
 inline constexpr int kStatusDiskBusy = 1010200;
+// "{shown} of {logged} shown" while a filter is on; "{excluded} excluded" once exclusions left
+// changes out.
+inline constexpr int kStatusShown = 1010700;
+inline constexpr int kStatusExcluded = 1010710;
+
+// The status line's label of lost changes, and what a click on it explains. "%1", "%2" and "%3"
+// are the values the program puts in (lang/Placeholders.h).
+inline constexpr int kLossOverflowsLabel = 1010300;
+inline constexpr int kLossBlindLabel = 1010310;
+inline constexpr int kLossUnseenLabel = 1010320;
+inline constexpr int kLossDriveUnwatchedLabel = 1010330;
+inline constexpr int kLossDrivesUnwatchedLabel = 1010340;
+inline constexpr int kLossDriveLesserLabel = 1010350;
+inline constexpr int kLossDrivesLesserLabel = 1010360;
+inline constexpr int kLossCannotWatch = 1010400;
+inline constexpr int kLossLesserWatch = 1010410;
+inline constexpr int kLossOverflowed = 1010420;
+inline constexpr int kLossRescanned = 1010430;
+inline constexpr int kLossQueueHintInotify = 1010440;
+inline constexpr int kLossQueueHintOther = 1010450;
+inline constexpr int kLossBlind = 1010460;
+inline constexpr int kLossRaiseLimit = 1010470;
+inline constexpr int kLossRaiseLimitUnknown = 1010480;
+inline constexpr int kLossWatchedWhenFree = 1010490;
+inline constexpr int kLossUnread = 1010500;
+inline constexpr int kLossNamesTooLong = 1010510;
+inline constexpr int kLossDroppedByHelper = 1010520;
+
+// What the user is told when the desktop could not open a folder or a web page.
+inline constexpr int kOpenFolderFailed = 1010600;
+inline constexpr int kOpenWebPageFailed = 1010610;
+// What the running copy says to a second start that asked to watch other folders.
+inline constexpr int kAlreadyRunning = 1010620;
 
 // The kinds of change, in the list and on their check boxes.
 inline constexpr int kChangeCreated = 1501000;
@@ -128,12 +170,16 @@ inline constexpr int kChangeWritten = 1502000;
 inline constexpr int kChangeRenamed = 1503000;
 inline constexpr int kChangeDeleted = 1504000;
 
+// The filter box's placeholder.
+inline constexpr int kFilterPlaceholder = 1510000;
+
 // The buttons of the view and the save dialog.
 inline constexpr int kButtonSaveLog = 2100000;
 inline constexpr int kLogFileType = 2101000;
 inline constexpr int kButtonClear = 2110000;
 inline constexpr int kButtonStop = 2120000;
 inline constexpr int kButtonResume = 2120001;
+inline constexpr int kButtonRemove = 2130000;
 
 // The toolkit's own window texts.
 inline constexpr int kWindowAbout = 2010000000;
@@ -154,9 +200,15 @@ inline constexpr std::array kAllTextIds{
     kRefreshOneMinute, kRefreshFiveMinutes, kMenuKeepLogsUpTo, kMenuClearLog, kMenuSuspendLogging, kLogLimit100,
     kLogLimit200, kLogLimit300, kLogLimit500, kLogLimit700, kLogLimit1000, kLogLimit2000, kLogLimit3000,
     kLogLimit4000, kLogLimit5000, kLogLimit7000, kLogLimit10000, kLogLimit20000, kAllAccess, kSpecificFolder,
-    kMenuOpenWindow, kMenuExit, kMenuLocateFile, kColumnTime, kColumnChange, kColumnFileName, kColumnSize,
-    kColumnFolder, kColumnExtension, kStatusRead, kStatusWrite, kStatusDiskBusy, kChangeCreated, kChangeWritten,
-    kChangeRenamed, kChangeDeleted, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume,
+    kMenuOpenWindow, kMenuExit, kMenuLocateFile, kMenuExcludeFolder, kMenuExcludeFilesLike, kMenuExcludeProgram,
+    kMenuExclusions, kColumnTime, kColumnChange, kColumnFileName, kColumnSize, kColumnFolder, kColumnExtension,
+    kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy, kStatusShown, kStatusExcluded,
+    kLossOverflowsLabel, kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel,
+    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed,
+    kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
+    kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper, kOpenFolderFailed,
+    kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
+    kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume, kButtonRemove,
     kWindowAbout, kWindowClose,
 };
 

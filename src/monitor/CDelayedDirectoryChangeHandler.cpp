@@ -121,6 +121,17 @@ void CDelayedDirectoryChangeHandler::releaseWakeUps()
         m_carrier->releaseWakeUps();
 }
 
+namespace {
+
+bool isChange(int type)
+{
+    return type == DelayedNotification::kCreated || type == DelayedNotification::kDeleted ||
+           type == DelayedNotification::kModified || type == DelayedNotification::kRenamed ||
+           type == DelayedNotification::kFound;
+}
+
+}  // namespace
+
 bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, const std::string* newPath, int errorCode,
                                           s::platform::EntryKind entryKind)
 {
@@ -134,7 +145,10 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
                                           newPath != nullptr ? std::string_view(*newPath) : std::string_view(),
                                           errorCode,
                                           m_relativePathOffset,
-                                          entryKind};
+                                          entryKind,
+                                          // Changes come from the worker's walk, which set the
+                                          // process on this thread; notices from anywhere carry none.
+                                          isChange(type) ? getChangeProcess().get() : nullptr};
     return m_carrier->post(notification);
 }
 
@@ -206,6 +220,7 @@ void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
     try {
         if (!passesFilter(record))
             return;
+        client->setChangeProcess(record.process);
         switch (record.type) {
         case DelayedNotification::kCreated:
             client->onEntryCreated(record.path, record.entryKind);

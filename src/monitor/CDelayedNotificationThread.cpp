@@ -33,6 +33,8 @@ struct EntryHeader {
     std::uint32_t relativePathOffset;
     std::uint32_t pathLength;
     std::uint32_t newPathLength;
+    // One owner of the process, which the delivery takes over (or releases).
+    const s::platform::ProcessInfo* process;
 };
 
 constexpr std::size_t kSpareBuffers = 16;
@@ -64,6 +66,9 @@ void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const Post
     std::memcpy(entry + offsetof(EntryHeader, relativePathOffset), &relativePathOffset, sizeof relativePathOffset);
     std::memcpy(entry + offsetof(EntryHeader, pathLength), &pathLength, sizeof pathLength);
     std::memcpy(entry + offsetof(EntryHeader, newPathLength), &newPathLength, sizeof newPathLength);
+    std::memcpy(entry + offsetof(EntryHeader, process), &record.process, sizeof record.process);
+    if (record.process != nullptr)
+        record.process->retain();
     char* text = entry + sizeof(EntryHeader);
     // An empty view may have no data at all: never hand memcpy a null pointer.
     if (!record.path.empty())
@@ -242,8 +247,10 @@ private:
                 continue;
             }
             m_at = text + header.pathLength + header.newPathLength;
+            s::platform::ProcessRef process = s::platform::ProcessRef::adopt(header.process);
             if (header.delivery == nullptr)
                 continue;
+            record.process = std::move(process);
             record.handler = header.handler;
             record.type = header.type;
             record.errorCode = header.errorCode;

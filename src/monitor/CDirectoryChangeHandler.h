@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/IHandlerWatcher.h"
+#include "platform/ChangeProcess.h"
 #include "platform/EntryKind.h"
 
 #include <atomic>
@@ -43,6 +44,11 @@ public:
     // empty except for renames.
     virtual bool acceptChange(int action, const std::string& path, const std::string& newPath);
 
+    // The program that made the changes delivered from now on (null: not known). Whoever calls
+    // the notifications above sets it before them; it is read in them on the same thread.
+    const s::platform::ProcessRef& getChangeProcess() const { return m_changeProcess; }
+    void setChangeProcess(s::platform::ProcessRef process) { m_changeProcess = std::move(process); }
+
     // The directory of the watch whose changes are being delivered.
     std::string getChangedDirectoryName() const;
     void setChangedDirectoryName(const std::string& directory);
@@ -67,4 +73,5 @@ private:
     // for the worker.
     mutable std::mutex m_nameLock;
     std::string m_changedDirectoryName;
+    s::platform::ProcessRef m_changeProcess;
 };

@@ -68,6 +68,16 @@ void CDirectoryChangeWatcher::setReadBatchDelay(int milliseconds)
     m_batchDelay = std::max(milliseconds, 0);
 }
 
+void CDirectoryChangeWatcher::holdReading(bool held)
+{
+    if (m_readingHeld.exchange(held) == held || held)
+        return;
+    // The worker's own key: it reads the watches that waited.
+    const auto lock = lockTable();
+    if (m_port)
+        postSurely(this);
+}
+
 int CDirectoryChangeWatcher::addWatch(const std::string& directory, CDirectoryChangeHandler* handler)
 {
     const auto finish = [](int error) {
@@ -347,6 +357,8 @@ void CDirectoryChangeWatcher::monitorLoop()
             } else if (record == nullptr) {
                 ending = true;
                 break;
+            } else if (packet.key == this) {
+                readHeldWatches();
             } else {
                 onRequest(record);
             }
@@ -436,8 +448,25 @@ void CDirectoryChangeWatcher::onRequest(CDirWatchInfo* record)
 
 void CDirectoryChangeWatcher::onReady(CDirWatchInfo* record)
 {
-    if (!record->m_failed && record->getRunState() == CDirWatchInfo::kStateListening)
-        readChanges(record);
+    if (record->m_failed || record->getRunState() != CDirWatchInfo::kStateListening)
+        return;
+    if (m_readingHeld.load(std::memory_order_acquire)) {
+        if (std::find(m_held.begin(), m_held.end(), record) == m_held.end())
+            m_held.push_back(record);
+        return;
+    }
+    readChanges(record);
+}
+
+void CDirectoryChangeWatcher::readHeldWatches()
+{
+    if (m_readingHeld.load(std::memory_order_acquire))
+        return;
+    for (CDirWatchInfo* record : m_held) {
+        if (std::find(m_ready.begin(), m_ready.end(), record) == m_ready.end())
+            m_ready.push_back(record);
+    }
+    m_held.clear();
 }
 
 bool CDirectoryChangeWatcher::deliverFill(CDirWatchInfo* record, s::platform::FillResult& result)
@@ -634,6 +663,7 @@ void CDirectoryChangeWatcher::removeFailedWatches()
 void CDirectoryChangeWatcher::forgetScheduling(CDirWatchInfo* record)
 {
     eraseValue(m_ready, record);
+    eraseValue(m_held, record);
     m_resting.erase(std::remove_if(m_resting.begin(), m_resting.end(),
                                    [record](const Resting& r) { return r.record == record; }),
                     m_resting.end());

@@ -56,6 +56,11 @@ public:
     // before it reads it again, so a steady stream is read in batches; the first change after a
     // quiet spell is read at once. 0 reads at once always.
     void setReadBatchDelay(int milliseconds);
+    // While held, the worker reads no watch: the changes wait in the kernel's queues, for a client
+    // that cannot take more now but is taking (fanotify's queue has no limit; inotify's overflows,
+    // which is told and followed by a read of the tree; a watch served by ostrel-watcher has the
+    // helper's own bound). Releasing it reads what waited. Stops deliver as always. Any thread.
+    void holdReading(bool held);
 
     // What the kernel could not deliver, over every watch this watcher had.
     using LossCounts = WatchLossCounts;
@@ -115,6 +120,8 @@ private:
     void removeFailedWatches();
     void forgetScheduling(CDirWatchInfo* record);
     void wakeRested();
+    // Reading was let go again: the watches held back are read.
+    void readHeldWatches();
 
     mutable std::recursive_mutex m_lock;
     std::vector<CDirWatchInfo*> m_watches;
@@ -126,6 +133,7 @@ private:
     s::platform::IChangeSourceFactory* m_factory = nullptr;
     std::size_t m_bufferCapacity = s::monitor::ChangeBuffer::kDefaultCapacity;
     std::atomic<int> m_batchDelay{10};
+    std::atomic<bool> m_readingHeld{false};
     // While removeAllWatches runs: when the stops of all its watches together must have
     // delivered what they can (steady clock ticks; 0 when no such bound is set).
     std::atomic<Clock::rep> m_drainUntil{0};
@@ -136,6 +144,8 @@ private:
     // Worker only.
     std::vector<CDirWatchInfo*> m_ready;
     std::vector<Resting> m_resting;
+    // Watches with changes to read, waiting while reading is held.
+    std::vector<CDirWatchInfo*> m_held;
     std::vector<CDirWatchInfo*> m_failedWatches;
     // Stops whose completing packet could not be posted; completed at the end of the round.
     std::vector<CDirWatchInfo*> m_stopsToComplete;

@@ -79,9 +79,17 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
     startPath(m_path, directory);
     startPath(m_newPath, directory);
     m_prefixLength = m_path.size();
+    // The carried old name's process goes with it; after the pair, what the records say.
+    const bool carried = position < m_capacity;
+    handler.setChangeProcess(carried ? std::move(m_carryProcess) : platform::ProcessRef());
+    m_carryProcess = {};
     std::size_t nameLength = 0;
     while (recordAt(position, end, nameLength)) {
         switch (headerAt(m_storage.get() + position).action) {
+        case platform::kChangeProcess:
+            handler.setChangeProcess(m_processes.intern(std::string_view(
+                reinterpret_cast<const char*>(m_storage.get() + position + kChangeRecordHeaderSize), nameLength)));
+            break;
         case platform::kChangeAdded: {
             const std::string& path = pathOf(m_path, directory, position, nameLength);
             if ((headerAt(m_storage.get() + position).flags & platform::kRecordContentUnseen) != 0)
@@ -107,12 +115,16 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
                 const auto offset = static_cast<std::uint32_t>(size);
                 std::memcpy(m_storage.get() + target, &offset, sizeof offset);
                 m_carryOver = size;
+                m_carryProcess = handler.getChangeProcess();
+                handler.setChangeProcess({});
                 return;
             }
             // The record after an old name is its new name, whatever its action says.
             // The entry is there under its new name now: that record's kind is passed on.
             handler.onEntryRenamed(pathOf(m_path, directory, position, nameLength),
                                    pathOf(m_newPath, directory, next, newLength), entryKindAt(m_storage.get() + next));
+            if (position < m_capacity)
+                handler.setChangeProcess({});
             position = next;
             break;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/ProcessInterner.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -30,7 +32,9 @@ public:
     // Walks the carried-over record and the records of the `filled` bytes of the fill area,
     // calling handler with full paths (directory joined with each record's name); additions and
     // renames come with the entry kind their record carries, additions whose content nobody has
-    // looked at as onEntryFound.
+    // looked at as onEntryFound. Each notification is preceded by the handler's process being set
+    // to what the process records say (null before the first one of a buffer: every buffer names
+    // its own); the carried-over record keeps its own.
     void walk(std::size_t filled, const std::string& directory, CDirectoryChangeHandler& handler);
 
 private:
@@ -49,6 +53,8 @@ private:
     std::string m_path;
     std::string m_newPath;
     std::size_t m_prefixLength = 0;
+    ProcessInterner m_processes;
+    platform::ProcessRef m_carryProcess;
 };
 
 }  // namespace s::monitor

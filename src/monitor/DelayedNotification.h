@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ChangeProcess.h"
 #include "platform/EntryKind.h"
 
 #include <cstddef>
@@ -34,6 +35,8 @@ struct DelayedNotification {
     std::size_t relativePathOffset = 0;
     // What the entry of a creation or rename is, where the system said it.
     s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
+    // The program that made the change, where known.
+    s::platform::ProcessRef process;
 };
 
 // A notification as it is posted: the texts are viewed where the poster keeps them, and the
@@ -46,4 +49,5 @@ struct PostedNotification {
     int errorCode = 0;
     std::size_t relativePathOffset = 0;
     s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
+    const s::platform::ProcessInfo* process = nullptr;
 };

@@ -99,6 +99,7 @@ public:
 
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
+    std::size_t room() const { return m_capacity - m_size; }
 
 private:
     std::byte* m_buffer;

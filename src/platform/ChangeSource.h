@@ -104,6 +104,11 @@ struct ChangeSourceOptions {
     bool fanotifyRenameEvents = true;
     bool fanotifyTargetIds = true;
     bool fanotifyUnlimitedQueue = true;
+    // fanotify names the program of each change; with the table of programs seen starting, also
+    // those that ended before their changes were read (off: /proc at the time of reading alone).
+    // The helper always does both.
+    bool fanotifyProcesses = true;
+    bool fanotifyProcessStarts = true;
     // The watcher helper's executable; empty: ostrel-watcher among the program's own files.
     std::string helperPath;
 };

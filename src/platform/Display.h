@@ -101,10 +101,11 @@ public:
     virtual ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) = 0;
     // Has that window's procedure handle code as a send, with wParam the user's time stamp (the
     // window system's time of the action that started this copy, so the other copy may come
-    // forward; 0 means now) and lParam 0, and waits up to timeoutMs for it. False when the
-    // window is gone, refuses the code (see acceptFromOtherProcesses) or has not handled it in
-    // time.
-    virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) = 0;
+    // forward; 0 means now) and lParam detail (a number of the caller's), and waits up to
+    // timeoutMs for it. False when the window is gone, refuses the code (see
+    // acceptFromOtherProcesses) or has not handled it in time.
+    virtual bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime,
+                                     std::uint32_t detail) = 0;
     // Ends the feedback the launcher shows while the program starts (a busy pointer, a launching
     // entry in the taskbar) for that start-up id.
     virtual void completeStartup(const std::string& startupId) = 0;

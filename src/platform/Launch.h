@@ -1,17 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace s::platform {
 
+// Whether the handler opened the target: false when it could not be started, or it ended with a
+// failure (no program for the target, or the program failed). Runs once, on the caller's thread
+// when nothing was started, else on the thread that reaps the handler.
+using OpenedCallback = std::function<void(bool opened)>;
+
 // Opens a document, folder or address with the desktop's handler (xdg-open), without waiting
 // for it; the handler is started with an argument vector, never through a shell, and reaped
 // when it ends. False when it could not be started.
-bool openWithDesktop(const std::string& target);
+bool openWithDesktop(const std::string& target, OpenedCallback opened = {});
 
 // Opens a web page (an http:// or https:// address, ASCII case ignored) with the desktop's
 // handler; anything else is refused (false), so that no file is ever handed to a handler that
 // might run it.
-bool openWebPage(const std::string& address);
+bool openWebPage(const std::string& address, OpenedCallback opened = {});
 
 }  // namespace s::platform

@@ -2,6 +2,7 @@
 
 #include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
+#include "changelog/KindTable.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Window.h"
@@ -21,6 +22,7 @@
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Spacer.h"
+#include "gui/widgets/TextField.h"
 #include "lang/LangPack.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
@@ -28,6 +30,8 @@
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "settings/IMappedData.h"
 #include "view/ChangeColumns.h"
+#include "view/ExclusionSettings.h"
+#include "view/ExclusionsWindow.h"
 #include "view/FileAccessMenus.h"
 #include "view/ListChangeView.h"
 #include "view/LossReport.h"
@@ -73,6 +77,7 @@ FileAccess::FileAccess(ViewServices services) : m_services(std::move(services)) 
 FileAccess::~FileAccess()
 {
     stop();
+    m_exclusionsWindow.reset();
     // The window may stay a while (its owner gives it back): it keeps nothing of the view's.
     if (m_window != nullptr) {
         m_window->clearListeners();
@@ -114,6 +119,7 @@ void FileAccess::build(const Setup& setup)
     makeMenus();
     makeContent();
     readFilters();
+    readExclusions();
     defineList();
     listenToWindow();
 
@@ -130,10 +136,11 @@ void FileAccess::build(const Setup& setup)
     };
     sources.losses = [this] { return losses(); };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy));
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
     m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
+    m_task->setCycleListener([this](const ChangeLog::Counts& counts) { countsCycled(counts); });
 }
 
 void FileAccess::makeMenus()
@@ -161,6 +168,7 @@ void FileAccess::makeMenus()
     m_viewMenu = win::makePopupMenuById(text::kMenuView, localizer);
     m_viewMenu->addSubmenu(m_refreshMenu);
     m_viewMenu->addSubmenu(m_limitMenu);
+    m_viewMenu->addItem(makeMenuItemById(text::kMenuExclusions, localizer, kExclusionsCommand, false));
     m_viewMenu->addItem(makeSeparator());
     m_viewMenu->addItem(makeMenuItemById(text::kMenuKeepOnTop, localizer, kKeepOnTopCommand, false));
     m_viewMenu->addItem(makeMenuItemById(text::kMenuIconizeOnMiddleClick, localizer, kMiddleClickCommand, false));
@@ -202,11 +210,8 @@ win::PopupMenu* FileAccess::makeAboutMenu() const
 
 void FileAccess::setShortcutTexts()
 {
-    const auto show = [](win::PopupMenu* menu, int command, Shortcut shortcut) {
-        menu->setItemShortcut(command, std::string(shortcutText(shortcut)));
-    };
-    show(m_viewMenu, kExitCommand, Shortcut::Exit);
-    show(m_limitMenu, kClearLogCommand, Shortcut::Clear);
+    m_viewMenu->setItemShortcut(kExitCommand, std::string(shortcutText(kExitCommand)));
+    m_limitMenu->setItemShortcut(kClearLogCommand, std::string(shortcutText(kClearLogCommand)));
 }
 
 void FileAccess::makeContent()
@@ -236,13 +241,8 @@ void FileAccess::makeContent()
 
     win::ListBoxEx* listBox = win::makeListBoxEx(100, 100);
     m_list = listBox->getList();
-    // Made in the order of their table (Delete first), shown in the order of the kinds.
-    std::array<win::CheckBox*, 4> kinds{};
-    kinds[3] = win::makeCheckBoxById(text::kChangeDeleted, false);
-    kinds[2] = win::makeCheckBoxById(text::kChangeRenamed, false);
-    kinds[1] = win::makeCheckBoxById(text::kChangeWritten, false);
-    kinds[0] = win::makeCheckBoxById(text::kChangeCreated, false);
-    m_kindBoxes.assign(kinds.begin(), kinds.end());
+    for (const KindEntry& kind : kKindTable)
+        m_kindBoxes.push_back(win::makeCheckBoxById(kind.captionId, false));
 
     win::Box* kindBar = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kHorizontal);
     for (win::CheckBox* box : m_kindBoxes)
@@ -253,9 +253,15 @@ void FileAccess::makeContent()
         m_driveBoxes.push_back(box);
         driveBar->add(box);
     }
+    m_filterField = win::makeTextField(-1, "");
+    m_filterField->setPlaceholderId(text::kFilterPlaceholder);
+    m_filterField->setFixedWidth(190);
+    m_filterField->setMaxLength(TextFilter::kMaxBytes);
+    m_filterField->addChangeListener(this);
     win::Box* filterBar = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 6, layout::kHorizontal);
     filterBar->add(driveBar);
     filterBar->add(kindBar);
+    filterBar->add(m_filterField);
 
     win::Box* clearBox = win::makeBox(-1, -1, layout::kLeft, layout::kTop, 0, 0, 0, 0, layout::kHorizontal);
     clearBox->setFixedWidth(130, false);
@@ -289,6 +295,7 @@ void FileAccess::makeContent()
     root->add(m_statusBar);
     m_window->add(root);
 
+    m_buttonCommands = {{m_clear, kClearLogCommand}, {m_stop, kStopResumeCommand}, {m_save, kSaveLogCommand}};
     for (win::Button* button : {m_clear, m_stop, m_save}) {
         button->addClickListener(this);
         button->setFontSizeCode(kSmallSizeCode);
@@ -297,6 +304,10 @@ void FileAccess::makeContent()
 
 void FileAccess::makeStatusContent(win::Box* statusContent)
 {
+    // Empty (without room) until a filter is on or an exclusion left a change out.
+    m_shownLabel = win::makeLabel("", false, kStatusSizeCode);
+    statusContent->add(m_shownLabel);
+    statusContent->add(across(10));
     m_busyBox->add(m_busy);
     statusContent->add(m_busyBox);
     statusContent->add(across(7));
@@ -312,11 +323,12 @@ void FileAccess::makeStatusContent(win::Box* statusContent)
     writeBox->add(m_write);
     statusContent->add(writeBox);
     statusContent->add(across(7));
-    // What was lost, in the warning colour; empty (and so without room) while nothing was.
+    // What was lost, in the warning colour; empty (and so without room) while nothing was. A
+    // link while it tells something: a click explains the cause and the fix.
     m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
     const ::s::gui::drawer::ISkin* skin =
         m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
-    m_lossLabel->setTextColour(warningColourOf(skin != nullptr ? skin->getName() : std::string()));
+    colourLossLabel(skin != nullptr ? skin->getName() : std::string());
     m_lossLabel->addClickListener(this);
     statusContent->add(m_lossLabel);
     statusContent->add(across(7));
@@ -358,9 +370,8 @@ void FileAccess::readFilters()
         m_driveBoxes[i]->addCheckedListener(this);
         m_driveBoxes[i]->addUncheckedListener(this);
     }
-    const bool kinds[] = {now.kinds.created, now.kinds.written, now.kinds.renamed, now.kinds.deleted};
     for (std::size_t i = 0; i < m_kindBoxes.size(); ++i) {
-        m_kindBoxes[i]->setCheckedSilently(kinds[i]);
+        m_kindBoxes[i]->setCheckedSilently(now.kinds.*kKindTable[i].flag);
         m_kindBoxes[i]->addCheckedListener(this);
         m_kindBoxes[i]->addUncheckedListener(this);
     }
@@ -377,9 +388,16 @@ void FileAccess::defineList()
     m_listMenu = win::makePopupMenuById(-1, m_setup.localizer);
     m_listMenu->setTitle("Listbox Popup Menu");
     m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
-    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(Shortcut::Locate)));
+    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(kLocateCommand)));
+    m_listMenu->addItem(makeSeparator());
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFolder, m_setup.localizer, kExcludeFolderCommand, false));
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeFilesLike, m_setup.localizer, kExcludeFilesLikeCommand, false));
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExcludeProgram, m_setup.localizer, kExcludeProgramCommand, false));
+    m_listMenu->addItem(makeSeparator());
+    m_listMenu->addItem(makeMenuItemById(text::kMenuExclusions, m_setup.localizer, kExclusionsCommand, false));
     m_listMenu->addListener(this);
     m_list->setContextMenu(m_listMenu);
+    m_list->addBeforeMenuListener(this);
     m_list->addActivateListener(this);
     m_list->addColumnsReorderedListener(this);
 
@@ -408,7 +426,7 @@ void FileAccess::start(bool watch)
     if (watch && !m_watcher) {
         m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
         const std::vector<WatchOutcome> outcomes =
-            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles);
+            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles, &m_exclusions);
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);
@@ -448,8 +466,8 @@ std::string FileAccess::summary() const
            n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
            "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + "; longest send " + std::to_string(longestSendMicroseconds()) + " us; cycles " +
-           n(m_task ? m_task->getCycleCount() : 0);
+           n(m_mostBlind) + "; excluded " + n(m_exclusions.excludedCount()) + "; longest send " +
+           std::to_string(longestSendMicroseconds()) + " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

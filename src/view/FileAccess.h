@@ -1,6 +1,8 @@
 #pragma once
 
 #include "changelog/ChangeFilters.h"
+#include "changelog/ChangeLog.h"
+#include "changelog/Exclusions.h"
 #include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
 #include "foundation/IEventListener.h"
@@ -35,18 +37,20 @@ class ListBox2;
 class MenuEx;
 class PopupMenu;
 class StatusBar;
+class TextField;
 class Window;
 }  // namespace s::gui::win
 
 namespace s::file::gui::dialogs::fileaccess {
 
+class ExclusionsWindow;
 class ListChangeView;
 class RefreshTask;
 class StatusLine;
 struct DriveLosses;
 
-// The main view: the menus, the filter bar with a check box per drive and per kind, the change
-// list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
+// The main view: the menus, the filter bar with a check box per drive and per kind and the filter
+// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
 // refresh task that fills the list, and the watches that feed it. It listens to every widget and
 // menu it makes and carries out their commands on the window's thread (the shell's own commands
 // go to the shell through ViewServices).
@@ -68,6 +72,9 @@ public:
         std::vector<std::string> roots;
         // Files the program writes itself (its settings), not listed.
         std::vector<std::string> ownFiles;
+        // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
+        // stored, not in the exclusions' window.
+        std::vector<Exclusion> exclusions;
     };
 
     explicit FileAccess(ViewServices services);
@@ -87,13 +94,22 @@ public:
 
     int onEvent(base::IObject* source, int code) override;
 
-    // The commands, as the menus, buttons and keys give them.
+    // Every command, as the menus, buttons, keys and the tray give it: the view's own through
+    // its command table (and the value choices, languages and skins), the rest to the shell.
     void runCommand(int command);
     void toggleStop();
     void requestClear();
     void saveLog();
     void locateSelection();
+    void selectAll();
     void copySelection();
+    // Ctrl+F: the filter box takes the keyboard with its text selected. Escape: it is emptied.
+    void focusFilter();
+    void clearFilter();
+    // The list's menu: a rule made from the selected changes, stored and in force at once.
+    void excludeFolders();
+    void excludeFilesLike();
+    void showExclusions();
 
     // What the tests and the shell look at.
     PendingChanges& pending() { return m_pending; }
@@ -114,6 +130,14 @@ public:
     ::s::gui::win::CheckBox* kindCheckBox(std::size_t index) const;
     ::s::gui::win::Label* lossLabel() const { return m_lossLabel; }
     ::s::gui::win::Label* busyLabel() const { return m_busy; }
+    ::s::gui::win::TextField* filterField() const { return m_filterField; }
+    // "120 of 2000 shown · 3 excluded": empty while no filter is on and nothing was excluded.
+    ::s::gui::win::Label* shownLabel() const { return m_shownLabel; }
+    ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
+    ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
+    // The rules stored in the settings (the window's list), and every rule in force.
+    const std::vector<Exclusion>& storedExclusions() const { return m_storedExclusions; }
+    Exclusions& exclusions() { return m_exclusions; }
     const std::string& viewPath() const { return m_viewPath; }
     bool isPaused() const { return m_pending.isPaused(); }
     // The longest the refresh task waited for the window (the list's batches), in microseconds.
@@ -136,10 +160,23 @@ private:
     void setShortcutTexts();
 
     bool onFilterChange(base::IObject* source);
+    void filterTextChanged();
+    // From the refresh task after each cycle: the counts go to the window when they changed.
+    void countsCycled(const ChangeLog::Counts& counts);
+    void showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded);
+    // The window's event countsCycled sent; false for any other.
+    bool takeCountsEvent();
+    bool isFilterOn() const;
+    void prepareListMenu();
+    void readExclusions();
+    void setStoredExclusions(std::vector<Exclusion> rules);
     bool onWindowEvent(int code);
-    bool onMenuCommand(int command);
+    bool runOwnCommand(int command);
+    void excludeSelected(int command);
     void onKey(int virtualKey);
     void onLossClick();
+    // The lost-changes label in the skin's warning colour, as text and as a link.
+    void colourLossLabel(const std::string& skinName);
     void chooseRefresh(int command);
     void chooseLimit(int command);
     void chooseLanguage(int index);
@@ -157,6 +194,12 @@ private:
     PendingChanges m_pending;
     std::unique_ptr<ChangeFilters> m_filters;
     OwnFiles m_ownFiles;
+    Exclusions m_exclusions;
+    std::vector<Exclusion> m_storedExclusions;
+    std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
+    // The counts last sent by the refresh task (its thread only), and last shown.
+    std::int64_t m_sentCounts[3] = {-1, -1, -1};
+    std::int64_t m_shownCounts[3] = {0, 0, 0};
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<RefreshTask> m_task;
@@ -185,12 +228,16 @@ private:
     ::s::gui::win::Button* m_iconize = nullptr;
     std::vector<::s::gui::win::CheckBox*> m_driveBoxes;
     std::vector<::s::gui::win::CheckBox*> m_kindBoxes;
+    // The buttons and the commands they give.
+    std::vector<std::pair<::s::gui::win::Button*, int>> m_buttonCommands;
     ::s::gui::win::StatusBar* m_statusBar = nullptr;
     ::s::gui::win::Box* m_busyBox = nullptr;
     ::s::gui::win::Label* m_busy = nullptr;
     ::s::gui::win::Label* m_read = nullptr;
     ::s::gui::win::Label* m_write = nullptr;
     ::s::gui::win::Label* m_lossLabel = nullptr;
+    ::s::gui::win::TextField* m_filterField = nullptr;
+    ::s::gui::win::Label* m_shownLabel = nullptr;
     ::s::gui::win::Counter* m_graph = nullptr;
     bool m_showsRestoreGlyph = false;
     bool m_saving = false;

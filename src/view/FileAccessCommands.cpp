@@ -1,5 +1,6 @@
 // The main view's events and commands, on the window's thread.
 #include "changelog/ChangeRow.h"
+#include "changelog/KindTable.h"
 #include "changelog/LineText.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
@@ -12,6 +13,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/TextField.h"
 #include "lang/LanguageSetting.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
@@ -36,6 +38,31 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace win = ::s::gui::win;
 namespace text = lang::text;
 
+namespace {
+
+// The view's own commands with fixed ids, one handler each: the menus, keys, buttons and the
+// tray all come here by id.
+struct ViewCommand {
+    int id;
+    void (FileAccess::*run)();
+};
+
+constexpr ViewCommand kViewCommands[] = {
+    {kClearLogCommand, &FileAccess::requestClear},
+    {kStopResumeCommand, &FileAccess::toggleStop},
+    {kSaveLogCommand, &FileAccess::saveLog},
+    {kLocateCommand, &FileAccess::locateSelection},
+    {kSelectAllCommand, &FileAccess::selectAll},
+    {kCopyCommand, &FileAccess::copySelection},
+    {kFilterCommand, &FileAccess::focusFilter},
+    {kClearFilterCommand, &FileAccess::clearFilter},
+    {kExcludeFolderCommand, &FileAccess::excludeFolders},
+    {kExcludeFilesLikeCommand, &FileAccess::excludeFilesLike},
+    {kExclusionsCommand, &FileAccess::showExclusions},
+};
+
+}  // namespace
+
 int FileAccess::onEvent(base::IObject* source, int code)
 {
     const auto is = [source](const void* object) {
@@ -43,6 +70,10 @@ int FileAccess::onEvent(base::IObject* source, int code)
     };
     if (onFilterChange(source))
         return 0;
+    if (is(static_cast<base::IObject*>(m_filterField))) {
+        filterTextChanged();
+        return 0;
+    }
     if (is(static_cast<base::IObject*>(m_window))) {
         onWindowEvent(code);
     } else if (is(static_cast<base::IObject*>(m_iconize)) && m_services.frameAction) {
@@ -56,28 +87,26 @@ int FileAccess::onEvent(base::IObject* source, int code)
             // The row double-clicked (or the one Enter activated).
             if (::s::gui::listbox2::Record* row = m_list->getActivatedRow())
                 locate({std::string(rowFullPath(*row))});
+        } else if (code == win::ListBox2::kBeforeMenu) {
+            prepareListMenu();
         } else if (code == win::ListBox2::kColumnsReordered) {
             // Stored at once as well as at the close, which an end without the window (the
             // display gone) never reaches.
             storeColumnOrder();
         }
-    } else if (is(static_cast<base::IObject*>(m_listMenu))) {
-        if (m_listMenu->getCommand() == kLocateCommand)
-            locateSelection();
-    } else if (is(static_cast<base::IObject*>(m_clear))) {
-        requestClear();
-    } else if (is(static_cast<base::IObject*>(m_stop))) {
-        toggleStop();
-    } else if (is(static_cast<base::IObject*>(m_save))) {
-        saveLog();
     } else if (is(static_cast<base::IObject*>(m_lossLabel))) {
         onLossClick();
-    } else if (is(static_cast<base::IObject*>(m_trayMenu))) {
-        runCommand(m_trayMenu->getCommand());
-    } else if (is(static_cast<base::IObject*>(m_menuBar))) {
-        runCommand(m_menuBar->getCommand());
-    } else if (is(static_cast<base::IObject*>(m_viewMenu))) {
-        runCommand(m_viewMenu->getCommand());
+    } else {
+        for (win::PopupMenu* menu : {m_listMenu, m_trayMenu, m_viewMenu}) {
+            if (is(static_cast<base::IObject*>(menu)))
+                runCommand(menu->getCommand());
+        }
+        if (is(static_cast<base::IObject*>(m_menuBar)))
+            runCommand(m_menuBar->getCommand());
+        for (const auto& [button, command] : m_buttonCommands) {
+            if (is(static_cast<base::IObject*>(button)))
+                runCommand(command);
+        }
     }
     return 0;
 }
@@ -88,18 +117,18 @@ bool FileAccess::onFilterChange(base::IObject* source)
         if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
             m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
             m_task->wake();
+            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
     }
     for (win::CheckBox* box : m_kindBoxes) {
         if (source == static_cast<base::IObject*>(box)) {
             KindFlags kinds;
-            kinds.created = m_kindBoxes[0]->isChecked();
-            kinds.written = m_kindBoxes[1]->isChecked();
-            kinds.renamed = m_kindBoxes[2]->isChecked();
-            kinds.deleted = m_kindBoxes[3]->isChecked();
+            for (std::size_t i = 0; i < m_kindBoxes.size(); ++i)
+                kinds.*kKindTable[i].flag = m_kindBoxes[i]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
             m_task->wake();
+            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
     }
@@ -114,7 +143,7 @@ bool FileAccess::onWindowEvent(int code)
         storeColumnOrder();
         return true;
     case win::WindowEvent::Event:
-        return m_status->takeEvent();
+        return m_status->takeEvent() || takeCountsEvent();
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
         return true;
@@ -130,16 +159,12 @@ void FileAccess::onKey(int virtualKey)
 {
     platform::Display* display = platform::currentDisplay();
     const bool control = display != nullptr && display->isKeyDown(platform::VK_CONTROL);
-    switch (shortcutFor(virtualKey, control)) {
-    case Shortcut::StopResume: toggleStop(); break;
-    case Shortcut::Clear: requestClear(); break;
-    case Shortcut::SaveLog: saveLog(); break;
-    case Shortcut::Locate: locateSelection(); break;
-    case Shortcut::SelectAll: m_list->selectAll(); break;
-    case Shortcut::Copy: copySelection(); break;
-    case Shortcut::Exit: runCommand(kExitCommand); break;
-    case Shortcut::None: break;
-    }
+    const int command = commandForKey(virtualKey, control);
+    // Enter in the filter box ends the typing; it locates nothing.
+    if (command == 0 || (virtualKey == platform::VK_RETURN &&
+                         m_window->getFocus() == static_cast<::s::gui::IComponent*>(m_filterField)))
+        return;
+    runCommand(command);
 }
 
 void FileAccess::updateMaximizeGlyph()
@@ -159,14 +184,21 @@ void FileAccess::storeColumnOrder()
 
 void FileAccess::runCommand(int command)
 {
-    if (onMenuCommand(command))
+    for (const ViewCommand& own : kViewCommands) {
+        if (own.id == command) {
+            (this->*own.run)();
+            return;
+        }
+    }
+    if (runOwnCommand(command))
         return;
     if (m_services.shellCommand)
         m_services.shellCommand(command);
 }
 
-bool FileAccess::onMenuCommand(int command)
+bool FileAccess::runOwnCommand(int command)
 {
+    // The commands that stand for one of a range of values.
     lang::Localizer& localizer = *m_setup.localizer;
     const int languages = static_cast<int>(localizer.getLanguageCount());
     if (command >= 0 && command < languages) {
@@ -182,20 +214,12 @@ bool FileAccess::onMenuCommand(int command)
         chooseSkin(command - kFirstSkinCommand);
         return true;
     }
-    if (command == kClearLogCommand) {
-        requestClear();
-        return true;
-    }
     if (choiceWithCommand(kRefreshChoices, command) >= 0) {
         chooseRefresh(command);
         return true;
     }
     if (choiceWithCommand(kLogLimitChoices, command) >= 0) {
         chooseLimit(command);
-        return true;
-    }
-    if (command == kLocateCommand) {
-        locateSelection();
         return true;
     }
     return false;
@@ -241,7 +265,14 @@ void FileAccess::chooseSkin(int index)
         m_skinMenu->checkRadioRange(index, 0, m_skinMenu->getEntryCount() - 1);
     const std::string& name = skin->getName();
     ::s::gui::drawer::skin::storeSkinName(*m_setup.settings, name);
-    m_lossLabel->setTextColour(warningColourOf(name));
+    colourLossLabel(name);
+}
+
+void FileAccess::colourLossLabel(const std::string& skinName)
+{
+    const ::s::gui::Colour warning = warningColourOf(skinName);
+    m_lossLabel->setTextColour(warning);
+    m_lossLabel->setLinkColours(warning, warning, warning);
 }
 
 void FileAccess::requestClear()
@@ -267,6 +298,11 @@ std::vector<std::string> FileAccess::selectedPaths() const
             paths.emplace_back(rowFullPath(*row));
     }
     return paths;
+}
+
+void FileAccess::selectAll()
+{
+    m_list->selectAll();
 }
 
 void FileAccess::locateSelection()
@@ -316,7 +352,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit());
+    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }

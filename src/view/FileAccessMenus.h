@@ -14,15 +14,27 @@ class PopupMenu;
 
 namespace s::file::gui::dialogs::fileaccess {
 
-// The main view's command identifiers (the shell carries out those from 100 to 140, 900 to 999
-// and 10000 on).
+// The main view's command identifiers, one per thing the user can ask for, whether from a menu,
+// a key, a button or the tray (the shell carries out those from 100 to 140, 900 to 999 and 10000
+// on; the languages are 0 to their number, the skins 200 to 300, the value choices are in
+// ViewSettings.h).
 inline constexpr int kKeepOnTopCommand = 100;
 inline constexpr int kMiddleClickCommand = 110;
 inline constexpr int kStartWithSessionCommand = 140;
 inline constexpr int kFirstSkinCommand = 200;
 inline constexpr int kLastSkinCommand = 300;
 inline constexpr int kClearLogCommand = 600;
+inline constexpr int kStopResumeCommand = 700;
+inline constexpr int kSaveLogCommand = 710;
+inline constexpr int kSelectAllCommand = 720;
+inline constexpr int kCopyCommand = 730;
+inline constexpr int kFilterCommand = 740;
+inline constexpr int kClearFilterCommand = 750;
 inline constexpr int kLocateCommand = 800;
+inline constexpr int kExcludeFolderCommand = 810;
+inline constexpr int kExcludeFilesLikeCommand = 820;
+inline constexpr int kExcludeProgramCommand = 830;
+inline constexpr int kExclusionsCommand = 840;
 inline constexpr int kOpenWindowCommand = 900;
 inline constexpr int kTrayExitCommand = 990;
 inline constexpr int kExitCommand = 999;

@@ -1,4 +1,5 @@
 // Save Log: the list's rows as an HTML page, in the folder the user chooses.
+#include "foundation/HiddenCharacters.h"
 #include "gui/component/Window.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
@@ -28,12 +29,17 @@ void FileAccess::saveLog()
     (void)platform::makeFolders(defaultFolder, platform::NewFileMode::AsUmaskAllows);
 
     ViewServices::SaveQuestion question;
-    question.title = m_setup.localizer->getText(text::kButtonSaveLog);
+    question.title = saveDialogTitle(m_setup.localizer->getText(text::kButtonSaveLog));
     const std::string stored = m_setup.settings->getString(kLogSettingsPath, kLastSaveFolderKey, defaultFolder);
     question.folder = stored.size() > 3 ? stored : defaultFolder;
     platform::LocalTime now;
     platform::toLocalTime(platform::systemTimeMilliseconds() / 1000, now);
     question.fileName = proposedLogFileName(now);
+    // A dialog would ask to replace a log saved earlier in the same minute: it proposes the first
+    // free name, as the save without a dialog takes.
+    const std::string unused = unusedLogPath(question.folder, question.fileName, platform::fileExists);
+    if (!unused.empty())
+        question.fileName = unused.substr(unused.rfind('/') + 1);
     question.filterName = m_setup.localizer->getText(text::kLogFileType);
     question.patterns = {"*.htm", "*.html"};
 
@@ -49,8 +55,8 @@ void FileAccess::saveLog()
             // No dialog asks before replacing a file, so an earlier log of the same minute is kept.
             const std::string path = unusedLogPath(defaultFolder, fileName, platform::fileExists);
             if (path.empty())
-                m_window->showError("The log could not be saved: " + defaultFolder + " holds too many logs named " +
-                                    fileName + ".");
+                m_window->showError("The log could not be saved: " + base::isolatedVisibly(defaultFolder) +
+                                    " holds too many logs named " + fileName + ".");
             else
                 writeLog(path, true);
             return;
@@ -77,17 +83,19 @@ void FileAccess::writeLog(const std::string& path, bool withoutDialog)
     m_setup.settings->setString(kLogSettingsPath, kLastSaveFolderKey, folder);
 
     lang::Localizer& localizer = *m_setup.localizer;
-    const LogCells headers{localizer.getText(text::kColumnTime),   localizer.getText(text::kColumnChange),
-                           localizer.getText(text::kColumnFileName), localizer.getText(text::kColumnSize),
-                           localizer.getText(text::kColumnFolder), localizer.getText(text::kColumnExtension)};
+    LogCells headers;
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        headers[i] = localizer.getText(changeColumnTable()[i].captionId);
     const std::string page = listPage(*m_list, logTitleOf(path), headers);
     const platform::FileResult written =
         platform::writeFileDurably(path, page, nullptr, platform::NewFileMode::AsUmaskAllows);
     // A log that could not be written is said so, not left for the user to find missing.
     if (!written.ok())
-        m_window->showError("The log could not be saved as " + path + ": " + std::strerror(written.error) + ".");
+        m_window->showError("The log could not be saved as " + base::isolatedVisibly(path) + ": " +
+                            std::strerror(written.error) + ".");
     else if (withoutDialog)
-        m_window->showInformation("No file dialog is installed, so the log was saved as " + path + ".");
+        m_window->showInformation("No file dialog is installed, so the log was saved as " + base::isolatedVisibly(path) +
+                                  ".");
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

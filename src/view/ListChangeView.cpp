@@ -59,6 +59,11 @@ void ListChangeView::removeRow(Change& change)
         timed([&] { m_list.removeRow(row, row->getSerial()); });
 }
 
+void ListChangeView::removeAllRows()
+{
+    timed([&] { m_list.clear(); });
+}
+
 void ListChangeView::sort()
 {
     timed([&] { m_list.sort(); });

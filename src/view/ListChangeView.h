@@ -24,6 +24,7 @@ public:
     thread::IPoolable* makeRow(Change& change) override;
     void addRow(Change& change) override;
     void removeRow(Change& change) override;
+    void removeAllRows() override;
     void sort() override;
 
     // The longest a call waited for the list's thread so far, in microseconds.

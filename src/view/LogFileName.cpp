@@ -14,6 +14,26 @@ std::string proposedLogFileName(const platform::LocalTime& now)
     return name;
 }
 
+std::string saveDialogTitle(std::string_view buttonCaption)
+{
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    std::string_view title = buttonCaption;
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (std::string_view pad : {std::string_view(" "), std::string_view("\t"), kNoBreakSpace}) {
+            if (title.starts_with(pad)) {
+                title.remove_prefix(pad.size());
+                trimmed = true;
+            }
+            if (title.ends_with(pad)) {
+                title.remove_suffix(pad.size());
+                trimmed = true;
+            }
+        }
+    }
+    return std::string(title);
+}
+
 std::string logTitleOf(std::string_view path)
 {
     PathParts parts;

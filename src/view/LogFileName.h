@@ -12,6 +12,10 @@ namespace s::file::gui::dialogs::fileaccess {
 // minute, each number with two digits, then ".htm" (LOG-YYMMDD-HHMM.htm).
 std::string proposedLogFileName(const platform::LocalTime& now);
 
+// The save dialog's title from the Save Log button's caption: without the padding (spaces and
+// no-break spaces) the caption has around it on the button.
+std::string saveDialogTitle(std::string_view buttonCaption);
+
 // The title of a saved log: the chosen file's name without its extension.
 std::string logTitleOf(std::string_view path);
 

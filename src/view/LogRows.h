@@ -18,8 +18,8 @@ namespace s::file::gui::dialogs::fileaccess {
 // Room for the texts of one row, reused from row to row.
 using LogTexts = std::array<std::string, kLogCellCount>;
 
-// The texts a change row shows, in the fixed cell order Time, Change, File Name, Size, Folder,
-// Extension, whatever order the columns are shown in, made into the texts given. Valid until
+// The texts a change row shows, in the columns' definition order, whatever order the columns are
+// shown in, made into the texts given. Valid until
 // those are used again. On the list's thread.
 LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts);
 

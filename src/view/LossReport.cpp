@@ -1,26 +1,32 @@
 #include "view/LossReport.h"
 
 #include "access/WatchSetup.h"
+#include "foundation/HiddenCharacters.h"
+#include "lang/Localizer.h"
+#include "lang/Placeholders.h"
+#include "lang/TextIds.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 namespace {
 
-std::string counted(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+namespace text = lang::text;
+using lang::fillIn;
 
-void join(std::string& text, const std::string& part)
+void join(std::string& line, const std::string& part)
 {
-    if (!text.empty())
-        text += " \xC2\xB7 ";
-    text += part;
+    if (!line.empty())
+        line += " \xC2\xB7 ";
+    line += part;
 }
 
 }  // namespace
 
-std::string lossLabelText(const std::vector<DriveLosses>& drives)
+std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localizer& localizer)
 {
+    // Counts go in after a colon in every language, so no text depends on a plural form.
+    const auto say = [&localizer](int id, std::string_view value, std::string_view second = {}) {
+        return fillIn(localizer.getText(id), {value, second});
+    };
     std::uint64_t overflows = 0;
     std::uint64_t blind = 0;
     std::uint64_t unseen = 0;
@@ -37,78 +43,74 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives)
         blind += drive.counts.blindDirectories;
         unseen += drive.counts.unreadDirectories + drive.counts.namesTooLong + drive.counts.droppedByHelper;
     }
-    std::string text;
+    std::string label;
     if (overflows > 0)
-        join(text, "Changes lost: the queue overflowed " + counted(overflows, "time", "times"));
+        join(label, say(text::kLossOverflowsLabel, std::to_string(overflows)));
     if (blind > 0)
-        join(text, counted(blind, "folder", "folders") + " not watched");
+        join(label, say(text::kLossBlindLabel, std::to_string(blind)));
     if (unseen > 0)
-        join(text, counted(unseen, "change", "changes") + " not seen");
+        join(label, say(text::kLossUnseenLabel, std::to_string(unseen)));
     if (unwatched.size() == 1)
-        join(text, unwatched.front()->root + " not watched");
+        join(label, say(text::kLossDriveUnwatchedLabel, base::visibly(unwatched.front()->root)));
     else if (unwatched.size() > 1)
-        join(text, counted(unwatched.size(), "drive", "drives") + " not watched");
+        join(label, say(text::kLossDrivesUnwatchedLabel, std::to_string(unwatched.size())));
     if (lesser.size() == 1)
-        join(text, lesser.front()->root + " watched with " + lesser.front()->backend);
+        join(label, say(text::kLossDriveLesserLabel, base::visibly(lesser.front()->root), lesser.front()->backend));
     else if (lesser.size() > 1)
-        join(text, counted(lesser.size(), "drive", "drives") + " watched with inotify");
-    return text;
+        join(label, say(text::kLossDrivesLesserLabel, std::to_string(lesser.size())));
+    return label;
 }
 
-std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit)
+std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
+                            lang::Localizer& localizer)
 {
-    std::string text;
-    const auto paragraph = [&text](const std::string& part) {
-        if (!text.empty())
-            text += "\n\n";
-        text += part;
+    std::string explanation;
+    const auto paragraph = [&explanation](const std::string& part) {
+        if (!explanation.empty())
+            explanation += "\n\n";
+        explanation += part;
+    };
+    const auto say = [&localizer](int id, std::initializer_list<std::string_view> values = {}) {
+        return fillIn(localizer.getText(id), values);
     };
     for (const DriveLosses& drive : drives) {
+        // A mount point is a name like any other: its hidden characters are shown.
+        const std::string root = base::visibly(drive.root);
         if (drive.watchError != 0) {
-            paragraph(drive.root + " cannot be watched: " + watchErrorText(drive.watchError) +
-                      ". Its changes are not listed.");
+            paragraph(say(text::kLossCannotWatch, {root, watchErrorText(drive.watchError)}));
             continue;
         }
         if (!drive.backendNote.empty())
-            paragraph(drive.root + " is watched with " + drive.backend + ", folder by folder, not as a whole disk: " +
-                      drive.backendNote + ".");
+            paragraph(say(text::kLossLesserWatch, {root, drive.backend, drive.backendNote}));
         const WatchLossCounts& c = drive.counts;
         if (c.overflows > 0) {
-            std::string part = drive.root + ": the kernel's queue of changes overflowed " +
-                               counted(c.overflows, "time", "times") + ", so changes made then are missing.";
+            std::string part = say(text::kLossOverflowed, {root, std::to_string(c.overflows)});
             if (c.rescans > 0)
-                part += " The folders were read again: files created or written then are listed, but what was "
-                        "deleted or renamed then is not.";
-            part += drive.backend == "inotify"
-                        ? " A larger queue makes this rarer: raise fs.inotify.max_queued_events with sysctl."
-                        : " This happens when far more changes come at once than can be read.";
+                part += " " + say(text::kLossRescanned);
+            part += " " + say(drive.backend == "inotify" ? text::kLossQueueHintInotify : text::kLossQueueHintOther);
             paragraph(part);
         }
         if (c.blindDirectories > 0) {
-            std::string part = drive.root + ": " + counted(c.blindDirectories, "folder is", "folders are") +
-                               " not watched, because the limit of inotify watches (fs.inotify.max_user_watches";
+            std::string part = say(text::kLossBlind, {root, std::to_string(c.blindDirectories)});
             if (directoryWatchLimit > 0) {
                 const std::uint64_t suggested = suggestedWatchLimit(directoryWatchLimit, c.blindDirectories);
-                part += " = " + std::to_string(directoryWatchLimit) +
-                        ") is reached. Raise it, for example with 'sudo sysctl fs.inotify.max_user_watches=" +
-                        std::to_string(suggested) + "', and in a file under /etc/sysctl.d to keep it.";
+                part += " " + say(text::kLossRaiseLimit,
+                                  {std::to_string(directoryWatchLimit),
+                                   "sudo sysctl fs.inotify.max_user_watches=" + std::to_string(suggested)});
             } else {
-                part += ") is reached. Raise it with sysctl.";
+                part += " " + say(text::kLossRaiseLimitUnknown);
             }
-            part += " They are watched as soon as watches are free.";
+            part += " " + say(text::kLossWatchedWhenFree);
             paragraph(part);
         }
         if (c.unreadDirectories > 0)
-            paragraph(drive.root + ": " + counted(c.unreadDirectories, "folder was", "folders were") +
-                      " removed before it could be read; what was made in it is not known.");
+            paragraph(say(text::kLossUnread, {root, std::to_string(c.unreadDirectories)}));
         if (c.namesTooLong > 0)
-            paragraph(drive.root + ": " + counted(c.namesTooLong, "change was", "changes were") +
-                      " left out, since the name was too long to be reported.");
+            paragraph(say(text::kLossNamesTooLong, {root, std::to_string(c.namesTooLong)}));
         if (c.droppedByHelper > 0)
-            paragraph(drive.root + ": ostrel-watcher dropped " + counted(c.droppedByHelper, "change", "changes") +
-                      " that Ostrel did not take in time (it was stopped or too busy).");
+            paragraph(say(text::kLossDroppedByHelper, {root, std::to_string(c.droppedByHelper)}));
     }
-    return text;
+    return explanation;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace s::lang {
+class Localizer;
+}
+
 namespace s::file::gui::dialogs::fileaccess {
 
 // What the watches of the view's drives could not see, as the status bar tells it.
@@ -21,13 +25,15 @@ struct DriveLosses {
     WatchLossCounts counts;
 };
 
-// The status bar's short text: empty while nothing was lost and every drive is watched; else
-// what was lost, such as "Changes lost: the queue overflowed 2 times · 40 folders not watched",
-// and which drives are watched folder by folder only ("/ watched with inotify").
-std::string lossLabelText(const std::vector<DriveLosses>& drives);
+// The status bar's short text, in the localizer's current language: empty while nothing was lost
+// and every drive is watched; else what was lost, such as "Changes lost – queue overflows: 2 ·
+// Folders not watched: 40", and which drives are watched folder by folder only ("/ watched with
+// inotify"). On the localizer's thread.
+std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localizer& localizer);
 
 // What a click on the label explains: per drive, the cause and what the user can do about it.
 // directoryWatchLimit is fs.inotify.max_user_watches (0 when unknown).
-std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit);
+std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
+                            lang::Localizer& localizer);
 
 }  // namespace s::file::gui::dialogs::fileaccess

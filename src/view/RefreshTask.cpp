@@ -136,8 +136,12 @@ void RefreshTask::cycle(ChangeLog& log)
         log.requestClear();
     log.runCycle();
     ++m_cycles;
-    std::lock_guard hold(m_lock);
-    m_counts = log.getCounts();
+    {
+        std::lock_guard hold(m_lock);
+        m_counts = log.getCounts();
+    }
+    if (m_cycled)
+        m_cycled(log.getCounts());
 }
 
 RefreshTask::Woken RefreshTask::wait(std::chrono::steady_clock::time_point until, bool waiting)

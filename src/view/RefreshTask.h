@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 
@@ -55,6 +56,8 @@ public:
 
     // What the log did so far; safe from any thread.
     ChangeLog::Counts getCounts() const;
+    // Called on the task's thread after every cycle, with the counts; set before run().
+    void setCycleListener(std::function<void(const ChangeLog::Counts&)> listener) { m_cycled = std::move(listener); }
     // The cycles run so far; safe from any thread.
     std::uint64_t getCycleCount() const { return m_cycles; }
 
@@ -90,6 +93,7 @@ private:
     // Set by the arrival signal and by a new limit; taken by the wait.
     bool m_waiting = false;
     ChangeLog::Counts m_counts;
+    std::function<void(const ChangeLog::Counts&)> m_cycled;
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

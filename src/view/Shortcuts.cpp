@@ -1,38 +1,53 @@
 #include "view/Shortcuts.h"
 
 #include "platform/Messages.h"
+#include "view/FileAccessMenus.h"
+
+#include <array>
 
 namespace s::file::gui::dialogs::fileaccess {
 
-Shortcut shortcutFor(int virtualKey, bool control)
+namespace {
+
+struct KeyBinding {
+    int virtualKey;
+    bool control;
+    int command;
+    // Shown in the menus for the first binding of a command.
+    std::string_view text;
+};
+
+constexpr std::array<KeyBinding, 10> kKeyBindings{{
+    {'E', true, kStopResumeCommand, "Ctrl+E"},
+    {'X', true, kClearLogCommand, "Ctrl+X"},
+    {'S', true, kSaveLogCommand, "Ctrl+S"},
+    {'J', true, kLocateCommand, "Ctrl+J"},
+    {platform::VK_RETURN, false, kLocateCommand, "Enter"},
+    {'A', true, kSelectAllCommand, "Ctrl+A"},
+    {'C', true, kCopyCommand, "Ctrl+C"},
+    {'F', true, kFilterCommand, "Ctrl+F"},
+    {platform::VK_ESCAPE, false, kClearFilterCommand, "Esc"},
+    {'Q', true, kExitCommand, "Ctrl+Q"},
+}};
+
+}  // namespace
+
+int commandForKey(int virtualKey, bool control)
 {
-    if (virtualKey == platform::VK_RETURN)
-        return Shortcut::Locate;
-    if (!control)
-        return Shortcut::None;
-    switch (virtualKey) {
-    case 'E': return Shortcut::StopResume;
-    case 'X': return Shortcut::Clear;
-    case 'S': return Shortcut::SaveLog;
-    case 'J': return Shortcut::Locate;
-    case 'A': return Shortcut::SelectAll;
-    case 'C': return Shortcut::Copy;
-    case 'Q': return Shortcut::Exit;
-    default: return Shortcut::None;
+    // Enter and Escape act with Ctrl held or not.
+    for (const KeyBinding& binding : kKeyBindings) {
+        const bool either = binding.virtualKey == platform::VK_RETURN || binding.virtualKey == platform::VK_ESCAPE;
+        if (binding.virtualKey == virtualKey && (binding.control == control || either))
+            return binding.command;
     }
+    return 0;
 }
 
-std::string_view shortcutText(Shortcut shortcut)
+std::string_view shortcutText(int command)
 {
-    switch (shortcut) {
-    case Shortcut::StopResume: return "Ctrl+E";
-    case Shortcut::Clear: return "Ctrl+X";
-    case Shortcut::SaveLog: return "Ctrl+S";
-    case Shortcut::Locate: return "Ctrl+J";
-    case Shortcut::SelectAll: return "Ctrl+A";
-    case Shortcut::Copy: return "Ctrl+C";
-    case Shortcut::Exit: return "Ctrl+Q";
-    case Shortcut::None: break;
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.command == command)
+            return binding.text;
     }
     return {};
 }

@@ -13,8 +13,8 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace counter = ::s::system::counter;
 
-StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption)
-    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption))
+StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer)
+    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption)), m_localizer(localizer)
 {
 }
 
@@ -31,7 +31,7 @@ void StatusLine::refreshStatus()
     if (m_sources.diskFigures)
         m_sources.diskFigures(busy, read, write);
     Texts texts{counter::diskBusyText(m_caption, busy), counter::rateLabelText(read), counter::rateLabelText(write),
-                m_sources.losses ? lossLabelText(m_sources.losses()) : std::string()};
+                m_sources.losses ? m_sources.losses() : std::vector<DriveLosses>()};
     bool post = false;
     {
         std::lock_guard hold(m_lock);
@@ -82,8 +82,13 @@ bool StatusLine::takeEvent()
     // The rates' labels keep the room of their boxes.
     show(m_widgets.read, m_shown.read, {});
     show(m_widgets.write, m_shown.write, {});
-    // Empty while nothing was lost, which takes no room.
-    show(m_widgets.losses, m_shown.losses, {m_widgets.bar});
+    // Empty while nothing was lost, which takes no room (and takes no focus nor clicks).
+    if (::s::gui::win::Label* losses = m_widgets.losses) {
+        const std::string text = lossLabelText(m_shown.losses, m_localizer);
+        if (losses->isLink() != !text.empty())
+            losses->setLink(!text.empty());
+        show(losses, text, {m_widgets.bar});
+    }
     if (m_widgets.graph != nullptr) {
         for (const Sample& sample : m_taken) {
             m_widgets.graph->getFirstSeries()->addValue(sample.total);

@@ -20,13 +20,19 @@ class Label;
 class Window;
 }  // namespace s::gui::win
 
+namespace s::lang {
+class Localizer;
+}
+
 namespace s::file::gui::dialogs::fileaccess {
 
 // The status line below the list: the busy figure in the first label, the disk graph, the read
-// and write rates, and the label that tells what changes were lost. The refresh task refreshes
-// it on its schedule: the figures are read and the texts made on the task's thread, which posts
-// the window's event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread
-// the event's handler shows the newest texts and every sample not shown yet. A label is set only
+// and write rates, and the label that tells what changes were lost (a link while it tells
+// something: its click listeners explain). The refresh task refreshes it on its schedule: the
+// figures and losses are read and the texts made on the task's thread, which posts the window's
+// event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread the event's
+// handler shows the newest texts (the losses worded there, in the localizer's language) and
+// every sample not shown yet. A label is set only
 // when its text changed, and the strip is laid out again only when a label's size changed, so a
 // refresh that changes nothing repaints nothing but the graph's new sample.
 class StatusLine final : public IStatusLine {
@@ -55,7 +61,7 @@ public:
         std::function<bool()> iconizedToTray;
     };
 
-    StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption);
+    StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer);
 
     void refreshStatus() override;
     bool isIconizedToTray() const override;
@@ -70,7 +76,7 @@ private:
         std::string busy;
         std::string read;
         std::string write;
-        std::string losses;
+        std::vector<DriveLosses> losses;
     };
     // One sample of the graph: read and written bytes, and written bytes.
     struct Sample {
@@ -85,6 +91,7 @@ private:
     Widgets m_widgets;
     Sources m_sources;
     const std::string m_caption;
+    lang::Localizer& m_localizer;
     // Made on the task's thread, taken on the window's.
     std::mutex m_lock;
     Texts m_texts;

@@ -73,10 +73,15 @@ std::vector<int> readColumnOrder(map::IMappedData& settings, std::string_view pa
     // length first also keeps a damaged length from making us read millions of values.
     const int length = settings.getS32(path, kLengthKey, 0);
     std::vector<int> order;
-    if (length == columnCount) {
+    if (length > 0 && length <= columnCount) {
         order.reserve(static_cast<std::size_t>(columnCount));
-        for (int position = 0; position < columnCount; ++position)
+        for (int position = 0; position < length; ++position)
             order.push_back(settings.getS32(path, positionKey(position), position));
+        // An order stored before the list had its newer columns keeps its own; they follow it.
+        if (length < columnCount && isPermutation(order, length)) {
+            for (int column = length; column < columnCount; ++column)
+                order.push_back(column);
+        }
     }
     if (!isPermutation(order, columnCount)) {
         std::string stored;

@@ -85,9 +85,10 @@ int clampLogLimit(int storedLimit);
 int readRefreshPeriod(map::IMappedData& settings, std::string_view viewPath);
 int readLogLimit(map::IMappedData& settings, std::string_view viewPath);
 
-// The column order stored under the path: "length" and "_0" ... Taken only when it is a
-// permutation of the columns 0 to columnCount - 1; else empty (the list keeps its own order), and
-// a stored order that is not taken is reported.
+// The column order stored under the path: "length" and "_0" ... Taken when it is a permutation of
+// the columns 0 to columnCount - 1, or of the first columns only (stored before the list had the
+// others, which then follow it in their own order); else empty (the list keeps its own order),
+// and a stored order that is not taken is reported.
 std::vector<int> readColumnOrder(map::IMappedData& settings, std::string_view path, int columnCount);
 void storeColumnOrder(map::IMappedData& settings, std::string_view path, std::span<const int> order);
 

@@ -29,6 +29,7 @@ TEST(CommandLine, AcceptedLines)
         fa::KindFlags kinds;
         bool stats;
         bool startup;
+        CommandLine::Format format = CommandLine::Format::Tsv;
     };
     const fa::KindFlags all;
     const Case cases[] = {
@@ -43,6 +44,8 @@ TEST(CommandLine, AcceptedLines)
         {{"--console", "--kinds", "deleted,RENAMED"}, Mode::Console, {}, 100, {false, true, false, true}, false, false},
         {{"--console", "--kinds", "written,,created,"}, Mode::Console, {}, 100, {true, false, true, false}, false, false},
         {{"--console", "--stats"}, Mode::Console, {}, 100, all, true, false},
+        {{"--console", "--format", "json"}, Mode::Console, {}, 100, all, false, false, CommandLine::Format::Json},
+        {{"--console", "--format", "tsv"}, Mode::Console, {}, 100, all, false, false, CommandLine::Format::Tsv},
         {{"--console", "--help"}, Mode::Help, {}, 100, all, false, false},
         {{"--version"}, Mode::Version, {}, 100, all, false, false},
         {{"--help", "--version"}, Mode::Help, {}, 100, all, false, false},
@@ -59,6 +62,7 @@ TEST(CommandLine, AcceptedLines)
         EXPECT_EQ(line.kinds, c.kinds) << shown;
         EXPECT_EQ(line.stats, c.stats) << shown;
         EXPECT_EQ(line.startup, c.startup) << shown;
+        EXPECT_EQ(line.format, c.format) << shown;
     }
 }
 
@@ -77,12 +81,24 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--console", "--period", "-5"}, "--period"},
         {{"--console", "--kinds", "moved"}, "moved"},
         {{"--console", "--kinds", ","}, "at least one"},
+        {{"--console", "--format", "xml"}, "xml"},
+        {{"--console", "--format", "JSON"}, "JSON"},
+        {{"--format", "json"}, "--format needs --console"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
         // Help and version do not make other arguments acceptable.
         {{"--help", "--bogus"}, "--bogus"},
         {{"--version", "extra"}, "extra"},
         {{"--help", "--period", "0"}, "--period"},
+        {{"--exclude"}, "--exclude needs a value"},
+        {{"--exclude", ""}, "empty"},
+        {{"--exclude", "home/.cache"}, "relative folder"},
+        {{"--exclude", "/"}, "every change"},
+        {{"--exclude", "*"}, "every change"},
+        {{"--exclude", "/a/../b"}, ".."},
+        {{"--exclude-process", "/usr/bin/x"}, "without a folder"},
+        {{"--exclude-process", ""}, "empty"},
+        {{"--filter", "x"}, "--filter needs --console"},
     };
     for (const auto& c : cases) {
         CommandLine line;
@@ -90,6 +106,30 @@ TEST(CommandLine, RefusedLinesSayWhy)
         EXPECT_FALSE(parse(c.arguments, line, error)) << c.arguments.back();
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, ExclusionsAndTheFilterAreKeptInOrder)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--console", "--exclude", "/home/u/.cache/", "--exclude-process", "updatedb", "--exclude",
+                       "*.tmp", "--filter", "report -draft"},
+                      line, error))
+        << error;
+    using Kind = fa::Exclusion::Kind;
+    EXPECT_EQ(line.exclusions, (std::vector<fa::Exclusion>{
+                                   {Kind::Folder, "/home/u/.cache"}, {Kind::Program, "updatedb"}, {Kind::Name, "*.tmp"}}));
+    EXPECT_EQ(line.filter, "report -draft");
+    // The window takes exclusions too (for that run).
+    ASSERT_TRUE(parse({"--exclude", "/var/log"}, line, error)) << error;
+    EXPECT_EQ(line.exclusions.size(), 1u);
+
+    const std::string huge(fa::kMaxExclusionBytes + 1, 'a');
+    EXPECT_FALSE(parse({"--exclude", huge.c_str()}, line, error));
+    EXPECT_NE(error.find("longer than 4096 bytes"), std::string::npos) << error;
+    const std::string hugeFilter(fa::TextFilter::kMaxBytes + 1, 'a');
+    EXPECT_FALSE(parse({"--console", "--filter", hugeFilter.c_str()}, line, error));
+    EXPECT_NE(error.find("--filter"), std::string::npos) << error;
 }
 
 }  // namespace

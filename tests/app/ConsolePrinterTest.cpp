@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -18,6 +19,14 @@ namespace {
 
 namespace fa = s::file::gui::dialogs::fileaccess;
 using s::app::ConsolePrinter;
+using namespace std::chrono_literals;
+
+// The printer's clock, moved by the tests.
+ConsolePrinter::Clock::time_point g_now = ConsolePrinter::Clock::time_point() + 1h;
+ConsolePrinter::Clock::time_point testNow()
+{
+    return g_now;
+}
 
 // A pipe of one page that nobody reads until the test says so; the standard output is sent into
 // it while the printer writes (and only then, so that the test's own messages go where they
@@ -110,15 +119,31 @@ protected:
 TEST_F(ConsolePrinterTest, AStalledReaderLosesTheOldestLinesAndALineBegunIsFinished)
 {
     SmallPipe output;
-    ConsolePrinter printer(m_captions, m_signals, 8000);
+    ConsolePrinter printer(m_captions, m_signals, 8000, CommandLine::Format::Tsv, testNow);
     // Longer than the pipe holds: the output takes it in part.
     const std::string longName(6000, 'L');
     add(printer, longName);
     EXPECT_TRUE(output.asOutput([&] { return printer.writeReady(); }));
     EXPECT_TRUE(printer.hasQueuedLines());
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 500; ++i)
         add(printer, "n" + std::to_string(i));
+    // Past the limit the input is held back; nothing is dropped before the reader has taken
+    // nothing for the stall time.
+    EXPECT_TRUE(printer.holdsInput());
+    ASSERT_TRUE(printer.stallDeadline().has_value());
+    EXPECT_EQ(*printer.stallDeadline(), g_now + s::base::ReaderStall::kDefaultStallTime);
+    g_now += 1999ms;
     EXPECT_TRUE(output.asOutput([&] { return printer.writeReady(); }));
+    EXPECT_EQ(printer.getCounts().dropped, 0u);
+    EXPECT_TRUE(printer.holdsInput());
+    g_now += 1ms;
+    EXPECT_TRUE(output.asOutput([&] { return printer.writeReady(); }));
+    EXPECT_FALSE(printer.holdsInput()) << "a stalled reader lets the input flow, and loses lines";
+    EXPECT_FALSE(printer.stallDeadline().has_value());
+    EXPECT_GT(printer.getCounts().dropped, 0u);
+    for (int i = 500; i < 1000; ++i)
+        add(printer, "n" + std::to_string(i));
+    EXPECT_FALSE(printer.holdsInput());
     std::string received = output.take();
     // The reader comes back: what is still queued goes, newest lines last.
     for (int i = 0; i < 20 && printer.hasQueuedLines(); ++i) {
@@ -139,6 +164,39 @@ TEST_F(ConsolePrinterTest, AStalledReaderLosesTheOldestLinesAndALineBegunIsFinis
     EXPECT_EQ(counts.printed, names.size());
     EXPECT_GT(counts.dropped, 900u);
     EXPECT_EQ(counts.printed + counts.dropped, 1001u);
+}
+
+// A reader that takes lines, however slowly, loses none: a queue past its limit holds the input
+// back until it is down to half the limit. (The queue used to drop its oldest lines as soon as it
+// was full, however well its reader read.)
+TEST_F(ConsolePrinterTest, AReaderThatKeepsTakingLosesNothingWhileTheInputIsHeld)
+{
+    SmallPipe output;
+    ConsolePrinter printer(m_captions, m_signals, 8000, CommandLine::Format::Tsv, testNow);
+    for (int i = 0; i < 1000; ++i)
+        add(printer, "n" + std::to_string(i));
+    EXPECT_TRUE(printer.holdsInput());
+    std::string received;
+    bool released = false;
+    for (int round = 0; round < 100 && printer.hasQueuedLines(); ++round) {
+        g_now += 1500ms;  // slower than a pipe would be, but taking
+        EXPECT_TRUE(output.asOutput([&] { return printer.writeReady(); }));
+        received += output.take();
+        if (!printer.holdsInput() && !released) {
+            released = true;
+            // Lines made while the input flows again wait behind the others.
+            for (int i = 1000; i < 1100; ++i)
+                add(printer, "n" + std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(printer.hasQueuedLines());
+    const std::vector<std::string> names = namesIn(received);
+    ASSERT_EQ(names.size(), 1100u);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(names[i], "n" + std::to_string(i));
+    EXPECT_EQ(printer.getCounts().dropped, 0u);
+    EXPECT_EQ(printer.getCounts().printed, 1100u);
 }
 
 TEST_F(ConsolePrinterTest, WhatTheOutputDoesNotTakeInTimeAtTheEndIsLeftOutAndCounted)

@@ -2,6 +2,7 @@
 #include "changelog/Change.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PathParts.h"
+#include "foundation/HiddenCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -40,31 +41,77 @@ TEST(ConsoleText, EscapesWhatWouldBreakTheLineOrTheTerminal)
         {"a\xe2\x80\xaa" "b\xe2\x80\xac" "c", "a\\xe2\\x80\\xaab\\xe2\\x80\\xacc"},
         {"iso\xe2\x81\xa6late\xe2\x81\xa9", "iso\\xe2\\x81\\xa6late\\xe2\\x81\\xa9"},
         {"marks \xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "marks \\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
+        // Characters that show nothing would let one name pass for another.
+        {"zw\xe2\x80\x8bsp\xe2\x80\x8cnj\xe2\x80\x8dj", "zw\\xe2\\x80\\x8bsp\\xe2\\x80\\x8cnj\\xe2\\x80\\x8dj"},
+        {"wj\xe2\x81\xa0\xe2\x81\xa4\xe2\x81\xa5 bom\xef\xbb\xbf", "wj\\xe2\\x81\\xa0\\xe2\\x81\\xa4\\xe2\\x81\\xa5 bom\\xef\\xbb\\xbf"},
         // Neighbours of those ranges are plain text.
-        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        {"\xe2\x80\x8a\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f\xe2\x81\xaa\xef\xbb\xbe\xd8\x9b",
+         "\xe2\x80\x8a\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\x9f\xe2\x81\xaa\xef\xbb\xbe\xd8\x9b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s::app::escaped(c.text), c.shown) << c.shown;
 }
 
-TEST(ConsoleText, ChangeLineHasTheSixCellsOfItsRow)
+// The console and the window agree on which characters a name may not show as they are: every
+// character from U+00A0 up that the console writes as \\xHH the window shows as a token, and no
+// other.
+TEST(ConsoleText, EscapesTheCharactersTheWindowShowsAsTokens)
+{
+    int marked = 0;
+    for (char32_t code = 0xA0; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        std::string text;
+        if (code < 0x800) {
+            text = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else if (code < 0x10000) {
+            text = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            text = {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        const bool escaped = s::app::escaped(text) != text;
+        const bool shownAsToken = s::base::visibly(text) != text;
+        ASSERT_EQ(escaped, shownAsToken) << std::hex << static_cast<unsigned>(code);
+        marked += escaped ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1 + 5 + 5 + 10 + 1);
+}
+
+// A shared process record as the watcher makes them.
+s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name)
+{
+    auto* process = new s::platform::ProcessInfo();
+    process->state = state;
+    process->pid = pid;
+    process->name = std::move(name);
+    return s::platform::ProcessRef::adopt(process);
+}
+
+TEST(ConsoleText, ChangeLineHasTheSevenCellsOfItsRow)
 {
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
     const fa::KindCaptions captions("Create +", "Delete -", "Rename");
+    using State = s::platform::ProcessState;
     const struct {
         fa::ChangeKind kind;
         std::string path;
         std::string extension;
         std::int64_t size;
+        s::platform::ProcessRef process;
         const char* line;
     } cases[] = {
-        {fa::ChangeKind::Created, "/tmp/w/notes.TXT", ".txt", -1, "Nov 14  22:13 20\tCreate +\tnotes.TXT\t-\t/tmp/w\t.txt\n"},
-        {fa::ChangeKind::Written, "/tmp/w/notes.TXT", ".txt", 1536, "Nov 14  22:13 20\t>\tnotes.TXT\t1.50 KB\t/tmp/w\t.txt\n"},
-        {fa::ChangeKind::RenamedFrom, "/a", "", -1, "Nov 14  22:13 20\tRename -\ta\t-\t/\t\n"},
-        {fa::ChangeKind::RenamedTo, "/a\tb/c\nd.E\xff", ".e\xff", 0,
-         "Nov 14  22:13 20\tRename +\tc\\nd.E\\xff\t0 B\t/a\\tb\t.e\\xff\n"},
-        {fa::ChangeKind::Deleted, "relative", "", -1, "Nov 14  22:13 20\tDelete -\t\t-\t\t\n"},
+        {fa::ChangeKind::Created, "/tmp/w/notes.TXT", ".txt", -1, processOf(State::Known, 4242, "touch"),
+         "Nov 14  22:13 20\tCreate +\tnotes.TXT\t-\t/tmp/w\t.txt\ttouch[4242]\n"},
+        {fa::ChangeKind::Written, "/tmp/w/notes.TXT", ".txt", 1536, {},
+         "Nov 14  22:13 20\t>\tnotes.TXT\t1.50 KB\t/tmp/w\t.txt\t\n"},
+        {fa::ChangeKind::RenamedFrom, "/a", "", -1, processOf(State::Exited, 77, ""),
+         "Nov 14  22:13 20\tRename -\ta\t-\t/\t\t[77]\n"},
+        {fa::ChangeKind::RenamedTo, "/a\tb/c\nd.E\xff", ".e\xff", 0, processOf(State::Known, 5, "a\tb\n\xe2\x80\xae\xff"),
+         "Nov 14  22:13 20\tRename +\tc\\nd.E\\xff\t0 B\t/a\\tb\t.e\\xff\ta\\tb\\n\\xe2\\x80\\xae\\xff[5]\n"},
+        {fa::ChangeKind::Deleted, "relative", "", -1, {}, "Nov 14  22:13 20\tDelete -\t\t-\t\t\t\n"},
     };
     for (const auto& c : cases) {
         s::thread::PooledPtr<fa::Change> change(s::thread::take<fa::Change>());
@@ -74,6 +121,7 @@ TEST(ConsoleText, ChangeLineHasTheSixCellsOfItsRow)
         change->setKind(c.kind);
         change->setSize(c.size);
         change->setTime(1700000000123);
+        change->setProcess(c.process);
         std::string line;
         s::app::appendChangeLine(line, *change, captions);
         EXPECT_EQ(line, c.line);

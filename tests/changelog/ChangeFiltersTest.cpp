@@ -68,7 +68,7 @@ TEST(FilterSnapshot, VisibleWhenItsKindAndItsOwnDriveAreOn)
         {{1, 1}, {}, K::Written, "relative", false},
     };
     for (const auto& c : cases) {
-        const fa::FilterSnapshot snapshot{c.drives, c.kinds};
+        const fa::FilterSnapshot snapshot{c.drives, c.kinds, {}};
         s::thread::PooledPtr<fa::Change> change(recordOf(c.kind, c.path));
         EXPECT_EQ(snapshot.isVisible(roots, *change), c.visible) << c.path << " kind " << static_cast<int>(c.kind);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,68 @@ TEST_F(ChangeLogCycle, KindSwitchedOffAndOnFollowsTheKindAndTheDrives)
     m_filters.setKindFlags({true, true, true, true}, nullptr);
     EXPECT_EQ(cycle(), (Calls{"hold", "add /a/2", "sort", "release"})) << "/home/6 stays hidden: its drive is off";
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/1", "/a/5", "/a/3", "/a/4", "/a/2"}));
+}
+
+TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
+{
+    queueCreated({"/a/Report.pdf", "/a/notes.txt", "/home/u/report-2.PDF", "/home/u/x.tmp"});
+    cycle();
+    EXPECT_EQ(m_log->getCounts().inList, 4u);
+
+    m_filters.setText("report");
+    EXPECT_TRUE(m_log->hasRequests());
+    EXPECT_EQ(cycle(), (Calls{"hold", "remove /a/notes.txt", "remove /home/u/x.tmp", "release"}));
+    EXPECT_EQ(m_log->getCounts().inList, 2u);
+    EXPECT_EQ(m_log->getCounts().inLog, 4u);
+
+    queueCreated({"/a/report.txt", "/a/other"});
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/Report.pdf", "/home/u/report-2.PDF", "/a/report.txt"}))
+        << "what arrives is filtered too";
+
+    m_filters.setText("report -*.pdf");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/report.txt"}));
+    m_filters.setDriveEnabled(0, false, nullptr);
+    cycle();
+    m_filters.setText("");
+    cycle();
+    EXPECT_EQ(m_list.listedPaths(), (Paths{"/home/u/report-2.PDF", "/home/u/x.tmp"}))
+        << "a drive that is off stays off when the text goes";
+    EXPECT_EQ(m_log->getCounts().inList, 2u);
+
+    m_filters.setText("  ");
+    EXPECT_FALSE(m_log->hasRequests()) << "spaces alone change no rule";
+    m_log->requestClear();
+    cycle();
+    EXPECT_EQ(m_log->getCounts().inList, 0u);
+    EXPECT_EQ(m_log->getCounts().inLog, 0u);
+}
+
+TEST_F(ChangeLogCycle, AFilterThatHidesMostRowsEmptiesTheListOnceAndAddsBackTheRest)
+{
+    Paths paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back("/a/" + std::string(i % 30 == 0 ? "keep-" : "other-") + std::to_string(i));
+    queueCreated(paths);
+    cycle();
+    m_filters.setText("keep");
+    const Calls calls = cycle();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "hold");
+    EXPECT_EQ(calls[1], "remove all") << "not 290 removals";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "sort"), 1);
+    EXPECT_EQ(m_list.listed.size(), 10u);
+    EXPECT_EQ(m_log->getCounts().inList, 10u);
+    for (const std::string& path : m_list.listed)
+        EXPECT_NE(path.find("keep-"), std::string::npos) << path;
+
+    // The rows that stay are the records' own rows: no new ones are made.
+    EXPECT_EQ(m_list.rowsMade, 300);
+    m_filters.setText("");
+    cycle();
+    EXPECT_EQ(m_list.listed.size(), 300u);
+    EXPECT_EQ(m_list.rowsMade, 300);
 }
 
 TEST_F(ChangeLogCycle, EndingTheLogTakesEveryRowOutOfTheList)

@@ -23,7 +23,7 @@ namespace fa = s::file::gui::dialogs::fileaccess;
 // burst of its own starts when the clock has caught up with those of the tests before it.
 inline void waitForStampsToCatchUp()
 {
-    const std::int64_t last = fa::takeTimeStamp();
+    const std::int64_t last = fa::takeTimeStamp().milliseconds;
     while (s::platform::systemTimeMilliseconds() <= last)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -82,6 +82,11 @@ public:
         const std::string path(change.getFullPath());
         calls.push_back("remove " + path);
         takeOut(path);
+    }
+    void removeAllRows() override
+    {
+        calls.push_back("remove all");
+        listed.clear();
     }
     void sort() override { calls.push_back("sort"); }
 

@@ -3,13 +3,16 @@
 #include "ChangeLogTestSupport.h"
 #include "changelog/ChangeTexts.h"
 #include "changelog/KindCaptions.h"
+#include "changelog/MakeChange.h"
 #include "gui/list/DataType.h"
 #include "gui/list/List.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,12 +49,23 @@ struct Shown {
     }
 };
 
-TEST(ChangeRow, SixCellsWithTheirTextsAndTheRecordLinkedBothWays)
+// A shared process record as the watcher makes them.
+s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name)
+{
+    auto* process = new s::platform::ProcessInfo();
+    process->state = state;
+    process->pid = pid;
+    process->name = std::move(name);
+    return s::platform::ProcessRef::adopt(process);
+}
+
+TEST(ChangeRow, SevenCellsWithTheirTextsAndTheRecordLinkedBothWays)
 {
     Shown written(fa::ChangeKind::Written, "/home/ann/notes/Plan.TXT", false, 1536, 1700000000000);
     EXPECT_EQ(written.change->getRow(), written.row);
     EXPECT_EQ(written.row->getUserData(), written.change);
-    ASSERT_EQ(written.row->getCellCount(), 6u);
+    ASSERT_EQ(written.row->getCellCount(), 7u);
+    EXPECT_EQ(written.text(fa::ChangeColumn::Process), "") << "no process named";
     EXPECT_EQ(written.text(fa::ChangeColumn::Time), fa::formatTime(1700000000000));
     EXPECT_EQ(written.text(fa::ChangeColumn::Change), ">");
     EXPECT_EQ(written.text(fa::ChangeColumn::FileName), "Plan.TXT");
@@ -67,6 +81,27 @@ TEST(ChangeRow, SixCellsWithTheirTextsAndTheRecordLinkedBothWays)
 
     // Serials increase with every row made.
     EXPECT_GT(renamed.row->getSerial(), written.row->getSerial());
+}
+
+TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedUnnamed)
+{
+    fa::Change* named = recordOf(fa::ChangeKind::Created, "/a");
+    named->setProcess(processOf(s::platform::ProcessState::Known, 4242, "touch"));
+    fa::Change* ended = recordOf(fa::ChangeKind::Created, "/b");
+    ended->setProcess(processOf(s::platform::ProcessState::Exited, 77, ""));
+    lb::Record* namedRow = fa::makeRow(*named, kCaptions);
+    lb::Record* endedRow = fa::makeRow(*ended, kCaptions);
+    std::string text;
+    namedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "touch[4242]");
+    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "pid 77, exited");
+    fa::setEndedProcessText("PID %1, beendet");
+    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    EXPECT_EQ(text, "PID 77, beendet");
+    fa::setEndedProcessText("pid %1, exited");
+    s::thread::giveBack(named);
+    s::thread::giveBack(ended);
 }
 
 TEST(ChangeRow, IconsOfTheFileNameCell)
@@ -112,10 +147,39 @@ TEST(ChangeRow, TheRowKeepsItsTextsWhenTheRecordAndTheCaptionsGo)
     s::thread::giveBack(row);
 }
 
+// A name that would turn its text around or hide a character shows it as a token in its cells,
+// which the list paints, the saved page writes and a copy takes; its path stays what it is.
+TEST(ChangeRow, HiddenCharactersOfANameShowAsTokensInItsCells)
+{
+    const struct {
+        std::string path;
+        const char* name;
+        const char* folder;
+        const char* extension;
+    } cases[] = {
+        {"/home/u/rtl\u202Egnp.exe", "rtl<U+202E>gnp.exe", "/home/u", ".exe"},
+        {"/home/\u2067u\u2069/a.tx\u200Bt", "a.tx<U+200B>t", "/home/<U+2067>u<U+2069>", ".tx<U+200B>t"},
+        {"/srv/\xEF\xBB\xBF" "bom\u2060", "<U+FEFF>bom<U+2060>", "/srv", ""},
+    };
+    for (const auto& c : cases) {
+        fa::Change* change = fa::makeChange(fa::ChangeKind::Created, c.path, s::platform::EntryKind::NotDirectory);
+        lb::Record* row = fa::makeRow(*change, kCaptions);
+        const auto text = [&](fa::ChangeColumn column) {
+            return row->getCell(static_cast<std::size_t>(column))->getText();
+        };
+        EXPECT_EQ(text(fa::ChangeColumn::FileName), c.name);
+        EXPECT_EQ(text(fa::ChangeColumn::Folder), c.folder);
+        EXPECT_EQ(text(fa::ChangeColumn::Extension), c.extension);
+        EXPECT_EQ(fa::rowFullPath(*row), c.path) << "the path itself is kept";
+        s::thread::giveBack(change);
+    }
+}
+
 TEST(ChangeRow, ComparisonsOfEachColumn)
 {
     Shown older(fa::ChangeKind::Created, "/b/Alpha.txt", false, 10, 1000);
     Shown newer(fa::ChangeKind::Deleted, "/a/alpha.txt", false, -1, 2000);
+
     const auto compare = [&](fa::ChangeColumn column) {
         const auto comparator = fa::changeComparator(column);
         return comparator(older.cell(column).getValue(), newer.cell(column).getValue(), nullptr);
@@ -128,9 +192,38 @@ TEST(ChangeRow, ComparisonsOfEachColumn)
     EXPECT_EQ(compare(fa::ChangeColumn::Extension), 0);
 }
 
-TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
+TEST(ChangeRow, ProcessesSortByNameWithoutCaseThenPidAndRowsWithoutOneLast)
 {
-    lb::List list;
+    const auto shownWith = [](const char* path, s::platform::ProcessRef process) {
+        fa::Change* change = recordOf(fa::ChangeKind::Created, path);
+        change->setProcess(std::move(process));
+        return change;
+    };
+    using State = s::platform::ProcessState;
+    fa::Change* changes[] = {shownWith("/1", processOf(State::Known, 20, "cp")),
+                             shownWith("/2", processOf(State::Known, 10, "CP")), shownWith("/3", {}),
+                             shownWith("/4", processOf(State::Known, 5, "touch"))};
+    std::vector<lb::Record*> rows;
+    for (fa::Change* change : changes)
+        rows.push_back(fa::makeRow(*change, kCaptions));
+    const auto comparator = fa::changeComparator(fa::ChangeColumn::Process);
+    const auto value = [&](int i) {
+        const lb::SubRecord* cell = rows[static_cast<std::size_t>(i)]->getCell(6);
+        EXPECT_NE(cell, nullptr);
+        return cell != nullptr ? cell->getValue() : lb::CellValue();
+    };
+    EXPECT_GT(comparator(value(0), value(1), nullptr), 0);  // same name: the smaller pid first
+    EXPECT_LT(comparator(value(1), value(3), nullptr), 0);  // "CP" before "touch"
+    EXPECT_GT(comparator(value(2), value(3), nullptr), 0);  // no process last
+    EXPECT_EQ(comparator(value(2), value(2), nullptr), 0);
+    for (fa::Change* change : changes)
+        s::thread::giveBack(change);
+}
+
+// A list with the change columns, sorted as the program sorts them at first: Time, File Name,
+// Change, Size, Folder, Extension.
+void defineChangeColumns(lb::List& list)
+{
     for (int column = 0; column < fa::kChangeColumnCount; ++column) {
         auto* type = s::thread::take<lb::DataType>();
         lb::ColumnOptions options;
@@ -139,9 +232,14 @@ TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
         type->define("c", options);
         list.addColumn(type);
     }
-    // The program's sort order: Time, File Name, Change, Size, Folder, Extension.
     for (int column : {2, 2, 0, 0})
         list.sortBy(column);
+}
+
+TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
+{
+    lb::List list;
+    defineChangeColumns(list);
 
     std::vector<std::unique_ptr<Shown>> shown;
     const struct {
@@ -161,6 +259,52 @@ TEST(ChangeRow, SortedByTimeTheNewestComesFirstAndTiesKeepTheirOrder)
     EXPECT_EQ(list.getRow(1), shown[2]->row);
     shown.clear();  // each record gives its row back, which takes it out of the list
     EXPECT_EQ(list.getRowCount(), 0);
+}
+
+// A burst faster than one change a millisecond shares milliseconds; sorted by Time, its rows
+// follow the order the changes came in (newest first, and oldest first the other way), not the
+// order of their names.
+TEST(ChangeRow, SortedByTimeABurstFollowsTheOrderOfTheChangesBothWays)
+{
+    changelog_test::waitForStampsToCatchUp();
+    constexpr int kBurst = 5000;
+    std::vector<fa::Change*> changes;
+    for (int i = 0; i < kBurst; ++i) {
+        char path[32];
+        std::snprintf(path, sizeof path, "/burst/f%05d", kBurst - i);  // names run against the order
+        changes.push_back(fa::makeChange(fa::ChangeKind::Created, path, s::platform::EntryKind::NotDirectory));
+    }
+    std::size_t shared = 0;
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        shared += changes[i]->getTime() == changes[i - 1]->getTime() ? 1 : 0;
+    ASSERT_GT(shared, 0u) << "the burst was slow enough for a millisecond each";
+
+    std::unordered_map<const void*, std::size_t> arrival;
+    lb::List list;
+    defineChangeColumns(list);
+    for (fa::Change* change : changes) {
+        arrival.emplace(change, arrival.size());
+        list.append(*fa::makeRow(*change, kCaptions));
+    }
+    const auto outOfOrder = [&](bool newestFirst) {
+        list.sort();
+        int wrong = 0;
+        for (int i = 1; i < list.getRowCount(); ++i) {
+            const std::size_t before = arrival.at(list.getRow(i - 1)->getUserData());
+            const std::size_t after = arrival.at(list.getRow(i)->getUserData());
+            wrong += (before < after) == newestFirst ? 1 : 0;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(outOfOrder(true), 0) << "of " << kBurst - 1 << " neighbours, " << shared << " sharing a millisecond";
+    list.sortBy(0);
+    EXPECT_EQ(outOfOrder(false), 0);
+    // The cell still shows the stamp's second.
+    const lb::SubRecord* time = list.getRow(0)->getCell(0);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->getText(), fa::formatTime(changes.front()->getTime()));
+    for (fa::Change* change : changes)
+        s::thread::giveBack(change);
 }
 
 }  // namespace

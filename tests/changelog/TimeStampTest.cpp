@@ -68,6 +68,26 @@ TEST(TimeStamp, ClockReadingsThroughBurstsAndStepsBack)
     }
 }
 
+// A stamp's tie counts the stamps before it that got its millisecond: those of a burst that
+// runs a second ahead of the clock, and none across a new millisecond.
+TEST(TimeStamp, TiesCountTheStampsThatShareAMillisecond)
+{
+    fa::StampState state{5999, 5000, 0};
+    const struct {
+        std::int64_t now;
+        std::int64_t stamp;
+        std::uint32_t tie;
+    } readings[] = {{5000, 6000, 0}, {5000, 6000, 1}, {5000, 6000, 2}, {5001, 6001, 0},
+                    {5001, 6001, 1}, {7000, 7000, 0}, {7000, 7001, 0}, {1000, 1000, 0}};
+    for (const auto& r : readings) {
+        EXPECT_EQ(fa::nextTimeStamp(r.now, state), r.stamp) << r.now;
+        EXPECT_EQ(state.lastTie, r.tie) << r.now << " gave " << r.stamp;
+    }
+    fa::StampState full{6000, 5000, fa::kMostTies};
+    EXPECT_EQ(fa::nextTimeStamp(5000, full), 6000);
+    EXPECT_EQ(full.lastTie, fa::kMostTies);
+}
+
 // Ten records a millisecond for two seconds: the stamps count up one a record until they are a
 // second ahead of the clock, then keep there, never going back.
 TEST(TimeStamp, ALongBurstRunsAtMostASecondAheadAndNeverBack)
@@ -95,7 +115,7 @@ TEST(TimeStamp, StampsOfThreadsTakingThemAtOnceAreAllDifferent)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&taken, t] {
             for (int i = 0; i < kEach; ++i)
-                taken[static_cast<std::size_t>(t)].push_back(fa::takeTimeStamp());
+                taken[static_cast<std::size_t>(t)].push_back(fa::takeTimeStamp().milliseconds);
         });
     }
     for (std::thread& thread : threads)

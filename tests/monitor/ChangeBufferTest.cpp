@@ -1,6 +1,7 @@
 #include "monitor/ChangeBuffer.h"
 
 #include "MonitorTestSupport.h"
+#include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 
 #include <gmock/gmock.h>
@@ -274,6 +275,65 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
     EXPECT_EQ(second.nextEntryOffset, 0U);
     EXPECT_EQ(second.action, kChangeRemoved);
     EXPECT_EQ(second.entryKind, static_cast<std::uint8_t>(EntryKind::Unknown));
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the process the walk set before each call: "name path", "- path" without one.
+class ProcessNotingHandler final : public CDirectoryChangeHandler {
+public:
+    void onEntryCreated(const std::string& path, EntryKind) override { note(path); }
+    void onModified(const std::string& path) override { note(path); }
+    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, EntryKind) override
+    {
+        note(oldPath + ">" + newPath);
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    void note(const std::string& path)
+    {
+        const s::platform::ProcessRef& process = getChangeProcess();
+        calls.push_back((process ? process->name + "[" + std::to_string(process->pid) + "]" : std::string("-")) + " " +
+                        path);
+    }
+};
+
+std::string processRecord(const char* name, int pid)
+{
+    const ProcessView view{ProcessState::Known, pid, kUnknownUser, name, {}};
+    std::string payload(processPayloadLength(view), '\0');
+    writeProcessPayload(view, reinterpret_cast<std::byte*>(payload.data()));
+    return payload;
+}
+
+TEST(ChangeBufferProcesses, EachChangeGetsTheProcessOfTheRecordsBeforeItAndEachBufferStartsWithNone)
+{
+    ChangeBuffer buffer(1024);
+    // Reference counted: the last release destroys it.
+    auto* noting = new ProcessNotingHandler();
+    ProcessNotingHandler& handler = *noting;
+    std::size_t filled = fill(buffer, {{kChangeModified, "before"},
+                                       {kChangeProcess, processRecord("touch", 7)},
+                                       {kChangeAdded, "a"},
+                                       {kChangeModified, "a"},
+                                       {kChangeProcess, processRecord("cp", 8)},
+                                       {kChangeAdded, "b"},
+                                       {kChangeProcess, "lies about its length"},
+                                       {kChangeModified, "c"},
+                                       {kChangeProcess, processRecord("mv", 9)},
+                                       {kChangeRenamedOldName, "old"}});
+    buffer.walk(filled, "/w", handler);
+    // The old name waits for its new name, with its process; the next buffer's own records start
+    // without one.
+    filled = fill(buffer, {{kChangeRenamedNewName, "new"}, {kChangeModified, "d"}});
+    buffer.walk(filled, "/w", handler);
+    EXPECT_THAT(handler.calls, ElementsAre("- /w/before", "touch[7] /w/a", "touch[7] /w/a", "cp[8] /w/b", "- /w/c",
+                                           "mv[9] /w/old>/w/new", "- /w/d"));
+    noting->release();
 }
 
 }  // namespace

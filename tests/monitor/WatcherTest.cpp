@@ -112,6 +112,32 @@ TEST_F(WatcherTest, RecordsBecomeCallsWithFullPathsAndRenamesPairAcrossReads)
     EXPECT_EQ(m_handler->getChangedDirectoryName(), dir("a"));
 }
 
+// While reading is held, a watch with changes is not read: they wait in the source (the kernel's
+// queue) until reading is let go. A stop still delivers them.
+TEST_F(WatcherTest, HeldReadingLeavesTheChangesInTheSourceUntilItIsLetGo)
+{
+    ASSERT_EQ(add("a", m_handler.get()), 0);
+    auto control = m_sources.control(dir("a"));
+    const auto waiting = [&control] {
+        std::lock_guard guard(control->lock);
+        return control->fills.size();
+    };
+    m_watcher.holdReading(true);
+    control->pushRecords({{kChangeAdded, "x"}});
+    EXPECT_FALSE(m_handler->waitFor(Call{"added", dir("a") + "/x"}, 300ms));
+    EXPECT_EQ(waiting(), 1u);
+    m_watcher.holdReading(false);
+    EXPECT_TRUE(m_handler->waitFor(Call{"added", dir("a") + "/x"}));
+    EXPECT_EQ(waiting(), 0u);
+
+    m_watcher.holdReading(true);
+    control->pushRecords({{kChangeRemoved, "x"}});
+    EXPECT_FALSE(m_handler->waitFor(Call{"removed", dir("a") + "/x"}, 100ms));
+    EXPECT_TRUE(m_watcher.removeWatch(dir("a")));
+    EXPECT_THAT(callsOf(m_handler.get(), "removed"), ElementsAre(Call{"removed", dir("a") + "/x"}));
+    m_watcher.holdReading(false);
+}
+
 TEST_F(WatcherTest, NoticesBecomeReadErrorsAndLossesAreCountedByKind)
 {
     ASSERT_EQ(add("a", m_handler.get()), 0);

@@ -90,3 +90,60 @@ TEST(ChangeOutputTest, RecordsKeptForTheNextFillKeepTheirEntryKind)
 }
 
 }  // namespace
+
+namespace {
+
+// The records of a fill as text: "P:name" for a process record, the name for a change.
+std::vector<std::string> withProcesses(const std::byte* buffer, std::size_t bytes)
+{
+    std::vector<std::string> texts;
+    for (const auto& [action, kind, name] : recordsOf(buffer, bytes)) {
+        if (action != kChangeProcess) {
+            texts.push_back(name);
+            continue;
+        }
+        ProcessView process;
+        EXPECT_TRUE(readProcessPayload(name, process));
+        texts.push_back("P:" + (process.state == ProcessState::None ? std::string("none") : std::string(process.name)));
+    }
+    return texts;
+}
+
+TEST(ChangeOutputTest, EveryFillNamesTheProcessesOfItsRecordsButNeverSplitsARename)
+{
+    const ProcessView touch{ProcessState::Known, 10, 0, "touch", "/usr/bin/touch"};
+    const ProcessView cp{ProcessState::Known, 11, 0, "cp", ""};
+    ChangeOutput output;
+    alignas(4) std::byte buffer[256];
+    output.begin(buffer, sizeof buffer);
+    output.setProcess(touch);
+    output.emit(kChangeAdded, "d", "a");
+    output.emit(kChangeModified, "d", "a");
+    output.setProcess(cp);
+    output.emit(kChangeAdded, "d", "b");
+    output.setProcess({});
+    output.emit(kChangeAdded, "d", "found");
+    EXPECT_EQ(withProcesses(buffer, output.bytes()),
+              (std::vector<std::string>{"P:touch", "d/a", "d/a", "P:cp", "d/b", "P:none", "d/found"}));
+
+    // A fill starts with the process of its first record again.
+    output.setProcess(cp);
+    output.begin(buffer, sizeof buffer);
+    output.emit(kChangeRemoved, "d", "b");
+    EXPECT_EQ(withProcesses(buffer, output.bytes()), (std::vector<std::string>{"P:cp", "d/b"}));
+
+    // The old name ends a fill: the new name opens the next one on its own, and the process of
+    // what follows it is named again after it.
+    // (160 bytes: the process record of touch takes 48, the names below 16, 20 and 96.)
+    const std::string longName(80, 'n');
+    output.begin(buffer, 160);
+    output.setProcess(touch);
+    output.emit(kChangeAdded, "d", "x");
+    output.emitRename("d", "old", "d", longName, EntryKind::NotDirectory);
+    output.emit(kChangeModified, "d", "y");
+    EXPECT_EQ(withProcesses(buffer, output.bytes()), (std::vector<std::string>{"P:touch", "d/x", "d/old"}));
+    output.begin(buffer, 160);
+    EXPECT_EQ(withProcesses(buffer, output.bytes()), (std::vector<std::string>{"d/" + longName, "P:touch", "d/y"}));
+}
+
+}  // namespace

@@ -126,7 +126,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
     const fa::LogCells headers = {"Time", "Change", "File Name", "Size", "Folder", "Extension"};
     const std::string page = fa::listPage(*list, "log", headers);
     EXPECT_EQ(page.find("hidden"), std::string::npos) << "the hidden row is not in the page";
-    EXPECT_NE(page.find("<td>Create +</td><td>&lt;b&gt;&amp;&quot;.txt</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("Create +</td><td dir=\"ltr\">&lt;b&gt;&amp;&quot;.txt</td>"), std::string::npos) << page;
 
     // A click on File Name: that column first, its direction turned (names from Z to A).
     filters.setKindFlags({true, true, true, true}, nullptr);
@@ -145,7 +145,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
     log->requestClear();
     cycle();
     const std::string empty = fa::listPage(*list, "log", headers);
-    EXPECT_EQ(empty.find("<tr><td>", empty.find("Extension")), std::string::npos) << "only the header row";
+    EXPECT_EQ(empty.find("<tr>", empty.find("Extension")), std::string::npos) << "only the header row";
 }
 
 }  // namespace

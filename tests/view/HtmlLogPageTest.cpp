@@ -25,8 +25,9 @@ TEST(HtmlLogPage, AnEmptyListGivesTheHeadTheHeaderRowAndTheEnd)
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n"
         "<title>LOG-250102-0304</title><STYLE TYPE=\"text/css\">table{border-collapse: collapse;}td{font-size: "
         "14px;white-space: nowrap;padding-top: 3px;padding-right: 5px;padding-bottom: 3px;padding-left: "
-        "5px;border: 1px solid #aaaaaa;}</STYLE></head><body><strong>LOG-250102-0304</strong><table>\r\n"
-        "<tr><td>Time</td><td>Change</td><td>File Name</td><td>Size</td><td>Folder</td><td>Extension</td></tr>\r\n"
+        "5px;border: 1px solid #aaaaaa;}</STYLE></head><body><strong><bdi>LOG-250102-0304</bdi></strong><table>\r\n"
+        "<tr><td dir=\"auto\">Time</td><td dir=\"auto\">Change</td><td dir=\"auto\">File Name</td><td dir=\"auto\">Size</td><td dir=\"auto\">Folder</td>"
+        "<td dir=\"auto\">Extension</td></tr>\r\n"
         "</table></body></html>";
     EXPECT_EQ(page.finish(), expected);
 }
@@ -38,10 +39,11 @@ TEST(HtmlLogPage, RowsAreOneLineEachWithTwoSpacesMadeOne)
     page.addRow({"Jan 2  03:04 06", ">", "three   spaces", "0 B", "/", ""});
     EXPECT_EQ(page.getRowCount(), 2u);
     EXPECT_EQ(pageLines(page.finish(), 3),
-              "<tr><td>Jan 2 03:04 05</td><td>Create +</td><td>a b.txt</td><td>1.50 KB</td><td>/home/u</td>"
-              "<td>.txt</td></tr>\r\n"
+              "<tr><td dir=\"auto\">Jan 2 03:04 05</td><td dir=\"auto\">Create +</td><td dir=\"ltr\">a b.txt</td><td dir=\"auto\">1.50 KB</td>"
+              "<td dir=\"ltr\">/home/u</td><td dir=\"ltr\">.txt</td></tr>\r\n"
               // Two spaces become one, read from the left: three become two.
-              "<tr><td>Jan 2 03:04 06</td><td>&gt;</td><td>three  spaces</td><td>0 B</td><td>/</td><td></td></tr>\r\n"
+              "<tr><td dir=\"auto\">Jan 2 03:04 06</td><td dir=\"auto\">&gt;</td><td dir=\"ltr\">three  spaces</td><td dir=\"auto\">0 B</td>"
+              "<td dir=\"ltr\">/</td><td dir=\"ltr\"></td></tr>\r\n"
               "</table></body></html>");
 }
 
@@ -51,10 +53,10 @@ TEST(HtmlLogPage, EveryTextIsEscapedSoNamesCannotAddMarkup)
     page.addRow({"t", "Delete -", "<img src=x onerror=alert(1)>", "-", "/a&b/\"q\"", ".<b>&\""});
     const std::string html = page.finish();
     EXPECT_NE(html.find("<title>&lt;x&gt;&amp;&quot;</title>"), std::string::npos);
-    EXPECT_NE(html.find("<strong>&lt;x&gt;&amp;&quot;</strong>"), std::string::npos);
-    EXPECT_NE(html.find("<td>&lt;T&gt;</td>"), std::string::npos);
-    EXPECT_NE(html.find("<td>&lt;img src=x onerror=alert(1)&gt;</td><td>-</td><td>/a&amp;b/&quot;q&quot;</td>"
-                        "<td>.&lt;b&gt;&amp;&quot;</td>"),
+    EXPECT_NE(html.find("<strong><bdi>&lt;x&gt;&amp;&quot;</bdi></strong>"), std::string::npos);
+    EXPECT_NE(html.find("<td dir=\"auto\">&lt;T&gt;</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td dir=\"ltr\">&lt;img src=x onerror=alert(1)&gt;</td><td dir=\"auto\">-</td><td dir=\"ltr\">/a&amp;b/&quot;q&quot;</td>"
+                        "<td dir=\"ltr\">.&lt;b&gt;&amp;&quot;</td>"),
               std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
 }
@@ -92,6 +94,27 @@ TEST(HtmlLogPage, TextIsMadeValidUtf8AndLineBreaksInNamesStayInTheirRow)
         }
     }
     EXPECT_EQ(breaks, 5u) << "the head (which holds one), header, two rows, end";
+}
+
+// A name with a character that turns the text around or shows nothing is written with that
+// character as a visible token: a character reference would be obeyed by the browser just the
+// same. The program's own texts (headers, where a language may need such a character) are not.
+TEST(HtmlLogPage, HiddenCharactersOfNamesAreWrittenAsVisibleTokens)
+{
+    fa::HtmlLogPage page("log\u202Eedoc", {"Ti\u200Cme", "C", "N", "S", "F", "E"});
+    page.addRow({"t", "c", "rtl\u202Egnp.exe", "s", "/home/\u2067x\u2069\u200B", "\xEF\xBB\xBF.exe"});
+    const std::string html = page.finish();
+    EXPECT_NE(html.find("<title>log&lt;U+202E&gt;edoc</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<bdi>log&lt;U+202E&gt;edoc</bdi>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td dir=\"auto\">Ti\u200Cme</td>"), std::string::npos) << "a header is the language's own text";
+    EXPECT_NE(html.find("<td dir=\"ltr\">rtl&lt;U+202E&gt;gnp.exe</td><td dir=\"auto\">s</td>"
+                        "<td dir=\"ltr\">/home/&lt;U+2067&gt;x&lt;U+2069&gt;&lt;U+200B&gt;</td>"
+                        "<td dir=\"ltr\">&lt;U+FEFF&gt;.exe</td></tr>"),
+              std::string::npos)
+        << html;
+    const std::string row = html.substr(html.find("<tr>", html.find("Ti") + 1));
+    for (const char* hidden : {"\u202E", "\u2067", "\u2069", "\u200B", "\xEF\xBB\xBF"})
+        EXPECT_EQ(row.find(hidden), std::string::npos) << "a raw hidden character in the row";
 }
 
 }  // namespace

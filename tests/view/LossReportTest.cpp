@@ -1,3 +1,5 @@
+#include "ViewTesting.h"
+#include "lang/Localizer.h"
 #include "view/LossReport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,12 @@ fa::DriveLosses unwatched(std::string root, int error)
 
 }  // namespace
 
-TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
+class LossReport : public ::testing::Test {
+protected:
+    s::thread::PooledPtr<s::lang::Localizer> localizer = view_test::programLocalizer();
+};
+
+TEST_F(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
 {
     struct Case {
         std::vector<fa::DriveLosses> drives;
@@ -43,55 +50,84 @@ TEST(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
     const Case cases[] = {
         {{}, ""},
         {{watched("/", {}), watched("/home", {.rescans = 0, .leftAtStop = 3})}, ""},
-        {{watched("/", {.overflows = 1})}, "Changes lost: the queue overflowed 1 time"},
+        {{watched("/", {.overflows = 1})}, "Changes lost \xE2\x80\x93 queue overflows: 1"},
         {{watched("/", {.overflows = 1}), watched("/home", {.overflows = 1, .blindDirectories = 40})},
-         "Changes lost: the queue overflowed 2 times \xC2\xB7 40 folders not watched"},
-        {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "2 changes not seen"},
-        {{watched("/", {.namesTooLong = 1, .droppedByHelper = 500}, "ostrel-watcher")}, "501 changes not seen"},
+         "Changes lost \xE2\x80\x93 queue overflows: 2 \xC2\xB7 Folders not watched: 40"},
+        {{watched("/", {.unreadDirectories = 1, .namesTooLong = 1})}, "Changes not seen: 2"},
+        {{watched("/", {.namesTooLong = 1, .droppedByHelper = 500}, "ostrel-watcher")}, "Changes not seen: 501"},
         {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
-        {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "2 drives not watched"},
+        {{unwatched("/mnt/\u202Eatad", EACCES)}, "/mnt/<U+202E>atad not watched"},
+        {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "Drives not watched: 2"},
         {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
          "/home watched with inotify"},
         {{lesser("/", "a"), lesser("/home", "b"), watched("/srv", {.overflows = 1})},
-         "Changes lost: the queue overflowed 1 time \xC2\xB7 2 drives watched with inotify"},
+         "Changes lost \xE2\x80\x93 queue overflows: 1 \xC2\xB7 Drives watched with inotify: 2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fa::lossLabelText(c.drives), c.label);
+        EXPECT_EQ(fa::lossLabelText(c.drives, *localizer), c.label);
 }
 
-TEST(LossReport, ExplanationNamesTheCauseAndTheFix)
+TEST_F(LossReport, ExplanationNamesTheCauseAndTheFix)
 {
     const std::vector<fa::DriveLosses> drives{
         watched("/", {.overflows = 2, .rescans = 2}),
         watched("/home", {.blindDirectories = 40}),
         unwatched("/data", EACCES),
     };
-    const std::string text = fa::lossExplanation(drives, 8192);
-    EXPECT_NE(text.find("/: the kernel's queue of changes overflowed 2 times"), std::string::npos) << text;
+    const std::string text = fa::lossExplanation(drives, 8192, *localizer);
+    EXPECT_NE(text.find("/: changes made while the kernel's queue of changes overflowed are missing (overflows: 2)."), std::string::npos) << text;
     EXPECT_NE(text.find("fs.inotify.max_queued_events"), std::string::npos) << text;
-    EXPECT_NE(text.find("/home: 40 folders are not watched"), std::string::npos) << text;
-    EXPECT_NE(text.find("fs.inotify.max_user_watches = 8192"), std::string::npos) << text;
+    EXPECT_NE(text.find("/home: folders not watched, because the limit of inotify watches (fs.inotify.max_user_watches) is reached: 40."), std::string::npos) << text;
+    EXPECT_NE(text.find("The limit is 8192."), std::string::npos) << text;
     EXPECT_NE(text.find("sudo sysctl fs.inotify.max_user_watches="), std::string::npos) << text;
     EXPECT_NE(text.find("/data cannot be watched"), std::string::npos) << text;
-    const std::string dropped = fa::lossExplanation({watched("/", {.droppedByHelper = 1}, "ostrel-watcher")}, 8192);
-    EXPECT_NE(dropped.find("/: ostrel-watcher dropped 1 change that Ostrel did not take in time"),
+    const std::string dropped = fa::lossExplanation({watched("/", {.droppedByHelper = 1}, "ostrel-watcher")}, 8192, *localizer);
+    EXPECT_NE(dropped.find("/: changes ostrel-watcher dropped because Ostrel did not take them in time (it was stopped or too busy): 1."),
               std::string::npos)
         << dropped;
 
     // Without the limit known, the setting is still named.
-    const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0);
-    EXPECT_NE(unknown.find("fs.inotify.max_user_watches) is reached"), std::string::npos) << unknown;
+    const std::string unknown = fa::lossExplanation({watched("/", {.blindDirectories = 1})}, 0, *localizer);
+    EXPECT_NE(unknown.find("Raise it with sysctl."), std::string::npos) << unknown;
 }
 
-TEST(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)
+TEST_F(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)
 {
     const std::string text = fa::lossExplanation(
         {watched("/", {}, "ostrel-watcher"),
          lesser("/home", "you may not run ostrel-watcher: watching whole disks is for members of the group ostrel")},
-        8192);
+        8192, *localizer);
     EXPECT_EQ(text.find("/ is watched"), std::string::npos) << text;
     EXPECT_NE(text.find("/home is watched with inotify, folder by folder, not as a whole disk: you may not run "
                         "ostrel-watcher: watching whole disks is for members of the group ostrel."),
               std::string::npos)
         << text;
+}
+
+// Every text of the label and the explanation comes from the language pack.
+TEST_F(LossReport, TheLabelAndTheExplanationSpeakTheCurrentLanguage)
+{
+    const std::vector<fa::DriveLosses> drives{
+        watched("/", {.overflows = 2, .rescans = 1, .blindDirectories = 3, .unreadDirectories = 1, .namesTooLong = 1,
+                      .droppedByHelper = 1}),
+        lesser("/home", "note"),
+        unwatched("/data", EACCES),
+    };
+    const std::string english = fa::lossExplanation(drives, 8192, *localizer);
+    const std::string englishLabel = fa::lossLabelText(drives, *localizer);
+    for (const char* language : {"German", "French", "Japanese", "Russian"}) {
+        localizer->selectLanguageByName(language);
+        const std::string text = fa::lossExplanation(drives, 8192, *localizer);
+        const std::string label = fa::lossLabelText(drives, *localizer);
+        EXPECT_NE(label, englishLabel) << language;
+        EXPECT_NE(text, english) << language;
+        // The English sentences are all gone; the values and the settings stay.
+        for (const char* sentence : {"cannot be watched", "folder by folder", "overflowed", "read again",
+                                     "A larger queue", "limit of inotify watches", "Raise it", "as soon as",
+                                     "removed before", "too long", "did not take"})
+            EXPECT_EQ(text.find(sentence), std::string::npos) << language << ": " << sentence << "\n" << text;
+        for (const char* kept : {"/data", "/home", "fs.inotify.max_queued_events", "fs.inotify.max_user_watches",
+                                 "sudo sysctl fs.inotify.max_user_watches=", "ostrel-watcher"})
+            EXPECT_NE(text.find(kept), std::string::npos) << language << ": " << kept << "\n" << text;
+    }
 }

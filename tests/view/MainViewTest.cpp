@@ -11,13 +11,19 @@
 #include "gui/widgets/CheckBox.h"
 #include "lang/LangPack.h"
 #include "lang/LanguageSetting.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/Files.h"
+#include "platform/SystemClock.h"
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
+#include "gui/widgets/TextField.h"
+#include "view/ExclusionSettings.h"
+#include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
+#include "view/LogFileName.h"
 #include "view/Locating.h"
 #include "view/RefreshTask.h"
 #include "view/StatusLine.h"
@@ -329,6 +335,174 @@ TEST_F(MainView, DriveAndKindFiltersHideAndRestoreTheSameRows)
     EXPECT_TRUE(settings->getBool(kView, "Created", false));
 }
 
+TEST_F(MainView, FilterBoxNarrowsTheLogAndEscapeBringsEveryRowBack)
+{
+    namespace hl = s::platform::headless;
+    settings->setS32(kView, fa::kRefreshFrequencyKey, 300000);
+    makeView();
+    // At a five-minute period the first cycle has run; what is typed does not wait for the next.
+    queue(K::Created, "/a/Report.pdf", 1000);
+    queue(K::Written, "/a/notes.txt", 2000);
+    queue(K::Created, "/b/report.tmp", 3000);
+    ASSERT_TRUE(showsExactly({"/b/report.tmp", "/a/notes.txt", "/a/Report.pdf"}));
+    EXPECT_EQ(view->shownLabel()->getText(), "") << "no filter, nothing excluded";
+
+    window->getNativeWindow()->activate();
+    hl::pressKey(*display, s::platform::VK_LCONTROL);
+    hl::pressKey(*display, 'F');
+    hl::releaseKey(*display, 'F');
+    hl::releaseKey(*display, s::platform::VK_LCONTROL);
+    pump();
+    ASSERT_TRUE(view->filterField()->hasKeyboard()) << "Ctrl+F gives the filter box the keyboard";
+    hl::typeText(*display, "REPORT -*.tmp");
+    pump();
+    EXPECT_EQ(view->filterField()->getText(), "REPORT -*.tmp");
+    EXPECT_TRUE(showsExactly({"/a/Report.pdf"}));
+    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText() == "1 of 3 shown"; }))
+        << view->shownLabel()->getText();
+
+    // Enter ends the typing and locates nothing; Escape empties the box and every row comes back.
+    hl::pressKey(*display, s::platform::VK_RETURN);
+    pump();
+    EXPECT_TRUE(shell.shown.empty());
+    hl::pressKey(*display, s::platform::VK_ESCAPE);
+    pump();
+    EXPECT_EQ(view->filterField()->getText(), "");
+    EXPECT_TRUE(showsExactly({"/b/report.tmp", "/a/notes.txt", "/a/Report.pdf"}));
+    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().empty(); }));
+
+    // A paste of 100,000 characters with bytes that are not UTF-8: the box keeps a bounded text,
+    // the list follows at once and the window goes on.
+    system.setClipboardText("\xFF\xFE" + std::string(100000, 'q'));
+    hl::pressKey(*display, s::platform::VK_LCONTROL);
+    hl::pressKey(*display, 'F');
+    hl::releaseKey(*display, 'F');
+    hl::pressKey(*display, 'V');
+    hl::releaseKey(*display, 'V');
+    hl::releaseKey(*display, s::platform::VK_LCONTROL);
+    EXPECT_TRUE(pumpUntil([&] { return !view->filterField()->getText().empty(); }));
+    EXPECT_LE(view->filterField()->getText().size(), 4 * fa::TextFilter::kMaxBytes);
+    EXPECT_TRUE(showsExactly({}));
+    hl::pressKey(*display, s::platform::VK_ESCAPE);
+    pump();
+    EXPECT_TRUE(showsExactly({"/b/report.tmp", "/a/notes.txt", "/a/Report.pdf"}));
+
+    // A kind switched off is a filter too.
+    toggle(view->kindCheckBox(1));
+    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText() == "2 of 3 shown"; }))
+        << view->shownLabel()->getText();
+}
+
+TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
+{
+    // Exclusions act where changes arrive: a real watch.
+    const std::filesystem::path watched = folder.path() / "watched";
+    std::filesystem::create_directories(watched / "cache");
+    const std::string root = std::filesystem::canonical(watched).string();
+    settings->setS32(kView, fa::kRefreshFrequencyKey, 1);
+    makeView(nullptr, {root}, true);
+    const auto make = [&](const std::string& name) {
+        std::ofstream(root + "/" + name) << "x";
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto paths = shownPaths();
+            return std::find(paths.begin(), paths.end(), root + "/" + name) != paths.end();
+        })) << name;
+    };
+    const auto select = [&](const std::string& path) {
+        view->list()->deselectAll();
+        for (s::gui::listbox2::Record* row : view->list()->model().rows()) {
+            if (fa::rowFullPath(*row) == path) {
+                view->list()->selectRow(row, row->getSerial());
+                return;
+            }
+        }
+        ADD_FAILURE() << path << " is not listed";
+    };
+    make("cache/x.log");
+    make("y.TMP");
+
+    // The menu offers the selected change's folder and extension; the program is not known.
+    select(root + "/y.TMP");
+    view->onEvent(view->list(), win::ListBox2::kBeforeMenu);
+    const std::vector<std::string> captions = captionsOf(*view->listMenu());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Exclude Files Like *.tmp"), captions.end())
+        << ::testing::PrintToString(captions);
+    EXPECT_FALSE(view->listMenu()->isEnabledAt(4)) << "Exclude This Program";
+    view->runCommand(fa::kExcludeFilesLikeCommand);
+    select(root + "/cache/x.log");
+    view->runCommand(fa::kExcludeFolderCommand);
+    const std::vector<fa::Exclusion> expected = {{fa::Exclusion::Kind::Name, "*.tmp"},
+                                                 {fa::Exclusion::Kind::Folder, root + "/cache"}};
+    EXPECT_EQ(view->storedExclusions(), expected);
+    EXPECT_EQ(fa::readExclusions(*settings, std::string(kView) + "\\Exclusions"), expected) << "stored at once";
+
+    // Later changes of both are left out before the log, and counted on the status bar.
+    std::ofstream(root + "/other.tmp") << "x";
+    std::filesystem::create_directories(watched / "cache" / "deeper");
+    std::ofstream(root + "/cache/deeper/z") << "x";
+    make("kept");
+    for (const std::string& path : shownPaths()) {
+        EXPECT_EQ(path.find("other.tmp"), std::string::npos);
+        EXPECT_EQ(path.find("deeper"), std::string::npos);
+    }
+    EXPECT_GE(view->exclusions().excludedCount(), 3u);
+    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().ends_with(" excluded"); }))
+        << view->shownLabel()->getText();
+
+    // The exclusions' window lists them and removes the selected one.
+    view->runCommand(fa::kExclusionsCommand);
+    fa::ExclusionsWindow* list = view->exclusionsWindow();
+    ASSERT_NE(list, nullptr);
+    pump();
+    ASSERT_TRUE(list->isShowing());
+    ASSERT_EQ(list->list()->getRowCount(), 2);
+    std::string cell;
+    list->list()->model().rows()[1]->makeCellText(0, cell);
+    EXPECT_EQ(cell, root + "/cache/");
+    s::gui::listbox2::Record* first = list->list()->model().rows()[0];
+    list->list()->selectRow(first, first->getSerial());
+    pump();
+    click(*list->removeButton(), 5, 5);
+    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{expected[1]}));
+    EXPECT_EQ(list->list()->getRowCount(), 1);
+    make("again.tmp");
+    list->close();
+    stopView();
+}
+
+TEST(ExclusionSettings, DamagedHugeAndTooManyStoredRulesAreBoundedAndReported)
+{
+    s::testing::TempFolder folder;
+    s::reg::win::RegistryStore store(folder.file("settings.xml"));
+    auto settings = s::reg::MappedData::open(store, kBase);
+    const std::string path = "MainWindow\\View\\Exclusions";
+    const std::vector<fa::Exclusion> rules = {{fa::Exclusion::Kind::Folder, "/home/u/tab\there"},
+                                              {fa::Exclusion::Kind::Name, "*.\xFF"},
+                                              {fa::Exclusion::Kind::Program, "updatedb"}};
+    fa::storeExclusions(*settings, path, rules);
+    EXPECT_EQ(fa::readExclusions(*settings, path), rules) << "any byte but '/' and NUL survives";
+
+    settings->setS32(path, "length", 100000);
+    settings->setString(path, "_1", "name " + std::string(1 << 20, 'x'));
+    settings->setString(path, "_2", "folder /");
+    settings->setString(path, "_3", "folder relative/x");
+    settings->setString(path, "_4", "name bad\\q");
+    settings->setString(path, "_5", "name *.tmp");
+    settings->setString(path, "_6", "name *.tmp");
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<fa::Exclusion> read = fa::readExclusions(*settings, path);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "bounded work";
+    EXPECT_EQ(read, (std::vector<fa::Exclusion>{rules[0], {fa::Exclusion::Kind::Name, "*.tmp"}}));
+
+    fa::Exclusion rule;
+    EXPECT_TRUE(fa::folderExclusionOf("/x.txt", rule) == false) << "the root is never excluded";
+    EXPECT_TRUE(fa::extensionExclusionOf("/a/archive.tar.GZ", rule));
+    EXPECT_EQ(rule.text, "*.gz");
+    EXPECT_FALSE(fa::extensionExclusionOf("/a/.bashrc", rule));
+    EXPECT_FALSE(fa::extensionExclusionOf("/a/Makefile", rule));
+    EXPECT_FALSE(fa::extensionExclusionOf("/a/trailing.", rule));
+}
+
 TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
 {
     makeView();
@@ -371,6 +545,46 @@ TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
     pump();
     EXPECT_EQ(shell.questions.size(), 3u);
     EXPECT_EQ(settings->getString(fa::kLogSettingsPath, fa::kLastSaveFolderKey, ""), folder.file("logs"));
+}
+
+TEST_F(MainView, SaveDialogIsTitledWithoutPaddingAndProposesTheFirstFreeName)
+{
+    makeView();
+    // A log of this minute (or of the next, should the minute turn meanwhile) is in the folder.
+    const std::string logs = folder.file("Ostrel Logs");
+    std::filesystem::create_directories(logs);
+    std::vector<std::string> names;
+    const std::int64_t now = s::platform::systemTimeMilliseconds() / 1000;
+    for (std::int64_t seconds : {now, now + 60}) {
+        s::platform::LocalTime time;
+        s::platform::toLocalTime(seconds, time);
+        const std::string name = fa::proposedLogFileName(time);
+        ASSERT_TRUE(s::platform::writeFileDurably(logs + "/" + name, "earlier").ok());
+        names.push_back(name.substr(0, name.size() - 4) + "-2.htm");
+    }
+    view->saveLog();
+    pump();
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_EQ(shell.questions[0].title, "Save Log...");
+    EXPECT_NE(std::find(names.begin(), names.end(), shell.questions[0].fileName), names.end())
+        << shell.questions[0].fileName;
+}
+
+TEST(LogFileName, TheDialogTitleLosesTheButtonsPadding)
+{
+    const struct {
+        const char* caption;
+        const char* title;
+    } cases[] = {
+        {"\xC2\xA0 Save Log... \xC2\xA0", "Save Log..."},
+        {"  Protokoll speichern...  ", "Protokoll speichern..."},
+        {"\xC2\xA0\xC2\xA0\tLog\xC2\xA0\xC2\xA0", "Log"},
+        {"Save\xC2\xA0Log", "Save\xC2\xA0Log"},
+        {" \xC2\xA0 ", ""},
+        {"\xC2", "\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::saveDialogTitle(c.caption), c.title) << c.caption;
 }
 
 TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
@@ -528,7 +742,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
             drive.counts.overflows = 2;
             return std::vector<fa::DriveLosses>{drive};
         };
-        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:");
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:", *localizer);
         window->addEventListener(&eventTaker);
         eventTaker.status = &status;
         std::atomic<bool> done{false};
@@ -543,9 +757,56 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
         EXPECT_EQ(busy->getText(), figures.busyText);
         EXPECT_EQ(read->getText(), figures.readText);
         EXPECT_EQ(write->getText(), figures.writeText);
-        EXPECT_EQ(lost->getText(), "Changes lost: the queue overflowed 2 times");
+        EXPECT_EQ(lost->getText(), "Changes lost \xE2\x80\x93 queue overflows: 2");
         window->clearListeners();
     }
+}
+
+TEST_F(MainView, TheLostChangesLabelIsALinkWhileItTellsSomethingInTheCurrentLanguage)
+{
+    StatusEvents eventTaker;
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 600, 100));
+    win::Label* lost = win::makeLabel("", false, 0);
+    window->add(lost);
+    pump();
+    std::vector<fa::DriveLosses> drives;
+    fa::StatusLine::Sources sources;
+    sources.losses = [&drives] { return drives; };
+    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, "", *localizer);
+    window->addEventListener(&eventTaker);
+    eventTaker.status = &status;
+    const auto cycle = [&] {
+        std::atomic<bool> done{false};
+        std::thread task([&] {
+            status.refreshStatus();
+            done = true;
+        });
+        while (!done)
+            pump();
+        task.join();
+        pump();
+    };
+    cycle();
+    EXPECT_FALSE(lost->isLink()) << "nothing to explain, nothing to click";
+    EXPECT_FALSE(lost->isFocusable());
+
+    fa::DriveLosses drive;
+    drive.root = "/data";
+    drive.backend = "inotify";
+    drive.counts.blindDirectories = 40;
+    drives = {drive};
+    localizer->selectLanguageByName("German");
+    cycle();
+    EXPECT_TRUE(lost->isLink());
+    EXPECT_EQ(lost->hitTest({1, 1}), s::platform::HTCLIENT) << "it takes the click";
+    EXPECT_EQ(lost->getText(), s::lang::fillIn(localizer->getText(text::kLossBlindLabel), {"40"}));
+    EXPECT_EQ(lost->getText().find("not watched"), std::string::npos) << lost->getText();
+
+    drives.clear();
+    cycle();
+    EXPECT_FALSE(lost->isLink());
+    EXPECT_EQ(lost->getText(), "");
+    window->clearListeners();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/Messages.h"
+#include "view/FileAccessMenus.h"
 #include "view/Shortcuts.h"
 #include "view/WarningColour.h"
 
@@ -7,24 +8,33 @@
 namespace {
 
 namespace fa = s::file::gui::dialogs::fileaccess;
-using S = fa::Shortcut;
 
-TEST(Shortcuts, ControlLettersAndEnter)
+TEST(Shortcuts, ControlLettersEnterAndEscapeGiveTheirCommands)
 {
     const struct {
         int key;
         bool control;
-        S shortcut;
+        int command;
         const char* text;
     } cases[] = {
-        {'E', true, S::StopResume, "Ctrl+E"}, {'X', true, S::Clear, "Ctrl+X"}, {'S', true, S::SaveLog, "Ctrl+S"},
-        {'J', true, S::Locate, "Ctrl+J"},     {'A', true, S::SelectAll, "Ctrl+A"}, {'C', true, S::Copy, "Ctrl+C"},
-        {'Q', true, S::Exit, "Ctrl+Q"},       {s::platform::VK_RETURN, false, S::Locate, "Ctrl+J"},
-        {'E', false, S::None, ""},            {'C', false, S::None, ""},           {'Z', true, S::None, ""},
+        {'E', true, fa::kStopResumeCommand, "Ctrl+E"},
+        {'X', true, fa::kClearLogCommand, "Ctrl+X"},
+        {'S', true, fa::kSaveLogCommand, "Ctrl+S"},
+        {'J', true, fa::kLocateCommand, "Ctrl+J"},
+        {'A', true, fa::kSelectAllCommand, "Ctrl+A"},
+        {'C', true, fa::kCopyCommand, "Ctrl+C"},
+        {'Q', true, fa::kExitCommand, "Ctrl+Q"},
+        {'F', true, fa::kFilterCommand, "Ctrl+F"},
+        {s::platform::VK_RETURN, false, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_RETURN, true, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_ESCAPE, false, fa::kClearFilterCommand, "Esc"},
+        {'E', false, 0, ""},
+        {'C', false, 0, ""},
+        {'Z', true, 0, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fa::shortcutFor(c.key, c.control), c.shortcut) << c.key << (c.control ? " with Ctrl" : "");
-        EXPECT_EQ(fa::shortcutText(c.shortcut), c.text);
+        EXPECT_EQ(fa::commandForKey(c.key, c.control), c.command) << c.key << (c.control ? " with Ctrl" : "");
+        EXPECT_EQ(fa::shortcutText(c.command), c.text);
     }
 }
 

@@ -121,6 +121,13 @@ TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)
     settings->removeValue(kOrder, "_4");
     EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 6), (std::vector<int>{2, 0, 1, 5, 4, 3}))
         << "a missing position reads as its own index";
+
+    // An order stored before the list had a seventh column is kept, the new column at its end.
+    reports.clear();
+    EXPECT_EQ(fa::readColumnOrder(*settings, kOrder, 7), (std::vector<int>{2, 0, 1, 5, 4, 3, 6}));
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(settings->setS32(kOrder, "_0", 6));
+    EXPECT_TRUE(fa::readColumnOrder(*settings, kOrder, 7).empty()) << "six positions that are not the first six";
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
+#include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
+#include "lang/Localizer.h"
+#include "lang/Placeholders.h"
+#include "lang/TextIds.h"
 #include "platform/DesktopBus.h"
 #include "platform/FileManager.h"
-#include "platform/Launch.h"
 #include "platform/SaveFileDialog.h"
 #include "platform/UserFolders.h"
 
@@ -29,6 +32,7 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     if (!m_window->create())
         return false;
     m_window->attachAppWindow(&mainWindow, false);
+    m_watchFolders = std::move(options.watchFolders);
 
     m_view = std::make_unique<fa::FileAccess>(services(application));
     fa::FileAccess::Setup setup;
@@ -41,6 +45,7 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.icon16 = application.getIcon16();
     setup.roots = std::move(options.roots);
     setup.ownFiles = std::move(options.ownFiles);
+    setup.exclusions = std::move(options.exclusions);
     m_view->build(setup);
 
     m_window->setShowInTaskbar(true);
@@ -64,6 +69,7 @@ fa::ViewServices MainView::services(IAppBase& application)
     services.shellCommand = [this](int command) { return m_commands && m_commands->carryOut(command); };
     services.viewMenuMade = [this, &application](gui::win::PopupMenu& viewMenu) {
         m_commands = std::make_unique<ShellCommands>(application, *m_window, &viewMenu);
+        m_commands->setWatchFolders(m_watchFolders);
         m_commands->updateMarks();
     };
     services.frameAction = [this](fa::ViewServices::FrameAction action) {
@@ -92,8 +98,15 @@ fa::ViewServices MainView::services(IAppBase& application)
         }
         platform::showItemsInFileManager(*bus, paths, std::string(), std::move(shown));
     };
-    services.openFolder = [](const std::string& folder) { platform::openWithDesktop(folder); };
-    services.openWebPage = [](const std::string& address) { platform::openWebPage(address); };
+    // Nothing that opens is silent when it fails: the window says what could not be opened.
+    services.openFolder = [this, &application](const std::string& folder) {
+        gui::win::openForWindow(*m_window, folder, false,
+                                lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenFolderFailed), {folder}));
+    };
+    services.openWebPage = [this, &application](const std::string& address) {
+        gui::win::openForWindow(*m_window, address, true,
+                                lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenWebPageFailed), {address}));
+    };
     services.askSaveFile = [this, bus](const fa::ViewServices::SaveQuestion& question,
                                        std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;

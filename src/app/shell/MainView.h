@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/ShellCommands.h"
+#include "changelog/Exclusions.h"
 #include "view/FileAccess.h"
 
 #include <memory>
@@ -27,8 +28,12 @@ public:
     struct Options {
         // The fixed drives' mount points, or the folders of --watch.
         std::vector<std::string> roots;
+        // The folders of --watch as roots has them; empty when started without --watch.
+        std::vector<std::string> watchFolders;
         // Files the program writes itself (its settings), whose changes are not listed.
         std::vector<std::string> ownFiles;
+        // --exclude and --exclude-process: for this run, beside the stored exclusions.
+        std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
     };
 
     MainView() = default;
@@ -49,6 +54,7 @@ private:
 
     gui::win::Window* m_window = nullptr;
     std::unique_ptr<ShellCommands> m_commands;
+    std::vector<std::string> m_watchFolders;
     std::unique_ptr<file::gui::dialogs::fileaccess::FileAccess> m_view;
 };
 

@@ -3,13 +3,14 @@
 #include "about/About3.h"
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
+#include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
 #include "gui/menu/PopupMenu.h"
 #include "lang/Localizer.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/Autostart.h"
 #include "platform/Files.h"
-#include "platform/Launch.h"
 
 namespace s::app::shell {
 
@@ -39,6 +40,9 @@ bool ShellCommands::setStartWithSession(bool on)
         entry.name = localizer->getEnglishText(text::kProductName);
         entry.executable = m_application.getExecutablePath();
         entry.arguments = {"-startup"};
+        // The session starts the program watching what it watches now.
+        for (const std::string& folder : m_watchFolders)
+            entry.arguments.insert(entry.arguments.end(), {"--watch", folder});
         entry.workingFolder = m_application.getExecutableFolder();
         platform::writeAutostartEntry(name, entry);
     }
@@ -64,7 +68,7 @@ void ShellCommands::openText(int textId) const
     if (m_openPage)
         m_openPage(address);
     else
-        platform::openWebPage(address);
+        gui::win::openForWindow(m_window, address, true, lang::fillIn(localizer->getText(text::kOpenWebPageFailed), {address}));
 }
 
 bool ShellCommands::carryOut(int command)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace s::gui::win {
 class PopupMenu;
@@ -51,9 +52,12 @@ public:
     // current language ("Quillon Ostrel 1.11").
     static std::string autostartName(lang::Localizer& localizer);
     bool isStartingWithSession() const;
-    // Adds the program (with "-startup") to the session's autostart, or takes it out; whether
-    // it is there afterwards, whatever the attempt gave.
+    // Adds the program (with "-startup", and "--watch" with each folder it was started with) to
+    // the session's autostart, or takes it out; whether it is there afterwards, whatever the
+    // attempt gave.
     bool setStartWithSession(bool on);
+    // The folders of --watch the program was started with (absolute); none for the fixed drives.
+    void setWatchFolders(std::vector<std::string> folders) { m_watchFolders = std::move(folders); }
 
     // How pages are opened: the desktop's handler (web pages only) unless set.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
@@ -65,6 +69,7 @@ private:
     gui::win::Window& m_window;
     gui::win::PopupMenu* m_viewMenu;
     PageOpener m_openPage;
+    std::vector<std::string> m_watchFolders;
 };
 
 }  // namespace s::app::shell

@@ -10,6 +10,9 @@
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/ThinWindow.h"
+#include "lang/Localizer.h"
+#include "lang/Placeholders.h"
+#include "lang/TextIds.h"
 #include "platform/DesktopBus.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace s::app::shell {
 
@@ -28,6 +32,15 @@ namespace {
 std::atomic<bool> displayLost{false};
 // The start-up thread's hidden window: a post to it ends that thread's wait.
 std::atomic<platform::WindowId> startupWindow{0};
+
+// What the running copy says to a second start that asked to watch something else.
+std::string alreadyRunningText(lang::Localizer& localizer, const std::vector<std::string>& roots)
+{
+    std::string list;
+    for (const std::string& root : roots)
+        list += (list.empty() ? "" : "\n") + root;
+    return lang::fillIn(localizer.getText(lang::text::kAlreadyRunning), {list});
+}
 
 }  // namespace
 
@@ -48,11 +61,18 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
     thread::PooledPtr<win::AppWindow> mainWindow(thread::take<win::AppWindow>());
     mainWindow->setup(application.get(), "MainWindow", win::AppWindow::Defaults{}, skinner.get());
 
-    // One running copy per display: a second start hands over to the first and ends.
+    // One running copy per display: a second start hands over to the first and ends. The first
+    // keeps what it watches; when the second asked for other folders, the first says what it
+    // watches and how to watch others.
+    const std::vector<std::string> asked = line.watch.empty() ? std::vector<std::string>() : watchListOf(line.watch, nullptr);
     win::RunningCopy runningCopy;
-    switch (runningCopy.claimOrHandOver(*platform::windowSystem(), platform::startupIdTime(startupId), &error)) {
+    switch (runningCopy.claimOrHandOver(*platform::windowSystem(), platform::startupIdTime(startupId),
+                                        win::RunningCopy::requestDigest(asked), &error)) {
     case win::RunningCopy::Outcome::HandedOver:
         runningCopy.display()->completeStartup(startupId);
+        std::fputs("ostrel: already running on this display: its window comes forward and keeps watching what it "
+                   "watches\n",
+                   stderr);
         return 0;
     case win::RunningCopy::Outcome::NoDisplay:
         std::fprintf(stderr, "ostrel: %s\n", error.c_str());
@@ -77,12 +97,16 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
 
     MainView::Options options;
     options.roots = rootsToWatch(line.watch, stderr);
+    const std::vector<std::string> roots = options.roots;
+    if (!line.watch.empty())
+        options.watchFolders = options.roots;
     if (options.roots.empty()) {
         std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
         return 1;
     }
     // Each stored setting rewrites the settings file: those writes are the program's own.
     options.ownFiles.push_back(reg::win::RegistryStore::currentUserFile());
+    options.exclusions = line.exclusions;
 
     int signal = 0;
     std::string summary;
@@ -91,6 +115,15 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         if (!view.build(*application, *mainWindow, startedAtBoot, std::move(options)))
             return 1;
         gui::win::Window& window = *view.window();
+        if (lang::Localizer* localizer = application->getLocalizer()) {
+            runningCopy.onOtherRequest([&window, localizer, &roots] {
+                // Worded and shown on the window's thread (in its language), without holding up the
+                // start-up thread, which serves the claim.
+                platform::invokeLater(window.getWindowId(), [&window, localizer, &roots] {
+                    window.showInformation(alreadyRunningText(*localizer, roots));
+                });
+            });
+        }
         runningCopy.forwardTo(window.getWindowId());
         runningCopy.display()->completeStartup(startupId);
         // The start-up thread serves the running copy's claim until the window is closed, a stop

@@ -4,8 +4,10 @@
 #include "gui/component/WindowRequests.h"
 
 #include "gui/component/HotKeyAtoms.h"
+#include "gui/component/MessageBoxLook.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
+#include "gui/drawer/Skinner.h"
 #include "gui/win/MessageBox.h"
 
 #include <string>
@@ -70,8 +72,10 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
     case msg::kShowError:
     case msg::kAskYesNo:
         if (wParam != 0 && m_native != nullptr) {
+            // In the window's skin, as the window itself is drawn.
             const bool yes = showMessageBox(m_native->display(), getWindowId(),
-                                            *reinterpret_cast<const std::string*>(wParam), boxKindOf(code));
+                                            *reinterpret_cast<const std::string*>(wParam), boxKindOf(code),
+                                            messageBoxStyleOf(m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr));
             *result = code == msg::kAskYesNo && yes ? 1 : 0;
         }
         return true;

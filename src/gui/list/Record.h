@@ -17,12 +17,12 @@ class RowOperationQueue;
 // One row: its cells in column-definition order, the maker's user data, its place in a list and
 // the serial that, with the row's address, makes a row handle. Serials are 64-bit and taken from
 // one process-wide counter, so a row made again for another purpose never has an old serial.
-// The cells are held inside the row, room for six (the change list's columns): a row with its
+// The cells are held inside the row, room for seven (the change list's columns): a row with its
 // cells is one allocation, taken from the row pool.
 class Record final : public thread::IPoolable {
 public:
     static constexpr int kPoolCapacity = 1000;
-    static constexpr int kCellRoom = 6;
+    static constexpr int kCellRoom = 7;
 
     Record();
     ~Record();

@@ -97,12 +97,13 @@ ForeignWindow HeadlessDisplay::claimRunningCopy(NativeWindow& window, bool takeO
     return m_system.claimRunningCopy(window.id(), takeOver);
 }
 
-bool HeadlessDisplay::sendToProcessWindow(ForeignWindow window, unsigned code, int, std::uint32_t userTime)
+bool HeadlessDisplay::sendToProcessWindow(ForeignWindow window, unsigned code, int, std::uint32_t userTime,
+                                          std::uint32_t detail)
 {
     const auto target = static_cast<WindowId>(window);
     if (!acceptsFromOtherProcesses(code) || registry::queueOf(target) == nullptr)
         return false;
-    sendMessage(target, code, static_cast<WParam>(userTime), 0);
+    sendMessage(target, code, static_cast<WParam>(userTime), static_cast<LParam>(detail));
     return true;
 }
 

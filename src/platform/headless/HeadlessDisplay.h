@@ -44,7 +44,8 @@ public:
     // Copies of the program on a headless desktop are displays of one process: the claim is the
     // window system's, and a hand-over is a send.
     ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
-    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime,
+                             std::uint32_t detail) override;
     void completeStartup(const std::string& startupId) override { m_system.completeStartup(startupId); }
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
     bool offerClipboardText(WindowId owner, std::string text) override;

@@ -23,19 +23,68 @@ void ChangeOutput::begin(std::byte* buffer, std::size_t capacity)
 {
     m_writer = ChangeRecordWriter(buffer, capacity);
     m_noticeGiven = false;
+    m_writtenSerial = 0;
+    // A new name kept from the last fill pairs with the old name that ended it: nothing may come
+    // between them, and the reader still knows the old name's process.
+    bool leading = true;
     while (!m_kept.empty()) {
         const Kept& kept = m_kept.front();
-        if (!m_writer.put(kept.action, {}, kept.name, kept.kind, kept.flags))
+        const bool paired = leading && kept.action == kChangeRenamedNewName;
+        leading = false;
+        const std::size_t process = paired ? 0 : processRecordSize(kept.processSerial, kept.processPayload);
+        // The process record alone would name nothing: both fit, or neither is written.
+        if (process + changeRecordSize(kept.name.size()) > m_writer.room())
             return;
+        if (!paired)
+            putProcess(kept.processSerial, kept.processPayload);
+        m_writer.put(kept.action, {}, kept.name, kept.kind, kept.flags);
         m_kept.pop_front();
     }
+}
+
+void ChangeOutput::setProcess(const ProcessView& process)
+{
+    if (process == m_process)
+        return;
+    m_process = process;
+    m_processSerial = process.state == ProcessState::None ? 0 : ++m_lastSerial;
+    m_processPayload.resize(process.state == ProcessState::None ? 0 : processPayloadLength(process));
+    if (!m_processPayload.empty())
+        writeProcessPayload(process, reinterpret_cast<std::byte*>(m_processPayload.data()));
+    // The views of m_process point at the caller's bytes: keep them on the payload's copy.
+    const std::string_view text = std::string_view(m_processPayload).substr(
+        m_processPayload.empty() ? 0 : sizeof(ProcessRecordFields));
+    m_process.name = text.substr(0, process.name.size());
+    m_process.exe = text.substr(text.empty() ? 0 : process.name.size());
+}
+
+std::size_t ChangeOutput::processRecordSize(std::uint64_t serial, std::string_view payload) const
+{
+    if (serial == m_writtenSerial)
+        return 0;
+    return changeRecordSize(serial == 0 ? sizeof(ProcessRecordFields) : payload.size());
+}
+
+void ChangeOutput::putProcess(std::uint64_t serial, std::string_view payload)
+{
+    if (serial == m_writtenSerial)
+        return;
+    static constexpr ProcessRecordFields kNone{};
+    const std::string_view none(reinterpret_cast<const char*>(&kNone), sizeof kNone);
+    m_writer.put(kChangeProcess, {}, serial == 0 ? none : payload);
+    m_writtenSerial = serial;
 }
 
 void ChangeOutput::emit(std::uint32_t action, std::string_view directory, std::string_view name, EntryKind kind,
                         std::uint8_t flags)
 {
-    if (m_kept.empty() && m_writer.put(action, directory, name, kind, flags))
+    if (m_kept.empty() && processRecordSize(m_processSerial, m_processPayload) +
+                                  changeRecordSize(joinedNameLength(directory, name)) <=
+                              m_writer.room()) {
+        putProcess(m_processSerial, m_processPayload);
+        m_writer.put(action, directory, name, kind, flags);
         return;
+    }
     keep(action, directory, name, kind, flags);
 }
 
@@ -76,12 +125,14 @@ void ChangeOutput::keep(std::uint32_t action, std::string_view directory, std::s
         notice(kErrorNameTooLong, true, directory, name);
         return;
     }
-    m_kept.push_back(Kept{action, kind, flags, joinedName(directory, name)});
+    m_kept.push_back(Kept{action, kind, flags, joinedName(directory, name), m_processSerial, m_processPayload});
 }
 
 bool ChangeOutput::fitsEver(std::string_view directory, std::string_view name) const
 {
-    return changeRecordSize(joinedNameLength(directory, name)) <= m_writer.capacity();
+    // With room for its process's record in front of it.
+    const std::size_t process = m_processPayload.empty() ? 0 : changeRecordSize(m_processPayload.size());
+    return changeRecordSize(joinedNameLength(directory, name)) + process <= m_writer.capacity();
 }
 
 bool ChangeOutput::takeNotice(ChangeNotice& notice)

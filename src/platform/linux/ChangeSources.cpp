@@ -96,6 +96,8 @@ int SystemChangeSources::openSource(const std::string& directory, std::unique_pt
         options.renameEvents = m_options.fanotifyRenameEvents;
         options.targetIds = m_options.fanotifyTargetIds;
         options.unlimitedQueue = m_options.fanotifyUnlimitedQueue;
+        options.processes = m_options.fanotifyProcesses;
+        options.execTable = m_options.fanotifyProcessStarts;
         std::unique_ptr<FanotifyReader> reader;
         // Whatever keeps fanotify from watching this directory (a file system that refuses the
         // mark, the group limit), inotify may still do it.

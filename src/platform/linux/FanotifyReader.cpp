@@ -61,7 +61,10 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
         return kErrorNotSupported;
     }
 
-    // Thread ids instead of process ids: the two halves of a move come from one thread.
+    // Thread ids instead of process ids: the two halves of a move come from one thread, and a
+    // thread's change is named after its process all the same (ProcessTable). A pidfd with each
+    // event would tell an ended process from a later one given its pid, but the kernel makes and
+    // the reader closes one per event: that more than doubled the cost of a change.
     const unsigned base = FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_TID |
                           (options.unlimitedQueue ? FAN_UNLIMITED_QUEUE : 0);
     bool targetIds = options.targetIds;
@@ -77,11 +80,22 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
         return error;
     }
 
+    // Every program start too, where the kernel has the event: see ProcessTable.
+    const bool execEvents = options.processes && options.execTable;
+    std::uint64_t exec = execEvents ? FAN_OPEN_EXEC : 0;
     bool renameEvents = options.renameEvents;
-    int marked = ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(renameEvents), root, nullptr);
+    const auto mark = [&] {
+        return ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(renameEvents) | exec, root,
+                               nullptr);
+    };
+    int marked = mark();
     if (marked != 0 && renameEvents && errno == EINVAL) {
         renameEvents = false;
-        marked = ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, markMask(false), root, nullptr);
+        marked = mark();
+    }
+    if (marked != 0 && exec != 0 && errno == EINVAL) {
+        exec = 0;
+        marked = mark();
     }
     if (marked != 0) {
         const int markError = errno;
@@ -90,8 +104,15 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
         const bool refused = markError == EXDEV || markError == ENODEV || markError == EOPNOTSUPP || markError == EINVAL;
         return refused ? kErrorNotSupported : errorFromErrno(markError);
     }
+    if (exec != 0) {
+        // Programs mostly start from the system's own file systems, which need not be the watched
+        // one: their starts are wanted too. Where one cannot be marked, /proc is all there is.
+        for (const char* programs : {"/", "/usr"})
+            ::fanotify_mark(fanotify, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, FAN_OPEN_EXEC, AT_FDCWD, programs);
+    }
 
-    std::unique_ptr<FanotifyReader> made(new (std::nothrow) FanotifyReader(fanotify, root, std::move(rootPath)));
+    std::unique_ptr<FanotifyReader> made(new (std::nothrow)
+                                             FanotifyReader(fanotify, root, std::move(rootPath), options));
     if (!made || !made->m_events.isReady()) {
         if (!made) {
             ::close(fanotify);
@@ -104,9 +125,33 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
     return kErrorSuccess;
 }
 
-FanotifyReader::FanotifyReader(int fanotify, int root, std::string rootPath)
-    : m_fanotify(fanotify), m_root(root), m_paths(root, rootPath), m_rootPath(std::move(rootPath)), m_events(kLargestEvent)
+FanotifyReader::FanotifyReader(int fanotify, int root, std::string rootPath, const Options& options)
+    : m_fanotify(fanotify),
+      m_root(root),
+      m_paths(root, rootPath),
+      m_rootPath(std::move(rootPath)),
+      m_processes(options.processes),
+      m_events(kLargestEvent),
+      m_processTable(options.execTable)
 {
+}
+
+FanotifyReader::HeldProcess::HeldProcess(ChangeOutput& output, const OwnedProcess& process) : m_output(output)
+{
+    m_current.assign(output.process());
+    m_output.setProcess(process.view());
+}
+
+FanotifyReader::HeldProcess::~HeldProcess()
+{
+    m_output.setProcess(m_current.view());
+}
+
+OwnedProcess FanotifyReader::currentProcess() const
+{
+    OwnedProcess process;
+    process.assign(m_output.process());
+    return process;
 }
 
 FanotifyReader::~FanotifyReader()
@@ -124,6 +169,7 @@ FillResult FanotifyReader::fill(std::byte* buffer, std::size_t capacity)
         processEvents();
     if (!m_output.stopped() && m_events.empty()) {
         result.failure = m_events.read(m_fanotify);
+        m_processTable.nextBatch();
         filledUp = !m_events.drained();
         processEvents();
         // Everything queued before the read was taken: a move whose partner is not among it
@@ -189,6 +235,14 @@ void FanotifyReader::handleEvent(const FanotifyEvent& event)
         m_stale.clear();
         return;
     }
+    if (m_processes) {
+        if ((mask & FAN_OPEN_EXEC) != 0) {
+            m_processTable.noteExec(event.thread, event.entry.name);
+            if ((mask & ~std::uint64_t{FAN_OPEN_EXEC | FAN_ONDIR}) == 0)
+                return;
+        }
+        m_output.setProcess(m_processTable.resolve(event.thread));
+    }
     m_paths.limitSize();
     const FanotifyHandle& entry = event.entry;
     const FanotifyHandle& child = event.child;
@@ -246,7 +300,8 @@ void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const FanotifyHand
     if (place.kind == Place::Stale) {
         if (m_targetIds && entry.name != ".") {
             m_stale.push_back(StaleEvent{std::string(entry.key), mask, std::string(entry.name),
-                                         child.present ? std::string(child.key) : std::string(), Clock::now(), {}});
+                                         child.present ? std::string(child.key) : std::string(), Clock::now(), {},
+                                         false, currentProcess()});
             if (m_stale.size() > kStaleLimit)
                 m_stale.pop_front();
         }
@@ -276,7 +331,8 @@ void FanotifyReader::handleDirectoryEvent(std::uint64_t mask, const FanotifyHand
         // was, before the events of what was made inside. The directory stays known until the
         // queue has been read empty, and its removal comes then.
         join(m_joined, directory.path, entry.name);
-        m_goneLater.push_back(GoneDirectory{std::string(child.key), m_joined, directory.path, std::string(entry.name)});
+        m_goneLater.push_back(
+            GoneDirectory{std::string(child.key), m_joined, directory.path, std::string(entry.name), currentProcess()});
         return;
     }
     if (!isDirectory || !child.present) {
@@ -363,6 +419,7 @@ void FanotifyReader::startMove(const FanotifyHandle& entry, const FanotifyHandle
     move.isDirectory = isDirectory;
     move.thread = thread;
     move.merged = merged;
+    move.process = currentProcess();
     m_moves.push_back(std::move(move));
 }
 
@@ -370,6 +427,7 @@ void FanotifyReader::flushMove(std::vector<PendingMove>::iterator move)
 {
     const PendingMove from = std::move(*move);
     m_moves.erase(move);
+    const HeldProcess held(m_output, from.process);
     if (from.known)
         renamed(true, from.path, from.name, false, {}, {}, from.isDirectory);
 }
@@ -408,7 +466,10 @@ void FanotifyReader::directoryGone(std::string_view key, std::string_view path, 
                 ++it;
                 continue;
             }
-            emitDirectoryEvent(it->mask, it->directoryPath, m_paths.relativeStartOf(it->directoryPath), it->name);
+            {
+                const HeldProcess held(m_output, it->process);
+                emitDirectoryEvent(it->mask, it->directoryPath, m_paths.relativeStartOf(it->directoryPath), it->name);
+            }
             it = m_stale.erase(it);
         }
     }
@@ -469,6 +530,7 @@ void FanotifyReader::flushGoneDirectories()
 
 void FanotifyReader::directoryRemoved(const GoneDirectory& gone)
 {
+    const HeldProcess held(m_output, gone.process);
     checkTop(gone.parentPath, gone.name, true);
     directoryGone(gone.key, gone.path, Forget::Later);
     emitDirectoryEvent(FAN_DELETE, gone.parentPath, m_paths.relativeStartOf(gone.parentPath), gone.name);

@@ -5,6 +5,7 @@
 #include "platform/linux/FanotifyRecords.h"
 #include "platform/linux/HandlePathCache.h"
 #include "platform/linux/KernelEventReader.h"
+#include "platform/linux/ProcessTable.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,11 @@ public:
         bool renameEvents = true;
         bool targetIds = true;
         bool unlimitedQueue = true;
+        // Name the process of each change (process records before the records).
+        bool processes = true;
+        // Keep the programs seen starting, for the changes of those that ended before their
+        // events were read; off, only /proc is asked.
+        bool execTable = true;
     };
 
     // kErrorNotSupported when the file system refuses the mark or handles cannot be resolved
@@ -59,6 +65,7 @@ private:
         std::chrono::steady_clock::time_point when;
         std::string directoryPath;
         bool resolved = false;
+        OwnedProcess process;
     };
 
     // A directory made and removed again before its events were read, whose removal waits
@@ -68,6 +75,7 @@ private:
         std::string path;
         std::string parentPath;
         std::string name;
+        OwnedProcess process;
     };
 
     // A move's first half, waiting for its second from the same thread.
@@ -80,9 +88,25 @@ private:
         int thread = 0;
         // Merged into an earlier event of the same name, whose place in the queue it took.
         bool merged = false;
+        OwnedProcess process;
     };
 
-    FanotifyReader(int fanotify, int root, std::string rootPath);
+    // Records emitted while it lives belong to process; the event's own process after it.
+    class HeldProcess {
+    public:
+        HeldProcess(ChangeOutput& output, const OwnedProcess& process);
+        ~HeldProcess();
+        HeldProcess(const HeldProcess&) = delete;
+        HeldProcess& operator=(const HeldProcess&) = delete;
+
+    private:
+        ChangeOutput& m_output;
+        OwnedProcess m_current;
+    };
+
+    FanotifyReader(int fanotify, int root, std::string rootPath, const Options& options);
+    // The process of the event being read, for records that wait.
+    OwnedProcess currentProcess() const;
 
     // The next event read, closing any descriptor it carries; sound is false for one whose
     // records could not be read. False when no event is left in the buffer.
@@ -118,7 +142,9 @@ private:
     std::string m_rootPath;
     bool m_targetIds = true;
     bool m_topGone = false;
+    bool m_processes = true;
     KernelEventReader m_events;
+    ProcessTable m_processTable;
 
     std::deque<StaleEvent> m_stale;
     std::vector<PendingMove> m_moves;

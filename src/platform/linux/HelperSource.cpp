@@ -1,5 +1,6 @@
 #include "platform/linux/HelperSource.h"
 
+#include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
 #include "platform/EventPort.h"
@@ -25,8 +26,9 @@ constexpr std::size_t kChannelBufferSize = 2 * (frames::kHeaderSize + frames::kP
 constexpr std::uint32_t kWatchId = 1;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 
-constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks is for members of the group "
-                                   "ostrel (sudo adduser $USER ostrel, then log out and in)";
+constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks, and seeing which program made "
+                                   "each change, is for members of the group ostrel (sudo adduser $USER ostrel, then "
+                                   "log out and in)";
 
 std::string startFailureText(int error, const std::string& helperPath)
 {
@@ -196,8 +198,19 @@ bool HelperSource::copyPending(ChangeRecordWriter& writer)
         ChangeRecordHeader header{};
         std::memcpy(&header, m_pending.data(), sizeof header);
         const std::string_view name = m_pending.substr(kChangeRecordHeaderSize, header.nameLength);
-        if (!writer.put(header.action, {}, name, static_cast<EntryKind>(header.entryKind), header.flags))
+        const bool paired = header.action == kChangeRenamedNewName && writer.size() == 0;
+        const bool repeat = m_fillNeedsProcess && !paired && header.action != kChangeProcess && !m_frameProcess.empty();
+        const std::size_t needed =
+            changeRecordSize(name.size()) + (repeat ? changeRecordSize(m_frameProcess.size()) : 0);
+        if (needed > writer.room())
             return false;
+        if (repeat)
+            writer.put(kChangeProcess, {}, m_frameProcess);
+        writer.put(header.action, {}, name, static_cast<EntryKind>(header.entryKind), header.flags);
+        if (header.action == kChangeProcess)
+            m_frameProcess.assign(name);
+        if (!paired)
+            m_fillNeedsProcess = false;
         // The chain was checked when the frame came: the offset stays inside it.
         m_pending = header.nextEntryOffset == 0 ? std::string_view() : m_pending.substr(header.nextEntryOffset);
     }
@@ -210,6 +223,7 @@ bool HelperSource::takeFrame(std::string_view payload, int type)
     switch (static_cast<frames::Type>(type)) {
     case frames::Type::Records: {
         std::size_t count = 0;
+        m_frameProcess.clear();
         return frames::readRecords(payload, watch, m_pending, count) && watch == kWatchId;
     }
     case frames::Type::Notice: {
@@ -236,6 +250,7 @@ FillResult HelperSource::fill(std::byte* buffer, std::size_t capacity)
         return m_fallback->fill(buffer, capacity);
     }
     ChangeRecordWriter writer(buffer, capacity);
+    m_fillNeedsProcess = true;
     FillResult result;
     bool read = false;
     bool full = false;
@@ -331,7 +346,8 @@ std::uint64_t HelperSource::discard()
         while (!m_pending.empty()) {
             ChangeRecordHeader header{};
             std::memcpy(&header, m_pending.data(), sizeof header);
-            ++count;
+            if (header.action != kChangeProcess)
+                ++count;
             m_pending = header.nextEntryOffset == 0 ? std::string_view() : m_pending.substr(header.nextEntryOffset);
         }
         frames::Frame frame;

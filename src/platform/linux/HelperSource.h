@@ -45,6 +45,9 @@ private:
     int handshake(std::string& whyNot);
     ReadResult readChannel();
     // Copies the records of the frame being taken while they fit; false when the buffer is full.
+    // A fill that starts inside a frame gets the frame's process record again before its first
+    // record (a new name that pairs with the last fill's old name aside), so that each buffer
+    // names its processes.
     bool copyPending(ChangeRecordWriter& writer);
     // Takes the frame at the front of what was read; false when it breaks the protocol.
     bool takeFrame(std::string_view payload, int type);
@@ -62,6 +65,10 @@ private:
     std::size_t m_end = 0;
     // Records of the frame being taken that are not copied yet.
     std::string_view m_pending;
+    // The payload of the last process record of the frame being taken (empty: none yet), and
+    // whether the fill being made has not had one yet.
+    std::string m_frameProcess;
+    bool m_fillNeedsProcess = false;
     std::deque<ChangeNotice> m_notices;
 
     bool m_fellBack = false;

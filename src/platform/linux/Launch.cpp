@@ -13,10 +13,15 @@ extern char** environ;
 
 namespace s::platform {
 
-bool openWithDesktop(const std::string& target)
+bool openWithDesktop(const std::string& target, OpenedCallback opened)
 {
-    if (target.empty())
+    const auto refused = [&opened] {
+        if (opened)
+            opened(false);
         return false;
+    };
+    if (target.empty())
+        return refused();
     std::string program = "xdg-open";
     std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -36,21 +41,28 @@ bool openWithDesktop(const std::string& target)
     const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
-        return false;
-    // The handler may live as long as the application it starts; someone must collect it.
-    std::thread([pid] {
+        return refused();
+    // The handler may live as long as the application it starts; someone must collect it. It
+    // ends with 0 once the target is handed to a program, and with a failure when none took it.
+    std::thread([pid, opened = std::move(opened)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped = -1;
+        while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (opened)
+            opened(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }).detach();
     return true;
 }
 
-bool openWebPage(const std::string& address)
+bool openWebPage(const std::string& address, OpenedCallback opened)
 {
-    if (!base::startsWithIgnoringAsciiCase(address, "https://") && !base::startsWithIgnoringAsciiCase(address, "http://"))
+    if (!base::startsWithIgnoringAsciiCase(address, "https://") && !base::startsWithIgnoringAsciiCase(address, "http://")) {
+        if (opened)
+            opened(false);
         return false;
-    return openWithDesktop(address);
+    }
+    return openWithDesktop(address, std::move(opened));
 }
 
 }  // namespace s::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/WatcherFrames.h"
 
+#include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 
 #include <cstring>
@@ -159,20 +160,30 @@ bool readRecords(std::string_view payload, std::uint32_t& watch, std::string_vie
     if (records.empty() || records.size() > kRecordBytesLimit)
         return false;
     std::size_t position = 0;
+    std::uint16_t previous = 0;
     for (;;) {
         const std::size_t left = records.size() - position;
         if (left < kChangeRecordHeaderSize)
             return false;
         ChangeRecordHeader header{};
         std::memcpy(&header, records.data() + position, sizeof header);
-        if (header.action < kChangeAdded || header.action > kChangeRenamedNewName)
+        if (header.action < kChangeAdded || header.action > kChangeProcess)
             return false;
         if (header.nameLength > left - kChangeRecordHeaderSize)
             return false;
-        if (hasNul(records.substr(position + kChangeRecordHeaderSize, header.nameLength)))
-            return false;
+        const std::string_view text = records.substr(position + kChangeRecordHeaderSize, header.nameLength);
+        if (header.action == kChangeProcess) {
+            // Its fields must add up, and nothing may come between an old name and its new one.
+            ProcessView process;
+            if (!readProcessPayload(text, process) || previous == kChangeRenamedOldName)
+                return false;
+        } else {
+            if (hasNul(text))
+                return false;
+            ++count;
+        }
+        previous = header.action;
         const std::size_t size = changeRecordSize(header.nameLength);
-        ++count;
         if (header.nextEntryOffset == 0)
             return size == left;
         if (header.nextEntryOffset % 4 != 0 || header.nextEntryOffset < size || header.nextEntryOffset >= left)

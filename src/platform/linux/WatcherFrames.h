@@ -19,7 +19,8 @@ namespace s::platform::linux_impl {
 // WatchStarted for each request, and streams Records and Notices of the watches it serves.
 namespace watcher_frames {
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+// 2: records frames carry process records (ChangeProcess.h).
+inline constexpr std::uint32_t kProtocolVersion = 2;
 inline constexpr std::size_t kHeaderSize = 8;
 // The records of one fill (the watcher's 64 KiB buffer) and the fields before them.
 inline constexpr std::size_t kRecordBytesLimit = 64 * 1024;
@@ -85,9 +86,10 @@ void appendWatch(std::string& out, std::uint32_t watch, std::string_view path);
 // Payload readers: false when the payload is not what its type allows.
 bool readHello(std::string_view payload, Hello& hello);
 bool readWatchStarted(std::string_view payload, std::uint32_t& watch, std::int32_t& error);
-// The records must be a sound chain: each header and name inside the payload, actions 1 to 5,
-// names without NUL bytes, links to the next record 4-byte aligned and behind the name, the last
-// record ending the payload. count is how many there are.
+// The records must be a sound chain: each header and name inside the payload, actions 1 to 6,
+// names without NUL bytes, process records whose fields add up to their length and that never
+// come right after an old name, links to the next record 4-byte aligned and behind the name, the
+// last record ending the payload. count is how many changes there are (process records aside).
 bool readRecords(std::string_view payload, std::uint32_t& watch, std::string_view& records, std::size_t& count);
 bool readNotice(std::string_view payload, std::uint32_t& watch, ChangeNotice& notice);
 bool readOpen(std::string_view payload, std::uint32_t& version);

@@ -55,7 +55,8 @@ public:
     std::string iconThemeName() const override { return m_iconThemeName; }
     std::vector<Rect> monitors() const override { return m_monitors; }
     ForeignWindow claimRunningCopy(NativeWindow& window, bool takeOver) override;
-    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime) override;
+    bool sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime,
+                             std::uint32_t detail) override;
     void completeStartup(const std::string& startupId) override;
     std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) override;
     bool offerClipboardText(WindowId owner, std::string text) override;

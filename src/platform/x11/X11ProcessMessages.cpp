@@ -111,7 +111,8 @@ void X11Display::refuseSelection(const XSelectionRequestEvent& request)
     XFlush(m_x);
 }
 
-bool X11Display::sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime)
+bool X11Display::sendToProcessWindow(ForeignWindow window, unsigned code, int timeoutMs, std::uint32_t userTime,
+                                     std::uint32_t detail)
 {
     if (window == 0 || m_lost)
         return false;
@@ -133,6 +134,7 @@ bool X11Display::sendToProcessWindow(ForeignWindow window, unsigned code, int ti
     request.xclient.data.l[1] = static_cast<long>(replyTo);
     request.xclient.data.l[2] = mine;
     request.xclient.data.l[3] = static_cast<long>(userTime);
+    request.xclient.data.l[4] = static_cast<long>(detail);
     bool sent = false;
     {
         ErrorTrap trap(m_x);
@@ -162,7 +164,8 @@ void X11Display::remoteMessage(X11Window& window, const XClientMessageEvent& eve
     if (accepted) {
         // The other copy was started by the user at that time: coming forward answers it.
         noteUserTime(userTime);
-        window.send(code, static_cast<WParam>(userTime), 0);
+        window.send(code, static_cast<WParam>(userTime),
+                    static_cast<LParam>(static_cast<std::uint32_t>(event.data.l[4])));
     }
     const auto replyTo = static_cast<::Window>(event.data.l[1]);
     if (replyTo == 0)

@@ -81,10 +81,11 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     EXPECT_EQ(renameFrom[1], expected[4]) << "the halves of a rename are adjacent";
 
     EXPECT_NE(program.err().find("ostrel: stopped by SIGTERM"), std::string::npos) << program.err();
-    const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds 0, dropped for a "
+    const std::regex summary("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds and --filter 0, dropped "
+                             "for a "
                              "stalled reader 0, left out at the end 0; merged [0-9]+, dropped as directory writes "
                              "[0-9]+; lost by overflow 0 \\(rescans 0\\), blind directories 0, unread directories 0, "
-                             "left unread at the stop 0, dropped by ostrel-watcher 0\n");
+                             "left unread at the stop 0, dropped by ostrel-watcher 0; excluded 0\n");
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(program.err(), counts, summary)) << program.err();
     EXPECT_EQ(std::stoul(counts[2]), lines.size());
@@ -106,6 +107,52 @@ TEST_F(ConsoleEndToEnd, KindsListPrintsOnlyThoseKindsButLogsAll)
     ASSERT_TRUE(std::regex_search(program.err(), counts, std::regex("logged ([0-9]+), printed ([0-9]+)"))) << program.err();
     EXPECT_GT(std::stoul(counts[1]), std::stoul(counts[2]));
     EXPECT_NE(program.err().find("stopped by SIGINT"), std::string::npos);
+}
+
+TEST_F(ConsoleEndToEnd, ExclusionsLeaveChangesOutOfTheLogAndTheFilterOutOfThePrint)
+{
+    const std::string dir = root();
+    fs::create_directories(dir + "/cache/deep");
+    Program program({"--console", "--watch", dir, "--period", "1", "--exclude", dir + "/cache/", "--exclude",
+                     "*.TMP", "--exclude-process", "updatedb", "--filter", "keep -draft"});
+    ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+    s::testing::writeWhole(dir + "/cache/deep/entry", "x");
+    s::testing::writeWhole(dir + "/keep.tmp", "x");
+    s::testing::writeWhole(dir + "/keep-draft.txt", "x");
+    s::testing::writeWhole(dir + "/other.txt", "x");
+    s::testing::writeWhole(dir + "/KEEP-this.txt", "x");
+    EXPECT_TRUE(program.waitFor("\tKEEP-this.txt\t")) << program.out();
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    for (const Line& line : linesOf(program.out()))
+        EXPECT_EQ(line.name, "KEEP-this.txt") << lineText(line);
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(program.err(), counts,
+                                  std::regex("logged ([0-9]+), printed ([0-9]+), not printed for --kinds and --filter "
+                                             "([0-9]+),.*; excluded ([0-9]+)\n")))
+        << program.err();
+    EXPECT_GE(std::stoul(counts[3]), 2u) << "keep-draft.txt and other.txt were logged, not printed";
+    EXPECT_GE(std::stoul(counts[4]), 2u) << "the cache's entry and keep.tmp never reached the log";
+}
+
+TEST_F(ConsoleEndToEnd, BadExclusionPatternsAreRefusedWithTheirReason)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        {{"--console", "--exclude", ""}, "--exclude: the pattern is empty"},
+        {{"--console", "--exclude", "relative/folder"}, "is a relative folder"},
+        {{"--console", "--exclude", "/"}, "would leave out every change"},
+        {{"--console", "--exclude", "/" + std::string(5000, 'a')}, "longer than 4096 bytes"},
+        {{"--console", "--exclude-process", ""}, "--exclude-process: the program's name is empty"},
+        {{"--exclude", "x/y"}, "is a relative folder"},
+    };
+    for (const auto& c : cases) {
+        Program refused(c.arguments);
+        EXPECT_EQ(refused.waitForEnd(), 2) << c.says;
+        EXPECT_NE(refused.err().find(c.says), std::string::npos) << refused.err();
+        EXPECT_EQ(refused.out(), "");
+    }
 }
 
 TEST_F(ConsoleEndToEnd, AStopEndsTheProgramWhileItsReaderTakesNothing)
@@ -131,8 +178,8 @@ TEST_F(ConsoleEndToEnd, AStopEndsTheProgramWhileItsReaderTakesNothing)
         << err;
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(err, counts,
-                                  std::regex("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds 0, "
-                                             "dropped for a stalled reader ([0-9]+), left out at the end ([0-9]+);")))
+                                  std::regex("ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds and "
+                                             "--filter 0, dropped for a stalled reader ([0-9]+), left out at the end ([0-9]+);")))
         << err;
     // What the reader got are whole lines, the ones counted as printed; with those dropped and left
     // out they are all that was logged.
@@ -202,7 +249,8 @@ TEST(ConsoleCommandLine, HelpDocumentsEveryOptionAndBadOptionsAreRefused)
 {
     Program help({"--help"});
     EXPECT_EQ(help.waitForEnd(), 0);
-    for (const char* option : {"--console", "--watch DIR", "--period MS", "--kinds LIST", "--stats", "--help", "-startup"})
+    for (const char* option : {"--console", "--watch DIR", "--period MS", "--kinds LIST", "--format F", "--stats", "--help", "-startup",
+                               "--exclude PATTERN", "--exclude-process NAME", "--filter TEXT"})
         EXPECT_NE(help.out().find(option), std::string::npos) << option;
 
     Program bad({"--console", "--period", "0"});

@@ -103,8 +103,8 @@ struct Summary {
 bool summaryOf(const std::string& err, Summary& summary)
 {
     static const std::regex line(
-        "ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds ([0-9]+), dropped for a stalled reader "
-        "([0-9]+), left out at the end ([0-9]+);.* lost by overflow ([0-9]+) \\(rescans ([0-9]+)\\)");
+        "ostrel: logged ([0-9]+), printed ([0-9]+), not printed for --kinds and --filter ([0-9]+), dropped for a "
+        "stalled reader ([0-9]+), left out at the end ([0-9]+);.* lost by overflow ([0-9]+) \\(rescans ([0-9]+)\\)");
     std::smatch parts;
     if (!std::regex_search(err, parts, line))
         return false;

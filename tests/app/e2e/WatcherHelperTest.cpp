@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
@@ -198,6 +199,40 @@ TEST_F(WatcherHelperTest, AMemberWatchesALoopMountedFileSystemThroughTheHelperAn
     EXPECT_EQ(program->err().find("inotify"), std::string::npos) << program->err();
 }
 
+TEST_F(WatcherHelperTest, TheHelperNamesShortLivedProgramsThatMadeChanges)
+{
+    bench::ScratchFileSystem scratch;
+    std::string note;
+    ASSERT_TRUE(scratch.create(note)) << note;
+    const std::string dir = scratch.isLoopMounted() ? openToEveryone(scratch) : std::string();
+    s::testing::TempFolder fallback;
+    fs::permissions(fallback.path(), fs::perms::all);
+    const std::string watched = dir.empty() ? fallback.string() : dir;
+    auto program = startAsNobody(watched, true);
+    ASSERT_TRUE(program->waitFor("ostrel: watching " + watched + " (ostrel-watcher)", true)) << program->err();
+    ASSERT_EQ(std::system(("/usr/bin/touch " + watched + "/touched").c_str()), 0);
+    ASSERT_EQ(std::system(("sh -c 'echo x > " + watched + "/echoed'").c_str()), 0);
+    EXPECT_TRUE(program->waitFor("\ttouched\t")) << program->out();
+    EXPECT_TRUE(program->waitFor("\techoed\t")) << program->out();
+    EXPECT_EQ(program->stop(), 0) << program->err();
+    std::istringstream lines(program->out());
+    int touched = 0;
+    int echoed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string process = line.substr(line.rfind('\t') + 1);
+        if (line.find("\ttouched\t") != std::string::npos) {
+            ++touched;
+            EXPECT_EQ(process.rfind("touch[", 0), 0U) << line;
+        }
+        if (line.find("\techoed\t") != std::string::npos) {
+            ++echoed;
+            EXPECT_TRUE(process.rfind("sh[", 0) == 0 || process.rfind("dash[", 0) == 0) << line;
+        }
+    }
+    EXPECT_GE(touched, 1);
+    EXPECT_GE(echoed, 1);
+}
+
 TEST_F(WatcherHelperTest, KillingTheHelperSwitchesTheDriveToInotifyAndSaysSo)
 {
     bench::ScratchFileSystem scratch;
@@ -262,8 +297,11 @@ TEST_F(WatcherHelperTest, UsersOutsideTheGroupGetInotifyAndAreToldHowToJoin)
     auto program = startAsNobody(dir.string(), false);
     ASSERT_TRUE(program->waitFor("ostrel: watching " + dir.string() + " (inotify)", true)) << program->err();
     EXPECT_TRUE(program->waitFor("group ostrel", true)) << program->err();
+    EXPECT_NE(program->err().find("which program made each change"), std::string::npos) << program->err();
     std::ofstream(dir.string() + "/seen") << "x";
     EXPECT_TRUE(program->waitFor("\tseen\t")) << program->out();
+    // inotify names no program: the Process cell stays empty, never guessed.
+    EXPECT_TRUE(program->waitFor("\tseen\t-\t" + dir.string() + "\t\t\n")) << program->out();
     EXPECT_EQ(program->stop(), 0) << program->err();
 }
 

@@ -84,6 +84,24 @@ TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEn
     EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kStartWithSession));
 }
 
+// Started with --watch, the session starts it watching the same folders, each quoted as the
+// Desktop Entry format asks (reserved characters in double quotes, '"', '`', '$' and '\'
+// escaped, '%' doubled, then the backslashes doubled again for the string value).
+TEST_F(ShellCommandsTest, TheSessionsStartKeepsTheWatchedFoldersQuoted)
+{
+    commands->setWatchFolders({"/home/u/My Files", "/srv/$HOME \"q\" `x` 100%", "/plain"});
+    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    std::ifstream in(entryPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string executable = s::platform::executablePath();
+    EXPECT_NE(text.str().find("\nExec=" + executable +
+                              R"( -startup --watch "/home/u/My Files" --watch "/srv/\\$HOME \\"q\\" \\`x\\` 100%%" --watch /plain)"
+                              "\n"),
+              std::string::npos)
+        << text.str();
+}
+
 TEST_F(ShellCommandsTest, AnEntryThatCannotBeWrittenLeavesTheMarkOff)
 {
     std::filesystem::create_directories(folder.path() / "config");

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Quillon Ostrel";
 constexpr char kAboutTitle[] = "Version Information";
+// The title of the program's message boxes.
+constexpr char kBoxTitle[] = "Ostrel";
 
 class ShellEndToEndTest : public ::testing::Test {
 protected:
@@ -252,6 +254,43 @@ TEST_F(ShellEndToEndTest, ASecondStartHandsOverToTheFirstOnItsDisplayOnly)
     EXPECT_TRUE(eventually([&] { return windowInfo(own, other.name()).viewable; }));
     EXPECT_TRUE(elsewhere->running());
     endWithSignal(*elsewhere);
+    endWithSignal(*first);
+}
+
+// A second start asking to watch another folder is not lost: it says on standard error that the
+// running copy keeps what it watches, and the running copy comes forward and says in a box what
+// it watches and how to watch another folder.
+TEST_F(ShellEndToEndTest, ASecondStartWithOtherFoldersIsToldWhatTheFirstWatches)
+{
+    auto first = start();
+    const unsigned long window = mainWindow();
+    ASSERT_NE(window, 0u) << log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(windowsNamed(kBoxTitle).empty());
+
+    const fs::path other = home.path() / "other";
+    fs::create_directories(other);
+    auto second = start({"--watch", other.string()});
+    const std::optional<int> status = second->waitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "the second copy did not end";
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(log().find("ostrel: already running on this display"), std::string::npos) << log();
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] {
+        for (unsigned long id : windowsNamed(kBoxTitle))
+            box = windowInfo(id).viewable ? id : box;
+        return box != 0;
+    })) << log();
+    shoot("shell-second-start-other-folders.png");
+    s::testing::runCommand("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+
+    // The same folders again: it only comes forward.
+    auto same = start();
+    ASSERT_TRUE(same->waitForExit(5s).has_value());
+    std::this_thread::sleep_for(1s);
+    for (unsigned long id : windowsNamed(kBoxTitle))
+        EXPECT_FALSE(windowInfo(id).viewable) << "no box for a start that asks for what is watched";
     endWithSignal(*first);
 }
 

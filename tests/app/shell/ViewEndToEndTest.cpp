@@ -30,6 +30,8 @@ using s::testing::windowsNamed;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Quillon Ostrel";
+// The title of the program's message boxes.
+constexpr char kBoxTitle[] = "Ostrel";
 constexpr uid_t kNobody = 65534;
 // What the clipboard holds before a copy that should find no rows.
 constexpr char kSentinel[] = "nothing copied";
@@ -42,14 +44,16 @@ struct Place {
 constexpr Place kViewMenu{22, 17};
 constexpr Place kKeepLogsItem{85, 69};
 constexpr Place kLimit100Item{280, 102};
-constexpr Place kSkinItem{48, 187};
-constexpr Place kIvoryItem{285, 213};
-constexpr Place kLanguageItem{66, 213};
+constexpr Place kSkinItem{48, 213};
+constexpr Place kIvoryItem{285, 239};
+constexpr Place kLanguageItem{66, 239};
 constexpr Place kDeutschItem{319, 592};
-constexpr Place kCreateBox{592, 45};
+constexpr Place kCreateBox{402, 45};
 constexpr Place kNameHeader{199, 68};
 constexpr Place kFirstRow{293, 87};
 constexpr Place kClearButton{31, 570};
+constexpr Place kLossLabel{840, 588};
+constexpr Place kExclusionsItem{85, 95};
 
 // A file manager on the test's bus that records the items it is asked to show.
 class FileManagerOnBus {
@@ -304,6 +308,23 @@ TEST_P(ViewEndToEndTest, RowsFollowTheDiskTheFiltersAndTheCommands)
     EXPECT_EQ(last.find("while-stopped.txt"), std::string::npos) << last;
 }
 
+// A name that hides its real end ("rtl" RIGHT-TO-LEFT OVERRIDE "gnp.exe" would show as
+// "rtlexe.png") or holds characters that show nothing is listed, and copied, with those
+// characters as visible tokens; a right-to-left name stays in its own cell.
+TEST_P(ViewEndToEndTest, NamesShowTheCharactersThatWouldHideTheirRealText)
+{
+    start();
+    touch("rtl\u202Egnp.exe");
+    touch("zero\u200Bwidth\uFEFF.txt");
+    touch("\u05E9\u05DC\u05D5\u05DD.txt");
+    ASSERT_TRUE(rowsShow({"Create +\trtl<U+202E>gnp.exe\t", "Create +\tzero<U+200B>width<U+FEFF>.txt\t",
+                          "Create +\t\u05E9\u05DC\u05D5\u05DD.txt\t"}))
+        << last << log();
+    for (const char* hidden : {"\u202E", "\u200B", "\uFEFF"})
+        EXPECT_EQ(last.find(hidden), std::string::npos) << "a hidden character was copied as it is:\n" << last;
+    shoot("view-hidden-characters");
+}
+
 TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
 {
     s::testing::PrivateBus bus;
@@ -355,6 +376,31 @@ TEST_P(ViewEndToEndTest, SaveLogLocateAndTheLimit)
     shoot("view-limit-100");
 }
 
+// With no file manager on the bus and a desktop handler that finds no program, locating a row
+// says so in a box over the window, with the folder, instead of only a line on standard error.
+TEST_P(ViewEndToEndTest, LocatingWithNothingToOpenItSaysSo)
+{
+    if (GetParam() == Runner::Nobody)
+        GTEST_SKIP() << "the same as the caller's";
+    const fs::path handler = home.path() / "bin" / "xdg-open";
+    std::ofstream(handler) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    fs::permissions(handler, fs::perms::owner_all);
+    start();
+    touch("find-me.txt");
+    ASSERT_TRUE(rowsShow({"find-me.txt"})) << last << log();
+    click(kFirstRow, 1, 2);
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] {
+        for (unsigned long id : windowsNamed(kBoxTitle))
+            box = windowInfo(id).viewable ? id : box;
+        return box != 0;
+    })) << log();
+    shoot("view-locate-nothing-to-open");
+    run("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+    EXPECT_NE(log().find("no method available"), std::string::npos) << log();
+}
+
 TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
 {
     start();
@@ -389,10 +435,80 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         program->signal(SIGCONT);
         std::this_thread::sleep_for(3s);
         shoot("view-lost-changes");
+        // A click on the label explains the loss, in German, in a box of the Ivory skin.
+        click(kLossLabel);
+        unsigned long box = 0;
+        ASSERT_TRUE(eventually([&] {
+            for (unsigned long id : windowsNamed(kBoxTitle))
+                box = windowInfo(id).viewable ? id : box;
+            return box != 0;
+        })) << log();
+        shoot("view-loss-explanation-deutsch");
+        run("xdotool key --window " + std::to_string(box) + " Escape");
+        EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
         const std::string ended = stop();
         const std::string summary = ended.substr(ended.rfind("ostrel: logged"));
         EXPECT_EQ(summary.find("lost 0 times"), std::string::npos) << summary;
     }
+}
+
+TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)
+{
+    start();
+    touch("report-one.txt");
+    touch("notes.txt");
+    touch("Report-two.log");
+    touch("scratch.tmp");
+    ASSERT_TRUE(rowsShow({"report-one.txt", "notes.txt", "Report-two.log", "scratch.tmp"})) << last;
+
+    // Ctrl+F, a word typed: the list narrows to what holds it, any case.
+    key("ctrl+f");
+    run("xdotool type --window " + std::to_string(window) + " --delay 60 REPORT");
+    shoot("filter-typed");
+    // The rows are read from the list (the box would take Ctrl+A and Ctrl+C for its own text).
+    click(kFirstRow);
+    EXPECT_TRUE(eventually([&] {
+        last = copiedRows();
+        return last.find("report-one.txt") != std::string::npos && last.find("Report-two.log") != std::string::npos &&
+               last.find("notes.txt") == std::string::npos && last.find("scratch.tmp") == std::string::npos;
+    })) << last;
+    shoot("filter-narrowed");
+    // Escape empties the box: every row is back.
+    key("Escape");
+    EXPECT_TRUE(rowsShow({"report-one.txt", "notes.txt", "Report-two.log", "scratch.tmp"})) << last;
+
+    // The list's menu on the .tmp row: "Exclude Files Like *.tmp".
+    key("ctrl+f");
+    run("xdotool type --window " + std::to_string(window) + " --delay 60 scratch");
+    click(kFirstRow);
+    click(kFirstRow, 3);
+    shoot("exclude-menu");
+    key("Down Down Down Return");
+    key("Escape");
+    touch("later.tmp");
+    touch("later.txt");
+    ASSERT_TRUE(rowsShow({"later.txt"})) << last;
+    EXPECT_EQ(last.find("later.tmp"), std::string::npos) << last;
+    EXPECT_NE(settingsText().find("name *.tmp"), std::string::npos) << settingsText();
+    shoot("exclude-applied");
+
+    // View > Exclusions lists it.
+    click(kViewMenu);
+    click(kExclusionsItem);
+    ASSERT_TRUE(eventually([&] { return !windowsNamed("Exclusions").empty(); })) << log();
+    shoot("exclusions-window");
+    key("Escape");
+
+    // After a restart the exclusion still applies, and the status bar counts what it left out.
+    stop();
+    start();
+    touch("again.tmp");
+    touch("again.txt");
+    ASSERT_TRUE(rowsShow({"again.txt"})) << last;
+    EXPECT_EQ(last.find("again.tmp"), std::string::npos) << last;
+    shoot("exclude-after-restart");
+    const std::string ended = stop();
+    EXPECT_NE(ended.find("; excluded 2;"), std::string::npos) << ended << "again.tmp made and written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Watches, ViewEndToEndTest, ::testing::Values(Runner::Caller, Runner::Nobody),

@@ -5,38 +5,28 @@
 #include "gui/list/DataType.h"
 #include "gui/listbox/ListHeader.h"
 
+#include <iterator>
+
 namespace s::gui::gallery {
 
 namespace fa = file::gui::dialogs::fileaccess;
 
 void defineChangeColumns(win::ListBox2& list)
 {
-    struct Column {
-        const char* title;
-        int width;
-        listbox2::Alignment alignment;
-        fa::ChangeColumn column;
-        bool icons;
-        bool leftToRight;
-    };
-    static constexpr Column kColumns[] = {
-        {"Time", 95, listbox2::Alignment::Left, fa::ChangeColumn::Time, false, false},
-        {"Change", 70, listbox2::Alignment::Right, fa::ChangeColumn::Change, false, false},
-        {"File Name", 150, listbox2::Alignment::Left, fa::ChangeColumn::FileName, true, true},
-        {"Size", 50, listbox2::Alignment::Left, fa::ChangeColumn::Size, false, false},
-        {"Folder", 570, listbox2::Alignment::Left, fa::ChangeColumn::Folder, false, true},
-        {"Extension", 50, listbox2::Alignment::Left, fa::ChangeColumn::Extension, false, true},
-    };
-    for (const Column& c : kColumns) {
+    // The program's table with English titles: the gallery has no language pack.
+    static constexpr const char* kTitles[] = {"Time", "Change", "File Name", "Size", "Folder", "Extension", "Process"};
+    static_assert(std::size(kTitles) == fa::kChangeColumnCount);
+    std::size_t index = 0;
+    for (const fa::ChangeColumnSpec& c : fa::changeColumnTable()) {
         auto* type = thread::take<listbox2::DataType>();
         listbox2::ColumnOptions options;
         options.width = c.width;
-        options.alignment = c.alignment;
+        options.alignment = c.alignRight ? listbox2::Alignment::Right : listbox2::Alignment::Left;
         options.sortable = true;
-        options.comparator = fa::changeComparator(c.column);
+        options.comparator = c.comparator;
         options.showsIcons = c.icons;
         options.leftToRight = c.leftToRight;
-        type->define(c.title, options);
+        type->define(kTitles[index++], options);
         list.addColumn(type);
     }
     // Newest first, then by name: the program's sort order.

@@ -1,5 +1,6 @@
 // The frames between the program and ostrel-watcher: what each side writes is read back, and
 // whatever breaks a rule is refused before anything in it is used.
+#include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 #include "platform/ErrorCodes.h"
 #include "platform/linux/WatcherFrames.h"
@@ -130,7 +131,7 @@ TEST(WatcherFramesTest, RecordChainsThatBreakARuleAreRefused)
         {"a link off the 4-byte grid", 0, static_cast<std::uint32_t>(first + 2)},
         {"the last record says there is no next but bytes follow", 0, 0},
         {"an action of 0", 4, 0},
-        {"an action past 5", 4, 6},
+        {"an action past 6", 4, 7},
         {"a name longer than the frame", 8, 1000},
         {"a name length that wraps", first + 8, 0xfffffff8U},
     };
@@ -160,6 +161,71 @@ TEST(WatcherFramesTest, RecordChainsThatBreakARuleAreRefused)
         std::size_t count = 0;
         EXPECT_FALSE(frames::readRecords(onlyFrame(frame).payload, watch, records, count)) << bad.size();
     }
+}
+
+// The payload of a process record, with its fields as given (they may lie).
+std::string processPayload(ProcessRecordFields fields, const std::string& text)
+{
+    std::string payload(sizeof fields, '\0');
+    std::memcpy(payload.data(), &fields, sizeof fields);
+    return payload + text;
+}
+
+TEST(WatcherFramesTest, ProcessRecordsAreReadOnlyWhenTheirFieldsAddUp)
+{
+    const auto known = [](std::uint16_t nameLength, std::uint16_t exeLength) {
+        return ProcessRecordFields{4242, 1000, static_cast<std::uint8_t>(ProcessState::Known), 0, nameLength, exeLength, 0};
+    };
+    const std::string sound = processPayload(known(5, 14), "touch/usr/bin/touch");
+    struct Case {
+        const char* what;
+        std::string payload;
+        bool accepted;
+    };
+    ProcessRecordFields badState = known(5, 14);
+    badState.state = 7;
+    ProcessRecordFields reserved = known(5, 14);
+    reserved.reserved2 = 1;
+    ProcessRecordFields nonePid = ProcessRecordFields{12, kUnknownUser, 0, 0, 0, 0, 0};
+    ProcessRecordFields noPid = known(5, 14);
+    noPid.pid = 0;
+    const Case cases[] = {
+        {"sound", processPayload(known(5, 14), "touch/usr/bin/touch"), true},
+        {"no process", processPayload(ProcessRecordFields{0, kUnknownUser, 0, 0, 0, 0, 0}, ""), true},
+        {"ended", processPayload(ProcessRecordFields{9, kUnknownUser, 2, 0, 0, 0, 0}, ""), true},
+        {"name longer than the payload", processPayload(known(40, 14), "touch/usr/bin/touch"), false},
+        {"lengths short of the payload", processPayload(known(2, 2), "touch/usr/bin/touch"), false},
+        {"a name past comm's 15 bytes", processPayload(known(16, 0), std::string(16, 'n')), false},
+        {"an executable past the path limit", processPayload(known(0, 4097), std::string(4097, 'e')), false},
+        {"a NUL in the name", processPayload(known(5, 0), std::string("to\0ch", 5)), false},
+        {"an unknown state", processPayload(badState, "touch/usr/bin/touch"), false},
+        {"reserved bits set", processPayload(reserved, "touch/usr/bin/touch"), false},
+        {"no process with a pid", processPayload(nonePid, ""), false},
+        {"a process without a pid", processPayload(noPid, "touch/usr/bin/touch"), false},
+        {"cut inside the fields", sound.substr(0, 10), false},
+    };
+    for (const Case& c : cases) {
+        ProcessView view;
+        EXPECT_EQ(readProcessPayload(c.payload, view), c.accepted) << c.what;
+        std::string frame;
+        frames::appendRecords(frame, 1, recordsOf({{kChangeProcess, c.payload}, {kChangeAdded, "a"}}));
+        std::uint32_t watch = 0;
+        std::string_view records;
+        std::size_t count = 0;
+        EXPECT_EQ(frames::readRecords(onlyFrame(frame).payload, watch, records, count), c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(count, 1U) << c.what << ": process records are not changes";
+        }
+    }
+    // Nothing may come between an old name and its new name.
+    std::string frame;
+    frames::appendRecords(frame, 1,
+                          recordsOf({{kChangeRenamedOldName, "a"}, {kChangeProcess, processPayload(known(5, 14), "touch/usr/bin/touch")},
+                                     {kChangeRenamedNewName, "b"}}));
+    std::uint32_t watch = 0;
+    std::string_view records;
+    std::size_t count = 0;
+    EXPECT_FALSE(frames::readRecords(onlyFrame(frame).payload, watch, records, count));
 }
 
 TEST(WatcherFramesTest, PayloadsOfTheWrongSizeOrValuesAreRefused)

@@ -375,8 +375,8 @@ TEST_F(X11BackendTest, OneCopyHoldsTheClaimAndAnotherHandsItAMessageWithTheUsers
         WindowParams params;
         NativeWindow* own = d->createWindow(params, &quiet);
         outcome.holder = d->claimRunningCopy(*own, false);
-        outcome.handed = d->sendToProcessWindow(outcome.holder, kHandOver, 3000, 4242);
-        outcome.refused = !d->sendToProcessWindow(outcome.holder, kNotAccepted, 3000, 0);
+        outcome.handed = d->sendToProcessWindow(outcome.holder, kHandOver, 3000, 4242, 0xFEDCBA98u);
+        outcome.refused = !d->sendToProcessWindow(outcome.holder, kNotAccepted, 3000, 0, 0);
         // A copy whose first did not answer takes the place over.
         outcome.afterTakeOver = d->claimRunningCopy(*own, true);
         outcome.second = x11::nativeHandle(*own);
@@ -397,8 +397,10 @@ TEST_F(X11BackendTest, OneCopyHoldsTheClaimAndAnotherHandsItAMessageWithTheUsers
     EXPECT_TRUE(outcome.refused);
     EXPECT_EQ(outcome.afterTakeOver, 0u);
     ASSERT_EQ(p.of(kHandOver).size(), 1u);
-    // The one number another process passes is the user's time stamp.
+    // The two numbers another process passes: the user's time stamp, and the sender's detail
+    // (all of its 32 bits).
     EXPECT_EQ(p.of(kHandOver)[0].wParam, 4242u);
+    EXPECT_EQ(p.of(kHandOver)[0].lParam, static_cast<LParam>(0xFEDCBA98u));
     EXPECT_TRUE(p.of(kNotAccepted).empty());
     // ...until it ends: its claim ends with its connection.
     settle();
@@ -419,7 +421,7 @@ TEST_F(X11BackendTest, AHandOverToACopyThatDoesNotAnswerGivesUpInTime)
     std::thread other([&] {
         d = x11::windowSystem().openDisplay(nullptr);
         const auto start = std::chrono::steady_clock::now();
-        handed = d->sendToProcessWindow(x11::nativeHandle(*first), kHandOver, 500, 0);
+        handed = d->sendToProcessWindow(x11::nativeHandle(*first), kHandOver, 500, 0, 0);
         tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         d.reset();
     });

@@ -84,9 +84,9 @@ void OutgoingFrames::addFixed(std::string frame, Clock::time_point now)
 void OutgoingFrames::addDroppable(std::string frame, std::uint32_t watch, Clock::time_point now)
 {
     Entry entry{std::move(frame), watch, Kind::Droppable, 0};
-    if (!m_stalled && m_bytes + costOf(entry) > m_limit)
+    if (!m_reader.stalled() && m_bytes + costOf(entry) > m_limit)
         dropOldest(costOf(entry), now);
-    if (m_stalled || m_bytes + costOf(entry) > m_limit) {
+    if (m_reader.stalled() || m_bytes + costOf(entry) > m_limit) {
         const std::uint64_t count = changesIn(entry.bytes);
         m_droppedCount += count;
         noteLoss(watch, count, now);
@@ -100,7 +100,7 @@ void OutgoingFrames::add(Entry entry, Clock::time_point now)
 {
     // Nothing was owed before: the program's time to take it starts now.
     if (m_entries.empty())
-        m_lastProgress = now;
+        m_reader.startOwing(now);
     m_bytes += costOf(entry);
     if (entry.kind != Kind::Droppable)
         m_fixedBytes += costOf(entry);
@@ -158,7 +158,7 @@ void OutgoingFrames::noteLoss(std::uint32_t watch, std::uint64_t count, Clock::t
     m_bytes += costOf(notice);
     m_fixedBytes += costOf(notice);
     if (m_entries.empty())
-        m_lastProgress = now;
+        m_reader.startOwing(now);
     m_openNotices.emplace_back(watch, m_entries.insert(firstDroppable(), std::move(notice)));
 }
 
@@ -181,10 +181,8 @@ OutgoingFrames::Sent OutgoingFrames::send(int channel, Clock::time_point now)
                 continue;
             return errno == EAGAIN || errno == EWOULDBLOCK ? Sent::Waiting : Sent::Failed;
         }
-        if (wrote > 0) {
-            m_lastProgress = now;
-            m_stalled = false;
-        }
+        if (wrote > 0)
+            m_reader.tookSome(now);
         std::size_t taken = static_cast<std::size_t>(wrote);
         while (taken > 0) {
             Entry& front = m_entries.front();
@@ -209,17 +207,14 @@ OutgoingFrames::Sent OutgoingFrames::send(int channel, Clock::time_point now)
 
 void OutgoingFrames::checkStall(Clock::time_point now)
 {
-    if (m_stalled || m_entries.empty() || now - m_lastProgress < kStallTime)
+    if (!m_reader.check(!m_entries.empty(), now))
         return;
-    m_stalled = true;
     dropOldest(std::numeric_limits<std::size_t>::max() / 2, now);
 }
 
 std::optional<OutgoingFrames::Clock::time_point> OutgoingFrames::stallDeadline() const
 {
-    if (m_stalled || m_entries.empty())
-        return std::nullopt;
-    return m_lastProgress + kStallTime;
+    return m_reader.deadline(!m_entries.empty());
 }
 
 }  // namespace s::platform::linux_impl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ReaderStall.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::size_t kDefaultLimit = std::size_t{32} << 20;
-    static constexpr Clock::duration kStallTime = std::chrono::seconds(2);
+    static constexpr Clock::duration kStallTime = base::ReaderStall::kDefaultStallTime;
 
     explicit OutgoingFrames(std::size_t limit = kDefaultLimit);
 
@@ -54,7 +56,7 @@ public:
     std::optional<Clock::time_point> stallDeadline() const;
 
     bool empty() const { return m_entries.empty(); }
-    bool stalled() const { return m_stalled; }
+    bool stalled() const { return m_reader.stalled(); }
     // What is queued, counted with the cost of holding it.
     std::size_t bytes() const { return m_bytes; }
     // Of that, the helper's own frames.
@@ -92,8 +94,7 @@ private:
     std::size_t m_fixedBytes = 0;
     // Loss notices not yet begun to be sent, by watch: later drops add to their count.
     std::vector<std::pair<std::uint32_t, Entries::iterator>> m_openNotices;
-    Clock::time_point m_lastProgress{};
-    bool m_stalled = false;
+    base::ReaderStall m_reader{kStallTime};
     std::uint64_t m_droppedCount = 0;
     std::vector<std::string> m_spare;
 };

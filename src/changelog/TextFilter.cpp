@@ -1,0 +1,81 @@
+#include "changelog/TextFilter.h"
+
+#include "changelog/FoldedText.h"
+#include "changelog/Wildcard.h"
+
+namespace s::file::gui::dialogs::fileaccess {
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The text cut to at most limit bytes, not inside a UTF-8 sequence.
+std::string_view cutAt(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+TextFilter::TextFilter(std::string_view text) : m_text(cutAt(text, kMaxBytes))
+{
+    const std::string_view all = m_text;
+    std::size_t at = 0;
+    while (at < all.size()) {
+        while (at < all.size() && isSpace(all[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < all.size() && !isSpace(all[end]))
+            ++end;
+        std::string_view raw = all.substr(at, end - at);
+        at = end;
+        if (raw.empty())
+            continue;
+        Word word;
+        if (raw.front() == '-') {
+            word.negated = true;
+            raw.remove_prefix(1);
+        }
+        if (raw.empty())
+            continue;
+        word.wildcard = hasWildcard(raw);
+        word.text = folded(raw);
+        m_anyWildcard = m_anyWildcard || word.wildcard;
+        m_anyPlain = m_anyPlain || !word.wildcard;
+        m_words.push_back(std::move(word));
+    }
+}
+
+bool TextFilter::matches(const MatchSubject& subject) const
+{
+    if (m_words.empty())
+        return true;
+    if (m_anyPlain) {
+        m_path.clear();
+        appendFolded(m_path, subject.path);
+        m_program.clear();
+        appendFolded(m_program, subject.program);
+    }
+    if (m_anyWildcard) {
+        m_name.clear();
+        appendFolded(m_name, subject.name);
+    }
+    for (const Word& word : m_words) {
+        const bool found = word.wildcard ? matchesWildcard(word.text, m_name)
+                                         : m_path.find(word.text) != std::string::npos ||
+                                               m_program.find(word.text) != std::string::npos;
+        if (found == word.negated)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

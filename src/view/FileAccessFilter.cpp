@@ -1,0 +1,191 @@
+// The main view's filter box, its shown/logged count and the exclusions, on the window's thread
+// (but countsCycled, on the refresh task's).
+#include "changelog/LineText.h"
+#include "gui/component/Box.h"
+#include "gui/component/Window.h"
+#include "gui/list/Record.h"
+#include "gui/listbox/ListBox2.h"
+#include "gui/menu/PopupMenu.h"
+#include "gui/status/StatusBar.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextField.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
+#include "settings/IMappedData.h"
+#include "view/ExclusionSettings.h"
+#include "view/ExclusionsWindow.h"
+#include "view/FileAccess.h"
+#include "view/FileAccessMenus.h"
+#include "view/RefreshTask.h"
+
+#include <algorithm>
+
+namespace s::file::gui::dialogs::fileaccess {
+
+namespace win = ::s::gui::win;
+namespace text = lang::text;
+
+namespace {
+
+constexpr std::string_view kCountsEvent = "UpdateShownCount";
+
+// The caption with each "{name}" replaced by its value.
+std::string filledIn(std::string caption, std::string_view name, std::int64_t value)
+{
+    const std::string key = "{" + std::string(name) + "}";
+    const std::size_t at = caption.find(key);
+    if (at != std::string::npos)
+        caption.replace(at, key.size(), std::to_string(value));
+    return caption;
+}
+
+}  // namespace
+
+void FileAccess::filterTextChanged()
+{
+    m_filters->setText(m_filterField->getText());
+    m_task->wake();
+    showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
+}
+
+void FileAccess::focusFilter()
+{
+    m_window->setFocus(m_filterField);
+    m_filterField->selectAll();
+}
+
+void FileAccess::clearFilter()
+{
+    if (m_filterField->getText().empty())
+        return;
+    m_filterField->setText("");
+    filterTextChanged();
+}
+
+bool FileAccess::isFilterOn() const
+{
+    const auto off = [](const win::CheckBox* box) { return !box->isChecked(); };
+    return !TextFilter(m_filterField->getText()).empty() || std::any_of(m_kindBoxes.begin(), m_kindBoxes.end(), off) ||
+           std::any_of(m_driveBoxes.begin(), m_driveBoxes.end(), off);
+}
+
+void FileAccess::countsCycled(const ChangeLog::Counts& counts)
+{
+    const std::int64_t now[3] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog),
+                                 static_cast<std::int64_t>(m_exclusions.excludedCount())};
+    if (std::equal(now, now + 3, m_sentCounts))
+        return;
+    std::copy(now, now + 3, m_sentCounts);
+    m_window->sendEvent(kCountsEvent, now[0], now[1], now[2]);
+}
+
+void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded)
+{
+    m_shownCounts[0] = inList;
+    m_shownCounts[1] = inLog;
+    m_shownCounts[2] = excluded;
+    lang::Localizer& localizer = *m_setup.localizer;
+    std::string label;
+    if (isFilterOn())
+        label = filledIn(filledIn(localizer.getText(text::kStatusShown), "shown", inList), "logged", inLog);
+    if (excluded > 0) {
+        if (!label.empty())
+            label += " \u00B7 ";
+        label += filledIn(localizer.getText(text::kStatusExcluded), "excluded", excluded);
+    }
+    if (m_shownLabel->setText(label))
+        m_statusBar->relayout();
+}
+
+bool FileAccess::takeCountsEvent()
+{
+    if (m_window->getEventName() != kCountsEvent)
+        return false;
+    showCounts(m_window->getEventValue1().number(), m_window->getEventValue2().number(),
+               m_window->getEventValue3().number());
+    return true;
+}
+
+void FileAccess::readExclusions()
+{
+    m_storedExclusions =
+        fileaccess::readExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup));
+    std::vector<Exclusion> rules = m_storedExclusions;
+    for (const Exclusion& rule : m_setup.exclusions)
+        addExclusion(rules, rule);
+    m_exclusions.set(std::move(rules));
+}
+
+void FileAccess::setStoredExclusions(std::vector<Exclusion> rules)
+{
+    m_storedExclusions = std::move(rules);
+    storeExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup), m_storedExclusions);
+    std::vector<Exclusion> inForce = m_storedExclusions;
+    for (const Exclusion& rule : m_setup.exclusions)
+        addExclusion(inForce, rule);
+    m_exclusions.set(std::move(inForce));
+    if (m_exclusionsWindow)
+        m_exclusionsWindow->setRules(m_storedExclusions);
+}
+
+void FileAccess::prepareListMenu()
+{
+    // The rules the first selected change offers; the pattern shows in the item's caption.
+    const std::vector<std::string> paths = selectedPaths();
+    Exclusion folder;
+    Exclusion extension;
+    const bool hasFolder = !paths.empty() && folderExclusionOf(paths.front(), folder);
+    const bool hasExtension = !paths.empty() && extensionExclusionOf(paths.front(), extension);
+    m_listMenu->setItemEnabled(kExcludeFolderCommand, hasFolder);
+    m_listMenu->setItemEnabled(kExcludeFilesLikeCommand, hasExtension);
+    std::string caption = m_setup.localizer->getText(text::kMenuExcludeFilesLike);
+    const std::size_t at = caption.find("{pattern}");
+    if (at != std::string::npos)
+        caption.replace(at, 9, hasExtension ? escaped(extension.text) : std::string("*.*"));
+    // A caption of its own, made again in the current language at each showing.
+    m_listMenu->setItemTextId(kExcludeFilesLikeCommand, -1);
+    m_listMenu->setItemText(kExcludeFilesLikeCommand, caption);
+    // The records do not know the program yet.
+    m_listMenu->setItemEnabled(kExcludeProgramCommand, false);
+}
+
+void FileAccess::excludeFolders()
+{
+    excludeSelected(kExcludeFolderCommand);
+}
+
+void FileAccess::excludeFilesLike()
+{
+    excludeSelected(kExcludeFilesLikeCommand);
+}
+
+void FileAccess::excludeSelected(int command)
+{
+    const std::vector<std::string> paths = selectedPaths();
+    if (paths.empty())
+        return;
+    std::vector<Exclusion> rules = m_storedExclusions;
+    bool added = false;
+    for (const std::string& path : paths) {
+        Exclusion rule;
+        const bool made = command == kExcludeFolderCommand ? folderExclusionOf(path, rule)
+                                                           : command == kExcludeFilesLikeCommand &&
+                                                                 extensionExclusionOf(path, rule);
+        added = (made && addExclusion(rules, std::move(rule))) || added;
+    }
+    if (added)
+        setStoredExclusions(std::move(rules));
+}
+
+void FileAccess::showExclusions()
+{
+    if (!m_exclusionsWindow) {
+        m_exclusionsWindow = std::make_unique<ExclusionsWindow>(
+            *m_setup.localizer, m_setup.skinner,
+            [this](std::vector<Exclusion> rules) { setStoredExclusions(std::move(rules)); });
+    }
+    m_exclusionsWindow->show(*m_window, m_storedExclusions);
+}
+
+}  // namespace s::file::gui::dialogs::fileaccess

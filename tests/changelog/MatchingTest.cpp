@@ -1,0 +1,235 @@
+// The filter box's rules, the name wildcards and the exclusions, as tables of cases.
+#include "changelog/Exclusions.h"
+#include "changelog/FoldedText.h"
+#include "changelog/LineText.h"
+#include "changelog/TextFilter.h"
+#include "changelog/Wildcard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+using Kind = fa::Exclusion::Kind;
+
+TEST(FoldedText, FoldsEveryScriptAndKeepsBytesThatAreNotUtf8)
+{
+    EXPECT_EQ(fa::folded("ReadMe.TXT"), "readme.txt");
+    EXPECT_EQ(fa::folded("\xC3\x84RGER"), "\xC3\xA4rger");         // Ärger
+    EXPECT_EQ(fa::folded("\xD0\x9C\xD0\x98\xD0\xA0"), "\xD0\xBC\xD0\xB8\xD1\x80");  // МИР
+    EXPECT_EQ(fa::folded("A\xFF\xC3"), "a\xFF\xC3");
+}
+
+TEST(Wildcard, StarsAndQuestionMarksOnWholeNames)
+{
+    const struct {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } cases[] = {
+        {"*.tmp", "a.tmp", true},
+        {"*.tmp", ".tmp", true},
+        {"*.tmp", "a.tmp.bak", false},
+        {"*.tmp", "atmp", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"a?c", "a\xC3\xA4" "c", true},  // one character of two bytes
+        {"a?c", "a\xFF" "c", true},      // one stray byte
+        {"*", "", true},
+        {"?", "", false},
+        {"*a*b*c*", "xxaxxbxxcxx", true},
+        {"*a*b*c*", "xxaxxcxxbxx", false},
+        {"core", "core", true},
+        {"core", "core.1", false},
+        {"**x", "x", true},
+        {"*[*", "a[b", true},  // brackets are plain characters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::matchesWildcard(c.pattern, c.text), c.matches) << c.pattern << " on " << c.text;
+}
+
+TEST(Wildcard, ManyStarsOnALongNameStayFast)
+{
+    const std::string pattern = std::string(2000, '*') + "b";
+    const std::string text(255, 'a');
+    EXPECT_FALSE(fa::matchesWildcard(pattern, text));
+}
+
+TEST(TextFilter, WordsNegationsAndWildcardsWithoutRegardToCase)
+{
+    const fa::MatchSubject report{"/home/u/Docs/Report.PDF", "Report.PDF", "evince"};
+    const fa::MatchSubject cache{"/home/u/.cache/thumb.png", "thumb.png", ""};
+    const fa::MatchSubject greek{"/srv/\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1/x", "x", ""};  // Αθήνα
+    const struct {
+        const char* text;
+        const fa::MatchSubject* subject;
+        bool matches;
+    } cases[] = {
+        {"", &report, true},
+        {"   ", &report, true},
+        {"report", &report, true},
+        {"REPORT", &report, true},
+        {"docs report", &report, true},
+        {"docs cache", &report, false},
+        {"-cache", &report, true},
+        {"-cache", &cache, false},
+        {"evince", &report, true},    // the program's name
+        {"-evince", &report, false},
+        {"*.pdf", &report, true},     // a wildcard is on the file name only
+        {"*.pdf", &cache, false},
+        {"home*", &report, false},    // ... not on the path
+        {"-*.png", &cache, false},
+        {"-*.png", &report, true},
+        {"rep?rt.pdf", &report, true},
+        {"-", &report, true},         // a word being typed asks nothing
+        {"- -", &cache, true},
+        {"*", &report, true},
+        {"\xCE\xB1\xCE\xB8\xCE\x89\xCE\x9D\xCE\x91", &greek, true},  // αθΉΝΑ
+        {"u/docs", &report, true},
+        {"\xFF", &report, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::TextFilter(c.text).matches(*c.subject), c.matches) << "'" << c.text << "' on " << c.subject->path;
+}
+
+TEST(TextFilter, AHugePasteIsCutOnACharacterBoundary)
+{
+    std::string text;
+    for (int i = 0; i < 100000 / 2; ++i)
+        text += "\xC3\xA9";  // é, two bytes each
+    const fa::TextFilter filter(text);
+    EXPECT_LE(filter.text().size(), fa::TextFilter::kMaxBytes);
+    EXPECT_EQ(filter.text().size() % 2, 0u);
+    EXPECT_FALSE(filter.matches({"/a/b", "b", ""}));
+    // The same words with other spaces are the same rules.
+    EXPECT_TRUE(fa::TextFilter("a  -b") == fa::TextFilter(" a -b "));
+    EXPECT_FALSE(fa::TextFilter("a") == fa::TextFilter("-a"));
+}
+
+TEST(ExclusionPattern, FoldersNamesAndWhatIsRefused)
+{
+    const struct {
+        const char* pattern;
+        bool ok;
+        Kind kind;
+        const char* text;  // the rule, or a word of the error
+    } cases[] = {
+        {"/home/u/.cache", true, Kind::Folder, "/home/u/.cache"},
+        {"/home//u/.cache/", true, Kind::Folder, "/home/u/.cache"},
+        {"*.tmp", true, Kind::Name, "*.tmp"},
+        {"core", true, Kind::Name, "core"},
+        {"", false, Kind::Folder, "empty"},
+        {"u/.cache", false, Kind::Folder, "relative"},
+        {"./x", false, Kind::Folder, "relative"},
+        {"/home/../etc", false, Kind::Folder, ".."},
+        {"/", false, Kind::Folder, "every change"},
+        {"//", false, Kind::Folder, "every change"},
+        {"*", false, Kind::Folder, "every change"},
+    };
+    for (const auto& c : cases) {
+        fa::Exclusion rule;
+        std::string error;
+        ASSERT_EQ(fa::parseExclusionPattern(c.pattern, rule, error), c.ok) << c.pattern << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(rule.kind, c.kind) << c.pattern;
+            EXPECT_EQ(rule.text, c.text);
+        } else {
+            EXPECT_NE(error.find(c.text), std::string::npos) << c.pattern << ": " << error;
+        }
+    }
+    fa::Exclusion rule;
+    std::string error;
+    EXPECT_FALSE(fa::parseExclusionPattern(std::string("/a\0b", 4), rule, error));
+    EXPECT_NE(error.find("NUL"), std::string::npos);
+    EXPECT_FALSE(fa::parseExclusionPattern("/" + std::string(fa::kMaxExclusionBytes, 'a'), rule, error));
+    EXPECT_NE(error.find("longer"), std::string::npos);
+    EXPECT_TRUE(fa::parseExcludedProgram("firefox-bin", rule, error));
+    EXPECT_EQ(rule, (fa::Exclusion{Kind::Program, "firefox-bin"}));
+    EXPECT_FALSE(fa::parseExcludedProgram("/usr/bin/ls", rule, error));
+    EXPECT_FALSE(fa::parseExcludedProgram("", rule, error));
+}
+
+TEST(ExclusionSet, FoldersBelowNamesAndPrograms)
+{
+    const fa::ExclusionSet set({
+        {Kind::Folder, "/home/u/.cache"},
+        {Kind::Folder, "/home/u/.cache/sub"},  // adds nothing
+        {Kind::Folder, "/var/log"},
+        {Kind::Folder, "/a/b"},
+        {Kind::Name, "*.TMP"},
+        {Kind::Name, "*~"},
+        {Kind::Name, "core"},
+        {Kind::Name, "#*#"},
+        {Kind::Name, "*.\xC3\x84"},  // *.Ä: a last byte that is not ASCII
+        {Kind::Name, "?*-draft.*"},
+        {Kind::Program, "updatedb"},
+    });
+    const struct {
+        const char* path;
+        const char* program;
+        bool excluded;
+    } cases[] = {
+        {"/home/u/.cache", "", true},
+        {"/home/u/.cache/x/y", "", true},
+        {"/home/u/.cache/sub/z", "", true},
+        {"/home/u/.cachet", "", false},
+        {"/home/u/.cach", "", false},
+        {"/home/u", "", false},
+        {"/var/log/syslog", "", true},
+        {"/var/logs/x", "", false},
+        {"/a/b", "", true},
+        {"/a/b-c/x", "", false},  // '-' sorts before '/'
+        {"/a/b/c", "", true},
+        {"/a/b.c", "", false},
+        {"/srv/x.tmp", "", true},
+        {"/srv/x.Tmp", "", true},
+        {"/srv/x.tmpl", "", false},
+        {"/srv/notes~", "", true},
+        {"/srv/core", "", true},
+        {"/srv/core.1", "", false},
+        {"/srv/#draft#", "", true},
+        {"/srv/#draft", "", false},
+        {"/srv/x.\xC3\xA4", "", true},
+        {"/srv/x.a", "", false},
+        {"/srv/My-draft.ODT", "", true},
+        {"/srv/-draft.odt", "", false},
+        {"/srv/draft", "updatedb", true},
+        {"/srv/draft", "updatedb2", false},
+        {"/srv/draft", "", false},
+        {"/", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(set.excludes(c.path, c.program), c.excluded) << c.path << " by '" << c.program << "'";
+}
+
+TEST(Exclusions, RulesSwapWhileCountingStaysWithTheCaller)
+{
+    fa::Exclusions exclusions;
+    EXPECT_FALSE(exclusions.excludes("/tmp/x.tmp", ""));
+    exclusions.set({{Kind::Name, "*.tmp"}});
+    EXPECT_TRUE(exclusions.excludes("/tmp/x.tmp", ""));
+    EXPECT_EQ(exclusions.rules().size(), 1u);
+    exclusions.countExcluded(3);
+    exclusions.set({});
+    EXPECT_FALSE(exclusions.excludes("/tmp/x.tmp", ""));
+    EXPECT_EQ(exclusions.excludedCount(), 3u);
+}
+
+TEST(LineText, EscapedTextsReadBack)
+{
+    const std::string texts[] = {"plain", "tab\there", "new\nline", "back\\slash", "\xFF\x01 bytes",
+                                 "\xE2\x80\xAE" "bidi", ""};
+    for (const std::string& text : texts) {
+        std::string back;
+        ASSERT_TRUE(fa::unescape(fa::escaped(text), back)) << text;
+        EXPECT_EQ(back, text);
+    }
+    std::string out;
+    for (const char* bad : {"\\", "\\q", "\\x4", "\\xzz"})
+        EXPECT_FALSE(fa::unescape(bad, out)) << bad;
+}
+
+}  // namespace
