@@ -17,7 +17,7 @@ namespace s::platform::x11 {
 // of kLargestCopiedPresent pixels or fewer is copied with XPutImage even over shared memory.
 class BackBuffer {
 public:
-    static constexpr long long kLargestCopiedPresent = 64 * 1024;
+    static constexpr long long kLargestCopiedPresent = 16 * 1024;
 
     // Null when no buffer of this size can be made.
     static std::unique_ptr<BackBuffer> make(::Display* x, Visual* visual, int depth, int width, int height, bool allowShm);
