@@ -13,12 +13,13 @@ constexpr std::string_view kStyle =
     "<STYLE TYPE=\"text/css\">table{border-collapse: collapse;}td{font-size: 14px;white-space: nowrap;"
     "padding-top: 3px;padding-right: 5px;padding-bottom: 3px;padding-left: 5px;border: 1px solid #aaaaaa;}</STYLE>";
 
-// Each cell is a paragraph of its own with its own direction, as in the list: names, folders and
-// extensions read left to right, the other texts and the headers by their first letter. A
-// right-to-left name cannot move its neighbours.
-constexpr std::array<std::string_view, kLogCellCount> kRowCellOpenings = {
-    "<td dir=\"auto\">", "<td dir=\"auto\">", "<td dir=\"ltr\">",
-    "<td dir=\"auto\">", "<td dir=\"ltr\">",  "<td dir=\"ltr\">"};
+// Each cell is a paragraph of its own with its own direction, as in the list: the columns that
+// read left to right (names, folders, extensions, programs) say so, the other texts and the
+// headers go by their first letter. A right-to-left name cannot move its neighbours.
+std::string_view rowCellOpening(std::size_t column)
+{
+    return changeColumnTable()[column].leftToRight ? "<td dir=\"ltr\">" : "<td dir=\"auto\">";
+}
 
 void appendHeaderCells(std::string& line, const LogCells& cells)
 {
@@ -35,7 +36,7 @@ void appendRowCells(std::string& line, const LogCells& cells)
 {
     line += "<tr>";
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        line += kRowCellOpenings[i];
+        line += rowCellOpening(i);
         appendHtmlName(line, cells[i]);
         line += "</td>";
     }

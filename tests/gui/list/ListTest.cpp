@@ -226,11 +226,11 @@ TEST_F(ThreeColumns, CellTextsFollowTheirValueAndAFullRowRefusesMoreCells)
         EXPECT_TRUE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(i), &cleaner, integerText)));
     // The cells moved into the row: nothing was released on the way.
     EXPECT_EQ(cleaner.released, 0);
-    // A seventh cell is refused, its value released rather than leaked.
-    EXPECT_FALSE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(6), &cleaner, integerText)));
+    // One cell more is refused, its value released rather than leaked.
+    EXPECT_FALSE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(lb::Record::kCellRoom), &cleaner, integerText)));
     EXPECT_EQ(cleaner.released, 1);
-    EXPECT_EQ(row->getCellCount(), 6u);
-    EXPECT_EQ(row->getCell(6), nullptr);
+    EXPECT_EQ(row->getCellCount(), static_cast<std::size_t>(lb::Record::kCellRoom));
+    EXPECT_EQ(row->getCell(lb::Record::kCellRoom), nullptr);
 
     lb::SubRecord& cell = *row->getCell(3);
     EXPECT_EQ(cell.getText(), "3");
@@ -243,7 +243,7 @@ TEST_F(ThreeColumns, CellTextsFollowTheirValueAndAFullRowRefusesMoreCells)
     EXPECT_EQ(buffer, "4");
 
     s::thread::giveBack(row);
-    EXPECT_EQ(cleaner.released, 8);
+    EXPECT_EQ(cleaner.released, lb::Record::kCellRoom + 2);
 }
 
 }  // namespace
