@@ -1,7 +1,7 @@
 #include "changelog/Exclusions.h"
 
 #include "changelog/FoldedText.h"
-#include "changelog/Wildcard.h"
+#include "foundation/Wildcard.h"
 
 #include <algorithm>
 
@@ -159,8 +159,8 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
         case Exclusion::Kind::Name: {
             std::string pattern = folded(rule.text);
             const std::string_view rest = std::string_view(pattern).substr(pattern.empty() ? 0 : 1);
-            const bool plain = !hasWildcard(pattern);
-            if (plain || (pattern.front() == '*' && !hasWildcard(rest))) {
+            const bool plain = !base::hasWildcard(pattern);
+            if (plain || (pattern.front() == '*' && !base::hasWildcard(rest))) {
                 const unsigned char last = pattern.size() > (plain ? 0 : 1) ? foldedAscii(pattern.back()) : 0;
                 if (last == 0)
                     m_anyLastByte = true;
@@ -169,7 +169,7 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
             }
             if (plain) {
                 m_names.insert(std::move(pattern));
-            } else if (pattern.front() == '*' && !hasWildcard(rest)) {
+            } else if (pattern.front() == '*' && !base::hasWildcard(rest)) {
                 auto group = std::find_if(m_suffixes.begin(), m_suffixes.end(),
                                           [&](const Suffixes& s) { return s.length == rest.size(); });
                 if (group == m_suffixes.end()) {
@@ -252,7 +252,7 @@ bool ExclusionSet::excludesName(std::string_view name) const
         }
     }
     for (const Wildcard& wildcard : m_wildcards) {
-        if (mayMatch(wildcard) && matchesWildcard(wildcard.pattern, text))
+        if (mayMatch(wildcard) && base::matchesWildcard(wildcard.pattern, text))
             return true;
     }
     return false;

@@ -17,7 +17,7 @@ struct Exclusion {
     enum class Kind {
         // An absolute folder, without a trailing '/': the folder and everything below it.
         Folder,
-        // A wildcard on the file name (see matchesWildcard), without regard to case.
+        // A wildcard on the file name (see base::matchesWildcard), without regard to case.
         Name,
         // The name of the program that made the change, exactly.
         Program,

@@ -5,29 +5,6 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-namespace {
-
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
-}  // namespace
-
 void appendFolded(std::string& out, std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
@@ -44,7 +21,7 @@ void appendFolded(std::string& out, std::string_view text)
             ++at;
             continue;
         }
-        appendUtf8(out, ::s::gui::listbox2::foldCase(code));
+        base::appendUtf8(out, ::s::gui::listbox2::foldCase(code));
         at += length;
     }
 }

@@ -1,7 +1,7 @@
 #include "changelog/TextFilter.h"
 
 #include "changelog/FoldedText.h"
-#include "changelog/Wildcard.h"
+#include "foundation/Wildcard.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -46,7 +46,7 @@ TextFilter::TextFilter(std::string_view text) : m_text(cutAt(text, kMaxBytes))
         }
         if (raw.empty())
             continue;
-        word.wildcard = hasWildcard(raw);
+        word.wildcard = base::hasWildcard(raw);
         word.text = folded(raw);
         m_anyWildcard = m_anyWildcard || word.wildcard;
         m_anyPlain = m_anyPlain || !word.wildcard;
@@ -69,7 +69,7 @@ bool TextFilter::matches(const MatchSubject& subject) const
         appendFolded(m_name, subject.name);
     }
     for (const Word& word : m_words) {
-        const bool found = word.wildcard ? matchesWildcard(word.text, m_name)
+        const bool found = word.wildcard ? base::matchesWildcard(word.text, m_name)
                                          : m_path.find(word.text) != std::string::npos ||
                                                m_program.find(word.text) != std::string::npos;
         if (found == word.negated)

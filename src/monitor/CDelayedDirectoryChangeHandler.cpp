@@ -2,7 +2,7 @@
 
 #include "monitor/CDelayedNotificationThread.h"
 #include "monitor/DelayedNotification.h"
-#include "monitor/PatternMatch.h"
+#include "foundation/Wildcard.h"
 #include "platform/ErrorCodes.h"
 
 #include <algorithm>
@@ -155,7 +155,7 @@ bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, con
 bool CDelayedDirectoryChangeHandler::patternsAccept(const std::string& path, std::size_t offset) const
 {
     const std::string_view tested = std::string_view(path).substr(std::min(offset, path.size()));
-    const auto matches = [tested](const std::string& pattern) { return s::monitor::matchesPattern(tested, pattern); };
+    const auto matches = [tested](const std::string& pattern) { return s::base::matchesWildcard(pattern, tested); };
     if (!m_includePatterns.empty() && std::none_of(m_includePatterns.begin(), m_includePatterns.end(), matches))
         return false;
     return std::none_of(m_excludePatterns.begin(), m_excludePatterns.end(), matches);

@@ -15,25 +15,6 @@ void appendUnit(char16_t unit, win::Bytes& out)
     out.push_back(static_cast<std::uint8_t>(unit >> 8));
 }
 
-void appendUtf8(char32_t code, std::string& out)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 std::size_t unitCount(std::span<const std::uint8_t> data)
 {
     return data.size() / 2;
@@ -96,13 +77,13 @@ std::string textOfUtf16(std::span<const std::uint8_t> data)
             break;
         if (isHigh(unit) && i + 1 < count && isLow(unitAt(data, i + 1))) {
             char16_t low = unitAt(data, ++i);
-            appendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00), text);
+            base::appendUtf8(text, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00));
         } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {
             text.push_back(static_cast<char>(unit - kEscapedByteBase));
         } else if (isHigh(unit) || isLow(unit)) {
-            appendUtf8(kReplacement, text);
+            base::appendUtf8(text, kReplacement);
         } else {
-            appendUtf8(unit, text);
+            base::appendUtf8(text, unit);
         }
     }
     return text;

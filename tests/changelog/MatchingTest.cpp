@@ -3,7 +3,7 @@
 #include "changelog/FoldedText.h"
 #include "changelog/LineText.h"
 #include "changelog/TextFilter.h"
-#include "changelog/Wildcard.h"
+#include "foundation/Wildcard.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,14 @@ TEST(Wildcard, StarsAndQuestionMarksOnWholeNames)
         {"*[*", "a[b", true},  // brackets are plain characters
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fa::matchesWildcard(c.pattern, c.text), c.matches) << c.pattern << " on " << c.text;
+        EXPECT_EQ(s::base::matchesWildcard(c.pattern, c.text), c.matches) << c.pattern << " on " << c.text;
 }
 
 TEST(Wildcard, ManyStarsOnALongNameStayFast)
 {
     const std::string pattern = std::string(2000, '*') + "b";
     const std::string text(255, 'a');
-    EXPECT_FALSE(fa::matchesWildcard(pattern, text));
+    EXPECT_FALSE(s::base::matchesWildcard(pattern, text));
 }
 
 TEST(TextFilter, WordsNegationsAndWildcardsWithoutRegardToCase)

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::base {
 
 // Whether a pattern has a wildcard character ('*' or '?').
 bool hasWildcard(std::string_view pattern);
@@ -13,4 +13,4 @@ bool hasWildcard(std::string_view pattern);
 // case). Takes at most pattern size times text size steps, whatever the stars.
 bool matchesWildcard(std::string_view pattern, std::string_view text);
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::base

@@ -1,4 +1,4 @@
-#include "monitor/PatternMatch.h"
+#include "foundation/Wildcard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using s::monitor::matchesPattern;
+using s::base::matchesWildcard;
 
-TEST(PatternMatchTest, WildcardsMatchAsTheyShould)
+TEST(Wildcard, MatchesAsItShould)
 {
     struct Case {
         const char* text;
@@ -44,7 +44,7 @@ TEST(PatternMatchTest, WildcardsMatchAsTheyShould)
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*a*c", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchesPattern(c.text, c.pattern), c.matches) << '"' << c.text << "\" against \"" << c.pattern << '"';
+        EXPECT_EQ(matchesWildcard(c.pattern, c.text), c.matches) << '"' << c.text << "\" against \"" << c.pattern << '"';
 }
 
 }  // namespace

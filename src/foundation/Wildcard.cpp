@@ -1,8 +1,8 @@
-#include "changelog/Wildcard.h"
+#include "foundation/Wildcard.h"
 
 #include "foundation/Utf8.h"
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::base {
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace {
 std::size_t characterLength(std::string_view text, std::size_t at)
 {
     char32_t code = 0;
-    const std::size_t length = base::decodeUtf8(text, at, code);
+    const std::size_t length = decodeUtf8(text, at, code);
     return length == 0 ? 1 : length;
 }
 
@@ -52,4 +52,4 @@ bool matchesWildcard(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::base
