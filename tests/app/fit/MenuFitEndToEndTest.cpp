@@ -13,7 +13,7 @@ class MenuFitEndToEndTest : public s::testing::FitSession {};
 
 // Places in the window (900 × 600 at 20, 20).
 constexpr s::testing::Place kViewMenu{22, 17};
-constexpr s::testing::Place kLanguageItem{66, 213};
+constexpr s::testing::Place kLanguageItem{66, 239};
 // Across the Language submenu, which opens right of the View menu.
 constexpr int kSubmenuX = 319;
 constexpr int kScreenHeight = 800;
