@@ -16,9 +16,12 @@ constexpr std::string_view kStyle =
 // Each cell is a paragraph of its own with its own direction, as in the list: names, folders and
 // extensions read left to right, the other texts and the headers by their first letter. A
 // right-to-left name cannot move its neighbours.
-constexpr std::array<std::string_view, kLogCellCount> kRowCellOpenings = {
-    "<td dir=\"auto\">", "<td dir=\"auto\">", "<td dir=\"ltr\">",
-    "<td dir=\"auto\">", "<td dir=\"ltr\">",  "<td dir=\"ltr\">"};
+// The direction is the column table's (changeColumnTable()).
+std::string_view rowCellOpening(std::size_t column)
+{
+    const bool leftToRight = column < changeColumnTable().size() && changeColumnTable()[column].leftToRight;
+    return leftToRight ? "<td dir=\"ltr\">" : "<td dir=\"auto\">";
+}
 
 void appendHeaderCells(std::string& line, const LogCells& cells)
 {
@@ -35,7 +38,7 @@ void appendRowCells(std::string& line, const LogCells& cells)
 {
     line += "<tr>";
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        line += kRowCellOpenings[i];
+        line += rowCellOpening(i);
         appendHtmlName(line, cells[i]);
         line += "</td>";
     }

@@ -8,7 +8,7 @@ namespace {
 
 namespace fa = s::file::gui::dialogs::fileaccess;
 
-const fa::LogCells kHeaders = {"Time", "Change", "File Name", "Size", "Folder", "Extension"};
+const fa::LogCells kHeaders = {"Time", "Change", "File Name", "Size", "Folder", "Extension", "Process"};
 
 std::string pageLines(const std::string& page, std::size_t first)
 {
@@ -27,7 +27,7 @@ TEST(HtmlLogPage, AnEmptyListGivesTheHeadTheHeaderRowAndTheEnd)
         "14px;white-space: nowrap;padding-top: 3px;padding-right: 5px;padding-bottom: 3px;padding-left: "
         "5px;border: 1px solid #aaaaaa;}</STYLE></head><body><strong><bdi>LOG-250102-0304</bdi></strong><table>\r\n"
         "<tr><td dir=\"auto\">Time</td><td dir=\"auto\">Change</td><td dir=\"auto\">File Name</td><td dir=\"auto\">Size</td><td dir=\"auto\">Folder</td>"
-        "<td dir=\"auto\">Extension</td></tr>\r\n"
+        "<td dir=\"auto\">Extension</td><td dir=\"auto\">Process</td></tr>\r\n"
         "</table></body></html>";
     EXPECT_EQ(page.finish(), expected);
 }
@@ -35,22 +35,22 @@ TEST(HtmlLogPage, AnEmptyListGivesTheHeadTheHeaderRowAndTheEnd)
 TEST(HtmlLogPage, RowsAreOneLineEachWithTwoSpacesMadeOne)
 {
     fa::HtmlLogPage page("t", kHeaders);
-    page.addRow({"Jan 2  03:04 05", "Create +", "a  b.txt", "1.50 KB", "/home/u", ".txt"});
-    page.addRow({"Jan 2  03:04 06", ">", "three   spaces", "0 B", "/", ""});
+    page.addRow({"Jan 2  03:04 05", "Create +", "a  b.txt", "1.50 KB", "/home/u", ".txt", "touch[42]"});
+    page.addRow({"Jan 2  03:04 06", ">", "three   spaces", "0 B", "/", "", ""});
     EXPECT_EQ(page.getRowCount(), 2u);
     EXPECT_EQ(pageLines(page.finish(), 3),
               "<tr><td dir=\"auto\">Jan 2 03:04 05</td><td dir=\"auto\">Create +</td><td dir=\"ltr\">a b.txt</td><td dir=\"auto\">1.50 KB</td>"
-              "<td dir=\"ltr\">/home/u</td><td dir=\"ltr\">.txt</td></tr>\r\n"
+              "<td dir=\"ltr\">/home/u</td><td dir=\"ltr\">.txt</td><td dir=\"ltr\">touch[42]</td></tr>\r\n"
               // Two spaces become one, read from the left: three become two.
               "<tr><td dir=\"auto\">Jan 2 03:04 06</td><td dir=\"auto\">&gt;</td><td dir=\"ltr\">three  spaces</td><td dir=\"auto\">0 B</td>"
-              "<td dir=\"ltr\">/</td><td dir=\"ltr\"></td></tr>\r\n"
+              "<td dir=\"ltr\">/</td><td dir=\"ltr\"></td><td dir=\"ltr\"></td></tr>\r\n"
               "</table></body></html>");
 }
 
 TEST(HtmlLogPage, EveryTextIsEscapedSoNamesCannotAddMarkup)
 {
-    fa::HtmlLogPage page("<x>&\"", {"<T>", "C", "N", "S", "F", "E"});
-    page.addRow({"t", "Delete -", "<img src=x onerror=alert(1)>", "-", "/a&b/\"q\"", ".<b>&\""});
+    fa::HtmlLogPage page("<x>&\"", {"<T>", "C", "N", "S", "F", "E", "P"});
+    page.addRow({"t", "Delete -", "<img src=x onerror=alert(1)>", "-", "/a&b/\"q\"", ".<b>&\"", "p"});
     const std::string html = page.finish();
     EXPECT_NE(html.find("<title>&lt;x&gt;&amp;&quot;</title>"), std::string::npos);
     EXPECT_NE(html.find("<strong><bdi>&lt;x&gt;&amp;&quot;</bdi></strong>"), std::string::npos);
@@ -83,8 +83,8 @@ TEST(HtmlLogPage, TextIsMadeValidUtf8AndLineBreaksInNamesStayInTheirRow)
     }
 
     fa::HtmlLogPage page("t", kHeaders);
-    page.addRow({"t", "c", "line\nbreak", "s", "f", "e"});
-    page.addRow({"t", "c", "n", "s", "f", "e"});
+    page.addRow({"t", "c", "line\nbreak", "s", "f", "e", "p"});
+    page.addRow({"t", "c", "n", "s", "f", "e", "p"});
     const std::string html = page.finish();
     std::size_t breaks = 0;
     for (std::size_t at = 0; at < html.size(); ++at) {
@@ -101,15 +101,15 @@ TEST(HtmlLogPage, TextIsMadeValidUtf8AndLineBreaksInNamesStayInTheirRow)
 // same. The program's own texts (headers, where a language may need such a character) are not.
 TEST(HtmlLogPage, HiddenCharactersOfNamesAreWrittenAsVisibleTokens)
 {
-    fa::HtmlLogPage page("log\u202Eedoc", {"Ti\u200Cme", "C", "N", "S", "F", "E"});
-    page.addRow({"t", "c", "rtl\u202Egnp.exe", "s", "/home/\u2067x\u2069\u200B", "\xEF\xBB\xBF.exe"});
+    fa::HtmlLogPage page("log\u202Eedoc", {"Ti\u200Cme", "C", "N", "S", "F", "E", "P"});
+    page.addRow({"t", "c", "rtl\u202Egnp.exe", "s", "/home/\u2067x\u2069\u200B", "\xEF\xBB\xBF.exe", "p"});
     const std::string html = page.finish();
     EXPECT_NE(html.find("<title>log&lt;U+202E&gt;edoc</title>"), std::string::npos) << html;
     EXPECT_NE(html.find("<bdi>log&lt;U+202E&gt;edoc</bdi>"), std::string::npos) << html;
     EXPECT_NE(html.find("<td dir=\"auto\">Ti\u200Cme</td>"), std::string::npos) << "a header is the language's own text";
     EXPECT_NE(html.find("<td dir=\"ltr\">rtl&lt;U+202E&gt;gnp.exe</td><td dir=\"auto\">s</td>"
                         "<td dir=\"ltr\">/home/&lt;U+2067&gt;x&lt;U+2069&gt;&lt;U+200B&gt;</td>"
-                        "<td dir=\"ltr\">&lt;U+FEFF&gt;.exe</td></tr>"),
+                        "<td dir=\"ltr\">&lt;U+FEFF&gt;.exe</td><td dir=\"ltr\">p</td></tr>"),
               std::string::npos)
         << html;
     const std::string row = html.substr(html.find("<tr>", html.find("Ti") + 1));

@@ -871,11 +871,11 @@ namespace {
 TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
 {
     makeView();
-    const std::vector<int> order{2, 0, 1, 3, 5, 4};
+    const std::vector<int> order{2, 0, 1, 3, 6, 5, 4};
     view->list()->setColumnOrder(order);
     // The window's close request, as its close listeners hear it.
     view->onEvent(window, static_cast<int>(win::WindowEvent::Close));
-    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 6);
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 7);
     EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 2);
     EXPECT_TRUE(pumpUntil([&] { return !view->task().isRunning(); })) << "the close stops the task";
     stopView();
@@ -884,9 +884,9 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
     EXPECT_EQ(view->list()->getColumnOrder(), order);
 
     // A column dragged elsewhere is stored at once, for an end that never closes the window.
-    view->list()->setColumnOrder({5, 4, 3, 2, 1, 0});
+    view->list()->setColumnOrder({6, 5, 4, 3, 2, 1, 0});
     view->onEvent(view->list(), win::ListBox2::kColumnsReordered);
-    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 5);
+    EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 6);
 }
 
 TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)

@@ -39,14 +39,14 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
         EXPECT_TRUE(program.waitFor(expected)) << what << ": no line with '" << expected << "' in\n" << program.out();
     };
     step("create and write", [&] { s::testing::writeWhole(dir + "/notes.TXT", "hello"); },
-         "\t>\tnotes.TXT\t5 B\t" + dir + "\t.txt\n");
-    step("make a folder", [&] { fs::create_directory(dir + "/sub"); }, "\tCreate +\tsub\t-\t" + dir + "\t\n");
+         "\t>\tnotes.TXT\t5 B\t" + dir + "\t.txt\t");
+    step("make a folder", [&] { fs::create_directory(dir + "/sub"); }, "\tCreate +\tsub\t-\t" + dir + "\t\t");
     step("rename into it", [&] { fs::rename(dir + "/notes.TXT", dir + "/sub/moved.txt"); },
-         "\tRename +\tmoved.txt\t5 B\t" + dir + "/sub\t.txt\n");
+         "\tRename +\tmoved.txt\t5 B\t" + dir + "/sub\t.txt\t");
     step("a name with control characters", [&] { s::testing::writeWhole(dir + "/tab\tname\n.LOG", ""); },
-         "\tCreate +\ttab\\tname\\n.LOG\t-\t" + dir + "\t.log\n");
-    step("delete the file", [&] { fs::remove(dir + "/sub/moved.txt"); }, "\tDelete -\tmoved.txt\t-\t" + dir + "/sub\t.txt\n");
-    step("delete the folder", [&] { fs::remove(dir + "/sub"); }, "\tDelete -\tsub\t-\t" + dir + "\t\n");
+         "\tCreate +\ttab\\tname\\n.LOG\t-\t" + dir + "\t.log\t");
+    step("delete the file", [&] { fs::remove(dir + "/sub/moved.txt"); }, "\tDelete -\tmoved.txt\t-\t" + dir + "/sub\t.txt\t");
+    step("delete the folder", [&] { fs::remove(dir + "/sub"); }, "\tDelete -\tsub\t-\t" + dir + "\t\t");
 
     EXPECT_EQ(program.stop(SIGTERM), 0) << program.err();
     const std::vector<Line> lines = linesOf(program.out());
