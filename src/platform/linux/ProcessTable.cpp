@@ -169,12 +169,18 @@ bool ProcessTable::readLive(int pid, Live& live)
                 ::close(dir);
                 return false;
             }
+            // flags, the 9th: a process already on its way out (PF_EXITING) has let go of its
+            // executable and is as good as ended.
+            constexpr unsigned kExiting = 0x4;
+            unsigned flags = 0;
             for (int field = 3; field < 22 && !rest.empty(); ++field) {
                 rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+                if (field == 9)
+                    parseNumber(rest.substr(0, rest.find(' ')), flags);
                 rest.remove_prefix(std::min(rest.find(' '), rest.size()));
             }
             rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-            sound = parseNumber(rest.substr(0, rest.find(' ')), live.start);
+            sound = (flags & kExiting) == 0 && parseNumber(rest.substr(0, rest.find(' ')), live.start);
         }
     }
     int tgid = pid;
