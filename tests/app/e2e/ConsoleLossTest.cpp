@@ -342,7 +342,7 @@ TEST_P(ConsoleLosses, AFileMovedOutJustBeforeAStopIsPrintedAsRemoved)
         const auto program = start();
         ASSERT_EQ(::rename(path(name).c_str(), (outside.path() / name).c_str()), 0);
         EXPECT_EQ(program->stop(SIGTERM), 0) << program->err();
-        EXPECT_NE(program->out().find("\tDelete -\t" + name + "\t-\t" + m_root + "\t\n"), std::string::npos)
+        EXPECT_NE(program->out().find("\tDelete -\t" + name + "\t-\t" + m_root + "\t\t"), std::string::npos)
             << "trial " << trial << ":\n"
             << program->out();
     }

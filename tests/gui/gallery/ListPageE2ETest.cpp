@@ -135,7 +135,7 @@ TEST_F(ListPageE2ETest, AClickOnTheSizeHeaderReversesTheOrder)
 
 TEST_F(ListPageE2ETest, DraggingTheFolderHeaderLeftMovesItsColumn)
 {
-    EXPECT_EQ(onWindow([&] { return list().getColumnOrder(); }), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(onWindow([&] { return list().getColumnOrder(); }), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     const auto folder = headerOf(4);
     const auto change = headerOf(1);
     xdotool("mousemove --sync " + std::to_string(folder.first) + " " + std::to_string(folder.second) + " mousedown 1");
@@ -144,7 +144,7 @@ TEST_F(ListPageE2ETest, DraggingTheFolderHeaderLeftMovesItsColumn)
     xdotool("mousemove --sync " + std::to_string(change.first - 30) + " " + std::to_string(folder.second) + " mouseup 1");
     settle();
     const std::vector<int> order = onWindow([&] { return list().getColumnOrder(); });
-    EXPECT_EQ(order, (std::vector<int>{0, 4, 1, 2, 3, 5}));
+    EXPECT_EQ(order, (std::vector<int>{0, 4, 1, 2, 3, 5, 6}));
     EXPECT_EQ(onWindow([&] { return list().getHeader()->getColumnOrder(); }), order);
     shoot("list-folder-moved.png");
 }

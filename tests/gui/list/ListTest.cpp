@@ -226,11 +226,12 @@ TEST_F(ThreeColumns, CellTextsFollowTheirValueAndAFullRowRefusesMoreCells)
         EXPECT_TRUE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(i), &cleaner, integerText)));
     // The cells moved into the row: nothing was released on the way.
     EXPECT_EQ(cleaner.released, 0);
-    // A seventh cell is refused, its value released rather than leaked.
-    EXPECT_FALSE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(6), &cleaner, integerText)));
+    // One cell more than the room is refused, its value released rather than leaked.
+    constexpr auto kRoom = static_cast<std::size_t>(lb::Record::kCellRoom);
+    EXPECT_FALSE(lb::addCell(*row, lb::makeCell(lb::CellValue::ofInteger(kRoom), &cleaner, integerText)));
     EXPECT_EQ(cleaner.released, 1);
-    EXPECT_EQ(row->getCellCount(), 6u);
-    EXPECT_EQ(row->getCell(6), nullptr);
+    EXPECT_EQ(row->getCellCount(), kRoom);
+    EXPECT_EQ(row->getCell(kRoom), nullptr);
 
     lb::SubRecord& cell = *row->getCell(3);
     EXPECT_EQ(cell.getText(), "3");
@@ -243,7 +244,8 @@ TEST_F(ThreeColumns, CellTextsFollowTheirValueAndAFullRowRefusesMoreCells)
     EXPECT_EQ(buffer, "4");
 
     s::thread::giveBack(row);
-    EXPECT_EQ(cleaner.released, 8);
+    // The refused value, the replaced one, and each cell's value with the row.
+    EXPECT_EQ(cleaner.released, 2 + lb::Record::kCellRoom);
 }
 
 }  // namespace
