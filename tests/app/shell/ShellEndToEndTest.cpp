@@ -564,7 +564,7 @@ TEST_F(ShellEndToEndTest, ASettingsValueOrFileThatCannotBeUsedIsReplacedAndSaidO
          {}, "holds a size of the window MainWindow, 800 x 0, that no screen can show",
          "name=\"Height\" type=\"dword\" data=\"0\""},
         {"a column order that is no order", replaced("name=\"_1\" type=\"dword\" data=\"1\"", "name=\"_1\" type=\"dword\" data=\"0\""),
-         {}, "holds a column order (0, 0, 2, 3, 4, 5) that does not name each of the list's 6 columns once",
+         {}, "holds a column order (0, 0, 2, 3, 4, 5, 6) that does not name each of the list's 7 columns once",
          "name=\"_1\" type=\"dword\" data=\"0\""},
         {"a 2 MiB file", "<!--" + std::string(2 << 20, 'x') + "-->" + good, {},
          "bytes long, larger than any settings file of Ostrel", "xxxxxxxx", true},
