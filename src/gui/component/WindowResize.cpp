@@ -147,8 +147,12 @@ void Window::updateMinimumSize()
 {
     if (m_native == nullptr || m_kind != platform::WindowKind::TopLevel)
         return;
-    const Point minimum{m_enforceMinWidth ? std::min(getMinWidth(), kMaxSide) : 0,
-                        m_enforceMinHeight ? std::min(getMinHeight(), kMaxSide) : 0};
+    // A minimum beyond the work area would let a window manager hold the window past the
+    // screen's edge (a large scale on a small screen): the work area wins, and the content is
+    // cut at the edge rather than out of reach.
+    const Rect work = m_native->display().workArea(m_native->bounds());
+    const Point minimum{m_enforceMinWidth ? std::min({getMinWidth(), kMaxSide, work.width()}) : 0,
+                        m_enforceMinHeight ? std::min({getMinHeight(), kMaxSide, work.height()}) : 0};
     if (minimum == m_minimumSent)
         return;
     m_minimumSent = minimum;
