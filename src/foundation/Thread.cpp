@@ -1,7 +1,7 @@
 #include "foundation/Thread.h"
 
 #include "foundation/ClassPool.h"
-#include "platform/ThreadControl.h"
+#include "foundation/ThreadControl.h"
 
 #include <algorithm>
 #include <atomic>

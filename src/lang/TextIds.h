@@ -186,6 +186,10 @@ inline constexpr int kButtonRemove = 2130000;
 // The toolkit's own window texts.
 inline constexpr int kWindowAbout = 2010000000;
 inline constexpr int kWindowClose = 2010001000;
+// The buttons of a message box.
+inline constexpr int kMessageBoxOk = 2010002000;
+inline constexpr int kMessageBoxYes = 2010003000;
+inline constexpr int kMessageBoxNo = 2010004000;
 
 // Every identifier above once, in pack order.
 inline constexpr std::array kAllTextIds{
@@ -212,7 +216,7 @@ inline constexpr std::array kAllTextIds{
     kLossUnreadable, kOpenFolderFailed,
     kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
     kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume, kButtonRemove,
-    kWindowAbout, kWindowClose,
+    kWindowAbout, kWindowClose, kMessageBoxOk, kMessageBoxYes, kMessageBoxNo,
 };
 
 }  // namespace s::lang::text

@@ -1,9 +1,9 @@
 #include "monitor/CDelayedNotificationThread.h"
 
 #include "foundation/IWaitPump.h"
+#include "foundation/ThreadControl.h"
 #include "monitor/DelayedNotification.h"
 #include "platform/ErrorCodes.h"
-#include "platform/ThreadControl.h"
 
 #include <atomic>
 #include <chrono>

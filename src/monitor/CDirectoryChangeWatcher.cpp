@@ -2,13 +2,13 @@
 
 #include "foundation/IWaitPump.h"
 #include "foundation/Thread.h"
+#include "foundation/ThreadControl.h"
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/CDirWatchInfo.h"
 #include "monitor/CDirectoryChangeHandler.h"
 #include "platform/ChangeSource.h"
 #include "platform/ErrorCodes.h"
 #include "platform/EventPort.h"
-#include "platform/ThreadControl.h"
 
 #include <algorithm>
 #include <chrono>

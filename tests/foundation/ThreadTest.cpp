@@ -1,6 +1,6 @@
 #include "foundation/ClassPool.h"
 #include "foundation/Thread.h"
-#include "platform/ThreadControl.h"
+#include "foundation/ThreadControl.h"
 
 #include <gtest/gtest.h>
 

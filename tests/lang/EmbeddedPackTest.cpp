@@ -236,6 +236,9 @@ TEST_F(PackTest, EnglishTextsAreTheProgramsOwn)
         {text::kButtonResume, "  Resume  "},
         {text::kWindowAbout, "About"},
         {text::kWindowClose, "Close"},
+        {text::kMessageBoxOk, "OK"},
+        {text::kMessageBoxYes, "Yes"},
+        {text::kMessageBoxNo, "No"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(english().getText(c.id), c.english) << c.id;

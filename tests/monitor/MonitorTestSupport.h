@@ -1,11 +1,11 @@
 #pragma once
 
+#include "foundation/ThreadControl.h"
 #include "monitor/CDirectoryChangeHandler.h"
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "platform/ChangeRecords.h"
 #include "platform/ChangeSource.h"
 #include "platform/EventPort.h"
-#include "platform/ThreadControl.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

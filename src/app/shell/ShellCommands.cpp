@@ -1,8 +1,8 @@
 #include "app/shell/ShellCommands.h"
 
-#include "about/About3.h"
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
+#include "app/about/About3.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
 #include "gui/menu/PopupMenu.h"

@@ -1,8 +1,8 @@
 #include "app/shell/Startup.h"
 
-#include "about/About3.h"
 #include "app/CommandLine.h"
 #include "app/WatchList.h"
+#include "app/about/About3.h"
 #include "app/shell/MainView.h"
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"

@@ -2,12 +2,30 @@
 
 #include "gui/drawer/ISkin.h"
 #include "gui/text/FontSetting.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
 
 namespace s::gui::win {
 
-MessageBoxStyle messageBoxStyleOf(const drawer::ISkin* skin)
+namespace {
+
+void takeText(lang::Localizer& localizer, int id, std::string& text)
+{
+    const std::string& translated = localizer.getText(id);
+    if (!translated.empty())
+        text = translated;
+}
+
+}  // namespace
+
+MessageBoxStyle messageBoxStyleOf(const drawer::ISkin* skin, lang::Localizer* localizer)
 {
     MessageBoxStyle style;
+    if (localizer != nullptr) {
+        takeText(*localizer, lang::text::kMessageBoxOk, style.ok);
+        takeText(*localizer, lang::text::kMessageBoxYes, style.yes);
+        takeText(*localizer, lang::text::kMessageBoxNo, style.no);
+    }
     if (skin == nullptr || skin->getWindowDrawer() == nullptr || skin->getTextDrawer() == nullptr)
         return style;
     const Colour background = skin->getWindowDrawer()->getBackgroundColour();

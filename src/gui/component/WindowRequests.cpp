@@ -29,6 +29,13 @@ MessageBoxKind boxKindOf(unsigned code)
     }
 }
 
+// A box over the window is in the window's skin and language, as the window itself is drawn.
+MessageBoxStyle messageBoxLookOf(const Window& window)
+{
+    const drawer::Skinner* skinner = window.getSkinner();
+    return messageBoxStyleOf(skinner != nullptr ? skinner->getCurrentSkin() : nullptr, window.getLocalizer());
+}
+
 }  // namespace
 
 LResult Window::request(unsigned code, const void* record)
@@ -72,10 +79,9 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
     case msg::kShowError:
     case msg::kAskYesNo:
         if (wParam != 0 && m_native != nullptr) {
-            // In the window's skin, as the window itself is drawn.
             const bool yes = showMessageBox(m_native->display(), getWindowId(),
                                             *reinterpret_cast<const std::string*>(wParam), boxKindOf(code),
-                                            messageBoxStyleOf(m_skinner != nullptr ? m_skinner->getCurrentSkin() : nullptr));
+                                            messageBoxLookOf(*this));
             *result = code == msg::kAskYesNo && yes ? 1 : 0;
         }
         return true;
@@ -212,7 +218,8 @@ bool Window::carryOutHotKey(const HotKeyRequest& request)
     }
     if (!request.report.empty())
         showMessageBox(m_native->display(), getWindowId(),
-                       "(" + std::to_string(error) + ") " + std::string(request.report), MessageBoxKind::Information);
+                       "(" + std::to_string(error) + ") " + std::string(request.report), MessageBoxKind::Information,
+                       messageBoxLookOf(*this));
     return false;
 }
 

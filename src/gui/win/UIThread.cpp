@@ -1,8 +1,8 @@
 #include "gui/win/UIThread.h"
 
 #include "foundation/Event.h"
+#include "foundation/ThreadControl.h"
 #include "gui/win/LoopPump.h"
-#include "platform/ThreadControl.h"
 
 #include <atomic>
 #include <chrono>

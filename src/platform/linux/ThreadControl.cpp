@@ -1,4 +1,4 @@
-#include "platform/ThreadControl.h"
+#include "foundation/ThreadControl.h"
 
 #include <cerrno>
 #include <sys/resource.h>

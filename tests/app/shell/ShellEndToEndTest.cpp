@@ -294,6 +294,60 @@ TEST_F(ShellEndToEndTest, ASecondStartWithOtherFoldersIsToldWhatTheFirstWatches)
     endWithSignal(*first);
 }
 
+// The box the running copy shows a second start speaks the window's language in the window's
+// skin: German by LANG, in the default skin and in two the user chose (a dark and a light). One
+// run of the program per case, each on a display and in a home of its own.
+struct BoxCase {
+    const char* name;
+    const char* skin;  // empty: the default
+};
+
+class RunningCopysBoxTest : public ShellEndToEndTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(RunningCopysBoxTest, SpeaksTheWindowsLanguageInItsSkin)
+{
+    const BoxCase& c = GetParam();
+    const std::string skin = c.skin;
+    const std::string shot = std::string("msgbox-german-") + c.name + ".png";
+    const Environment german{{"LC_ALL", std::nullopt}, {"LANG", "de_DE.UTF-8"}};
+    if (!skin.empty()) {
+        fs::create_directories(home.path() / "config" / "ostrel");
+        std::ofstream(home.path() / "config" / "ostrel" / "settings.xml", std::ios::binary)
+            << "<registry version=\"1\"><key name=\"Software\"><key name=\"Quillon\"><key name=\"Quillon Ostrel\">"
+               "<key name=\"SaveData\"><key name=\"Skin\"><value name=\"\" type=\"sz\" data=\""
+            << skin << "\"></value></key></key></key></key></key></registry>";
+    }
+    const fs::path other = home.path() / "other";
+    fs::create_directories(other);
+    auto first = start({}, german);
+    ASSERT_NE(mainWindow(), 0u) << log();
+    std::this_thread::sleep_for(500ms);
+    auto second = start({"--watch", other.string()}, german);
+    ASSERT_TRUE(second->waitForExit(5s).has_value());
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] {
+        for (unsigned long id : windowsNamed(kBoxTitle))
+            box = windowInfo(id).viewable ? id : box;
+        return box != 0;
+    })) << log();
+    shoot(shot);
+    s::testing::runCommand("xdotool key --window " + std::to_string(box) + " Return");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+    endWithSignal(*first);
+    if (!skin.empty()) {
+        EXPECT_NE(settings().find("data=\"" + skin + "\""), std::string::npos) << "the skin was not taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, RunningCopysBoxTest,
+                         ::testing::Values(BoxCase{"default-skin", ""}, BoxCase{"skin-black", "Black"},
+                                           BoxCase{"skin-sky-blue", "Sky Blue"}),
+                         [](const auto& test) {
+                             std::string name = test.param.name;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
 TEST_F(ShellEndToEndTest, TheIconDocksInTheSystemTrayAndItsClicksIconizeAndRestore)
 {
     Process tray({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",

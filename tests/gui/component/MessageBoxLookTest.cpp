@@ -2,6 +2,8 @@
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/SkinColours.h"
 #include "gui/skin/ThinWindow.h"
+#include "ToolkitTesting.h"
+#include "lang/TextIds.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,34 @@ TEST(MessageBoxLook, TheBoxTakesTheColoursOfTheWindowsSkin)
     const win::MessageBoxStyle plain = win::messageBoxStyleOf(nullptr);
     EXPECT_EQ(plain.background, win::MessageBoxStyle{}.background);
     EXPECT_EQ(plain.text, win::MessageBoxStyle{}.text);
+}
+
+// The buttons speak the localizer's current language; a language that lacks a text, or no
+// localizer at all, keeps the English one.
+TEST(MessageBoxLook, TheButtonsTakeTheirTextsFromTheLanguagePack)
+{
+    namespace text = s::lang::text;
+    auto localizer = s::gui::testing::makeLocalizer(
+        {{"eng", "English", {{text::kMessageBoxOk, "OK"}, {text::kMessageBoxYes, "Yes"}, {text::kMessageBoxNo, "No"}}},
+         {"deu", "German", {{text::kMessageBoxOk, "OK"}, {text::kMessageBoxYes, "Ja"}, {text::kMessageBoxNo, "Nein"}}},
+         {"fin", "Finnish", {{text::kMessageBoxYes, "Kyllä"}}}});
+    struct Case {
+        const char* language;
+        const char* ok;
+        const char* yes;
+        const char* no;
+    };
+    for (const Case& c : {Case{"German", "OK", "Ja", "Nein"}, Case{"Finnish", "OK", "Kyllä", "No"},
+                          Case{"English", "OK", "Yes", "No"}}) {
+        localizer->selectLanguageByName(c.language);
+        const win::MessageBoxStyle style = win::messageBoxStyleOf(nullptr, localizer.get());
+        EXPECT_EQ(style.ok, c.ok) << c.language;
+        EXPECT_EQ(style.yes, c.yes) << c.language;
+        EXPECT_EQ(style.no, c.no) << c.language;
+    }
+    const win::MessageBoxStyle unbound = win::messageBoxStyleOf(nullptr);
+    EXPECT_EQ(unbound.yes, "Yes");
+    EXPECT_EQ(unbound.no, "No");
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include "RecordingProc.h"
+#include "gui/component/MessageBoxLook.h"
+#include "gui/drawer/Skinner.h"
+#include "gui/skin/SkinColours.h"
+#include "gui/skin/ThinWindow.h"
 #include "gui/win/DisplayCheck.h"
 #include "gui/win/MessageBox.h"
 #include "gui/win/UIThread.h"
@@ -7,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -193,6 +198,42 @@ TEST_F(MessageBoxTest, TakesColoursAsTheToolkitHoldsThem)
     EXPECT_EQ(background, 0x102030u) << "red and blue swapped?";
     hl::pressKey(*thread.display(), VK_RETURN);
     EXPECT_TRUE(shown.get());
+}
+
+// A box in a skin's look is drawn in that skin: its ground in the skin's window background, its
+// caption set apart from the ground. A dark and a light skin.
+TEST_F(MessageBoxTest, IsDrawnInTheColoursOfTheSkinItIsGiven)
+{
+    namespace skin = s::gui::drawer::skin;
+    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(skin::makeSkinner());
+    for (const char* name : {"Black", "Sky Blue"}) {
+        const auto colours = std::find_if(skin::skinTable().begin(), skin::skinTable().end(),
+                                          [&](const skin::SkinColours& c) { return c.name == name; });
+        ASSERT_NE(colours, skin::skinTable().end()) << name;
+        const std::uint32_t background = colours->rrggbb[0];
+        skinner->selectSkin(name);
+        const MessageBoxStyle style = messageBoxStyleOf(skinner->getCurrentSkin());
+        auto shown = std::async(std::launch::async, [&] {
+            return showMessageBox(owner.id, "Clear the log?", MessageBoxKind::Question, style);
+        });
+        waitForBox();
+        std::uint32_t ground = 0;
+        std::uint32_t caption = 0;
+        for (int attempt = 0; attempt < 500 && ground != background; ++attempt) {
+            invoke(owner.id, [&] {
+                NativeWindow* box = currentDisplay()->activeWindow();
+                ground = hl::presentedPixel(*box, 2, 40);
+                caption = hl::presentedPixel(*box, 2, 10);
+            });
+            if (ground != background)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(ground, background) << name;
+        EXPECT_NE(caption, background) << name;
+        hl::pressKey(*thread.display(), 'N');
+        ASSERT_EQ(shown.wait_for(std::chrono::seconds(10)), std::future_status::ready) << name;
+        EXPECT_FALSE(shown.get()) << name;
+    }
 }
 
 TEST_F(MessageBoxTest, AnOwnerThatIsGoneAnswersAtOnce)

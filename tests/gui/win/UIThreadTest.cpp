@@ -1,7 +1,7 @@
 #include "RecordingProc.h"
 #include "foundation/Event.h"
+#include "foundation/ThreadControl.h"
 #include "gui/win/UIThread.h"
-#include "platform/ThreadControl.h"
 #include "platform/headless/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>

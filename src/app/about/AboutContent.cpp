@@ -1,4 +1,4 @@
-#include "about/AboutContent.h"
+#include "app/about/AboutContent.h"
 
 #include "gui/base/Colour.h"
 #include "gui/component/Box.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The thread control the thread classes need: the calling thread's kernel id and the scheduling
+// niceness. Declared with the thread classes so that they lean on nothing above them; defined by
+// the platform layer (platform/linux/ThreadControl.cpp), the one place that makes these calls.
 namespace s::platform {
 
 // The kernel's identifier of the calling thread.

@@ -1,4 +1,4 @@
-#include "about/About3.h"
+#include "app/about/About3.h"
 
 #include "app/IAppBase.h"
 #include "app/win/AppWindow.h"

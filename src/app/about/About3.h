@@ -1,6 +1,6 @@
 #pragma once
 
-#include "about/AboutContent.h"
+#include "app/about/AboutContent.h"
 #include "foundation/ClassPool.h"
 #include "foundation/IEventListener.h"
 #include "foundation/IObject.h"

@@ -1,5 +1,5 @@
 #include "app/ApplicationFixture.h"
-#include "about/About3.h"
+#include "app/about/About3.h"
 
 #include "app/win/AppBase.h"
 #include "app/win/AppWindow.h"
