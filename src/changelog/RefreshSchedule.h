@@ -10,7 +10,9 @@ inline constexpr int kRealTimePeriod = 1;
 // When a refresh loop (the window's refresh task, the console's cycles) runs its cycles and
 // refreshes the status line. A cycle runs only when something waits for it (records arrived, the
 // limit changed) or is asked for at once (a new period, a clear, a filter change, a stop); with
-// nothing to do the loop sleeps until the status line's next refresh.
+// nothing to do the console's loop sleeps until the status line's next refresh, and the window's
+// task sleeps without a deadline (the window's status line refreshes on the window's own timer,
+// at statusSpacingMilliseconds).
 //
 // Cycles are spaced: at real time (period 1) their starts by 16 ms, and after a cycle at least
 // three times its own time passes before the next, so a burst of changes is shown a frame at a
@@ -36,8 +38,8 @@ public:
     // The earliest the next cycle may run.
     Clock::time_point nextCycle(int period, bool inTray) const;
     Clock::time_point nextStatus(int period, bool inTray) const;
-    // When the task must wake by itself: the status line's refresh, or the next cycle when
-    // something waits for one.
+    // When the console's loop must wake by itself: the status line's refresh, or the next cycle
+    // when something waits for one.
     Clock::time_point wakeAt(int period, bool inTray, bool waiting) const;
 
     // Whether a cycle at this period refreshes the status line too.

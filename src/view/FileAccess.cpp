@@ -141,7 +141,9 @@ void FileAccess::build(const Setup& setup)
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
     m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
-    m_task->setPeriod(readRefreshPeriod(*setup.settings, m_viewPath));
+    const int period = readRefreshPeriod(*setup.settings, m_viewPath);
+    m_task->setPeriod(period);
+    m_status->setPeriod(period);
     m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
     m_task->setCycleListener([this](const ChangeLog::Counts& counts) { countsCycled(counts); });
 }
@@ -422,6 +424,7 @@ void FileAccess::listenToWindow()
     m_window->addCloseListener(this);
     m_window->addSizeStateListener(this);
     m_window->addKeyListener(this);
+    m_window->addTimerListener(this);
 }
 
 void FileAccess::start(bool watch)
@@ -441,12 +444,17 @@ void FileAccess::start(bool watch)
         // As the console does: which folder is watched how, and why not better.
         reportWatches(outcomes, stderr);
     }
+    // The status line's timed refreshes read the watcher too.
+    m_status->startRefreshing();
     m_task->clearStop();
     m_taskThread = std::thread([this] { m_task->run(); });
 }
 
 void FileAccess::stop()
 {
+    // Before the watcher goes, which the timed refreshes read.
+    if (m_status)
+        m_status->stopRefreshing();
     // No change comes in after this; the task's last cycle takes what came before.
     if (m_watcher) {
         m_watcher->removeAllWatches();
@@ -477,7 +485,8 @@ std::string FileAccess::summary() const
            n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
            n(m_mostBlind) + ", unreadable directories " + n(m_unreadable) + "; excluded " +
            n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
-           " us; cycles " + n(m_task ? m_task->getCycleCount() : 0);
+           " us; cycles " + n(m_task ? m_task->getCycleCount() : 0) + ", wake-ups " +
+           n(m_task ? m_task->getWakeCount() : 0);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

@@ -146,7 +146,8 @@ public:
     // What the watches lost, per root.
     std::vector<DriveLosses> losses() const;
     // After stop: one line of what the view logged, merged, dropped and lost, the longest wait
-    // for the window and the refresh cycles run ("ostrel: logged 12, merged 3, ...").
+    // for the window, the refresh cycles run and the times the refresh task woke ("ostrel: logged
+    // 12, merged 3, ...").
     std::string summary() const;
 
 private:

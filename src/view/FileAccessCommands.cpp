@@ -140,13 +140,18 @@ bool FileAccess::onWindowEvent(int code)
 {
     switch (static_cast<win::WindowEvent>(code)) {
     case win::WindowEvent::Close:
+        m_status->stopRefreshing();
         m_task->requestStop();
         storeColumnOrder();
         return true;
     case win::WindowEvent::Event:
         return m_status->takeEvent() || takeCountsEvent();
+    case win::WindowEvent::Timer:
+        return m_status->takeTimer();
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
+        if (m_status)
+            m_status->followWindowState();
         return true;
     case win::WindowEvent::Key:
         onKey(m_window->getLastKey());
@@ -231,6 +236,7 @@ void FileAccess::chooseRefresh(int command)
     const int choice = choiceWithCommand(kRefreshChoices, command);
     const int period = kRefreshChoices[static_cast<std::size_t>(choice)].value;
     m_task->setPeriod(period);
+    m_status->setPeriod(period);
     m_refreshMenu->checkRadioRange(choice, 0, static_cast<int>(kRefreshChoices.size()) - 1);
     m_setup.settings->setS32(m_viewPath, kRefreshFrequencyKey, period);
 }

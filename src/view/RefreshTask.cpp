@@ -7,6 +7,7 @@
 #include "view/ViewSettings.h"
 
 #include <chrono>
+#include <optional>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -97,30 +98,26 @@ void RefreshTask::run()
         cycle(log);
         RefreshSchedule schedule(start);
         schedule.cycleRan(start, Clock::now());
+        // The first figures; from then on the status line refreshes itself between cycles.
         m_status.refreshStatus();
         for (bool waiting = false;;) {
             // Armed only while the queue is empty: records queued already need no signal.
             waiting = !m_pending.armArrivalSignal() || waiting;
             const int period = m_period;
             const bool inTray = m_status.isIconizedToTray();
-            const Woken woken = wait(schedule.wakeAt(period, inTray, waiting), waiting);
+            // With nothing waiting for a cycle there is no deadline: only a signal or a request
+            // ends the wait.
+            const Woken woken = wait(waiting ? std::optional(schedule.nextCycle(period, inTray)) : std::nullopt, waiting);
             if (woken.stop)
                 break;
             waiting = waiting || woken.waiting;
-            Clock::time_point now = Clock::now();
+            const Clock::time_point now = Clock::now();
             if (woken.request || (waiting && now >= schedule.nextCycle(period, inTray))) {
                 cycle(log);
                 schedule.cycleRan(now, Clock::now());
                 waiting = false;
-                if (RefreshSchedule::cycleRefreshesStatus(period)) {
+                if (RefreshSchedule::cycleRefreshesStatus(period))
                     m_status.refreshStatus();
-                    schedule.statusRefreshed(now);
-                }
-                now = Clock::now();
-            }
-            if (now >= schedule.nextStatus(period, inTray)) {
-                m_status.refreshStatus();
-                schedule.statusRefreshed(now);
             }
         }
         std::lock_guard hold(m_lock);
@@ -144,13 +141,18 @@ void RefreshTask::cycle(ChangeLog& log)
         m_cycled(log.getCounts());
 }
 
-RefreshTask::Woken RefreshTask::wait(std::chrono::steady_clock::time_point until, bool waiting)
+RefreshTask::Woken RefreshTask::wait(std::optional<std::chrono::steady_clock::time_point> until, bool waiting)
 {
     std::unique_lock hold(m_lock);
     // Records waiting already need no signal to end the wait: their cycle's time does.
-    m_woken.wait_until(hold, until, [&] {
+    const auto ends = [&] {
         return m_stop || m_wake || m_clearRequested || m_filters.hasChanges() || (m_waiting && !waiting);
-    });
+    };
+    if (until)
+        m_woken.wait_until(hold, *until, ends);
+    else
+        m_woken.wait(hold, ends);
+    ++m_wakes;
     Woken woken;
     woken.stop = m_stop;
     woken.request = m_wake || m_clearRequested || m_filters.hasChanges();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -22,8 +23,9 @@ class PendingChanges;
 // follows filter changes and applies clearing and the limit. Cycles run when something waits for
 // them (the pending queue's arrival signal, a new limit) and the spacing allows
 // (RefreshSchedule), and at once when a request comes: a new period, a clear, a filter change, a
-// stop. The status line refreshes on its own schedule. In between the task sleeps: with nothing
-// arriving it wakes only for the status line.
+// stop. The task refreshes the status line when it starts and with each cycle at periods other
+// than real time; in between the status line refreshes itself (StatusLine, on the window's
+// timer). So with nothing arriving the task does not wake at all.
 //
 // The log exists while run() runs; when it ends, every record goes back to its pool, which takes
 // every row out of the list. Requests may come from any thread.
@@ -60,6 +62,9 @@ public:
     void setCycleListener(std::function<void(const ChangeLog::Counts&)> listener) { m_cycled = std::move(listener); }
     // The cycles run so far; safe from any thread.
     std::uint64_t getCycleCount() const { return m_cycles; }
+    // The times the task woke from its wait so far (for a cycle, a request or a stop); safe from
+    // any thread.
+    std::uint64_t getWakeCount() const { return m_wakes; }
 
 private:
     // What ended a wait.
@@ -73,7 +78,8 @@ private:
 
     void cycle(ChangeLog& log);
     void arrived();
-    Woken wait(std::chrono::steady_clock::time_point until, bool waiting);
+    // Until a signal or a request, or the deadline when there is one.
+    Woken wait(std::optional<std::chrono::steady_clock::time_point> until, bool waiting);
 
     PendingChanges& m_pending;
     ChangeFilters& m_filters;
@@ -85,6 +91,7 @@ private:
     std::atomic<bool> m_clearRequested{false};
     std::atomic<bool> m_running{false};
     std::atomic<std::uint64_t> m_cycles{0};
+    std::atomic<std::uint64_t> m_wakes{0};
 
     mutable std::mutex m_lock;
     std::condition_variable m_woken;

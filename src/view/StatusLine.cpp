@@ -6,6 +6,7 @@
 #include "gui/status/Counter.h"
 #include "gui/status/CounterData.h"
 #include "gui/widgets/Label.h"
+#include "view/ViewSettings.h"
 
 #include <utility>
 
@@ -14,7 +15,11 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace counter = ::s::system::counter;
 
 StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer)
-    : m_widgets(widgets), m_sources(std::move(sources)), m_caption(std::move(diskBusyCaption)), m_localizer(localizer)
+    : m_widgets(widgets),
+      m_sources(std::move(sources)),
+      m_caption(std::move(diskBusyCaption)),
+      m_localizer(localizer),
+      m_period(kDefaultRefreshPeriod)
 {
 }
 
@@ -23,7 +28,7 @@ bool StatusLine::isIconizedToTray() const
     return m_inTray;
 }
 
-void StatusLine::refreshStatus()
+bool StatusLine::collect(bool forEvent)
 {
     std::int64_t busy = 0;
     std::int64_t read = 0;
@@ -32,21 +37,69 @@ void StatusLine::refreshStatus()
         m_sources.diskFigures(busy, read, write);
     Texts texts{counter::diskBusyText(m_caption, busy), counter::rateLabelText(read), counter::rateLabelText(write),
                 m_sources.losses ? m_sources.losses() : std::vector<DriveLosses>()};
-    bool post = false;
-    {
-        std::lock_guard hold(m_lock);
-        m_texts = std::move(texts);
-        // A window that does not take its events keeps the graph's ring of samples at most.
-        if (m_samples.size() < kMostWaitingSamples)
-            m_samples.push_back({read + write, write});
-        post = !m_posted;
-        m_posted = true;
-    }
+    std::lock_guard hold(m_lock);
+    m_texts = std::move(texts);
+    // A window that does not take its events keeps the graph's ring of samples at most.
+    if (m_samples.size() < kMostWaitingSamples)
+        m_samples.push_back({read + write, write});
+    if (!forEvent)
+        return false;
+    const bool post = !m_posted;
+    m_posted = true;
+    return post;
+}
+
+void StatusLine::refreshStatus()
+{
     // One event at a time: a later refresh finds its texts taken by the event under way.
-    if (post && (m_widgets.window == nullptr || !m_widgets.window->postEvent(kUpdateEvent))) {
+    if (collect(true) && (m_widgets.window == nullptr || !m_widgets.window->postEvent(kUpdateEvent))) {
         std::lock_guard hold(m_lock);
         m_posted = false;
     }
+}
+
+void StatusLine::setPeriod(int period)
+{
+    m_period = period;
+    if (m_refreshing)
+        armTimer(false);
+}
+
+void StatusLine::startRefreshing()
+{
+    m_refreshing = true;
+    armTimer(true);
+}
+
+void StatusLine::stopRefreshing()
+{
+    m_refreshing = false;
+    // Carried out on the window's thread, after any refresh under way there.
+    if (m_widgets.window != nullptr)
+        m_widgets.window->stopTimer(kTimerId);
+    m_timerSpacing = 0;
+}
+
+void StatusLine::armTimer(bool restart)
+{
+    const int spacing = statusSpacingMilliseconds(m_period, m_inTray);
+    if (m_widgets.window == nullptr || (!restart && spacing == m_timerSpacing))
+        return;
+    // Without the timer the status line still refreshes with the task's cycles.
+    m_timerSpacing = m_widgets.window->startTimer(kTimerId, spacing) ? spacing : 0;
+}
+
+void StatusLine::readTrayState()
+{
+    // The window's state is read on its own thread; the task reads the copy.
+    m_inTray = m_sources.iconizedToTray && m_sources.iconizedToTray();
+}
+
+void StatusLine::followWindowState()
+{
+    readTrayState();
+    if (m_refreshing)
+        armTimer(false);
 }
 
 void StatusLine::show(::s::gui::win::Label* label, const std::string& text,
@@ -69,11 +122,35 @@ bool StatusLine::takeEvent()
     ::s::gui::win::Window* window = m_widgets.window;
     if (window == nullptr || window->getEventName() != kUpdateEvent)
         return false;
-    // The window's state is read on its own thread; the task reads the copy.
-    m_inTray = m_sources.iconizedToTray && m_sources.iconizedToTray();
+    readTrayState();
+    showCollected(true);
+    // The next timed refresh comes a whole spacing after this one.
+    if (m_refreshing)
+        armTimer(true);
+    return true;
+}
+
+bool StatusLine::takeTimer()
+{
+    ::s::gui::win::Window* window = m_widgets.window;
+    if (window == nullptr || window->getTimerId() != kTimerId)
+        return false;
+    window->setTimerHandled();
+    if (!m_refreshing)
+        return true;
+    readTrayState();
+    collect(false);
+    showCollected(false);
+    armTimer(false);
+    return true;
+}
+
+void StatusLine::showCollected(bool eventTaken)
+{
     {
         std::lock_guard hold(m_lock);
-        m_posted = false;
+        if (eventTaken)
+            m_posted = false;
         m_shown = m_texts;
         m_taken.swap(m_samples);
         m_samples.clear();
@@ -96,7 +173,6 @@ bool StatusLine::takeEvent()
         }
     }
     m_taken.clear();
-    return true;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -28,13 +28,18 @@ namespace s::file::gui::dialogs::fileaccess {
 
 // The status line below the list: the busy figure in the first label, the disk graph, the read
 // and write rates, and the label that tells what changes were lost (a link while it tells
-// something: its click listeners explain). The refresh task refreshes it on its schedule: the
-// figures and losses are read and the texts made on the task's thread, which posts the window's
-// event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread the event's
-// handler shows the newest texts (the losses worded there, in the localizer's language) and
-// every sample not shown yet. A label is set only
-// when its text changed, and the strip is laid out again only when a label's size changed, so a
-// refresh that changes nothing repaints nothing but the graph's new sample.
+// something: its click listeners explain). It refreshes in two ways:
+// - the refresh task refreshes it when it starts and with each cycle at periods other than real
+//   time: the figures and losses are read and the texts made on the task's thread, which posts
+//   the window's event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread
+//   the event's handler shows the newest texts (the losses worded there, in the localizer's
+//   language) and every sample not shown yet;
+// - in between it refreshes itself on the window's timer, once a second at real time and with the
+//   period otherwise (3 s at least in the tray from a second on: statusSpacingMilliseconds),
+//   reading and showing on the window's thread, which wakes for it anyway: so an idle view wakes
+//   no other thread for its figures. A refresh by the task starts the timer's spacing anew.
+// A label is set only when its text changed, and the strip is laid out again only when a label's
+// size changed, so a refresh that changes nothing repaints nothing but the graph's new sample.
 class StatusLine final : public IStatusLine {
 public:
     static constexpr std::string_view kUpdateEvent = "UpdateStatusBarLabel";
@@ -61,14 +66,31 @@ public:
         std::function<bool()> iconizedToTray;
     };
 
+    // The window's timer that refreshes the status line (an id of the window's timer listeners).
+    static constexpr int kTimerId = 1;
+
     StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer);
 
     void refreshStatus() override;
     bool isIconizedToTray() const override;
 
+    // The refresh period (1 is real time): before startRefreshing from any thread, afterwards on
+    // the window's thread, where the timer takes the period's spacing at once.
+    void setPeriod(int period);
+    // The timed refreshes start, from any thread.
+    void startRefreshing();
+    // From any thread: no timed refresh runs once it returned (a later event starts none).
+    void stopRefreshing();
+
     // On the window's thread, from the window's event listener: the event refreshStatus posted,
     // whose texts and samples it shows. False for any other event.
     bool takeEvent();
+    // On the window's thread, from the window's timer listener: the timed refresh. False for any
+    // other timer.
+    bool takeTimer();
+    // On the window's thread, when the window's state changed: into or out of the tray, the timer
+    // takes the new spacing.
+    void followWindowState();
 
 private:
     // What a refresh shows.
@@ -84,6 +106,16 @@ private:
         std::int64_t written = 0;
     };
 
+    // Reads the figures and losses and keeps their texts and sample for the window's thread;
+    // with forEvent, tells whether the caller is to post the event (none is under way).
+    bool collect(bool forEvent);
+    // On the window's thread: shows the newest texts and every sample not shown yet.
+    void showCollected(bool eventTaken);
+    // On the window's thread: the tray state, for the task and the timer.
+    void readTrayState();
+    // Starts the timer at the spacing of the period and the tray state; with restart also when
+    // it runs at that spacing already.
+    void armTimer(bool restart);
     // Sets the label's text; lays out the boxes again when its size changed.
     static void show(::s::gui::win::Label* label, const std::string& text,
                      std::initializer_list<::s::gui::win::Box*> boxes);
@@ -102,6 +134,10 @@ private:
     Texts m_shown;
     std::vector<Sample> m_taken;
     std::atomic<bool> m_inTray{false};
+    std::atomic<int> m_period;
+    std::atomic<bool> m_refreshing{false};
+    // The spacing the timer runs at, in milliseconds; 0 while it does not run.
+    std::atomic<int> m_timerSpacing{0};
 };
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -749,12 +749,16 @@ TEST_F(MainView, StoredFlagsCheckTheBoxesAndFilterFromTheStart)
 
 namespace {
 
-// Hands the window's events to the status line, as the view does.
+// Hands the window's events and timer ticks to the status line, as the view does.
 struct StatusEvents final : s::gui::events::IEventListener {
     fa::StatusLine* status = nullptr;
-    int onEvent(s::base::IObject*, int) override
+    int onEvent(s::base::IObject*, int code) override
     {
-        if (status != nullptr)
+        if (status == nullptr)
+            return 0;
+        if (code == static_cast<int>(win::WindowEvent::Timer))
+            status->takeTimer();
+        else
             status->takeEvent();
         return 0;
     }
@@ -861,6 +865,79 @@ TEST_F(MainView, TheLostChangesLabelIsALinkWhileItTellsSomethingInTheCurrentLang
     cycle();
     EXPECT_FALSE(lost->isLink());
     EXPECT_EQ(lost->getText(), "");
+    window->clearListeners();
+}
+
+// Between the task's refreshes the status line refreshes itself on the window's timer, on the
+// window's thread: a second apart at real time, 3 s in the tray, the period's spacing otherwise,
+// a whole spacing after a refresh by the task, and never after stopRefreshing.
+TEST_F(MainView, StatusLineRefreshesItselfOnTheWindowsTimer)
+{
+    StatusEvents taker;
+    window = openWindow(s::platform::Rect::fromSize(0, 0, 600, 100));
+    win::Label* busy = win::makeLabel("Collecting Information..", false, 0);
+    window->add(busy);
+    pump();
+    int reads = 0;
+    bool inTray = false;
+    fa::StatusLine::Sources sources;
+    sources.diskFigures = [&reads](std::int64_t& b, std::int64_t&, std::int64_t&) { b = ++reads; };
+    sources.iconizedToTray = [&inTray] { return inTray; };
+    fa::StatusLine status({window, busy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, sources, "Busy:",
+                          *localizer);
+    taker.status = &status;
+    window->addEventListener(&taker);
+    window->addTimerListener(&taker);
+
+    status.setPeriod(fa::kRealTimePeriod);
+    status.startRefreshing();
+    advance(999);
+    EXPECT_EQ(reads, 0);
+    advance(1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(busy->getText(), " Busy:   1% ") << "shown in the same tick";
+    advance(1000);
+    EXPECT_EQ(reads, 2);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int quiet;  // milliseconds without a refresh, then one more makes the next
+    };
+    const Step steps[] = {
+        {"a refresh by the task starts the spacing anew",
+         [&] {
+             advance(500);
+             status.refreshStatus();
+             pump();
+         },
+         999},
+        {"in the tray, from the next tick on", [&] { inTray = true; }, 999},
+        {"3 s in the tray", [] {}, 2999},
+        {"back from the tray", [&] {
+             inTray = false;
+             status.followWindowState();
+         },
+         999},
+        {"a period of 5 s", [&] { status.setPeriod(5000); }, 4999},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const int before = reads;
+        advance(step.quiet);
+        EXPECT_EQ(reads, before);
+        advance(1);
+        EXPECT_EQ(reads, before + 1);
+    }
+
+    status.stopRefreshing();
+    advance(10000);
+    status.refreshStatus();
+    pump();
+    const int stopped = reads;
+    advance(10000);
+    EXPECT_EQ(reads, stopped) << "an event after the stop started the timer again";
     window->clearListeners();
 }
 

@@ -192,6 +192,29 @@ TEST_F(RealTimeRun, SleepsWhileNothingArrivesAndRunsOneCycleForAnArrival)
     EXPECT_EQ(list.listedPaths(), (std::vector<std::string>{"/a"}));
 }
 
+// With nothing arriving the task does not wake at all, not even for the status line, whose own
+// timer refreshes it a second apart: no wake-up over more than a second, at real time and at the
+// 1-second period, and one wake-up for one arrival.
+TEST_F(RealTimeRun, DoesNotWakeWhileNothingArrives)
+{
+    for (const int period : {fa::kRealTimePeriod, 1000}) {
+        SCOPED_TRACE(period);
+        const std::uint64_t before = task.getCycleCount();
+        task.setPeriod(period);
+        ASSERT_TRUE(eventually([&] { return task.getCycleCount() > before; })) << "the new period ran no cycle";
+        const std::uint64_t wakes = task.getWakeCount();
+        const int refreshes = status.cycles();
+        std::this_thread::sleep_for(1200ms);
+        EXPECT_EQ(task.getWakeCount(), wakes) << "the task woke with nothing arriving";
+        EXPECT_EQ(status.cycles(), refreshes) << "the task refreshed the status line with nothing arriving";
+
+        append("/w" + std::to_string(period));
+        ASSERT_TRUE(eventually([&] { return task.getCycleCount() > before + 1; })) << "the arrival ran no cycle";
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(task.getWakeCount(), wakes + 1) << "one arrival, one wake-up";
+    }
+}
+
 TEST_F(RealTimeRun, ABurstIsTakenAFrameAtATime)
 {
     const std::uint64_t before = task.getCycleCount();
