@@ -108,7 +108,7 @@ inline constexpr int kSpecificFolder = 740100;
 inline constexpr int kMenuOpenWindow = 750000;
 inline constexpr int kMenuExit = 751000;
 inline constexpr int kMenuLocateFile = 760000;
-// The list's context menu leaves changes out of the log; "{pattern}" becomes "*.EXT". The
+// The list's context menu leaves changes out of the log; "%1" becomes "*.EXT". The
 // exclusions' window has the menu item's caption as its title.
 inline constexpr int kMenuExcludeFolder = 761000;
 inline constexpr int kMenuExcludeFilesLike = 762000;
@@ -130,7 +130,7 @@ inline constexpr int kProcessEnded = 1007100;
 inline constexpr int kStatusRead = 1010000;
 inline constexpr int kStatusWrite = 1010100;
 inline constexpr int kStatusDiskBusy = 1010200;
-// "{shown} of {logged} shown" while a filter is on; "{excluded} excluded" once exclusions left
+// "%1 of %2 shown" (shown, logged) while a filter is on; "%1 excluded" once exclusions left
 // changes out.
 inline constexpr int kStatusShown = 1010700;
 inline constexpr int kStatusExcluded = 1010710;

@@ -12,6 +12,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextField.h"
 #include "lang/Localizer.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "settings/IMappedData.h"
 #include "view/ExclusionSettings.h"
@@ -30,16 +31,6 @@ namespace text = lang::text;
 namespace {
 
 constexpr std::string_view kCountsEvent = "UpdateShownCount";
-
-// The caption with each "{name}" replaced by its value.
-std::string filledIn(std::string caption, std::string_view name, std::int64_t value)
-{
-    const std::string key = "{" + std::string(name) + "}";
-    const std::size_t at = caption.find(key);
-    if (at != std::string::npos)
-        caption.replace(at, key.size(), std::to_string(value));
-    return caption;
-}
 
 }  // namespace
 
@@ -89,11 +80,11 @@ void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog, std::int64_
     lang::Localizer& localizer = *m_setup.localizer;
     std::string label;
     if (isFilterOn())
-        label = filledIn(filledIn(localizer.getText(text::kStatusShown), "shown", inList), "logged", inLog);
+        label = lang::fillIn(localizer.getText(text::kStatusShown), {std::to_string(inList), std::to_string(inLog)});
     if (excluded > 0) {
         if (!label.empty())
             label += " \u00B7 ";
-        label += filledIn(localizer.getText(text::kStatusExcluded), "excluded", excluded);
+        label += lang::fillIn(localizer.getText(text::kStatusExcluded), {std::to_string(excluded)});
     }
     if (m_shownLabel->setText(label))
         m_statusBar->relayout();
@@ -140,10 +131,8 @@ void FileAccess::prepareListMenu()
     const bool hasExtension = !paths.empty() && extensionExclusionOf(paths.front(), extension);
     m_listMenu->setItemEnabled(kExcludeFolderCommand, hasFolder);
     m_listMenu->setItemEnabled(kExcludeFilesLikeCommand, hasExtension);
-    std::string caption = m_setup.localizer->getText(text::kMenuExcludeFilesLike);
-    const std::size_t at = caption.find("{pattern}");
-    if (at != std::string::npos)
-        caption.replace(at, 9, hasExtension ? escaped(extension.text) : std::string("*.*"));
+    const std::string caption = lang::fillIn(m_setup.localizer->getText(text::kMenuExcludeFilesLike),
+                                             {hasExtension ? escaped(extension.text) : std::string("*.*")});
     // A caption of its own, made again in the current language at each showing.
     m_listMenu->setItemTextId(kExcludeFilesLikeCommand, -1);
     m_listMenu->setItemText(kExcludeFilesLikeCommand, caption);

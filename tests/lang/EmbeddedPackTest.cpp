@@ -343,12 +343,18 @@ std::vector<std::string> numbersIn(const std::string& text)
     return numbers;
 }
 
+// In any order: a language may put the values of "%1 of %2" the other way round.
 TEST_F(PackTest, EveryTranslationKeepsTheNumbersOfItsEnglishText)
 {
+    const auto sortedNumbersIn = [](const std::string& text) {
+        std::vector<std::string> numbers = numbersIn(text);
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
     for (std::size_t l = 1; l < localizer->getLanguageCount(); ++l) {
         const LangPack& language = *localizer->getLanguage(l);
         for (std::int32_t id : text::kAllTextIds) {
-            EXPECT_EQ(numbersIn(language.getText(id)), numbersIn(english().getText(id)))
+            EXPECT_EQ(sortedNumbersIn(language.getText(id)), sortedNumbersIn(english().getText(id)))
                 << language.getTag() << " " << id << " '" << language.getText(id) << "'";
         }
     }
