@@ -169,9 +169,10 @@ TEST(MessagesTest, InvokeLaterRunsOnTheWindowsThreadInTurnWithPostsAndNeverForAW
 {
     headless::HeadlessWindowSystem system;
     RecordingProc proc({kPosted1, kPosted2});
+    // Before the display: its end destroys the window, whose last messages reach the handler.
+    std::vector<std::string> order;
     std::unique_ptr<Display> display = system.openDisplay(nullptr);
     NativeWindow* window = display->createWindow({}, &proc);
-    std::vector<std::string> order;
     proc.handler = [&](NativeWindow&, unsigned code, WParam, LParam) -> std::optional<LResult> {
         order.push_back(code == kPosted1 ? "post 1" : "post 2");
         return 0;

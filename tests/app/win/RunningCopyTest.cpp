@@ -62,6 +62,8 @@ TEST_F(RunningCopyTest, TheFirstCopyClaimsAndASecondHandsOverToItsMainWindow)
 
     EXPECT_EQ(startSecondCopy(first, 2222), RunningCopy::Outcome::HandedOver);
     EXPECT_EQ(mainProc.handOvers, (std::vector<std::uint32_t>{1111, 2222}));
+    // Before its procedure goes: the display's end would send it the window's last messages.
+    mainWindow->destroy();
 }
 
 TEST_F(RunningCopyTest, ACopyAfterTheFirstEndedClaimsItself)
@@ -112,6 +114,7 @@ TEST_F(RunningCopyTest, ASecondStartAskingToWatchSomethingElseIsTold)
         EXPECT_EQ(startSecondCopy(first, 3333, c.second), RunningCopy::Outcome::HandedOver) << c.name;
         EXPECT_EQ(mainProc.handOvers, std::vector<std::uint32_t>{3333}) << c.name;
         EXPECT_EQ(handOversWhenTold, c.told ? std::vector<std::size_t>{1} : std::vector<std::size_t>{}) << c.name;
+        mainWindow->destroy();
     }
 }
 
