@@ -175,6 +175,14 @@ std::vector<unsigned long> windowsNamed(const std::string& name, const std::stri
     return ids;
 }
 
+unsigned long shownWindowNamed(const std::string& name, const std::string& display)
+{
+    unsigned long shown = 0;
+    for (unsigned long id : windowsNamed(name, display))
+        shown = windowInfo(id, display).viewable ? id : shown;
+    return shown;
+}
+
 bool eventually(const std::function<bool()>& test, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

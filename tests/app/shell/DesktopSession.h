@@ -58,6 +58,8 @@ struct WindowInfo {
 WindowInfo windowInfo(unsigned long id, const std::string& display = {});
 // The windows whose name is exactly name (mapped or not), as xdotool finds them.
 std::vector<unsigned long> windowsNamed(const std::string& name, const std::string& display = {});
+// A window named exactly name that is shown now (the last one xdotool lists), or 0.
+unsigned long shownWindowNamed(const std::string& name, const std::string& display = {});
 // Polls (every 50 ms) until the test holds or the limit passes; whether it held.
 bool eventually(const std::function<bool()>& test, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -24,6 +24,7 @@ using s::testing::Process;
 using s::testing::WindowInfo;
 using s::testing::eventually;
 using s::testing::windowInfo;
+using s::testing::shownWindowNamed;
 using s::testing::windowsNamed;
 namespace fs = std::filesystem;
 
@@ -276,11 +277,7 @@ TEST_F(ShellEndToEndTest, ASecondStartWithOtherFoldersIsToldWhatTheFirstWatches)
     EXPECT_EQ(*status, 0);
     EXPECT_NE(log().find("ostrel: already running on this display"), std::string::npos) << log();
     unsigned long box = 0;
-    ASSERT_TRUE(eventually([&] {
-        for (unsigned long id : windowsNamed(kBoxTitle))
-            box = windowInfo(id).viewable ? id : box;
-        return box != 0;
-    })) << log();
+    ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
     shoot("shell-second-start-other-folders.png");
     s::testing::runCommand("xdotool key --window " + std::to_string(box) + " Escape");
     EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
@@ -325,11 +322,7 @@ TEST_P(RunningCopysBoxTest, SpeaksTheWindowsLanguageInItsSkin)
     auto second = start({"--watch", other.string()}, german);
     ASSERT_TRUE(second->waitForExit(5s).has_value());
     unsigned long box = 0;
-    ASSERT_TRUE(eventually([&] {
-        for (unsigned long id : windowsNamed(kBoxTitle))
-            box = windowInfo(id).viewable ? id : box;
-        return box != 0;
-    })) << log();
+    ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
     shoot(shot);
     s::testing::runCommand("xdotool key --window " + std::to_string(box) + " Return");
     EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));

@@ -26,6 +26,7 @@ using s::testing::eventually;
 using s::testing::Process;
 using s::testing::WindowInfo;
 using s::testing::windowInfo;
+using s::testing::shownWindowNamed;
 using s::testing::windowsNamed;
 namespace fs = std::filesystem;
 
@@ -394,11 +395,7 @@ TEST_P(ViewEndToEndTest, LocatingWithNothingToOpenItSaysSo)
     ASSERT_TRUE(rowsShow({"find-me.txt"})) << last << log();
     click(kFirstRow, 1, 2);
     unsigned long box = 0;
-    ASSERT_TRUE(eventually([&] {
-        for (unsigned long id : windowsNamed(kBoxTitle))
-            box = windowInfo(id).viewable ? id : box;
-        return box != 0;
-    })) << log();
+    ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
     shoot("view-locate-nothing-to-open");
     run("xdotool key --window " + std::to_string(box) + " Escape");
     EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
@@ -442,11 +439,7 @@ TEST_P(ViewEndToEndTest, LanguageSkinAndTheLostChangesLabel)
         // A click on the label explains the loss, in German, in a box of the Ivory skin.
         click(kLossLabel);
         unsigned long box = 0;
-        ASSERT_TRUE(eventually([&] {
-            for (unsigned long id : windowsNamed(kBoxTitle))
-                box = windowInfo(id).viewable ? id : box;
-            return box != 0;
-        })) << log();
+        ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
         shoot("view-loss-explanation-deutsch");
         run("xdotool key --window " + std::to_string(box) + " Escape");
         EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
