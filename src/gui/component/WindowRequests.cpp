@@ -4,10 +4,8 @@
 #include "gui/component/WindowRequests.h"
 
 #include "gui/component/HotKeyAtoms.h"
-#include "gui/component/MessageBoxLook.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
-#include "gui/drawer/Skinner.h"
 #include "gui/win/MessageBox.h"
 
 #include <string>
@@ -32,8 +30,10 @@ MessageBoxKind boxKindOf(unsigned code)
 // A box over the window is in the window's skin and language, as the window itself is drawn.
 MessageBoxStyle messageBoxLookOf(const Window& window)
 {
-    const drawer::Skinner* skinner = window.getSkinner();
-    return messageBoxStyleOf(skinner != nullptr ? skinner->getCurrentSkin() : nullptr, window.getLocalizer());
+    MessageBoxStyle style;
+    style.skinner = window.getSkinner();
+    style.localizer = window.getLocalizer();
+    return style;
 }
 
 }  // namespace

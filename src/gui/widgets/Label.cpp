@@ -199,7 +199,8 @@ void Label::resizeWithin(int width, int height)
             m_wrapCache.clear();
         found = m_wrapCache.emplace(width, textDrawer().measureWrapped(m_text, m_fonts[0], width)).first;
     }
-    setSize(found->second.width, found->second.height);
+    // A fixed height holds: the lines below it are cut, not laid over what follows.
+    setSize(found->second.width, fixedHeightPixels() >= 0 ? fixedHeightPixels() : found->second.height);
 }
 
 void Label::inheritFromDrawer()

@@ -2,6 +2,7 @@
 #include "gui/component/HotKeyAtoms.h"
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/dialog/MessageBoxDialog.h"
 #include "gui/win/UIThread.h"
 #include "platform/ErrorCodes.h"
 
@@ -410,6 +411,7 @@ TEST_F(WindowDispatchTest, TimersWheelDropAndCancelledClose)
 // result; other processes may send only the hand-over messages.
 TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
 {
+    s::gui::dialog::installMessageBoxes();
     hl::HeadlessWindowSystem system;
     Window* window = s::thread::take<Window>();
     ASSERT_TRUE(window->create(&system));
