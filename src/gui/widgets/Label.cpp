@@ -7,6 +7,8 @@
 #include "lang/Localizer.h"
 #include "platform/Launch.h"
 
+#include <algorithm>
+
 namespace s::gui::win {
 
 using platform::LParam;
@@ -193,6 +195,9 @@ void Label::resizeWithin(int width, int height)
         Component::resizeWithin(width, height);
         return;
     }
+    // Never narrower than the widest word (or the fixed width): a word is broken only when it is
+    // wider than the label may be.
+    width = std::max(width, getMinWidth());
     auto found = m_wrapCache.find(width);
     if (found == m_wrapCache.end()) {
         if (m_wrapCache.size() >= kWrapCacheLimit)

@@ -404,4 +404,14 @@ TEST_F(MessageBoxLayoutTest, ATextTooLongForTheScreenKeepsTheBoxAndItsButtonsOnI
     EXPECT_LE(c.text->windowRect().bottom, ok.top);
 }
 
+// A long file name in the text is broken where the text width ends, not cut off at the box's edge.
+TEST_F(MessageBoxLayoutTest, ALongNameIsBrokenAtTheTextWidth)
+{
+    const std::string name = "/home/user/" + std::string(200, 'x') + "/log.txt";
+    const MessageBoxContent c = lay("The log could not be saved as " + name + ": no space left.", MessageBoxKind::Error);
+    EXPECT_LE(c.text->getWidth(), MessageBoxMeasures::kTextWidth);
+    EXPECT_GE(c.text->getHeight(), 3 * lineHeight(*c.text));
+    EXPECT_LE(c.text->windowRect().right, size.x - MessageBoxMeasures::kPadding);
+}
+
 }  // namespace
