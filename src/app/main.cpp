@@ -2,7 +2,6 @@
 #include "app/ConsoleFrontEnd.h"
 #include "app/Usage.h"
 #include "app/shell/Startup.h"
-#include "gui/dialog/MessageBoxDialog.h"
 #include "gui/win/DisplayCheck.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -34,6 +33,5 @@ int main(int argc, char** argv)
     if (const int status = s::gui::win::checkDisplay(s::platform::x11::windowSystem(), stderr); status != 0)
         return status;
     s::platform::setWindowSystem(&s::platform::x11::windowSystem());
-    s::gui::dialog::installMessageBoxes();
     return s::app::shell::runWindowFrontEnd(argc, argv, line);
 }

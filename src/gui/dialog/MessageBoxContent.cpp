@@ -25,8 +25,7 @@ constexpr int kNone = -1;
 Button* makeBoxButton(lang::Localizer* localizer, int textId, const char* english)
 {
     const bool translated = localizer != nullptr && !localizer->getText(textId).empty();
-    Button* button = translated ? makeButtonById(textId, kNone, M::kButtonHeight) : makeButton(english, kNone, M::kButtonHeight);
-    return button;
+    return translated ? makeButtonById(textId, kNone, M::kButtonHeight) : makeButton(english, kNone, M::kButtonHeight);
 }
 
 // A 96-DPI length that is at least pixels at the scale.
@@ -54,7 +53,7 @@ MessageBoxContent buildMessageBox(const std::string& title, const std::string& t
     content.mark = makeImage(nullptr);
     content.mark->setFixedWidth(M::kMark);
     content.mark->setFixedHeight(M::kMark);
-    content.mark->setTransparent(false);
+    content.mark->setTransparent(false);  // the mark's corners show the box's ground
     body->add(content.mark);
     content.text = makeLabel(text, false, 0);
     content.text->setWordWrap(true);

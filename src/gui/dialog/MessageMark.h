@@ -2,6 +2,8 @@
 
 #include "gui/win/MessageBox.h"
 
+#include <cstdint>
+
 namespace s::image {
 class Image;
 }

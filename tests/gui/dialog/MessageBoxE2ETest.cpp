@@ -10,6 +10,7 @@
 #include "gui/win/MessageBox.h"
 #include "lang/Localizer.h"
 #include "lang/PackLoader.h"
+#include "lang/TextIds.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,16 @@ struct BoxCase {
     const char* name;
     const char* skin;
     bool windowManager;
+    const char* language;  // of the program's pack
+    const char* question;
+    const char* no;        // the No button's text in that language
 };
+
+// Soll das Protokoll in den Ordner gespeichert werden? (with a name set in between)
+const char* const kGerman = "Das Protokoll hat 1.204 Zeilen. Soll es vor dem Beenden im Ordner %s gespeichert werden? "
+                            "Ungespeicherte Zeilen gehen sonst verloren.";
+const char* const kArabic = "يحتوي السجل على 1204 سطرًا. هل تريد حفظه في المجلد %s قبل الإنهاء؟ وإلا ستضيع الأسطر غير "
+                            "المحفوظة.";
 
 class MessageBoxE2ETest : public ::testing::TestWithParam<BoxCase> {
 protected:
@@ -89,7 +99,7 @@ protected:
         text << pack.rdbuf();
         localizer.reset(s::thread::take<s::lang::Localizer>());
         ASSERT_GT(s::lang::readLanguagePack(*localizer, text.str()), 30u);
-        localizer->selectLanguageByName("German");
+        localizer->selectLanguageByName(GetParam().language);
         skinner.reset(s::gui::drawer::skin::makeSkinner());
         skinner->selectSkin(GetParam().skin);
         if (GetParam().windowManager)
@@ -137,13 +147,15 @@ private:
     int m_windowManager = 0;
 };
 
-// A German question over the window: Ja and Nein in the window's skin, centred on it; Tab takes
-// the focus to Nein, and Enter answers with it.
-TEST_P(MessageBoxE2ETest, AGermanQuestionInTheWindowsSkinAnswersByKeyboard)
+// A question over the window in its language and skin (German: Ja and Nein; Arabic, right to
+// left, with a name isolated in it), centred on it; Tab takes the focus to No, and Enter answers
+// with it.
+TEST_P(MessageBoxE2ETest, AQuestionInTheWindowsLanguageAndSkinAnswersByKeyboard)
 {
-    const std::string folder = s::base::isolatedVisibly("/home/anna/Protokolle/Dienstag");
-    const std::string question = "Das Protokoll hat 1.204 Zeilen. Soll es vor dem Beenden im Ordner " + folder +
-                                 " gespeichert werden? Ungespeicherte Zeilen gehen sonst verloren.";
+    const BoxCase& c = GetParam();
+    ASSERT_EQ(localizer->getText(s::lang::text::kMessageBoxNo), c.no);
+    std::string question = c.question;
+    question.replace(question.find("%s"), 2, s::base::isolatedVisibly("/home/anna/Protokolle/Dienstag"));
     MessageBoxStyle style;
     style.skinner = skinner.get();
     style.localizer = localizer.get();
@@ -160,7 +172,7 @@ TEST_P(MessageBoxE2ETest, AGermanQuestionInTheWindowsSkinAnswersByKeyboard)
         EXPECT_NEAR(box.y + box.height / 2, window.y + window.height / 2, 2);
     }
     EXPECT_LE(box.width, 520) << "the text wraps";
-    const std::string name = std::string("msgbox-question-german-") + GetParam().name;
+    const std::string name = std::string("msgbox-question-") + c.name;
     shoot(name + ".png");
 
     runCommand("xdotool key --window " + std::to_string(id) + " Tab");
@@ -168,13 +180,15 @@ TEST_P(MessageBoxE2ETest, AGermanQuestionInTheWindowsSkinAnswersByKeyboard)
     EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout) << "Tab only moves the focus";
     runCommand("xdotool key --window " + std::to_string(id) + " Return");
     ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
-    EXPECT_FALSE(answer.get()) << "Enter pressed the focused Nein";
+    EXPECT_FALSE(answer.get()) << "Enter pressed the focused " << c.no;
     EXPECT_TRUE(eventually([&] { Geometry gone; return shownWindow("Ostrel", &gone) == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, MessageBoxE2ETest,
-                         ::testing::Values(BoxCase{"black", "Black", false}, BoxCase{"sky-blue", "Sky Blue", false},
-                                           BoxCase{"sky-blue-openbox", "Sky Blue", true}),
+                         ::testing::Values(BoxCase{"german-black", "Black", false, "German", kGerman, "Nein"},
+                                           BoxCase{"german-sky-blue", "Sky Blue", false, "German", kGerman, "Nein"},
+                                           BoxCase{"german-sky-blue-openbox", "Sky Blue", true, "German", kGerman, "Nein"},
+                                           BoxCase{"arabic-classic-lg", "Classic LG", false, "Arabic", kArabic, "لا"}),
                          [](const auto& test) {
                              std::string name = test.param.name;
                              std::erase(name, '-');
