@@ -49,9 +49,11 @@ public:
         t_making = false;
         if (!made)
             return false;
-        m_window->setShowInTaskbar(owner == nullptr);
+        // In the taskbar only when it has no owner to be found by; above an owner kept on top.
+        platform::NativeWindow* frame = m_window->getNativeWindow();
+        frame->setShowInTaskbar(owner == nullptr);
         if (owner != nullptr && owner->isKeepOnTop())
-            m_window->setKeepOnTop(true);
+            frame->setKeepOnTop(true);
 
         m_content = buildMessageBox(style.title, text, m_kind, style.localizer);
         m_window->add(m_content.root);

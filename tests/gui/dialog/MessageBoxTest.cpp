@@ -255,6 +255,19 @@ TEST_F(MessageBoxTest, IsDrawnInTheSkinItIsGiven)
     }
 }
 
+// A box over a window kept on top is kept on top too, or it would open behind its owner.
+TEST_F(MessageBoxTest, IsKeptOnTopOverAnOwnerKeptOnTop)
+{
+    invoke(owner.id, [&] { currentDisplay()->findWindow(owner.id)->setKeepOnTop(true); });
+    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "Saved.", MessageBoxKind::Information); });
+    waitForBox();
+    bool onTop = false;
+    invoke(owner.id, [&] { onTop = currentDisplay()->activeWindow()->isKeepOnTop(); });
+    EXPECT_TRUE(onTop);
+    hl::pressKey(*thread.display(), VK_RETURN);
+    EXPECT_TRUE(shown.get());
+}
+
 TEST_F(MessageBoxTest, AnOwnerThatIsGoneAnswersAtOnce)
 {
     EXPECT_FALSE(showMessageBox(WindowId{987654}, "nobody", MessageBoxKind::Information));
