@@ -269,6 +269,11 @@ void Window::childAdded(IComponent&)
 
 void Window::doLayout()
 {
+    // Laying out moves and repaints children: done on the window's own thread, like add().
+    if (!isOnOwnThread()) {
+        runOnThread([this] { doLayout(); });
+        return;
+    }
     if (isAttaching() || m_layoutDepth > 1)
         return;
     ++m_layoutDepth;
