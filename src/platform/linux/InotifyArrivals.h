@@ -39,6 +39,7 @@ public:
         // It cannot be watched (not readable, another mount, an error); the kernel side said so.
         Refused,
     };
+    // What came of opening and watching an arrival (refused unless said otherwise).
     struct Attempt {
         Opened opened = Opened::Refused;
         InotifyWatches::Watch watch;
@@ -46,6 +47,8 @@ public:
         bool byPath = false;
     };
 
+    // What the arrivals ask of the side that holds the inotify instance, its event buffer and the
+    // tree of watches (the source; a fake in tests).
     class Kernel {
     public:
         // Opens the directory name in parent, by its path when byPath says so (else, or when the
@@ -59,6 +62,7 @@ public:
         // The events read and not handled yet, and where the first of them lies in the stream.
         virtual std::span<const std::byte> unreadEvents() const = 0;
         virtual std::uint64_t streamPosition() const = 0;
+        // The directory of that watch is (still) in the watched tree.
         virtual bool inTree(int parent) const = 0;
         // The arrival is watched: its node goes below parent as name, and it is read as mode says.
         virtual void placeArrival(int parent, std::string_view name, Mode mode, const InotifyWatches::Watch& watch) = 0;

@@ -21,12 +21,12 @@ namespace s::platform::linux_impl {
 
 // Recursive inotify: turns the events of the watches on every directory of a tree into change
 // records. New directories are watched and read at once, so that what was made in them before
-// their watch existed is still reported (InotifyArrivals); renames are paired by cookie
-// (RenamePairing); after a
-// loss (a queue overflow, directories the watch limit left unwatched) the tree is read again
-// for what changed meanwhile (InotifyScanner). While the watched path names no directory (it does
-// not exist yet, or went) the nearest existing ancestor is watched until it does (InotifyPathWait);
-// then the directory is reported as added and watched again.
+// their watch existed is still reported (InotifyArrivals decides when and where; this class is its
+// kernel); renames are paired by cookie (RenamePairing); after a loss (a queue overflow,
+// directories the watch limit left unwatched) the tree is read again for what changed meanwhile
+// (InotifyScanner). While the watched path names no directory (it does not exist yet, or went) the
+// nearest existing ancestor is watched until it does (InotifyPathWait); then the directory is
+// reported as added and watched again.
 class InotifySource final : public IChangeSource, private InotifyArrivals::Kernel {
 public:
     // A directory that does not exist (yet) is waited for.
