@@ -24,8 +24,9 @@ constexpr unsigned kClearDefaultStyle = 1026;
 constexpr unsigned kLabelSetText = 5121;
 constexpr unsigned kLabelTemporaryText = 5122;
 // To a window, from its own thread or another one (the sender waits): an event record for the
-// event listeners (wParam: an EventRecord), the second copy of the program started (another
-// process may send it), message boxes (wParam: the text as a std::string), the second-message
+// event listeners (wParam: an EventRecord), a tray's report for the window's frame hook, the
+// second copy of the program started (another process may send it; the frame hook answers it),
+// message boxes (wParam: the text as a std::string), the second-message
 // listeners (another process may send it), hot keys (wParam: a HotKeyRequest) and timers
 // (wParam: a TimerRequest).
 constexpr unsigned kEvent = 1025;

@@ -64,12 +64,8 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
                 std::string_view(reinterpret_cast<const char*>(wParam), static_cast<std::size_t>(lParam)), {}, {}, {}});
         return true;
     case msg::kSecondCopy:
-        // The one number another copy passes: the time of the user's action that started it.
-        secondCopyStarted(static_cast<std::uint32_t>(wParam));
-        *result = 1;
-        return true;
-    case msg::kTrayIcon:
-        trayMessage(wParam, lParam);
+        // The frame hook brings its window forward (1); a window without one takes nothing.
+        offerToHook(code, wParam, lParam, result);
         return true;
     case msg::kUserTime:
         if (m_native != nullptr)
