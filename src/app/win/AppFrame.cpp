@@ -55,6 +55,7 @@ bool AppFrame::frameMessage(unsigned code, WParam wParam, LParam lParam, LResult
         // A frame that goes while shown (its display went away) keeps its place as a hide would.
         saveGeometry();
         dropTrayIcons();
+        m_state->hotKeyNames.clear();
         return true;
     case WM_SYSCOMMAND:
         return systemCommand(wParam);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace s::gui {
 class IPopupMenu;
@@ -76,6 +77,14 @@ public:
     // Whether a tray on the desktop shows the icon (a panel with a StatusNotifierItem host, or
     // an XEmbed system tray).
     bool hasTrayHost() const;
+
+    // A global hot key under a name (its id is the name's number, hotKeyAtom; the window's
+    // hot-key listeners hear it). A key another program holds fails, and with report the user
+    // is told so in an information box over the window (AppFrameHotKeys.cpp).
+    bool registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
+                        bool report);
+    void unregisterHotKey(const std::string& name);
+    void unregisterAllHotKeys();
 
     // A close (the window's close(), the desktop's) that no close listener cancels hides the
     // window and takes its icon out of the tray; the frame stays until the window goes back to

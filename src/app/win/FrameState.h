@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace s::platform {
@@ -48,6 +49,8 @@ struct FrameState {
     bool panelHost = false;
     // Told with a WM_NULL post once the window has closed (a thread that waits for it); 0: none.
     platform::WindowId closedNotice = 0;
+    // The names of the hot keys registered for the frame; they end with it.
+    std::vector<std::string> hotKeyNames;
 };
 
 }  // namespace s::app::win

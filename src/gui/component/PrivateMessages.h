@@ -27,8 +27,7 @@ constexpr unsigned kLabelTemporaryText = 5122;
 // event listeners (wParam: an EventRecord), a tray's report for the window's frame hook, the
 // second copy of the program started (another process may send it; the frame hook answers it),
 // message boxes (wParam: the text as a std::string), the second-message
-// listeners (another process may send it), hot keys (wParam: a HotKeyRequest) and timers
-// (wParam: a TimerRequest).
+// listeners (another process may send it) and timers (wParam: a TimerRequest).
 constexpr unsigned kEvent = 1025;
 constexpr unsigned kTrayIcon = 1026;
 constexpr unsigned kSecondCopy = 1027;
@@ -36,9 +35,6 @@ constexpr unsigned kShowInformation = 1028;
 constexpr unsigned kShowError = 1029;
 constexpr unsigned kAskYesNo = 1030;
 constexpr unsigned kSecondMessage = 1031;
-constexpr unsigned kRegisterHotKey = 1036;
-constexpr unsigned kUnregisterHotKey = 1037;
-constexpr unsigned kUnregisterAllHotKeys = 1038;
 constexpr unsigned kStartTimer = 1044;
 constexpr unsigned kStopTimer = 1045;
 // To a window, posted from another thread: repaint the component in wParam if it is still one

@@ -597,7 +597,6 @@ void Window::reset()
     clearListeners();
     setContextMenu(nullptr, false);
     m_menuBar = nullptr;
-    m_hotKeyNames.clear();
     m_doubleClickDefault = true;
     m_enforceMinWidth = true;
     m_enforceMinHeight = true;

@@ -38,7 +38,6 @@ class Image;
 namespace s::gui::win {
 
 class IFrameHook;
-struct HotKeyRequest;
 
 // A toolkit window: a native frameless window whose children are windowless components. It
 // lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
@@ -52,7 +51,7 @@ struct HotKeyRequest;
 //
 // Its native messages reach the listener families (WindowListeners) with their codes, and the
 // ones it leaves to its user reach its frame hook (IFrameHook: a program's frame); other
-// threads reach it through the requests below (events, message boxes, hot keys, timers), which
+// threads reach it through the requests below (events, message boxes, timers), which
 // run on the window's thread while the caller waits; other processes reach it only with the
 // second-copy and second-message requests.
 class Window final : public Container, public platform::IWindowProc, public IUiWindow, public WindowListeners {
@@ -242,12 +241,6 @@ public:
     void showError(const std::string& text);
     // True for Yes.
     bool askYesNo(const std::string& text);
-    // A global hot key under a name (its id is the name's number, hotKeyAtom); a key another
-    // program holds fails, and with report the user is told so in an information box.
-    bool registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
-                        bool report);
-    void unregisterHotKey(const std::string& name);
-    void unregisterAllHotKeys();
     // The timer listeners get the id every milliseconds; ids from 0 up to a billion.
     bool startTimer(int id, int milliseconds);
     void stopTimer(int id);
@@ -332,7 +325,6 @@ private:
     // whose answer the window does not use.
     bool offerToHook(unsigned code, platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
     void tellHook(unsigned code, platform::WParam wParam, platform::LParam lParam);
-    bool carryOutHotKey(const HotKeyRequest& request);
     bool carryOutTimer(int id, int milliseconds);
     // The clipboard's answer to the component that asked first.
     void clipboardTextArrived(platform::WParam received, platform::LParam text);
@@ -383,7 +375,6 @@ private:
     ICommandMenu* m_menuBar = nullptr;
     IPopupMenu* m_contextMenu = nullptr;
     bool m_ownsContextMenu = false;
-    std::vector<std::string> m_hotKeyNames;
     // The border being dragged: its hit code, the pointer where the edge was last placed, and
     // whether the window manager carries the drag out.
     struct Resize {

@@ -413,4 +413,43 @@ TEST_F(MainWindowTest, TheTrayMenuOpensAtThePointerAndHearsTheCommandsTheWindowL
     main->setTrayMenu(nullptr);
 }
 
+// A hot key registered by name reaches the window's hot-key listeners; the same name again
+// replaces the key, unregistering every one frees them, and a key held elsewhere fails (told in
+// an information box only when asked).
+TEST_F(MainWindowTest, HotKeysRegisterByNameAndReportAKeyHeldElsewhere)
+{
+    openMain();
+    struct Reader final : s::gui::events::IEventListener {
+        Window* window = nullptr;
+        std::vector<int> codes;
+        bool matched = false;
+        int onEvent(s::base::IObject*, int code) override
+        {
+            codes.push_back(code);
+            matched = window->isHotKey("Show Ostrel");
+            return 0;
+        }
+    } reader;
+    reader.window = window;
+    window->addHotKeyListener(&reader);
+    EXPECT_TRUE(main->registerHotKey(false, true, true, false, 'O', "Show Ostrel", true));
+    hl::pressHotKey(*display, MOD_CONTROL | MOD_SHIFT, 'O');
+    pump();
+    EXPECT_EQ(reader.codes, std::vector<int>{23});
+    EXPECT_TRUE(reader.matched);
+
+    EXPECT_TRUE(main->registerHotKey(true, false, false, false, 'O', "Show Ostrel", false));
+    main->unregisterAllHotKeys();
+    hl::pressHotKey(*display, MOD_ALT, 'O');
+    pump();
+    EXPECT_EQ(reader.codes.size(), 1u);
+
+    system.holdHotKeyElsewhere(MOD_CONTROL, 'A');
+    EXPECT_FALSE(main->registerHotKey(false, true, false, false, 'A', "Select", false));
+    // Unregistering a name frees its key for the next registration.
+    EXPECT_TRUE(main->registerHotKey(false, true, false, false, 'B', "Select", false));
+    main->unregisterHotKey("Select");
+    EXPECT_TRUE(main->registerHotKey(false, true, false, false, 'B', "Other", false));
+}
+
 }  // namespace

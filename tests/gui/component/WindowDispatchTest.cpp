@@ -498,8 +498,8 @@ TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
 
     for (unsigned code : {msg::kSecondCopy, msg::kSecondMessage})
         EXPECT_TRUE(acceptsFromOtherProcesses(code)) << code;
-    for (unsigned code : {msg::kEvent, msg::kShowInformation, msg::kShowError, msg::kAskYesNo, msg::kRegisterHotKey,
-                          msg::kUnregisterHotKey, msg::kUnregisterAllHotKeys, msg::kStartTimer, msg::kStopTimer})
+    for (unsigned code : {msg::kEvent, msg::kShowInformation, msg::kShowError, msg::kAskYesNo, msg::kStartTimer,
+                          msg::kStopTimer})
         EXPECT_FALSE(acceptsFromOtherProcesses(code)) << code;
 
     // A question from this thread is asked on the window's thread; Y answers it.
@@ -528,33 +528,9 @@ TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
     unmade->recycle();
 }
 
-TEST_F(WindowDispatchTest, HotKeysRegisterByNameAndReportAKeyHeldElsewhere)
+// The report of a key held elsewhere names its modifiers in the order Alt, Ctrl, Shift, WinKey.
+TEST(HotKeyReportTest, AKeyHeldElsewhereIsNamedWithItsModifiers)
 {
-    Window* window = open();
-    EventLog log;
-    window->addHotKeyListener(&log);
-    struct Reader final : s::gui::events::IEventListener {
-        Window* window = nullptr;
-        bool matched = false;
-        int onEvent(s::base::IObject*, int) override { return matched = window->isHotKey("Show Ostrel"); }
-    } reader;
-    reader.window = window;
-    window->addHotKeyListener(&reader);
-    EXPECT_TRUE(window->registerHotKey(false, true, true, false, 'O', "Show Ostrel", true));
-    hl::pressHotKey(*display, MOD_CONTROL | MOD_SHIFT, 'O');
-    pump();
-    EXPECT_EQ(log.codes(), std::vector<int>{23});
-    EXPECT_TRUE(reader.matched);
-
-    // Registering the same name again replaces the key; unregistering every one frees them.
-    EXPECT_TRUE(window->registerHotKey(true, false, false, false, 'O', "Show Ostrel", false));
-    window->unregisterAllHotKeys();
-    hl::pressHotKey(*display, MOD_ALT, 'O');
-    pump();
-    EXPECT_EQ(log.codes().size(), 1u);
-
-    system.holdHotKeyElsewhere(MOD_CONTROL, 'A');
-    EXPECT_FALSE(window->registerHotKey(false, true, false, false, 'A', "Select", false));
     EXPECT_EQ(hotKeyTakenReport(false, true, false, false, 'A'), "HotKey Ctrl+65 has been occupied by another application.");
     EXPECT_EQ(hotKeyTakenReport(true, true, true, true, 112),
               "HotKey Alt+Ctrl+Shift+WinKey+112 has been occupied by another application.");
