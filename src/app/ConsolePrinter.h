@@ -57,8 +57,8 @@ public:
     void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(file::gui::dialogs::fileaccess::Change&) override { return nullptr; }
     void addRow(file::gui::dialogs::fileaccess::Change& change) override;
-    void removeRow(file::gui::dialogs::fileaccess::Change&) override {}
-    void removeAllRows() override {}
+    void hideRow(file::gui::dialogs::fileaccess::Change&) override {}
+    void hideAllRows() override {}
     void sort() override {}
 
     // A line of its own (with its newline), not a change; in JSON, an object {"status":line}.

@@ -115,7 +115,7 @@ void ChangeLog::show(Change& change)
 void ChangeLog::hide(Change& change)
 {
     holdRedraw();
-    m_view.removeRow(change);
+    m_view.hideRow(change);
     change.setShown(false);
     --m_inList;
 }
@@ -167,7 +167,7 @@ void ChangeLog::applyVisibility()
     // and adds back the few that stay: one clear and a small sort instead of a removal per row.
     if (hiding >= kAfreshFrom && hiding * 2 > m_inList) {
         holdRedraw();
-        m_view.removeAllRows();
+        m_view.hideAllRows();
         for (Change* change : m_log)
             change->setShown(false);
         m_inList = 0;

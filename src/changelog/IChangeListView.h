@@ -17,11 +17,11 @@ public:
     virtual thread::IPoolable* makeRow(Change& change) = 0;
     // Appends the record's row to the list.
     virtual void addRow(Change& change) = 0;
-    // Takes the record's row out of the list; the row stays the record's.
-    virtual void removeRow(Change& change) = 0;
-    // Takes every row out of the list at once (a filter that hides most of them); the rows stay
-    // their records'.
-    virtual void removeAllRows() = 0;
+    // A filter hides the record: its row leaves the list and stays the record's, keeping its
+    // selected state for when it is added again.
+    virtual void hideRow(Change& change) = 0;
+    // The same for every row at once (a filter that hides most of them).
+    virtual void hideAllRows() = 0;
     // Orders the rows again after a cycle added some.
     virtual void sort() = 0;
 

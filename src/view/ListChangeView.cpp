@@ -53,15 +53,15 @@ void ListChangeView::addRow(Change& change)
         timed([&] { m_list.addRow(row); });
 }
 
-void ListChangeView::removeRow(Change& change)
+void ListChangeView::hideRow(Change& change)
 {
     if (list::Record* row = rowOf(change))
-        timed([&] { m_list.removeRow(row, row->getSerial()); });
+        timed([&] { m_list.hideRow(row, row->getSerial()); });
 }
 
-void ListChangeView::removeAllRows()
+void ListChangeView::hideAllRows()
 {
-    timed([&] { m_list.clear(); });
+    timed([&] { m_list.hideAll(); });
 }
 
 void ListChangeView::sort()

@@ -23,8 +23,8 @@ public:
     void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(Change& change) override;
     void addRow(Change& change) override;
-    void removeRow(Change& change) override;
-    void removeAllRows() override;
+    void hideRow(Change& change) override;
+    void hideAllRows() override;
     void sort() override;
 
     // The longest a call waited for the list's thread so far, in microseconds.

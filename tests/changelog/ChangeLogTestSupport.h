@@ -77,13 +77,13 @@ public:
         calls.push_back("add " + path);
         listed.push_back(path);
     }
-    void removeRow(fa::Change& change) override
+    void hideRow(fa::Change& change) override
     {
         const std::string path(change.getFullPath());
         calls.push_back("remove " + path);
         takeOut(path);
     }
-    void removeAllRows() override
+    void hideAllRows() override
     {
         calls.push_back("remove all");
         listed.clear();

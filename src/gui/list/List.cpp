@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace s::gui::listbox2 {
 
@@ -77,12 +78,12 @@ void List::renumberFrom(std::size_t index)
         m_rows[i]->m_position = static_cast<std::int32_t>(i);
 }
 
-bool List::append(Record& row)
+bool List::append(Record& row, ISelectionObserver* observer)
 {
-    return insert(getRowCount(), row);
+    return insert(getRowCount(), row, observer);
 }
 
-bool List::insert(int index, Record& row)
+bool List::insert(int index, Record& row, ISelectionObserver* observer)
 {
     if (row.m_owner != nullptr)
         return false;
@@ -92,7 +93,27 @@ bool List::insert(int index, Record& row)
     row.m_owner = this;
     row.m_removed = false;
     renumberFrom(at);
+    if (row.m_hiddenMarks != 0)
+        restoreHiddenMarks(row, observer);
     return true;
+}
+
+std::uint8_t List::hiddenMarksOf(const Record& row) const
+{
+    return static_cast<std::uint8_t>((row.m_selected ? kHiddenSelected : 0) |
+                                     (m_selection.getFocus() == &row ? kHiddenFocus : 0) |
+                                     (m_selection.getAnchor() == &row ? kHiddenAnchor : 0));
+}
+
+void List::restoreHiddenMarks(Record& row, ISelectionObserver* observer)
+{
+    const std::uint8_t marks = std::exchange(row.m_hiddenMarks, 0);
+    if ((marks & kHiddenFocus) != 0 && m_selection.getFocus() == nullptr)
+        m_selection.setFocus(&row);
+    if ((marks & kHiddenAnchor) != 0 && m_selection.getAnchor() == nullptr)
+        m_selection.setAnchor(&row);
+    if ((marks & kHiddenSelected) != 0)
+        m_selection.select(row, observer);
 }
 
 bool List::contains(const Record* row, std::int64_t serial) const
@@ -100,12 +121,17 @@ bool List::contains(const Record* row, std::int64_t serial) const
     return m_set.count(row) != 0 && row->getSerial() == serial;
 }
 
-void List::detach(Record& row)
+void List::leave(Record& row)
 {
-    m_set.erase(&row);
     row.m_owner = nullptr;
     row.m_position = -1;
     row.m_removed = true;
+}
+
+void List::detach(Record& row)
+{
+    m_set.erase(&row);
+    leave(row);
 }
 
 bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer)
@@ -156,11 +182,29 @@ void List::clear(ISelectionObserver* observer)
     m_selection.deselectAll(observer);
     m_selection.setFocus(nullptr);
     m_selection.setAnchor(nullptr);
-    while (!m_rows.empty()) {
-        Record* row = m_rows.back();
-        m_rows.pop_back();
-        detach(*row);
-    }
+    for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
+        leave(**row);
+    m_rows.clear();
+    // At once rather than a lookup per row: a filter box empties a long list this way.
+    m_set.clear();
+    m_firstGap = SIZE_MAX;
+}
+
+bool List::detachHidden(Record* row, std::int64_t serial)
+{
+    if (!contains(row, serial))
+        return false;
+    const std::uint8_t marks = hiddenMarksOf(*row);
+    detachForRemoval(row, serial);
+    row->m_hiddenMarks = marks;
+    return true;
+}
+
+void List::hideAll(ISelectionObserver* observer)
+{
+    for (Record* row : m_rows)
+        row->m_hiddenMarks = hiddenMarksOf(*row);
+    clear(observer);
 }
 
 Record* List::getRow(int index) const

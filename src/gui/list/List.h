@@ -44,9 +44,10 @@ public:
     int compareRows(const Record& a, const Record& b) const;
 
     // Both refuse a row that is in a list already. insert puts the row at index, or at the end
-    // when index is not below the row count.
-    bool append(Record& row);
-    bool insert(int index, Record& row);
+    // when index is not below the row count. A row a filter hid comes back selected, and as
+    // focus or anchor when the list has none, if it was when it was hidden.
+    bool append(Record& row, ISelectionObserver* observer = nullptr);
+    bool insert(int index, Record& row, ISelectionObserver* observer = nullptr);
     // Whether the handle names a row of this list: the row is in the set and has that serial.
     // The row is not looked at unless it is in the set.
     bool contains(const Record* row, std::int64_t serial) const;
@@ -62,6 +63,11 @@ public:
     void compactRemoved(ISelectionObserver* observer);
     // Takes every row out, last first; the rows stay with their makers.
     void clear(ISelectionObserver* observer = nullptr);
+    // A filter hides rows: they leave the list as with detachForRemoval (or clear), and each
+    // keeps whether it was selected, focus or anchor, for when it is added again. A selection is
+    // the user's choice of changes, which a filter only hides for a while.
+    bool detachHidden(Record* row, std::int64_t serial);
+    void hideAll(ISelectionObserver* observer = nullptr);
 
     int getRowCount() const { return static_cast<int>(m_rows.size()); }
     // Null out of range.
@@ -81,7 +87,13 @@ public:
     void reset() override;
 
 private:
+    enum HiddenMark : std::uint8_t { kHiddenSelected = 1, kHiddenFocus = 2, kHiddenAnchor = 4 };
+
+    std::uint8_t hiddenMarksOf(const Record& row) const;
+    void restoreHiddenMarks(Record& row, ISelectionObserver* observer);
     void detach(Record& row);
+    // What detach does to the row itself, not to the set.
+    static void leave(Record& row);
     void renumberFrom(std::size_t index);
 
     std::vector<DataType*> m_columns;

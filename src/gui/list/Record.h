@@ -80,6 +80,9 @@ private:
     std::int8_t m_expanderCell = -1;
     bool m_removed = false;
     bool m_selected = false;
+    // What the row was in its list's selection when a filter hid it (List::HiddenMark bits);
+    // given back when it is added again.
+    std::uint8_t m_hiddenMarks = 0;
     std::weak_ptr<RowOperationQueue> m_queue;
     std::array<SubRecord, kCellRoom> m_cells;
 };

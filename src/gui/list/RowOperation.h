@@ -21,8 +21,10 @@ enum class RowOpKind : std::uint8_t {
     Remove,            // row handle
     RemoveAndRelease,  // row handle; the row goes back to its pool when the handle is valid
     Release,           // row handle; the row leaves the list if there, and goes back in any case
+    Hide,              // row handle; the row leaves the list, keeping its selection (List::detachHidden)
     Clear,
     ClearAndRelease,
+    HideAll,
     RemoveSelected,
     SetCellValue,  // row handle, column in index, value
     RefreshCell,   // row handle, column in index
@@ -73,7 +75,7 @@ protected:
 };
 
 // Applies the operations in order on the list's thread. A run of consecutive removals (Remove,
-// RemoveAndRelease, Release) takes its rows out with one renumbering pass, so removing half of a
+// RemoveAndRelease, Release, Hide) takes its rows out with one renumbering pass, so removing half of a
 // long list costs one pass, not one per row. Returns whether the set or order of rows changed.
 bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host);
 

@@ -70,6 +70,8 @@ bool isRowMessage(unsigned code)
     case kRemoveAndRelease:
     case kClearAndRelease:
     case kReleaseRow:
+    case kHideRow:
+    case kHideAll:
     case kRowOperations:
         return true;
     default:
@@ -250,6 +252,17 @@ void ListBox2::removeAndRelease(Record* row, std::int64_t serial)
 void ListBox2::clear()
 {
     submit(RowOp::of(RowOpKind::Clear));
+}
+
+void ListBox2::hideRow(Record* row, std::int64_t serial)
+{
+    if (row != nullptr)
+        submit(RowOp::withRow(RowOpKind::Hide, *row, serial));
+}
+
+void ListBox2::hideAll()
+{
+    submit(RowOp::of(RowOpKind::HideAll));
 }
 
 void ListBox2::clearAndRelease()

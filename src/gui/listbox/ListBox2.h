@@ -91,6 +91,10 @@ public:
     void removeAndRelease(listbox2::Record* row, std::int64_t serial);
     void clear();
     void clearAndRelease();
+    // A filter hides the row (every row): it leaves the list as with removeRow (clear), keeping
+    // its selected state, and its focus when it had it, for when it is added again.
+    void hideRow(listbox2::Record* row, std::int64_t serial);
+    void hideAll();
     void removeSelected();
     void setCellValue(listbox2::Record* row, std::int64_t serial, int column, listbox2::CellValue value);
     void refreshCell(listbox2::Record* row, std::int64_t serial, int column);

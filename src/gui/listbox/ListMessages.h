@@ -32,6 +32,9 @@ constexpr unsigned kReleaseRow = 5158;
 constexpr unsigned kRowOperations = 5159;
 // Posted by the icon cache's worker: icons arrived, paint again.
 constexpr unsigned kIconsArrived = 5160;
+// A filter hides a row, or every row (they keep their selection for when they come back).
+constexpr unsigned kHideRow = 5161;
+constexpr unsigned kHideAll = 5162;
 
 // The message that carries one operation of this kind.
 unsigned messageOf(gui::listbox2::RowOpKind kind);
