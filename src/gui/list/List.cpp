@@ -14,6 +14,7 @@ int List::addColumn(DataType* column)
     m_columns.push_back(column);
     m_columnOrder.push_back(index);
     m_sortOrder.push_back(index);
+    m_sortedCount = 0;
     return index;
 }
 
@@ -42,6 +43,7 @@ void List::sortBy(int column)
     if (type == nullptr)
         return;
     type->setAscending(!type->isAscending());
+    m_sortedCount = 0;
     const auto found = std::find(m_sortOrder.begin(), m_sortOrder.end(), column);
     if (found != m_sortOrder.end())
         std::rotate(m_sortOrder.begin(), found, found + 1);
@@ -68,8 +70,39 @@ int List::compareRows(const Record& a, const Record& b) const
 
 void List::sort()
 {
-    stableMergeSort(m_rows, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    const std::size_t sorted = std::min(m_sortedCount, m_rows.size());
+    // Merging costs a binary search per new row: worth it while the new rows are the fewer.
+    if (sorted < m_rows.size() - sorted)
+        stableMergeSort(m_rows, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    else if (sorted < m_rows.size())
+        mergeAppended(sorted);
+    m_sortedCount = m_rows.size();
     renumberFrom(0);
+}
+
+void List::mergeAppended(std::size_t sorted)
+{
+    const auto before = [this](const Record* a, const Record* b) { return compareRows(*a, *b) < 0; };
+    m_merging.assign(m_rows.begin() + static_cast<std::ptrdiff_t>(sorted), m_rows.end());
+    stableMergeSort(m_merging, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    // From the back: each new row goes after the sorted rows that do not order after it (so rows
+    // that compare equal keep the sorted ones first, as a stable sort would), and the sorted rows
+    // past it move up as a block.
+    auto sortedEnd = m_rows.begin() + static_cast<std::ptrdiff_t>(sorted);
+    auto out = m_rows.end();
+    for (auto next = m_merging.rbegin(); next != m_merging.rend(); ++next) {
+        const auto at = std::upper_bound(m_rows.begin(), sortedEnd, *next, before);
+        out = std::move_backward(at, sortedEnd, out);
+        *--out = *next;
+        sortedEnd = at;
+    }
+    m_merging.clear();
+}
+
+void List::valueChanged(const Record& row)
+{
+    if (row.m_owner == this)
+        m_sortedCount = std::min(m_sortedCount, static_cast<std::size_t>(row.m_position));
 }
 
 void List::renumberFrom(std::size_t index)
@@ -89,6 +122,7 @@ bool List::insert(int index, Record& row, ISelectionObserver* observer)
         return false;
     const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
+    m_sortedCount = std::min(m_sortedCount, at);
     m_set.insert(&row);
     row.m_owner = this;
     row.m_removed = false;
@@ -140,6 +174,7 @@ bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer
         return false;
     const std::size_t at = static_cast<std::size_t>(row.m_position);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
+    m_sortedCount -= at < m_sortedCount ? 1 : 0;
     detach(row);
     renumberFrom(at);
     m_selection.forget(row, observer);
@@ -170,6 +205,13 @@ void List::compactRemoved(ISelectionObserver* observer)
         return;
     const std::size_t first = m_firstGap;
     m_firstGap = SIZE_MAX;
+    // What is kept keeps its order: the sorted rows are those kept of the sorted ones.
+    if (first < m_sortedCount) {
+        const auto sortedEnd = m_rows.begin() + static_cast<std::ptrdiff_t>(m_sortedCount);
+        m_sortedCount = first + static_cast<std::size_t>(std::count_if(
+                                    m_rows.begin() + static_cast<std::ptrdiff_t>(first), sortedEnd,
+                                    [](const Record* row) { return row->getOwner() != nullptr; }));
+    }
     const auto kept = std::remove_if(m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end(),
                                      [](const Record* row) { return row->getOwner() == nullptr; });
     m_rows.erase(kept, m_rows.end());
@@ -185,9 +227,10 @@ void List::clear(ISelectionObserver* observer)
     for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
         leave(**row);
     m_rows.clear();
-    // At once rather than a lookup per row: a filter box empties a long list this way.
+    // At once rather than a lookup per row.
     m_set.clear();
     m_firstGap = SIZE_MAX;
+    m_sortedCount = 0;
 }
 
 bool List::detachHidden(Record* row, std::int64_t serial)
@@ -195,16 +238,10 @@ bool List::detachHidden(Record* row, std::int64_t serial)
     if (!contains(row, serial))
         return false;
     const std::uint8_t marks = hiddenMarksOf(*row);
-    detachForRemoval(row, serial);
+    m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
+    detach(*row);
     row->m_hiddenMarks = marks;
     return true;
-}
-
-void List::hideAll(ISelectionObserver* observer)
-{
-    for (Record* row : m_rows)
-        row->m_hiddenMarks = hiddenMarksOf(*row);
-    clear(observer);
 }
 
 Record* List::getRow(int index) const
@@ -237,6 +274,7 @@ void List::reset()
     m_rows.clear();
     m_set.clear();
     m_firstGap = SIZE_MAX;
+    m_sortedCount = 0;
     for (DataType* column : m_columns)
         thread::giveBack(column);
     m_columns.clear();

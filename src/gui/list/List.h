@@ -38,8 +38,13 @@ public:
 
     // Flips the column's direction and makes it the most significant sort key; does not sort.
     void sortBy(int column);
-    // Orders the rows by the sort order (stable) and renumbers their positions.
+    // Orders the rows by the sort order (stable) and renumbers their positions. Rows appended
+    // since the last sort are sorted among themselves and merged into the others, which are in
+    // order already: a refresh that adds a few rows to a long list costs a search per new row,
+    // not a sort of the list.
     void sort();
+    // A cell's value of the row changed: the row may be out of order now.
+    void valueChanged(const Record& row);
     // Negative, 0 or positive as a orders before, with or after b under the sort order.
     int compareRows(const Record& a, const Record& b) const;
 
@@ -63,11 +68,10 @@ public:
     void compactRemoved(ISelectionObserver* observer);
     // Takes every row out, last first; the rows stay with their makers.
     void clear(ISelectionObserver* observer = nullptr);
-    // A filter hides rows: they leave the list as with detachForRemoval (or clear), and each
-    // keeps whether it was selected, focus or anchor, for when it is added again. A selection is
-    // the user's choice of changes, which a filter only hides for a while.
+    // A filter hides the row: it leaves the list as with detachForRemoval, and keeps whether it
+    // was selected, focus or anchor, for when it is added again. A selection is the user's choice
+    // of changes, which a filter only hides for a while.
     bool detachHidden(Record* row, std::int64_t serial);
-    void hideAll(ISelectionObserver* observer = nullptr);
 
     int getRowCount() const { return static_cast<int>(m_rows.size()); }
     // Null out of range.
@@ -91,6 +95,7 @@ private:
 
     std::uint8_t hiddenMarksOf(const Record& row) const;
     void restoreHiddenMarks(Record& row, ISelectionObserver* observer);
+    void mergeAppended(std::size_t sorted);
     void detach(Record& row);
     // What detach does to the row itself, not to the set.
     static void leave(Record& row);
@@ -103,6 +108,10 @@ private:
     std::unordered_set<const Record*> m_set;
     // The lowest position detached since the last compaction; the row count when none.
     std::size_t m_firstGap = SIZE_MAX;
+    // The rows before this index are in sort order (those after were appended since).
+    std::size_t m_sortedCount = 0;
+    // The new rows while sort merges them (kept for its room).
+    std::vector<Record*> m_merging;
     Selection m_selection;
 };
 

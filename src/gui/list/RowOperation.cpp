@@ -74,10 +74,6 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
                 thread::giveBack(*row);
             break;
         }
-        case RowOpKind::HideAll:
-            changed = changed || list.getRowCount() > 0;
-            list.hideAll(&host);
-            break;
         case RowOpKind::RemoveSelected: {
             std::vector<RowHandle> selected;
             for (std::size_t s = 0; s < list.selection().count(); ++s)
@@ -89,8 +85,10 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
         case RowOpKind::RefreshCell:
             // Texts are made afresh whenever shown, so a refresh is a repaint.
             if (SubRecord* cell = cellOf(list, op)) {
-                if (op.kind == RowOpKind::SetCellValue)
+                if (op.kind == RowOpKind::SetCellValue) {
                     cell->setValue(op.value);
+                    list.valueChanged(*op.row);
+                }
                 host.rowChanged(*op.row, op.index);
             }
             break;

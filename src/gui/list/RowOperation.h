@@ -24,7 +24,6 @@ enum class RowOpKind : std::uint8_t {
     Hide,              // row handle; the row leaves the list, keeping its selection (List::detachHidden)
     Clear,
     ClearAndRelease,
-    HideAll,
     RemoveSelected,
     SetCellValue,  // row handle, column in index, value
     RefreshCell,   // row handle, column in index

@@ -71,7 +71,6 @@ bool isRowMessage(unsigned code)
     case kClearAndRelease:
     case kReleaseRow:
     case kHideRow:
-    case kHideAll:
     case kRowOperations:
         return true;
     default:
@@ -254,15 +253,18 @@ void ListBox2::clear()
     submit(RowOp::of(RowOpKind::Clear));
 }
 
-void ListBox2::hideRow(Record* row, std::int64_t serial)
+void ListBox2::addRows(std::span<Record* const> rows)
 {
-    if (row != nullptr)
-        submit(RowOp::withRow(RowOpKind::Hide, *row, serial));
+    for (Record* row : rows)
+        row->setQueue(m_queue);
+    m_queue->submitRows(RowOpKind::Append, rows);
+    if (m_resortAfterAdd)
+        sort();
 }
 
-void ListBox2::hideAll()
+void ListBox2::hideRows(std::span<Record* const> rows)
 {
-    submit(RowOp::of(RowOpKind::HideAll));
+    m_queue->submitRows(RowOpKind::Hide, rows);
 }
 
 void ListBox2::clearAndRelease()

@@ -21,8 +21,6 @@ unsigned messageOf(gui::listbox2::RowOpKind kind)
         return kReleaseRow;
     case K::Hide:
         return kHideRow;
-    case K::HideAll:
-        return kHideAll;
     case K::Clear:
         return kClear;
     case K::ClearAndRelease:
