@@ -152,7 +152,7 @@ void List::restoreHiddenMarks(Record& row, ISelectionObserver* observer)
 
 bool List::contains(const Record* row, std::int64_t serial) const
 {
-    return m_set.count(row) != 0 && row->getSerial() == serial;
+    return m_set.contains(row) && row->getSerial() == serial;
 }
 
 void List::leave(Record& row)
@@ -205,17 +205,20 @@ void List::compactRemoved(ISelectionObserver* observer)
         return;
     const std::size_t first = m_firstGap;
     m_firstGap = SIZE_MAX;
-    // What is kept keeps its order: the sorted rows are those kept of the sorted ones.
-    if (first < m_sortedCount) {
-        const auto sortedEnd = m_rows.begin() + static_cast<std::ptrdiff_t>(m_sortedCount);
-        m_sortedCount = first + static_cast<std::size_t>(std::count_if(
-                                    m_rows.begin() + static_cast<std::ptrdiff_t>(first), sortedEnd,
-                                    [](const Record* row) { return row->getOwner() != nullptr; }));
+    // One pass over the rows from the first gap: each kept row moves down and is renumbered, and
+    // the sorted rows are counted again (what is kept keeps its order).
+    std::size_t kept = first;
+    std::size_t sortedKept = first;
+    for (std::size_t i = first; i < m_rows.size(); ++i) {
+        Record* row = m_rows[i];
+        if (row->getOwner() == nullptr)
+            continue;
+        sortedKept += i < m_sortedCount ? 1 : 0;
+        row->m_position = static_cast<std::int32_t>(kept);
+        m_rows[kept++] = row;
     }
-    const auto kept = std::remove_if(m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end(),
-                                     [](const Record* row) { return row->getOwner() == nullptr; });
-    m_rows.erase(kept, m_rows.end());
-    renumberFrom(first);
+    m_sortedCount = std::min(m_sortedCount, sortedKept);
+    m_rows.resize(kept);
     m_selection.forgetRowsOutOfList(observer);
 }
 

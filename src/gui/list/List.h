@@ -4,11 +4,11 @@
 #include "foundation/IPoolable.h"
 #include "gui/list/DataType.h"
 #include "gui/list/Record.h"
+#include "gui/list/RowSet.h"
 #include "gui/list/Selection.h"
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 namespace s::gui::listbox2 {
@@ -105,7 +105,7 @@ private:
     std::vector<int> m_columnOrder;
     std::vector<int> m_sortOrder;
     std::vector<Record*> m_rows;
-    std::unordered_set<const Record*> m_set;
+    RowSet m_set;
     // The lowest position detached since the last compaction; the row count when none.
     std::size_t m_firstGap = SIZE_MAX;
     // The rows before this index are in sort order (those after were appended since).
