@@ -236,14 +236,14 @@ void List::clear(ISelectionObserver* observer)
     m_sortedCount = 0;
 }
 
-bool List::detachHidden(Record* row, std::int64_t serial)
+bool List::detachHidden(Record* row)
 {
-    if (!contains(row, serial))
+    // Taking it out of the set is the check: a row not in this list is not looked into.
+    if (!m_set.erase(row))
         return false;
-    const std::uint8_t marks = hiddenMarksOf(*row);
+    row->m_hiddenMarks = hiddenMarksOf(*row);
     m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
-    detach(*row);
-    row->m_hiddenMarks = marks;
+    leave(*row);
     return true;
 }
 

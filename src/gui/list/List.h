@@ -70,8 +70,9 @@ public:
     void clear(ISelectionObserver* observer = nullptr);
     // A filter hides the row: it leaves the list as with detachForRemoval, and keeps whether it
     // was selected, focus or anchor, for when it is added again. A selection is the user's choice
-    // of changes, which a filter only hides for a while.
-    bool detachHidden(Record* row, std::int64_t serial);
+    // of changes, which a filter only hides for a while. The row is its caller's (made and not
+    // given back), so no serial is asked: the set alone tells whether it is in this list.
+    bool detachHidden(Record* row);
 
     int getRowCount() const { return static_cast<int>(m_rows.size()); }
     // Null out of range.

@@ -21,8 +21,8 @@ std::size_t applyRemovals(List& list, std::span<const RowOp> ops, std::size_t at
     std::size_t end = at;
     for (; end < ops.size() && isRemoval(ops[end].kind); ++end) {
         const RowOp& op = ops[end];
-        const bool removed = op.kind == RowOpKind::Hide ? list.detachHidden(op.row, op.serial)
-                                                        : list.detachForRemoval(op.row, op.serial);
+        const bool removed =
+            op.kind == RowOpKind::Hide ? list.detachHidden(op.row) : list.detachForRemoval(op.row, op.serial);
         // A row given back goes back even when it had already left the list.
         if (op.kind == RowOpKind::Release || (op.kind == RowOpKind::RemoveAndRelease && removed))
             released.push_back(op.row);

@@ -21,7 +21,7 @@ enum class RowOpKind : std::uint8_t {
     Remove,            // row handle
     RemoveAndRelease,  // row handle; the row goes back to its pool when the handle is valid
     Release,           // row handle; the row leaves the list if there, and goes back in any case
-    Hide,              // row handle; the row leaves the list, keeping its selection (List::detachHidden)
+    Hide,              // row (its maker's, no serial asked); it leaves the list, keeping its selection
     Clear,
     ClearAndRelease,
     RemoveSelected,

@@ -61,7 +61,9 @@ void RowOperationQueue::submit(const RowOp& op)
 
 void RowOperationQueue::submitRows(RowOpKind kind, std::span<Record* const> rows)
 {
-    const auto opOf = [kind](Record* row) { return RowOp::withRow(kind, *row, row->getSerial()); };
+    const auto opOf = [kind](Record* row) {
+        return RowOp::withRow(kind, *row, kind == RowOpKind::Hide ? 0 : row->getSerial());
+    };
     std::size_t at = 0;
     if (!m_onListThread()) {
         std::lock_guard delivery(m_deliveryLock);

@@ -32,8 +32,8 @@ bool RowSet::contains(const Record* row) const
 
 bool RowSet::insert(const Record* row)
 {
-    // At most three quarters full, so a probe ends soon on a free slot.
-    if ((m_size + 1) * 4 > m_slots.size() * 3)
+    // At most half full, so a probe (and the shift after an erase) ends soon on a free slot.
+    if ((m_size + 1) * 2 > m_slots.size())
         grow();
     std::size_t slot = slotOf(row);
     for (; m_slots[slot] != nullptr; slot = next(slot)) {

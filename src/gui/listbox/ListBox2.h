@@ -94,7 +94,8 @@ public:
     void clearAndRelease();
     // Many rows in one go (one lock and one queue entry each, not a call each): appended, or
     // hidden by a filter: a hidden row leaves the list as with removeRow, keeping its selected
-    // state, and its focus when it had it, for when it is added again. None may be null.
+    // state, and its focus when it had it, for when it is added again. None may be null; the rows
+    // are the caller's (made and not given back).
     void addRows(std::span<listbox2::Record* const> rows);
     void hideRows(std::span<listbox2::Record* const> rows);
     void removeSelected();
