@@ -122,6 +122,11 @@ bool List::insert(int index, Record& row, ISelectionObserver* observer)
         return false;
     const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
+    // Detached rows waiting for their compaction keep their marks where they are.
+    if (m_firstGap != SIZE_MAX) {
+        m_gaps.insert(m_gaps.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        m_firstGap += at <= m_firstGap ? 1 : 0;
+    }
     m_sortedCount = std::min(m_sortedCount, at);
     m_set.insert(&row);
     row.m_owner = this;
@@ -174,6 +179,10 @@ bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer
         return false;
     const std::size_t at = static_cast<std::size_t>(row.m_position);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
+    if (m_firstGap != SIZE_MAX) {
+        m_gaps.erase(m_gaps.begin() + static_cast<std::ptrdiff_t>(at));
+        m_firstGap -= at < m_firstGap ? 1 : 0;
+    }
     m_sortedCount -= at < m_sortedCount ? 1 : 0;
     detach(row);
     renumberFrom(at);
@@ -194,9 +203,17 @@ bool List::detachForRemoval(Record* row, std::int64_t serial)
 {
     if (!contains(row, serial))
         return false;
-    m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
+    markGap(static_cast<std::size_t>(row->m_position));
     detach(*row);
     return true;
+}
+
+void List::markGap(std::size_t position)
+{
+    if (m_firstGap == SIZE_MAX)
+        m_gaps.assign(m_rows.size(), 0);
+    m_firstGap = std::min(m_firstGap, position);
+    m_gaps[position] = 1;
 }
 
 void List::compactRemoved(ISelectionObserver* observer)
@@ -206,13 +223,14 @@ void List::compactRemoved(ISelectionObserver* observer)
     const std::size_t first = m_firstGap;
     m_firstGap = SIZE_MAX;
     // One pass over the rows from the first gap: each kept row moves down and is renumbered, and
-    // the sorted rows are counted again (what is kept keeps its order).
+    // the sorted rows are counted again (what is kept keeps its order). The gaps are read from
+    // their marks, not from the rows that left: those are not touched again.
     std::size_t kept = first;
     std::size_t sortedKept = first;
     for (std::size_t i = first; i < m_rows.size(); ++i) {
-        Record* row = m_rows[i];
-        if (row->getOwner() == nullptr)
+        if (m_gaps[i] != 0)
             continue;
+        Record* row = m_rows[i];
         sortedKept += i < m_sortedCount ? 1 : 0;
         row->m_position = static_cast<std::int32_t>(kept);
         m_rows[kept++] = row;
@@ -242,7 +260,7 @@ bool List::detachHidden(Record* row)
     if (!m_set.erase(row))
         return false;
     row->m_hiddenMarks = hiddenMarksOf(*row);
-    m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
+    markGap(static_cast<std::size_t>(row->m_position));
     leave(*row);
     return true;
 }

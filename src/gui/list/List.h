@@ -97,6 +97,8 @@ private:
     std::uint8_t hiddenMarksOf(const Record& row) const;
     void restoreHiddenMarks(Record& row, ISelectionObserver* observer);
     void mergeAppended(std::size_t sorted);
+    // The row at position is detached: compactRemoved closes the gap.
+    void markGap(std::size_t position);
     void detach(Record& row);
     // What detach does to the row itself, not to the set.
     static void leave(Record& row);
@@ -109,6 +111,8 @@ private:
     RowSet m_set;
     // The lowest position detached since the last compaction; the row count when none.
     std::size_t m_firstGap = SIZE_MAX;
+    // Since then, 1 at each position detached (kept for its room).
+    std::vector<std::uint8_t> m_gaps;
     // The rows before this index are in sort order (those after were appended since).
     std::size_t m_sortedCount = 0;
     // The new rows while sort merges them (kept for its room).
