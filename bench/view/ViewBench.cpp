@@ -18,7 +18,8 @@
 //   burst_send_max            ms  the longest the refresh task waited for the window during the burst
 //   burst_cpu_per_change_realtime, _1s
 //                             us  processor time of the program from the start of the burst until
-//                                 it is idle again, per create, at "Real Time" and at 1 s
+//                                 it is idle again, per create, at "Real Time" and at 1 s (its
+//                                 threads' nanosecond counts, not the 10 ms ticks)
 //   burst_cpu_ratio_realtime_to_1s
 //                             1   the two above, one over the other in each run
 //   menu_open_idle_p95        ms  from a click on "View" in the menu bar to the menu's first
@@ -153,6 +154,44 @@ double processorSeconds(pid_t pid)
             stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Processor time of every thread of pid, in nanoseconds (/proc/pid/task/*/schedstat), with the
+// threads it was summed over: the ticks of /proc/pid/stat are 10 ms, and a burst's whole cost is
+// a few tens of them, too coarse for a ratio of two bursts.
+struct ThreadTimes {
+    double seconds = 0;
+    std::set<std::string> threads;
+};
+
+ThreadTimes threadTimes(pid_t pid)
+{
+    ThreadTimes times;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (folder == nullptr)
+        return times;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string stat = readAll(tasks + "/" + entry->d_name + "/schedstat");
+        if (stat.empty())
+            continue;
+        times.seconds += std::atof(stat.c_str()) / 1e9;
+        times.threads.insert(entry->d_name);
+    }
+    ::closedir(folder);
+    return times;
+}
+
+// The processor time pid used since before: summed per thread when every thread of then is still
+// there (a thread that ended took its count with it), else the process's ticks.
+double processorSecondsSince(pid_t pid, const ThreadTimes& before, double ticksBefore)
+{
+    const ThreadTimes now = threadTimes(pid);
+    const bool allThere = !before.threads.empty() &&
+                          std::includes(now.threads.begin(), now.threads.end(), before.threads.begin(), before.threads.end());
+    return allThere ? now.seconds - before.seconds : processorSeconds(pid) - ticksBefore;
 }
 
 // A fresh folder for one run: the settings the program reads, the folder it watches.
@@ -592,10 +631,11 @@ BurstFigures measureBurst(const Options& options, const std::string& executable,
     double firstPaint = 0;
     if (!waitFirstPaint(screen, program, &firstPaint) || !waitIdle(program.pid()))
         return {};
-    const double before = processorSeconds(program.pid());
+    const double ticksBefore = processorSeconds(program.pid());
+    const ThreadTimes before = threadTimes(program.pid());
     makeFiles(scene.watched, "burst-", options.burst);
     const bool settled = waitIdle(program.pid());
-    const double used = processorSeconds(program.pid()) - before;
+    const double used = processorSecondsSince(program.pid(), before, ticksBefore);
     const std::string errors = program.stop();
     const std::size_t at = errors.rfind("ostrel: logged");
     if (!settled || at == std::string::npos) {

@@ -33,6 +33,12 @@ void ConsolePrinter::setRedrawSuspended(bool suspended)
         queue(std::move(text), true);
 }
 
+void ConsolePrinter::addRows(std::span<file::gui::dialogs::fileaccess::Change* const> changes)
+{
+    for (file::gui::dialogs::fileaccess::Change* change : changes)
+        addRow(*change);
+}
+
 void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
 {
     std::string text;

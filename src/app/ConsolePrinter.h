@@ -56,9 +56,10 @@ public:
     // The end of a cycle: a rename's old name still held for its new name (JSON) is written.
     void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(file::gui::dialogs::fileaccess::Change&) override { return nullptr; }
-    void addRow(file::gui::dialogs::fileaccess::Change& change) override;
-    void removeRow(file::gui::dialogs::fileaccess::Change&) override {}
-    void removeAllRows() override {}
+    // Each change's line, in this order.
+    void addRows(std::span<file::gui::dialogs::fileaccess::Change* const> changes) override;
+    void hideRows(std::span<file::gui::dialogs::fileaccess::Change* const>) override {}
+    void addRow(file::gui::dialogs::fileaccess::Change& change);
     void sort() override {}
 
     // A line of its own (with its newline), not a change; in JSON, an object {"status":line}.

@@ -54,6 +54,7 @@ void ChangeLog::runCycle()
     }
     m_counts.logged += m_batch.size();
     m_batch.clear();
+    flushRows();
 
     if (m_clearRequested.exchange(false))
         giveBackAll();
@@ -67,6 +68,7 @@ void ChangeLog::runCycle()
     TextFilter text;
     if (m_filters.takeTextChange(text))
         applyTextChange(std::move(text));
+    flushRows();
 
     // A limit below 1 keeps nothing, rather than looping on an empty log.
     const std::size_t limit = static_cast<std::size_t>(std::max(m_limit.load(), 1));
@@ -109,15 +111,27 @@ void ChangeLog::show(Change& change)
     ++m_inList;
     if (change.getRow() == nullptr)
         change.setRow(m_view.makeRow(change));
-    m_view.addRow(change);
+    m_adding.push_back(&change);
 }
 
 void ChangeLog::hide(Change& change)
 {
     holdRedraw();
-    m_view.removeRow(change);
+    m_hiding.push_back(&change);
     change.setShown(false);
     --m_inList;
+}
+
+void ChangeLog::flushRows()
+{
+    if (!m_hiding.empty()) {
+        m_view.hideRows(m_hiding);
+        m_hiding.clear();
+    }
+    if (!m_adding.empty()) {
+        m_view.addRows(m_adding);
+        m_adding.clear();
+    }
 }
 
 void ChangeLog::applyDriveChange(const std::vector<char>& driveEnabled)
@@ -153,31 +167,15 @@ void ChangeLog::applyTextChange(TextFilter text)
 
 void ChangeLog::applyVisibility()
 {
-    // Below this many rows to take out, one removal each costs less than starting afresh.
-    constexpr std::size_t kAfreshFrom = 256;
+    // One pass, and the rows that stay shown stay where they are: a word typed over a full log
+    // hides most rows in one call, with no sort, and the rows keep their selection.
     const std::vector<std::string>& roots = m_filters.getRoots();
-    m_visible.clear();
-    std::size_t hiding = 0;
     for (Change* change : m_log) {
         const bool visible = m_snapshot.isVisible(roots, *change);
-        m_visible.push_back(visible ? 1 : 0);
-        hiding += change->isShown() && !visible ? 1 : 0;
-    }
-    // A filter that takes most rows out (a word typed over a full log) empties the list at once
-    // and adds back the few that stay: one clear and a small sort instead of a removal per row.
-    if (hiding >= kAfreshFrom && hiding * 2 > m_inList) {
-        holdRedraw();
-        m_view.removeAllRows();
-        for (Change* change : m_log)
-            change->setShown(false);
-        m_inList = 0;
-    }
-    for (std::size_t i = 0; i < m_log.size(); ++i) {
-        Change& change = *m_log[i];
-        if (m_visible[i] == 0 && change.isShown())
-            hide(change);
-        else if (m_visible[i] != 0 && !change.isShown())
-            show(change);
+        if (!visible && change->isShown())
+            hide(*change);
+        else if (visible && !change->isShown())
+            show(*change);
     }
 }
 

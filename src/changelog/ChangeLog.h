@@ -69,8 +69,12 @@ private:
     // The list's redraw is held for the rest of the cycle: its row changes travel together.
     void holdRedraw();
     void giveBack(Change& change);
+    // Both pass the row to the list with the step's others, at flushRows.
     void show(Change& change);
     void hide(Change& change);
+    // The rows shown and hidden since the last flush go to the list, the hidden first. Before
+    // any record is given back: its row must reach the list before its release does.
+    void flushRows();
     void applyDriveChange(const std::vector<char>& driveEnabled);
     void applyKindChange(const KindFlags& kinds);
     void applyTextChange(TextFilter text);
@@ -93,8 +97,9 @@ private:
     Counts m_counts;
     // Records of the log whose rows are in the list.
     std::size_t m_inList = 0;
-    // applyVisibility's verdicts, one per record of the log (kept for its room).
-    std::vector<char> m_visible;
+    // Records shown and hidden, waiting for flushRows (kept for their room).
+    std::vector<Change*> m_adding;
+    std::vector<Change*> m_hiding;
     // Per cycle: the list's redraw is held (rows were added or taken out), rows were added.
     bool m_held = false;
     bool m_rowsChanged = false;

@@ -2,6 +2,8 @@
 
 #include "foundation/IPoolable.h"
 
+#include <span>
+
 namespace s::file::gui::dialogs::fileaccess {
 
 class Change;
@@ -15,13 +17,11 @@ public:
     // The row of a record shown for the first time. The record keeps it and gives it back when it
     // leaves the log, which takes it out of the list. Null when the view keeps no rows.
     virtual thread::IPoolable* makeRow(Change& change) = 0;
-    // Appends the record's row to the list.
-    virtual void addRow(Change& change) = 0;
-    // Takes the record's row out of the list; the row stays the record's.
-    virtual void removeRow(Change& change) = 0;
-    // Takes every row out of the list at once (a filter that hides most of them); the rows stay
-    // their records'.
-    virtual void removeAllRows() = 0;
+    // Appends the records' rows to the list, in this order (a cycle's rows go in one call).
+    virtual void addRows(std::span<Change* const> changes) = 0;
+    // A filter hides the records: their rows leave the list and stay the records', keeping their
+    // selected state for when they are added again.
+    virtual void hideRows(std::span<Change* const> changes) = 0;
     // Orders the rows again after a cycle added some.
     virtual void sort() = 0;
 

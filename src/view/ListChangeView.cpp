@@ -47,21 +47,26 @@ thread::IPoolable* ListChangeView::makeRow(Change& change)
     return fileaccess::makeRow(change, m_captions);
 }
 
-void ListChangeView::addRow(Change& change)
+std::span<list::Record* const> ListChangeView::rowsOf(std::span<Change* const> changes)
 {
-    if (list::Record* row = rowOf(change))
-        timed([&] { m_list.addRow(row); });
+    m_rows.clear();
+    for (const Change* change : changes) {
+        if (list::Record* row = rowOf(*change))
+            m_rows.push_back(row);
+    }
+    return m_rows;
 }
 
-void ListChangeView::removeRow(Change& change)
+void ListChangeView::addRows(std::span<Change* const> changes)
 {
-    if (list::Record* row = rowOf(change))
-        timed([&] { m_list.removeRow(row, row->getSerial()); });
+    const std::span<list::Record* const> rows = rowsOf(changes);
+    timed([&] { m_list.addRows(rows); });
 }
 
-void ListChangeView::removeAllRows()
+void ListChangeView::hideRows(std::span<Change* const> changes)
 {
-    timed([&] { m_list.clear(); });
+    const std::span<list::Record* const> rows = rowsOf(changes);
+    timed([&] { m_list.hideRows(rows); });
 }
 
 void ListChangeView::sort()

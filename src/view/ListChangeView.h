@@ -5,9 +5,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace s::gui::win {
 class ListBox2;
+}
+
+namespace s::gui::listbox2 {
+class Record;
 }
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -22,9 +28,8 @@ public:
 
     void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(Change& change) override;
-    void addRow(Change& change) override;
-    void removeRow(Change& change) override;
-    void removeAllRows() override;
+    void addRows(std::span<Change* const> changes) override;
+    void hideRows(std::span<Change* const> changes) override;
     void sort() override;
 
     // The longest a call waited for the list's thread so far, in microseconds.
@@ -34,7 +39,11 @@ private:
     template <class Call>
     void timed(Call&& call);
 
+    // The rows of the records of one call (its room kept: calls come from the refresh task alone).
+    std::span<::s::gui::listbox2::Record* const> rowsOf(std::span<Change* const> changes);
+
     ::s::gui::win::ListBox2& m_list;
+    std::vector<::s::gui::listbox2::Record*> m_rows;
     const KindCaptions m_captions;
     std::atomic<std::int64_t> m_longestWait{0};
 };

@@ -58,7 +58,8 @@ TEST_F(ChangeLogCycle, VisibleRecordsAreShownUnderOneHoldAndSortedOnce)
 {
     queue(K::Created, "/etc/a");
     queue(K::Written, "/home/u/b");
-    EXPECT_EQ(cycle(), (Calls{"hold", "make /etc/a", "add /etc/a", "make /home/u/b", "add /home/u/b", "sort", "release"}));
+    EXPECT_EQ(cycle(), (Calls{"hold", "make /etc/a", "make /home/u/b", "add /etc/a", "add /home/u/b", "sort", "release"}));
+    EXPECT_EQ(m_list.addCalls, 1) << "the cycle's rows go in one call";
     EXPECT_EQ(logged(), (Paths{"/etc/a", "/home/u/b"}));
     EXPECT_TRUE(m_log->at(0).isShown());
     EXPECT_EQ(cycle(), Calls{}) << "a cycle without records touches no row";
@@ -169,7 +170,7 @@ TEST_F(ChangeLogCycle, DriveSwitchedOffAndOnRestoresExactlyItsRecordsStillInTheL
     EXPECT_EQ(logged(), (Paths{"/homework/c", "/home/u/d", "/home/u/e", "/etc/f", "/etc/g"}));
 
     m_filters.setDriveEnabled(1, true, nullptr);
-    EXPECT_EQ(cycle(), (Calls{"hold", "add /home/u/d", "make /home/u/e", "add /home/u/e", "sort", "release"}));
+    EXPECT_EQ(cycle(), (Calls{"hold", "make /home/u/e", "add /home/u/d", "add /home/u/e", "sort", "release"}));
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/homework/c", "/etc/f", "/etc/g", "/home/u/d", "/home/u/e"}));
 }
 
@@ -255,29 +256,34 @@ TEST_F(ChangeLogCycle, FilterTextMatchesTheProgramThatMadeTheChange)
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/a/paper.pdf"}));
 }
 
-TEST_F(ChangeLogCycle, AFilterThatHidesMostRowsEmptiesTheListOnceAndAddsBackTheRest)
+TEST_F(ChangeLogCycle, AFilterHidesRowsInOneCallAndLeavesTheRestInPlace)
 {
     Paths paths;
     for (int i = 0; i < 300; ++i)
         paths.push_back("/a/" + std::string(i % 30 == 0 ? "keep-" : "other-") + std::to_string(i));
     queueCreated(paths);
     cycle();
+    m_list.addCalls = 0;
     m_filters.setText("keep");
     const Calls calls = cycle();
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "hold");
-    EXPECT_EQ(calls[1], "remove all") << "not 290 removals";
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "sort"), 1);
+    EXPECT_EQ(m_list.hideCalls, 1) << "not 290 calls";
+    EXPECT_EQ(m_list.addCalls, 0) << "the rows that stay are not added again";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "sort"), 0) << "what stays keeps its order";
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "hold");
+    EXPECT_EQ(calls.back(), "release");
     EXPECT_EQ(m_list.listed.size(), 10u);
     EXPECT_EQ(m_log->getCounts().inList, 10u);
     for (const std::string& path : m_list.listed)
         EXPECT_NE(path.find("keep-"), std::string::npos) << path;
 
-    // The rows that stay are the records' own rows: no new ones are made.
+    // The rows that come back are the records' own rows: no new ones are made.
     EXPECT_EQ(m_list.rowsMade, 300);
     m_filters.setText("");
-    cycle();
+    const Calls back = cycle();
+    EXPECT_EQ(std::count(back.begin(), back.end(), "sort"), 1);
     EXPECT_EQ(m_list.listed.size(), 300u);
+    EXPECT_EQ(m_list.addCalls, 1);
     EXPECT_EQ(m_list.rowsMade, 300);
 }
 

@@ -62,6 +62,8 @@ public:
     std::deque<std::string> listed;
     int rowsMade = 0;
     int rowsGivenBack = 0;
+    int addCalls = 0;
+    int hideCalls = 0;
 
     void setRedrawSuspended(bool suspended) override { calls.push_back(suspended ? "hold" : "release"); }
     s::thread::IPoolable* makeRow(fa::Change& change) override
@@ -71,22 +73,24 @@ public:
         ++rowsMade;
         return new FakeRow(*this, path);
     }
-    void addRow(fa::Change& change) override
+    // Every row of a call is recorded as a call of its own; the calls are counted too.
+    void addRows(std::span<fa::Change* const> changes) override
     {
-        const std::string path(change.getFullPath());
-        calls.push_back("add " + path);
-        listed.push_back(path);
+        ++addCalls;
+        for (const fa::Change* change : changes) {
+            const std::string path(change->getFullPath());
+            calls.push_back("add " + path);
+            listed.push_back(path);
+        }
     }
-    void removeRow(fa::Change& change) override
+    void hideRows(std::span<fa::Change* const> changes) override
     {
-        const std::string path(change.getFullPath());
-        calls.push_back("remove " + path);
-        takeOut(path);
-    }
-    void removeAllRows() override
-    {
-        calls.push_back("remove all");
-        listed.clear();
+        ++hideCalls;
+        for (const fa::Change* change : changes) {
+            const std::string path(change->getFullPath());
+            calls.push_back("remove " + path);
+            takeOut(path);
+        }
     }
     void sort() override { calls.push_back("sort"); }
 

@@ -23,6 +23,28 @@ TEST(FoldedText, FoldsEveryScriptAndKeepsBytesThatAreNotUtf8)
     EXPECT_EQ(fa::folded("A\xFF\xC3"), "a\xFF\xC3");
 }
 
+// Long ASCII runs are lowered eight bytes at a time: every ASCII byte, at every place in a word
+// and next to bytes of other scripts, folds as it does alone.
+TEST(FoldedText, LongRunsFoldEveryAsciiByteAsAlone)
+{
+    std::string all;
+    std::string expected;
+    for (int byte = 1; byte < 0x80; ++byte) {
+        all.push_back(static_cast<char>(byte));
+        expected.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte));
+    }
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        const std::string pad(shift, 'Q');
+        EXPECT_EQ(fa::folded(pad + all), std::string(shift, 'q') + expected) << shift;
+        EXPECT_EQ(fa::folded(all + "\xC3\x84" + pad + all + "\xFF"),
+                  expected + "\xC3\xA4" + std::string(shift, 'q') + expected + "\xFF")
+            << shift;
+    }
+    std::string appended = "KEPT";
+    fa::appendFolded(appended, "/HOME/Ann/Documents/REPORT-2024.PDF");
+    EXPECT_EQ(appended, "KEPT/home/ann/documents/report-2024.pdf");
+}
+
 TEST(Wildcard, StarsAndQuestionMarksOnWholeNames)
 {
     const struct {

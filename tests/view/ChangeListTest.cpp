@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,68 @@ TEST_F(ChangeList, ADriveSwitchedOffAndOnBringsBackExactlyItsRowsInTheirOrder)
             EXPECT_EQ(list->getRow(i), rows[path]) << path << " came back with another row";
         }
     }
+}
+
+// The user's selection is of changes: the filter box hides rows, it does not unselect them. The
+// selected rows that stay shown stay selected, the hidden ones come back selected when the text
+// goes, and the focus stays on its row. Both ways of hiding: most rows at once (a word over a
+// long log empties the list and adds back the rest) and a few rows one by one.
+TEST_F(ChangeList, SelectionSurvivesAFilterThatHidesAndShowsRowsAgain)
+{
+    constexpr int kCount = 300;
+    for (int i = 0; i < kCount; ++i)
+        queue(K::Created, "/a/" + std::string(i % 30 == 29 ? "keep-" : "other-") + std::to_string(i), 1000 + i);
+    cycle();
+    ASSERT_EQ(list->getRowCount(), kCount);
+    const auto rowAt = [&](const std::string& path) -> lb::Record* {
+        for (int i = 0; i < list->getRowCount(); ++i)
+            if (fa::rowFullPath(*list->getRow(i)) == path)
+                return list->getRow(i);
+        return nullptr;
+    };
+    const auto selectedPaths = [&] {
+        std::set<std::string> paths;
+        lb::Record* row = nullptr;
+        std::int64_t serial = 0;
+        for (int i = 0; list->getSelected(i, &row, &serial); ++i)
+            paths.emplace(fa::rowFullPath(*row));
+        return paths;
+    };
+    // Newest first: the top row is /a/keep-299. A click gives it the selection and the focus.
+    ASSERT_EQ(fa::rowFullPath(*list->getRow(0)), "/a/keep-299");
+    click(*list, 200, list->rowsTop() + list->rowHeight() / 2);
+    for (const char* path : {"/a/keep-269", "/a/other-298", "/a/other-100"}) {
+        lb::Record* row = rowAt(path);
+        ASSERT_NE(row, nullptr) << path;
+        list->selectRow(row, row->getSerial());
+    }
+    pump();
+    const std::set<std::string> chosen = {"/a/keep-299", "/a/keep-269", "/a/other-298", "/a/other-100"};
+    ASSERT_EQ(selectedPaths(), chosen);
+    lb::Record* focus = list->model().selection().getFocus();
+    ASSERT_EQ(focus, rowAt("/a/keep-299"));
+
+    filters.setText("keep");
+    cycle();
+    EXPECT_EQ(list->getRowCount(), kCount / 30);
+    EXPECT_EQ(selectedPaths(), (std::set<std::string>{"/a/keep-299", "/a/keep-269"}));
+    EXPECT_EQ(list->model().selection().getFocus(), focus);
+
+    filters.setText("");
+    cycle();
+    EXPECT_EQ(list->getRowCount(), kCount);
+    EXPECT_EQ(selectedPaths(), chosen) << "the hidden rows come back selected";
+    EXPECT_EQ(list->model().selection().getFocus(), focus);
+
+    filters.setText("-other-100 -keep-299");
+    cycle();
+    EXPECT_EQ(list->getRowCount(), kCount - 2);
+    EXPECT_EQ(selectedPaths(), (std::set<std::string>{"/a/keep-269", "/a/other-298"}));
+    EXPECT_EQ(list->model().selection().getFocus(), nullptr);
+    filters.setText("");
+    cycle();
+    EXPECT_EQ(selectedPaths(), chosen);
+    EXPECT_EQ(list->model().selection().getFocus(), focus);
 }
 
 TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)

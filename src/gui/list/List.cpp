@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace s::gui::listbox2 {
 
@@ -13,6 +14,7 @@ int List::addColumn(DataType* column)
     m_columns.push_back(column);
     m_columnOrder.push_back(index);
     m_sortOrder.push_back(index);
+    m_sortedCount = 0;
     return index;
 }
 
@@ -41,6 +43,7 @@ void List::sortBy(int column)
     if (type == nullptr)
         return;
     type->setAscending(!type->isAscending());
+    m_sortedCount = 0;
     const auto found = std::find(m_sortOrder.begin(), m_sortOrder.end(), column);
     if (found != m_sortOrder.end())
         std::rotate(m_sortOrder.begin(), found, found + 1);
@@ -67,8 +70,39 @@ int List::compareRows(const Record& a, const Record& b) const
 
 void List::sort()
 {
-    stableMergeSort(m_rows, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    const std::size_t sorted = std::min(m_sortedCount, m_rows.size());
+    // Merging costs a binary search per new row: worth it while the new rows are the fewer.
+    if (sorted < m_rows.size() - sorted)
+        stableMergeSort(m_rows, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    else if (sorted < m_rows.size())
+        mergeAppended(sorted);
+    m_sortedCount = m_rows.size();
     renumberFrom(0);
+}
+
+void List::mergeAppended(std::size_t sorted)
+{
+    const auto before = [this](const Record* a, const Record* b) { return compareRows(*a, *b) < 0; };
+    m_merging.assign(m_rows.begin() + static_cast<std::ptrdiff_t>(sorted), m_rows.end());
+    stableMergeSort(m_merging, [this](const Record* a, const Record* b) { return compareRows(*a, *b); });
+    // From the back: each new row goes after the sorted rows that do not order after it (so rows
+    // that compare equal keep the sorted ones first, as a stable sort would), and the sorted rows
+    // past it move up as a block.
+    auto sortedEnd = m_rows.begin() + static_cast<std::ptrdiff_t>(sorted);
+    auto out = m_rows.end();
+    for (auto next = m_merging.rbegin(); next != m_merging.rend(); ++next) {
+        const auto at = std::upper_bound(m_rows.begin(), sortedEnd, *next, before);
+        out = std::move_backward(at, sortedEnd, out);
+        *--out = *next;
+        sortedEnd = at;
+    }
+    m_merging.clear();
+}
+
+void List::valueChanged(const Record& row)
+{
+    if (row.m_owner == this)
+        m_sortedCount = std::min(m_sortedCount, static_cast<std::size_t>(row.m_position));
 }
 
 void List::renumberFrom(std::size_t index)
@@ -77,35 +111,66 @@ void List::renumberFrom(std::size_t index)
         m_rows[i]->m_position = static_cast<std::int32_t>(i);
 }
 
-bool List::append(Record& row)
+bool List::append(Record& row, ISelectionObserver* observer)
 {
-    return insert(getRowCount(), row);
+    return insert(getRowCount(), row, observer);
 }
 
-bool List::insert(int index, Record& row)
+bool List::insert(int index, Record& row, ISelectionObserver* observer)
 {
     if (row.m_owner != nullptr)
         return false;
     const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
+    // Detached rows waiting for their compaction keep their marks where they are.
+    if (m_firstGap != SIZE_MAX) {
+        m_gaps.insert(m_gaps.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        m_firstGap += at <= m_firstGap ? 1 : 0;
+    }
+    m_sortedCount = std::min(m_sortedCount, at);
     m_set.insert(&row);
     row.m_owner = this;
     row.m_removed = false;
     renumberFrom(at);
+    if (row.m_hiddenMarks != 0)
+        restoreHiddenMarks(row, observer);
     return true;
+}
+
+std::uint8_t List::hiddenMarksOf(const Record& row) const
+{
+    return static_cast<std::uint8_t>((row.m_selected ? kHiddenSelected : 0) |
+                                     (m_selection.getFocus() == &row ? kHiddenFocus : 0) |
+                                     (m_selection.getAnchor() == &row ? kHiddenAnchor : 0));
+}
+
+void List::restoreHiddenMarks(Record& row, ISelectionObserver* observer)
+{
+    const std::uint8_t marks = std::exchange(row.m_hiddenMarks, 0);
+    if ((marks & kHiddenFocus) != 0 && m_selection.getFocus() == nullptr)
+        m_selection.setFocus(&row);
+    if ((marks & kHiddenAnchor) != 0 && m_selection.getAnchor() == nullptr)
+        m_selection.setAnchor(&row);
+    if ((marks & kHiddenSelected) != 0)
+        m_selection.select(row, observer);
 }
 
 bool List::contains(const Record* row, std::int64_t serial) const
 {
-    return m_set.count(row) != 0 && row->getSerial() == serial;
+    return m_set.contains(row) && row->getSerial() == serial;
+}
+
+void List::leave(Record& row)
+{
+    row.m_owner = nullptr;
+    row.m_position = -1;
+    row.m_removed = true;
 }
 
 void List::detach(Record& row)
 {
     m_set.erase(&row);
-    row.m_owner = nullptr;
-    row.m_position = -1;
-    row.m_removed = true;
+    leave(row);
 }
 
 bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer)
@@ -114,6 +179,11 @@ bool List::remove(Record& row, std::int64_t serial, ISelectionObserver* observer
         return false;
     const std::size_t at = static_cast<std::size_t>(row.m_position);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
+    if (m_firstGap != SIZE_MAX) {
+        m_gaps.erase(m_gaps.begin() + static_cast<std::ptrdiff_t>(at));
+        m_firstGap -= at < m_firstGap ? 1 : 0;
+    }
+    m_sortedCount -= at < m_sortedCount ? 1 : 0;
     detach(row);
     renumberFrom(at);
     m_selection.forget(row, observer);
@@ -133,9 +203,17 @@ bool List::detachForRemoval(Record* row, std::int64_t serial)
 {
     if (!contains(row, serial))
         return false;
-    m_firstGap = std::min(m_firstGap, static_cast<std::size_t>(row->m_position));
+    markGap(static_cast<std::size_t>(row->m_position));
     detach(*row);
     return true;
+}
+
+void List::markGap(std::size_t position)
+{
+    if (m_firstGap == SIZE_MAX)
+        m_gaps.assign(m_rows.size(), 0);
+    m_firstGap = std::min(m_firstGap, position);
+    m_gaps[position] = 1;
 }
 
 void List::compactRemoved(ISelectionObserver* observer)
@@ -144,10 +222,21 @@ void List::compactRemoved(ISelectionObserver* observer)
         return;
     const std::size_t first = m_firstGap;
     m_firstGap = SIZE_MAX;
-    const auto kept = std::remove_if(m_rows.begin() + static_cast<std::ptrdiff_t>(first), m_rows.end(),
-                                     [](const Record* row) { return row->getOwner() == nullptr; });
-    m_rows.erase(kept, m_rows.end());
-    renumberFrom(first);
+    // One pass over the rows from the first gap: each kept row moves down and is renumbered, and
+    // the sorted rows are counted again (what is kept keeps its order). The gaps are read from
+    // their marks, not from the rows that left: those are not touched again.
+    std::size_t kept = first;
+    std::size_t sortedKept = first;
+    for (std::size_t i = first; i < m_rows.size(); ++i) {
+        if (m_gaps[i] != 0)
+            continue;
+        Record* row = m_rows[i];
+        sortedKept += i < m_sortedCount ? 1 : 0;
+        row->m_position = static_cast<std::int32_t>(kept);
+        m_rows[kept++] = row;
+    }
+    m_sortedCount = std::min(m_sortedCount, sortedKept);
+    m_rows.resize(kept);
     m_selection.forgetRowsOutOfList(observer);
 }
 
@@ -156,11 +245,24 @@ void List::clear(ISelectionObserver* observer)
     m_selection.deselectAll(observer);
     m_selection.setFocus(nullptr);
     m_selection.setAnchor(nullptr);
-    while (!m_rows.empty()) {
-        Record* row = m_rows.back();
-        m_rows.pop_back();
-        detach(*row);
-    }
+    for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
+        leave(**row);
+    m_rows.clear();
+    // At once rather than a lookup per row.
+    m_set.clear();
+    m_firstGap = SIZE_MAX;
+    m_sortedCount = 0;
+}
+
+bool List::detachHidden(Record* row)
+{
+    // Taking it out of the set is the check: a row not in this list is not looked into.
+    if (!m_set.erase(row))
+        return false;
+    row->m_hiddenMarks = hiddenMarksOf(*row);
+    markGap(static_cast<std::size_t>(row->m_position));
+    leave(*row);
+    return true;
 }
 
 Record* List::getRow(int index) const
@@ -193,6 +295,7 @@ void List::reset()
     m_rows.clear();
     m_set.clear();
     m_firstGap = SIZE_MAX;
+    m_sortedCount = 0;
     for (DataType* column : m_columns)
         thread::giveBack(column);
     m_columns.clear();

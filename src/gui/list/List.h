@@ -4,11 +4,11 @@
 #include "foundation/IPoolable.h"
 #include "gui/list/DataType.h"
 #include "gui/list/Record.h"
+#include "gui/list/RowSet.h"
 #include "gui/list/Selection.h"
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 namespace s::gui::listbox2 {
@@ -38,15 +38,21 @@ public:
 
     // Flips the column's direction and makes it the most significant sort key; does not sort.
     void sortBy(int column);
-    // Orders the rows by the sort order (stable) and renumbers their positions.
+    // Orders the rows by the sort order (stable) and renumbers their positions. Rows appended
+    // since the last sort are sorted among themselves and merged into the others, which are in
+    // order already: a refresh that adds a few rows to a long list costs a search per new row,
+    // not a sort of the list.
     void sort();
+    // A cell's value of the row changed: the row may be out of order now.
+    void valueChanged(const Record& row);
     // Negative, 0 or positive as a orders before, with or after b under the sort order.
     int compareRows(const Record& a, const Record& b) const;
 
     // Both refuse a row that is in a list already. insert puts the row at index, or at the end
-    // when index is not below the row count.
-    bool append(Record& row);
-    bool insert(int index, Record& row);
+    // when index is not below the row count. A row a filter hid comes back selected, and as
+    // focus or anchor when the list has none, if it was when it was hidden.
+    bool append(Record& row, ISelectionObserver* observer = nullptr);
+    bool insert(int index, Record& row, ISelectionObserver* observer = nullptr);
     // Whether the handle names a row of this list: the row is in the set and has that serial.
     // The row is not looked at unless it is in the set.
     bool contains(const Record* row, std::int64_t serial) const;
@@ -62,6 +68,11 @@ public:
     void compactRemoved(ISelectionObserver* observer);
     // Takes every row out, last first; the rows stay with their makers.
     void clear(ISelectionObserver* observer = nullptr);
+    // A filter hides the row: it leaves the list as with detachForRemoval, and keeps whether it
+    // was selected, focus or anchor, for when it is added again. A selection is the user's choice
+    // of changes, which a filter only hides for a while. The row is its caller's (made and not
+    // given back), so no serial is asked: the set alone tells whether it is in this list.
+    bool detachHidden(Record* row);
 
     int getRowCount() const { return static_cast<int>(m_rows.size()); }
     // Null out of range.
@@ -81,16 +92,31 @@ public:
     void reset() override;
 
 private:
+    enum HiddenMark : std::uint8_t { kHiddenSelected = 1, kHiddenFocus = 2, kHiddenAnchor = 4 };
+
+    std::uint8_t hiddenMarksOf(const Record& row) const;
+    void restoreHiddenMarks(Record& row, ISelectionObserver* observer);
+    void mergeAppended(std::size_t sorted);
+    // The row at position is detached: compactRemoved closes the gap.
+    void markGap(std::size_t position);
     void detach(Record& row);
+    // What detach does to the row itself, not to the set.
+    static void leave(Record& row);
     void renumberFrom(std::size_t index);
 
     std::vector<DataType*> m_columns;
     std::vector<int> m_columnOrder;
     std::vector<int> m_sortOrder;
     std::vector<Record*> m_rows;
-    std::unordered_set<const Record*> m_set;
+    RowSet m_set;
     // The lowest position detached since the last compaction; the row count when none.
     std::size_t m_firstGap = SIZE_MAX;
+    // Since then, 1 at each position detached (kept for its room).
+    std::vector<std::uint8_t> m_gaps;
+    // The rows before this index are in sort order (those after were appended since).
+    std::size_t m_sortedCount = 0;
+    // The new rows while sort merges them (kept for its room).
+    std::vector<Record*> m_merging;
     Selection m_selection;
 };
 

@@ -65,6 +65,7 @@ void Record::reset()
     m_expanderCell = -1;
     m_removed = false;
     m_selected = false;
+    m_hiddenMarks = 0;
     m_queue.reset();
 }
 

@@ -57,7 +57,12 @@ public:
     // it may still be there goes back through that queue, so it is taken out of the list (on the
     // list's thread, in order with everything sent before) before it is reset. Set and read on
     // the thread that gives rows to the list.
-    void setQueue(std::weak_ptr<RowOperationQueue> queue) { m_queue = std::move(queue); }
+    void setQueue(const std::shared_ptr<RowOperationQueue>& queue)
+    {
+        // Most rows come back to the list they were in: no reference counts to touch then.
+        if (m_queue.owner_before(queue) || queue.owner_before(m_queue))
+            m_queue = queue;
+    }
 
     // Gives the row back: through its list control's queue when it has one, else at once.
     void recycle() override;
@@ -80,6 +85,9 @@ private:
     std::int8_t m_expanderCell = -1;
     bool m_removed = false;
     bool m_selected = false;
+    // What the row was in its list's selection when a filter hid it (List::HiddenMark bits);
+    // given back when it is added again.
+    std::uint8_t m_hiddenMarks = 0;
     std::weak_ptr<RowOperationQueue> m_queue;
     std::array<SubRecord, kCellRoom> m_cells;
 };

@@ -10,7 +10,8 @@ namespace {
 
 bool isRemoval(RowOpKind kind)
 {
-    return kind == RowOpKind::Remove || kind == RowOpKind::RemoveAndRelease || kind == RowOpKind::Release;
+    return kind == RowOpKind::Remove || kind == RowOpKind::RemoveAndRelease || kind == RowOpKind::Release ||
+           kind == RowOpKind::Hide;
 }
 
 // Applies ops[at...] while they are removals; returns the index after the run.
@@ -20,7 +21,8 @@ std::size_t applyRemovals(List& list, std::span<const RowOp> ops, std::size_t at
     std::size_t end = at;
     for (; end < ops.size() && isRemoval(ops[end].kind); ++end) {
         const RowOp& op = ops[end];
-        const bool removed = list.detachForRemoval(op.row, op.serial);
+        const bool removed =
+            op.kind == RowOpKind::Hide ? list.detachHidden(op.row) : list.detachForRemoval(op.row, op.serial);
         // A row given back goes back even when it had already left the list.
         if (op.kind == RowOpKind::Release || (op.kind == RowOpKind::RemoveAndRelease && removed))
             released.push_back(op.row);
@@ -55,10 +57,10 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
             host.setRedrawSuspendedNow(op.kind == RowOpKind::SuspendRedraw);
             break;
         case RowOpKind::Append:
-            changed = list.append(*op.row) || changed;
+            changed = list.append(*op.row, &host) || changed;
             break;
         case RowOpKind::Insert:
-            changed = list.insert(op.index, *op.row) || changed;
+            changed = list.insert(op.index, *op.row, &host) || changed;
             break;
         case RowOpKind::Clear:
         case RowOpKind::ClearAndRelease: {
@@ -83,8 +85,10 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
         case RowOpKind::RefreshCell:
             // Texts are made afresh whenever shown, so a refresh is a repaint.
             if (SubRecord* cell = cellOf(list, op)) {
-                if (op.kind == RowOpKind::SetCellValue)
+                if (op.kind == RowOpKind::SetCellValue) {
                     cell->setValue(op.value);
+                    list.valueChanged(*op.row);
+                }
                 host.rowChanged(*op.row, op.index);
             }
             break;
@@ -114,6 +118,7 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
         case RowOpKind::Remove:
         case RowOpKind::RemoveAndRelease:
         case RowOpKind::Release:
+        case RowOpKind::Hide:
             break;
         }
         ++i;

@@ -21,6 +21,7 @@ enum class RowOpKind : std::uint8_t {
     Remove,            // row handle
     RemoveAndRelease,  // row handle; the row goes back to its pool when the handle is valid
     Release,           // row handle; the row leaves the list if there, and goes back in any case
+    Hide,              // row (its maker's, no serial asked); it leaves the list, keeping its selection
     Clear,
     ClearAndRelease,
     RemoveSelected,
@@ -73,7 +74,7 @@ protected:
 };
 
 // Applies the operations in order on the list's thread. A run of consecutive removals (Remove,
-// RemoveAndRelease, Release) takes its rows out with one renumbering pass, so removing half of a
+// RemoveAndRelease, Release, Hide) takes its rows out with one renumbering pass, so removing half of a
 // long list costs one pass, not one per row. Returns whether the set or order of rows changed.
 bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host);
 

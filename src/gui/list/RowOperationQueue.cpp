@@ -25,11 +25,12 @@ void RowOperationQueue::deliverNow(std::span<const RowOp> ops)
 
 void RowOperationQueue::deliverQueued(std::unique_lock<std::mutex>& queueLock)
 {
-    std::vector<RowOp> ops;
-    ops.swap(m_queued);
+    // The two buffers trade places, so each keeps its room for the next batch.
+    m_delivering.swap(m_queued);
     queueLock.unlock();
-    if (!ops.empty())
-        deliverNow(ops);
+    if (!m_delivering.empty())
+        deliverNow(m_delivering);
+    m_delivering.clear();
 }
 
 void RowOperationQueue::submit(const RowOp& op)
@@ -56,6 +57,28 @@ void RowOperationQueue::submit(const RowOp& op)
     }
     lock.unlock();
     deliverNow({&op, 1});
+}
+
+void RowOperationQueue::submitRows(RowOpKind kind, std::span<Record* const> rows)
+{
+    const auto opOf = [kind](Record* row) {
+        return RowOp::withRow(kind, *row, kind == RowOpKind::Hide ? 0 : row->getSerial());
+    };
+    std::size_t at = 0;
+    if (!m_onListThread()) {
+        std::lock_guard delivery(m_deliveryLock);
+        std::unique_lock lock(m_lock);
+        while (at < rows.size() && m_batching && !m_closed) {
+            m_queued.push_back(opOf(rows[at++]));
+            if (m_queued.size() >= m_batchLimit) {
+                deliverQueued(lock);
+                lock.lock();
+            }
+        }
+    }
+    // What was not queued goes one by one, as from submit.
+    for (; at < rows.size(); ++at)
+        submit(opOf(rows[at]));
 }
 
 void RowOperationQueue::suspendRedraw()

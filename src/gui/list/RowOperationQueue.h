@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace s::gui::listbox2 {
@@ -31,6 +32,10 @@ public:
     RowOperationQueue& operator=(const RowOperationQueue&) = delete;
 
     void submit(const RowOp& op);
+    // One operation of the kind per row, as submit would carry them one after the other, under
+    // one lock. A Hide is given no serial (the rows are the caller's): its row is not read here,
+    // on a thread where it is not in the cache.
+    void submitRows(RowOpKind kind, std::span<Record* const> rows);
     // Redraw off: from another thread, later operations are queued behind this one.
     void suspendRedraw();
     // Redraw on: the queue goes over with this operation last.
@@ -47,6 +52,7 @@ public:
     std::size_t queuedCount() const;
 
 private:
+    // Under the delivery lock; unlocks the queue lock.
     void deliverQueued(std::unique_lock<std::mutex>& queueLock);
     void deliverNow(std::span<const RowOp> ops);
     // What is left to do for operations that no list will run: rows given back go back.
@@ -60,6 +66,8 @@ private:
     std::mutex m_deliveryLock;
     mutable std::mutex m_lock;
     std::vector<RowOp> m_queued;
+    // The batch being carried; only under the delivery lock.
+    std::vector<RowOp> m_delivering;
     bool m_batching = false;
     bool m_closed = false;
 };

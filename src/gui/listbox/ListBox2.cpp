@@ -70,6 +70,7 @@ bool isRowMessage(unsigned code)
     case kRemoveAndRelease:
     case kClearAndRelease:
     case kReleaseRow:
+    case kHideRow:
     case kRowOperations:
         return true;
     default:
@@ -250,6 +251,20 @@ void ListBox2::removeAndRelease(Record* row, std::int64_t serial)
 void ListBox2::clear()
 {
     submit(RowOp::of(RowOpKind::Clear));
+}
+
+void ListBox2::addRows(std::span<Record* const> rows)
+{
+    for (Record* row : rows)
+        row->setQueue(m_queue);
+    m_queue->submitRows(RowOpKind::Append, rows);
+    if (m_resortAfterAdd)
+        sort();
+}
+
+void ListBox2::hideRows(std::span<Record* const> rows)
+{
+    m_queue->submitRows(RowOpKind::Hide, rows);
 }
 
 void ListBox2::clearAndRelease()

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +92,12 @@ public:
     void removeAndRelease(listbox2::Record* row, std::int64_t serial);
     void clear();
     void clearAndRelease();
+    // Many rows in one go (one lock and one queue entry each, not a call each): appended, or
+    // hidden by a filter: a hidden row leaves the list as with removeRow, keeping its selected
+    // state, and its focus when it had it, for when it is added again. None may be null; the rows
+    // are the caller's (made and not given back).
+    void addRows(std::span<listbox2::Record* const> rows);
+    void hideRows(std::span<listbox2::Record* const> rows);
     void removeSelected();
     void setCellValue(listbox2::Record* row, std::int64_t serial, int column, listbox2::CellValue value);
     void refreshCell(listbox2::Record* row, std::int64_t serial, int column);

@@ -19,6 +19,8 @@ unsigned messageOf(gui::listbox2::RowOpKind kind)
         return kRemoveAndRelease;
     case K::Release:
         return kReleaseRow;
+    case K::Hide:
+        return kHideRow;
     case K::Clear:
         return kClear;
     case K::ClearAndRelease:

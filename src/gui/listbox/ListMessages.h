@@ -32,6 +32,8 @@ constexpr unsigned kReleaseRow = 5158;
 constexpr unsigned kRowOperations = 5159;
 // Posted by the icon cache's worker: icons arrived, paint again.
 constexpr unsigned kIconsArrived = 5160;
+// A filter hides a row (it keeps its selection for when it comes back).
+constexpr unsigned kHideRow = 5161;
 
 // The message that carries one operation of this kind.
 unsigned messageOf(gui::listbox2::RowOpKind kind);

@@ -111,6 +111,61 @@ TEST_F(ThreeColumns, EqualRowsKeepTheirOrderThroughAnyNumberOfSorts)
     EXPECT_TRUE(positionsMatch(list));
 }
 
+// A sort after rows were appended merges them into the rows sorted before; after any other
+// change (inserts, removals, values, another sort order) the order must still be exactly what a
+// stable sort of the whole list gives.
+TEST_F(ThreeColumns, EverySortAgreesWithAStableSortOfTheWholeList)
+{
+    std::mt19937 random(29);
+    const auto value = [&] { return static_cast<std::int64_t>(random() % 23); };
+    const auto appendSome = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            append({value(), value(), value()});
+    };
+    appendSome(500);
+    for (int round = 0; round < 60; ++round) {
+        switch (round % 6) {
+        case 0:
+            appendSome(static_cast<int>(random() % 40));  // fewer than the sorted rows: merged
+            break;
+        case 1:
+            appendSome(600);  // more than half the list: a whole sort
+            break;
+        case 2: {
+            lb::Record* row = owned.add(rowOf({value(), value(), value()}));
+            list.insert(static_cast<int>(random() % static_cast<unsigned>(list.getRowCount())), *row);
+            appendSome(3);
+            break;
+        }
+        case 3:
+            for (int i = 0; i < 100; ++i) {
+                lb::Record* row = list.getRow(static_cast<int>(random() % static_cast<unsigned>(list.getRowCount())));
+                list.detachForRemoval(row, row->getSerial());
+            }
+            list.compactRemoved(nullptr);
+            appendSome(5);
+            break;
+        case 4: {
+            lb::Record* row = list.getRow(static_cast<int>(random() % static_cast<unsigned>(list.getRowCount())));
+            row->getCell(1)->setValue(lb::CellValue::ofInteger(value()));
+            list.valueChanged(*row);
+            appendSome(2);
+            break;
+        }
+        case 5:
+            list.sortBy(static_cast<int>(random() % 3));
+            appendSome(7);
+            break;
+        }
+        std::vector<lb::Record*> expected = list.rows();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const lb::Record* a, const lb::Record* b) { return list.compareRows(*a, *b) < 0; });
+        list.sort();
+        ASSERT_EQ(list.rows(), expected) << "round " << round;
+        ASSERT_TRUE(positionsMatch(list)) << "round " << round;
+    }
+}
+
 TEST(StableMergeSort, AgreesWithTheStandardStableSort)
 {
     std::mt19937 random(13);

@@ -135,6 +135,70 @@ TEST(ApplyRowOps, CellsSortingAndSelection)
     EXPECT_FALSE(lb::applyRowOps(list, std::vector<Op>{Op::of(K::DeselectAll)}, host));
 }
 
+// A filter hides rows and shows them again: the selection is the user's, so a row comes back
+// selected (and as focus or anchor when the list has none) if it was when it was hidden. Taken
+// out any other way, it comes back plain.
+TEST(ApplyRowOps, HiddenRowsComeBackWithTheirSelectionFocusAndAnchor)
+{
+    lb::List list;
+    list.addColumn(integerColumn("n"));
+    FakeHost host;
+    OwnedRows owned;
+    std::vector<lb::Record*> rows;
+    std::vector<Op> adds;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(owned.add(rowOf({i})));
+        adds.push_back(Op::withRow(K::Append, *rows.back(), rows.back()->getSerial()));
+    }
+    lb::applyRowOps(list, adds, host);
+    auto handle = [&](K kind, int i) { return Op::withRow(kind, *rows[i], rows[i]->getSerial()); };
+    auto selected = [&] {
+        std::vector<std::int64_t> values;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->isSelected())
+                values.push_back(static_cast<std::int64_t>(i));
+        return values;
+    };
+    list.selection().select(*rows[1], nullptr);
+    list.selection().select(*rows[4], nullptr);
+    list.selection().setAnchor(rows[1]);
+    list.selection().setFocus(rows[4]);
+
+    EXPECT_TRUE(lb::applyRowOps(list, std::vector<Op>{handle(K::Hide, 1), handle(K::Hide, 2), handle(K::Hide, 4)}, host));
+    EXPECT_EQ(columnValues(list, 0), (std::vector<std::int64_t>{0, 3, 5}));
+    EXPECT_TRUE(positionsMatch(list));
+    EXPECT_EQ(list.selection().count(), 0u) << "what is hidden is not acted on";
+    EXPECT_EQ(list.selection().getFocus(), nullptr);
+    EXPECT_EQ(host.events, (std::vector<int>{2, 2, 21}));
+
+    host.events.clear();
+    lb::applyRowOps(list, std::vector<Op>{handle(K::Append, 4), handle(K::Append, 2)}, host);
+    EXPECT_EQ(selected(), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(list.selection().getFocus(), rows[4]);
+    EXPECT_EQ(host.events, (std::vector<int>{20, 1}));
+
+    // Hidden again with the others; the focus moved meanwhile, and goes with its row now.
+    list.selection().setFocus(rows[3]);
+    std::vector<Op> hideAll;
+    for (int i : {0, 2, 3, 4, 5})
+        hideAll.push_back(handle(K::Hide, i));
+    lb::applyRowOps(list, hideAll, host);
+    EXPECT_EQ(list.getRowCount(), 0);
+    EXPECT_EQ(list.selection().count(), 0u);
+    lb::applyRowOps(list, adds, host);
+    EXPECT_EQ(selected(), (std::vector<std::int64_t>{1, 4}));
+    EXPECT_EQ(list.selection().getFocus(), rows[3]);
+    EXPECT_EQ(list.selection().getAnchor(), rows[1]);
+
+    // Removed, or given back to the pool while hidden, a row keeps nothing.
+    lb::applyRowOps(list, std::vector<Op>{handle(K::Remove, 1), handle(K::Hide, 4)}, host);
+    rows[4]->reset();
+    rows[4]->start(nullptr);
+    lb::applyRowOps(list, std::vector<Op>{handle(K::Append, 1), handle(K::Append, 4)}, host);
+    EXPECT_EQ(list.getRowCount(), 6);
+    EXPECT_TRUE(selected().empty());
+}
+
 // The list's own thread: runs what is delivered to it, one delivery at a time.
 class ListThread {
 public:
