@@ -193,10 +193,10 @@ public:
 
     // An application window (WindowShell.cpp, WindowTray.cpp): bound to its object, whose
     // settings it applies and writes back as they change (place and size, keep on top, easy drag,
-    // the middle-click action); shown and hidden in order; iconized to the desktop's tray (a
-    // StatusNotifierItem panel, else an XEmbed system tray) and restored from it; closed to the
-    // tray; brought forward by a second copy of the program. Callable from any thread; carried
-    // out on the window's thread.
+    // the middle-click action); shown and hidden in order; iconized to the desktop's tray (where
+    // the desktop services show the icon) and restored from it; closed to the tray; brought
+    // forward by a second copy of the program. Callable from any thread; carried out on the
+    // window's thread.
     //
     // The object's icons, localizer (title: the product name, with " v" and the version when
     // withVersion), skinner and settings are applied; a stored place off every monitor is
@@ -237,8 +237,7 @@ public:
     void showTrayIcon(bool on);
     void refreshTrayIcon();
     bool isTrayIconShown() const;
-    // Whether a tray on the desktop shows the icon (a panel with a StatusNotifierItem host, or
-    // an XEmbed system tray).
+    // Whether a tray on the desktop shows the icon.
     bool hasTrayHost() const;
     // Carries out the close request (the close listeners may cancel it); closing hides the window
     // and takes its icon out of the tray, and the frame stays until the window goes back to its
@@ -376,11 +375,10 @@ private:
     bool systemCommand(platform::WParam command);
     void middleClicked();
     void sessionEnding(platform::WParam ending, platform::LParam flags);
-    void trayMessage(platform::WParam source, platform::LParam what);
+    void trayMessage(platform::WParam time, platform::LParam what);
     void trayClicked();
     void trayMenuAsked();
-    void trayHostChanged(platform::WParam source, bool available);
-    void placeTrayIcons();
+    void trayHostChanged();
     void updateTray();
     void dropTrayIcons();
     void hideIntoTray();

@@ -362,7 +362,7 @@ void Window::setTrayMenu(IPopupMenu* menu)
 {
     runOnThread([&] {
         m_trayMenu = menu;
-        if (m_shell->panelItem != nullptr)
+        if (m_shell->trayIcon != nullptr)
             updateTray();
     });
 }

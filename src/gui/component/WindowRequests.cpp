@@ -71,10 +71,6 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
     case msg::kTrayIcon:
         trayMessage(wParam, lParam);
         return true;
-    case msg::kUserTime:
-        if (m_native != nullptr)
-            m_native->noteUserTime(static_cast<std::uint32_t>(wParam));
-        return true;
     case msg::kShowInformation:
     case msg::kShowError:
     case msg::kAskYesNo:

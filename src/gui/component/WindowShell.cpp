@@ -40,7 +40,6 @@ void Window::attachAppWindow(app::IAppWindow* appWindow, bool withVersion)
                 if (image != nullptr)
                     m_shell->icons.push_back(iconOf(*image));
             }
-            m_shell->bus = application->getDesktopBus();
         }
         if (m_native != nullptr && !m_shell->icons.empty()) {
             m_native->setIcon(false, m_shell->icons.front());

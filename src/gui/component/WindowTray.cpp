@@ -1,12 +1,11 @@
-// An application window's icon in the desktop's tray: a StatusNotifierItem when a panel shows
-// them (its menu exported for the panel), else the window system's tray (XEmbed), and, with
-// neither, none: the window then iconizes into the taskbar. What the trays report comes as the
-// tray message (1026), with the tray's number in wParam.
+// An application window's icon in the desktop's tray, where the desktop services show it (with
+// the window's tray menu for trays that show menus themselves), and, with no tray, none: the
+// window then iconizes into the taskbar. What the tray reports comes as the tray message (1026).
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/ShellState.h"
 #include "gui/component/Window.h"
-#include "platform/StartupId.h"
+#include "platform/DesktopServices.h"
 
 #include <optional>
 
@@ -17,36 +16,9 @@ using platform::WParam;
 
 namespace {
 
-// The tray message's wParam: which tray reports.
-constexpr WParam kSystemTray = 0;
-constexpr WParam kPanel = 1;
 // A click with no later one within this many milliseconds of the window's deactivation still
 // counts as a click on the active window (the click itself may have taken the activation).
 constexpr std::int64_t kDeactivationGraceMs = 150;
-
-// Hands the panel's reports to the window's thread; runs on the bus thread.
-platform::StatusNotifierItem::Listener panelListener(platform::WindowId window)
-{
-    return [window](const platform::StatusNotifierEvent& event) {
-        using Kind = platform::StatusNotifierEvent::Kind;
-        const auto tray = [window](LParam what) { platform::postMessage(window, msg::kTrayIcon, kPanel, what); };
-        switch (event.kind) {
-        case Kind::HostAvailable: tray(platform::kTrayHostAvailable); break;
-        case Kind::HostGone: tray(platform::kTrayHostGone); break;
-        case Kind::Activate:
-            // The panel's token may carry the time of the click (0: now).
-            platform::postMessage(window, msg::kUserTime, platform::startupIdTime(event.activationToken), 0);
-            tray(platform::WM_LBUTTONDOWN);
-            break;
-        case Kind::SecondaryActivate: tray(platform::WM_MBUTTONDOWN); break;
-        case Kind::ContextMenu: tray(platform::WM_RBUTTONDOWN); break;
-        case Kind::MenuCommand:
-            platform::postMessage(window, msg::kUserTime, event.timestamp, 0);
-            platform::postMessage(window, platform::WM_COMMAND, static_cast<WParam>(event.command), 0);
-            break;
-        }
-    };
-}
 
 }  // namespace
 
@@ -58,38 +30,23 @@ void Window::showTrayIcon(bool on)
         if (!on && m_shell->keepTrayIcon)
             return;
         m_shell->trayIconShown = on;
-        if (on && m_shell->systemTray == nullptr && m_shell->panelItem == nullptr) {
-            m_shell->systemTray = m_native->display().createTrayIcon(*m_native, msg::kTrayIcon);
-            if (m_shell->bus != nullptr)
-                m_shell->panelItem =
-                    std::make_unique<platform::StatusNotifierItem>(*m_shell->bus, "ostrel", panelListener(getWindowId()));
+        if (on && m_shell->trayIcon == nullptr) {
+            if (platform::DesktopServices* desktop = platform::desktopServices())
+                m_shell->trayIcon = desktop->createTrayIcon(*m_native, msg::kTrayIcon);
             updateTray();
         }
-        placeTrayIcons();
+        if (m_shell->trayIcon != nullptr)
+            m_shell->trayIcon->show(m_shell->trayIconShown);
     });
-}
-
-void Window::placeTrayIcons()
-{
-    // One icon at a time: the panel's item where a panel shows them, else the system tray's.
-    const bool panel = m_shell->panelHost && m_shell->panelItem != nullptr;
-    if (m_shell->panelItem != nullptr)
-        m_shell->panelItem->show(m_shell->trayIconShown && panel);
-    if (m_shell->systemTray != nullptr)
-        m_shell->systemTray->show(m_shell->trayIconShown && !panel);
 }
 
 void Window::updateTray()
 {
-    if (m_shell->systemTray != nullptr) {
-        m_shell->systemTray->setIcons(m_shell->icons);
-        m_shell->systemTray->setTitle(m_title);
-    }
-    if (m_shell->panelItem != nullptr) {
-        m_shell->panelItem->setIcons(m_shell->icons);
-        m_shell->panelItem->setTitle(m_title);
-        m_shell->panelItem->setMenu(m_trayMenu != nullptr ? m_trayMenu->describe() : platform::DesktopMenu{});
-    }
+    if (m_shell->trayIcon == nullptr)
+        return;
+    m_shell->trayIcon->setIcons(m_shell->icons);
+    m_shell->trayIcon->setTitle(m_title);
+    m_shell->trayIcon->setMenu(m_trayMenu != nullptr ? m_trayMenu->describe() : platform::DesktopMenu{});
 }
 
 void Window::refreshTrayIcon()
@@ -107,8 +64,7 @@ bool Window::isTrayIconShown() const
 
 bool Window::hasTrayHost() const
 {
-    return (m_shell->panelHost && m_shell->panelItem != nullptr) ||
-           (m_shell->systemTray != nullptr && m_shell->systemTray->hasTray());
+    return m_shell->trayIcon != nullptr && m_shell->trayIcon->hasTray();
 }
 
 void Window::setKeepTrayIcon(bool on)
@@ -139,18 +95,20 @@ void Window::setAlwaysShowTrayIcon(bool on)
 
 void Window::dropTrayIcons()
 {
-    m_shell->panelItem.reset();
-    m_shell->systemTray.reset();
-    m_shell->panelHost = false;
+    m_shell->trayIcon.reset();
     m_shell->trayIconShown = false;
 }
 
-void Window::trayMessage(WParam source, LParam what)
+void Window::trayMessage(WParam time, LParam what)
 {
     switch (what) {
     case platform::kTrayHostAvailable:
     case platform::kTrayHostGone:
-        trayHostChanged(source, what == platform::kTrayHostAvailable);
+        trayHostChanged();
+        break;
+    case platform::kTrayUserTime:
+        if (m_native != nullptr)
+            m_native->noteUserTime(static_cast<std::uint32_t>(time));
         break;
     case platform::WM_LBUTTONDOWN:
         trayClicked();
@@ -163,11 +121,8 @@ void Window::trayMessage(WParam source, LParam what)
     }
 }
 
-void Window::trayHostChanged(WParam source, bool available)
+void Window::trayHostChanged()
 {
-    if (source == kPanel)
-        m_shell->panelHost = available;
-    placeTrayIcons();
     // An iconized window follows the trays: into the tray when one comes, back to the taskbar
     // (minimised) when the last goes, so that it never stays out of reach.
     if (!m_shell->iconized || m_native == nullptr)
