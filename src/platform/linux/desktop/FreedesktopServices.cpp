@@ -26,7 +26,8 @@ void FreedesktopServices::showItemsInFileManager(const std::vector<std::string>&
                                                  std::function<void(bool shown)> done)
 {
     if (m_bus == nullptr) {
-        done(false);
+        if (done)
+            done(false);
         return;
     }
     platform::showItemsInFileManager(*m_bus, paths, startupId, std::move(done));
@@ -35,7 +36,8 @@ void FreedesktopServices::showItemsInFileManager(const std::vector<std::string>&
 void FreedesktopServices::askSaveFile(const SaveFileRequest& request, std::function<void(SaveFileAnswer)> done)
 {
     if (m_bus == nullptr) {
-        done({});
+        if (done)
+            done({});
         return;
     }
     platform::askSaveFile(*m_bus, request, std::move(done));
