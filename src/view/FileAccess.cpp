@@ -84,7 +84,6 @@ FileAccess::~FileAccess()
     // The window may stay a while (its owner gives it back): it keeps nothing of the view's.
     if (m_window != nullptr) {
         m_window->clearListeners();
-        m_window->setTrayMenu(nullptr);
         m_window->setContextMenu(nullptr, false);
     }
     if (m_list != nullptr)
@@ -161,7 +160,6 @@ void FileAccess::makeMenus()
     m_trayMenu->addItem(makeSeparator());
     m_trayMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kTrayExitCommand, false));
     m_trayMenu->addListener(this);
-    m_window->setTrayMenu(m_trayMenu);
 
     if (m_setup.skinner != nullptr)
         m_skinMenu = makeSkinMenu(*m_setup.skinner, localizer);

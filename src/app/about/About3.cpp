@@ -1,6 +1,7 @@
 #include "app/about/About3.h"
 
 #include "app/IAppBase.h"
+#include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
 #include "foundation/AsciiCase.h"
 #include "gui/component/Box.h"
@@ -35,6 +36,13 @@ AboutOfTheRun& theRun()
 }
 
 }  // namespace
+
+About3::About3() = default;
+
+About3::~About3()
+{
+    reset();
+}
 
 About3* About3::showAbout(app::IAppBase& application, win::Window& owner)
 {
@@ -84,14 +92,14 @@ void About3::setup(app::IAppBase* application, app::IAppWindow* applicationWindo
 
 bool About3::isShowing() const
 {
-    return m_content != nullptr && !m_content->isClosed() && m_content->isVisible();
+    return m_content != nullptr && !m_frame->isClosed() && m_content->isVisible();
 }
 
 void About3::show(win::Window& owner)
 {
     // Asked again while it is shown: the shown one comes forward (it keeps the owner modal).
     if (isShowing()) {
-        m_content->activate(true);
+        m_frame->activate();
         return;
     }
     if (m_owner != &owner) {
@@ -99,18 +107,17 @@ void About3::show(win::Window& owner)
         owner.addCloseListener(this);
         m_owner = &owner;
     }
-    if (m_content != nullptr)
-        m_content->recycle();
-    m_content = thread::take<win::Window>();
+    m_frame = std::make_unique<app::win::AppFrame>();
+    m_content = &m_frame->window();
     m_content->setResizable(false);
     m_content->setClientEdge(false);
     m_content->setOwner(owner.getWindowId());
     if (!m_content->create()) {
-        m_content->recycle();
+        m_frame.reset();
         m_content = nullptr;
         return;
     }
-    m_content->attachAppWindow(m_applicationWindow, false);
+    m_frame->attach(m_applicationWindow, false);
     m_content->setTitleTextId(lang::text::kAboutTitle);
     const bool freeware = base::equalsIgnoringAsciiCase(m_application->getSoftwareType(), "Freeware");
     m_parts = buildAboutContent(m_applicationWindow->getTextBase(), freeware, m_application->getIcon16(), this);
@@ -120,7 +127,7 @@ void About3::show(win::Window& owner)
     m_content->addCloseListener(this);
     m_content->doLayout();
     m_content->moveOntoScreen();
-    m_content->show(true, true);
+    m_frame->show(true, true);
     m_content->doLayout();
     owner.beginModalState();
     m_modal = true;
@@ -171,8 +178,7 @@ void About3::openPage(const std::string& address) const
 
 void About3::reset()
 {
-    if (m_content != nullptr)
-        m_content->recycle();
+    m_frame.reset();
     m_content = nullptr;
     m_parts = AboutContent{};
     m_application = nullptr;

@@ -7,12 +7,16 @@
 #include "foundation/IPoolable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace s::app {
 class IAppBase;
 class IAppWindow;
 }  // namespace s::app
+namespace s::app::win {
+class AppFrame;
+}
 namespace s::lang {
 class Localizer;
 }
@@ -29,6 +33,9 @@ class About3 final : public events::IEventListener, public base::IObject, public
 public:
     static constexpr int kPoolCapacity = 1000;
     using PageOpener = std::function<bool(const std::string& address)>;
+
+    About3();
+    ~About3() override;
 
     // The first showing makes the About window's object ("AboutWindow", 340 × 285, its own
     // "Classic LG" skin, closed by a middle click) and this controller; both last for the run.
@@ -64,6 +71,8 @@ private:
     win::Window* m_owner = nullptr;
     app::IAppWindow* m_applicationWindow = nullptr;
     lang::Localizer* m_localizer = nullptr;
+    // The window shown last, in its application frame; m_content is the frame's window.
+    std::unique_ptr<app::win::AppFrame> m_frame;
     win::Window* m_content = nullptr;
     AboutContent m_parts;
     int m_donationTextId = 0;

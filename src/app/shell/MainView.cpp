@@ -2,8 +2,10 @@
 
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
+#include "app/win/AppFrame.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
+#include "gui/menu/PopupMenu.h"
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
@@ -15,20 +17,24 @@ namespace fa = file::gui::dialogs::fileaccess;
 
 MainView::~MainView()
 {
+    // The view's menus go with it: the tray lets go of its menu first.
+    if (m_frame != nullptr)
+        m_frame->setTrayMenu(nullptr);
     m_view.reset();
     if (m_window != nullptr) {
         m_window->clearListeners();
         m_window->setMenuBar(nullptr);
-        m_window->recycle();
     }
+    m_frame.reset();
 }
 
 bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool startedAtBoot, Options options)
 {
-    m_window = thread::take<gui::win::Window>();
+    m_frame = std::make_unique<win::AppFrame>();
+    m_window = &m_frame->window();
     if (!m_window->create())
         return false;
-    m_window->attachAppWindow(&mainWindow, false);
+    m_frame->attach(&mainWindow, false);
     m_watchFolders = std::move(options.watchFolders);
 
     m_view = std::make_unique<fa::FileAccess>(services(application));
@@ -44,18 +50,19 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.ownFiles = std::move(options.ownFiles);
     setup.exclusions = std::move(options.exclusions);
     m_view->build(setup);
+    m_frame->setTrayMenu(m_view->trayMenu());
 
-    m_window->setShowInTaskbar(true);
-    m_window->setCloseToTray(true);
-    m_window->setKeepTrayIcon(true);
+    m_frame->setShowInTaskbar(true);
+    m_frame->setCloseToTray(true);
+    m_frame->setKeepTrayIcon(true);
     m_window->moveOntoScreen();
     // The task is ready before the first change can come.
     m_view->start();
     if (startedAtBoot) {
-        m_window->show(true, false);
-        m_window->iconizeToTray();
+        m_frame->show(true, false);
+        m_frame->iconizeToTray();
     } else {
-        m_window->show(true, true);
+        m_frame->show(true, true);
     }
     return true;
 }
@@ -65,14 +72,14 @@ fa::ViewServices MainView::services(IAppBase& application)
     fa::ViewServices services;
     services.shellCommand = [this](int command) { return m_commands && m_commands->carryOut(command); };
     services.viewMenuMade = [this, &application](gui::win::PopupMenu& viewMenu) {
-        m_commands = std::make_unique<ShellCommands>(application, *m_window, &viewMenu);
+        m_commands = std::make_unique<ShellCommands>(application, *m_frame, &viewMenu);
         m_commands->setWatchFolders(m_watchFolders);
         m_commands->updateMarks();
     };
     services.frameAction = [this](fa::ViewServices::FrameAction action) {
         switch (action) {
         case fa::ViewServices::FrameAction::Iconize:
-            m_window->iconizeToTray();
+            m_frame->iconizeToTray();
             break;
         case fa::ViewServices::FrameAction::ToggleMaximized:
             if (m_window->isMaximized())
@@ -86,7 +93,7 @@ fa::ViewServices MainView::services(IAppBase& application)
         }
     };
     services.isMaximized = [this] { return m_window->isMaximized(); };
-    services.isIconizedToTray = [this] { return m_window->isIconizedToTray(); };
+    services.isIconizedToTray = [this] { return m_frame->isIconizedToTray(); };
     services.showItems = [](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
         platform::DesktopServices* desktop = platform::desktopServices();
         if (desktop == nullptr) {
@@ -105,7 +112,7 @@ fa::ViewServices MainView::services(IAppBase& application)
                                 lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenWebPageFailed), {address}));
     };
     services.askSaveFile = [this](const fa::ViewServices::SaveQuestion& question,
-                                       std::function<void(fa::ViewServices::SaveAnswer)> answered) {
+                                  std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;
         // Owned by the main window: the dialog opens over it, also while it is kept on top.
         request.parentWindow = m_window->getSystemHandle();

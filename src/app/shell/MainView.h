@@ -16,11 +16,14 @@ namespace s::app {
 class IAppBase;
 class IAppWindow;
 }  // namespace s::app
+namespace s::app::win {
+class AppFrame;
+}
 
 namespace s::app::shell {
 
-// The main window with the main view in it: the window is made and given the main window's
-// object here, the view builds its content and runs in it, and the shell carries out the
+// The main window with the main view in it: the window is made in its application frame, which
+// is given the main window's object here, the view builds its content and runs in it, and the shell carries out the
 // commands that are its own (keep on top, the session, the tray, Exit, About, the pages) and
 // lends the view the desktop (the file manager, the save dialog, the clipboard).
 class MainView {
@@ -46,12 +49,14 @@ public:
     // window (iconized when started with the session); false when no window could be made.
     bool build(IAppBase& application, IAppWindow& mainWindow, bool startedAtBoot, Options options);
     gui::win::Window* window() const { return m_window; }
+    win::AppFrame* frame() const { return m_frame.get(); }
     file::gui::dialogs::fileaccess::FileAccess* view() const { return m_view.get(); }
     ShellCommands* commands() const { return m_commands.get(); }
 
 private:
     file::gui::dialogs::fileaccess::ViewServices services(IAppBase& application);
 
+    std::unique_ptr<win::AppFrame> m_frame;
     gui::win::Window* m_window = nullptr;
     std::unique_ptr<ShellCommands> m_commands;
     std::vector<std::string> m_watchFolders;

@@ -3,6 +3,7 @@
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
 #include "app/about/About3.h"
+#include "app/win/AppFrame.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
 #include "gui/menu/PopupMenu.h"
@@ -56,8 +57,8 @@ void ShellCommands::updateMarks()
 {
     if (m_viewMenu == nullptr)
         return;
-    m_viewMenu->setChecked(kKeepOnTop, m_window.isKeepOnTop());
-    m_viewMenu->setChecked(kIconizeOnMiddleClick, m_window.getMiddleClickAction() == MiddleClickAction::Iconize);
+    m_viewMenu->setChecked(kKeepOnTop, m_frame.isKeepOnTop());
+    m_viewMenu->setChecked(kIconizeOnMiddleClick, m_frame.getMiddleClickAction() == MiddleClickAction::Iconize);
     m_viewMenu->setChecked(kStartWithSession, isStartingWithSession());
 }
 
@@ -70,7 +71,7 @@ void ShellCommands::openText(int textId) const
     if (m_openPage)
         m_openPage(address);
     else
-        gui::win::openForWindow(m_window, address, true, lang::fillIn(localizer->getText(text::kOpenWebPageFailed), {address}));
+        gui::win::openForWindow(m_frame.window(), address, true, lang::fillIn(localizer->getText(text::kOpenWebPageFailed), {address}));
 }
 
 bool ShellCommands::carryOut(int command)
@@ -78,10 +79,10 @@ bool ShellCommands::carryOut(int command)
     const int base = m_application.getTextBase();
     switch (command) {
     case kKeepOnTop:
-        m_window.setKeepOnTop(!m_window.isKeepOnTop());
+        m_frame.setKeepOnTop(!m_frame.isKeepOnTop());
         break;
     case kIconizeOnMiddleClick:
-        m_window.setMiddleClickAction(m_window.getMiddleClickAction() == MiddleClickAction::Iconize
+        m_frame.setMiddleClickAction(m_frame.getMiddleClickAction() == MiddleClickAction::Iconize
                                           ? MiddleClickAction::DoNothing
                                           : MiddleClickAction::Iconize);
         break;
@@ -89,17 +90,17 @@ bool ShellCommands::carryOut(int command)
         setStartWithSession(!isStartingWithSession());
         break;
     case kOpenWindow:
-        if (m_window.isIconizedToTray())
-            m_window.restoreFromTray();
+        if (m_frame.isIconizedToTray())
+            m_frame.restoreFromTray();
         else
-            m_window.iconizeToTray();
+            m_frame.iconizeToTray();
         return true;
     case kTrayExit:
     case kExit:
-        m_window.close();
+        m_frame.window().close();
         return true;
     case kAbout:
-        gui::dialogs::About3::showAbout(m_application, m_window);
+        gui::dialogs::About3::showAbout(m_application, m_frame.window());
         return true;
     case kSoftwarePage: openText(base + text::kProductPageOffset); return true;
     case kTellDevelopers: openText(base + text::kFeedbackPageOffset); return true;

@@ -6,7 +6,6 @@
 
 namespace s::gui::win {
 class PopupMenu;
-class Window;
 }  // namespace s::gui::win
 namespace s::lang {
 class Localizer;
@@ -14,6 +13,9 @@ class Localizer;
 
 namespace s::app {
 class IAppBase;
+}
+namespace s::app::win {
+class AppFrame;
 }
 
 namespace s::app::shell {
@@ -38,8 +40,8 @@ public:
     };
     using PageOpener = std::function<bool(const std::string& address)>;
 
-    ShellCommands(IAppBase& application, gui::win::Window& window, gui::win::PopupMenu* viewMenu)
-        : m_application(application), m_window(window), m_viewMenu(viewMenu)
+    ShellCommands(IAppBase& application, win::AppFrame& frame, gui::win::PopupMenu* viewMenu)
+        : m_application(application), m_frame(frame), m_viewMenu(viewMenu)
     {
     }
 
@@ -66,7 +68,7 @@ private:
     void openText(int textId) const;
 
     IAppBase& m_application;
-    gui::win::Window& m_window;
+    win::AppFrame& m_frame;
     gui::win::PopupMenu* m_viewMenu;
     PageOpener m_openPage;
     std::vector<std::string> m_watchFolders;

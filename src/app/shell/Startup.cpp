@@ -5,6 +5,7 @@
 #include "app/about/About3.h"
 #include "app/shell/MainView.h"
 #include "app/win/AppBase.h"
+#include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
 #include "app/win/RunningCopy.h"
 #include "gui/component/Window.h"
@@ -120,6 +121,7 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         if (!view.build(*application, *mainWindow, startedAtBoot, std::move(options)))
             return 1;
         gui::win::Window& window = *view.window();
+        win::AppFrame& frame = *view.frame();
         if (lang::Localizer* localizer = application->getLocalizer()) {
             runningCopy.onOtherRequest([&window, localizer, &roots] {
                 // Worded and shown on the window's thread (in its language), without holding up the
@@ -135,10 +137,10 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         // signal comes or the display is gone; each of them ends its wait, so it sleeps until then.
         platform::Display& startupDisplay = *runningCopy.display();
         startupWindow = runningCopy.windowId();
-        window.notifyClosedTo(runningCopy.windowId());
+        frame.notifyClosedTo(runningCopy.windowId());
         // A display that cannot wait on the signals has them looked at between short waits.
         const int serveMs = signals.takeThrough(startupDisplay) ? -1 : 10;
-        while (!window.isClosed() && !displayLost.load()) {
+        while (!frame.isClosed() && !displayLost.load()) {
             startupDisplay.serveOnce(serveMs);
             if ((signal = signals.wait(0)) != 0)
                 break;

@@ -24,10 +24,10 @@ constexpr unsigned kClearDefaultStyle = 1026;
 constexpr unsigned kLabelSetText = 5121;
 constexpr unsigned kLabelTemporaryText = 5122;
 // To a window, from its own thread or another one (the sender waits): an event record for the
-// event listeners (wParam: an EventRecord), the second copy of the program started (another
-// process may send it), message boxes (wParam: the text as a std::string), the second-message
-// listeners (another process may send it), hot keys (wParam: a HotKeyRequest) and timers
-// (wParam: a TimerRequest).
+// event listeners (wParam: an EventRecord), a tray's report for the window's frame hook, the
+// second copy of the program started (another process may send it; the frame hook answers it),
+// message boxes (wParam: the text as a std::string), the second-message
+// listeners (another process may send it) and timers (wParam: a TimerRequest).
 constexpr unsigned kEvent = 1025;
 constexpr unsigned kTrayIcon = 1026;
 constexpr unsigned kSecondCopy = 1027;
@@ -35,9 +35,6 @@ constexpr unsigned kShowInformation = 1028;
 constexpr unsigned kShowError = 1029;
 constexpr unsigned kAskYesNo = 1030;
 constexpr unsigned kSecondMessage = 1031;
-constexpr unsigned kRegisterHotKey = 1036;
-constexpr unsigned kUnregisterHotKey = 1037;
-constexpr unsigned kUnregisterAllHotKeys = 1038;
 constexpr unsigned kStartTimer = 1044;
 constexpr unsigned kStopTimer = 1045;
 // To a window, posted from another thread: repaint the component in wParam if it is still one

@@ -6,7 +6,6 @@
 #include "gui/component/LayoutManagers.h"
 #include "gui/component/Painting.h"
 #include "gui/component/PrivateMessages.h"
-#include "gui/component/ShellState.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/text/LanguageTags.h"
 #include "gui/text/TextEngine.h"
@@ -42,7 +41,7 @@ int clampSide(int side)
 }  // namespace
 
 Window::Window()
-    : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this), m_shell(std::make_unique<ShellState>())
+    : WindowListeners(static_cast<base::IObject&>(*this)), m_router(*this)
 {
     setBackgroundSystem(false);
 }
@@ -104,10 +103,6 @@ bool Window::createNativeWindows(platform::Display& display)
     platform::acceptFromOtherProcesses(msg::kSecondMessage);
     m_native = native;
     m_threadId = std::this_thread::get_id();
-    if (!m_shell->icons.empty()) {
-        native->setIcon(false, m_shell->icons.front());
-        native->setIcon(true, m_shell->icons.size() > 1 ? m_shell->icons[1] : m_shell->icons.front());
-    }
     m_windowId = native->id();
     {
         std::lock_guard guard(m_frameLock);
@@ -269,6 +264,11 @@ void Window::childAdded(IComponent&)
 
 void Window::doLayout()
 {
+    // Laying out moves and repaints children: done on the window's own thread, like add().
+    if (!isOnOwnThread()) {
+        runOnThread([this] { doLayout(); });
+        return;
+    }
     if (isAttaching() || m_layoutDepth > 1)
         return;
     ++m_layoutDepth;
@@ -359,8 +359,7 @@ void Window::setTitle(const std::string& title)
         m_title = title;
         if (m_native != nullptr)
             m_native->setTitle(title);
-        if (m_shell->trayIconShown)
-            updateTray();
+        tellHook(platform::WM_SETTEXT, 0, 0);
     });
 }
 
@@ -374,8 +373,7 @@ void Window::updateTitle()
     m_title = title;
     if (m_native != nullptr)
         m_native->setTitle(title);
-    if (m_shell->trayIconShown)
-        updateTray();
+    tellHook(platform::WM_SETTEXT, 0, 0);
 }
 
 void Window::setSkinner(drawer::Skinner* skinner)
@@ -546,10 +544,8 @@ void Window::detachView()
 
 void Window::frameDestroyed()
 {
-    // A frame that goes while shown (its display went away) keeps its place as a hide would.
-    saveGeometry();
+    tellHook(platform::WM_DESTROY, 0, 0);
     closePopup();
-    dropTrayIcons();
     detachView();
     m_native = nullptr;
     m_windowId = 0;
@@ -606,8 +602,6 @@ void Window::reset()
     clearListeners();
     setContextMenu(nullptr, false);
     m_menuBar = nullptr;
-    m_trayMenu = nullptr;
-    m_hotKeyNames.clear();
     m_doubleClickDefault = true;
     m_enforceMinWidth = true;
     m_enforceMinHeight = true;
@@ -622,9 +616,8 @@ void Window::reset()
     m_owner = 0;
     m_popupOpen = false;
     m_popupListeners.clear();
-    m_appWindow = nullptr;
-    m_shell = std::make_unique<ShellState>();
-    m_closed = false;
+    m_frameHook = nullptr;
+    m_modalDepth = 0;
 }
 
 }  // namespace s::gui::win

@@ -31,19 +31,13 @@ class ICommandMenu;
 class IPopupMenu;
 }  // namespace s::gui
 
-namespace s::app {
-class IAppWindow;
-enum class MiddleClickAction;
-}  // namespace s::app
-
 namespace s::image {
 class Image;
 }
 
 namespace s::gui::win {
 
-struct HotKeyRequest;
-struct ShellState;
+class IFrameHook;
 
 // A toolkit window: a native frameless window whose children are windowless components. It
 // lays them out (one column unless a layout manager is set), docks a status bar at the bottom,
@@ -55,8 +49,9 @@ struct ShellState;
 // Its setters, add, remove and show may be called from any thread; they are carried to the
 // window's thread. Components attached to it are used on that thread (or through sendMessage).
 //
-// Its native messages reach the listener families (WindowListeners) with their codes; other
-// threads reach it through the requests below (events, message boxes, hot keys, timers), which
+// Its native messages reach the listener families (WindowListeners) with their codes, and the
+// ones it leaves to its user reach its frame hook (IFrameHook: a program's frame); other
+// threads reach it through the requests below (events, message boxes, timers), which
 // run on the window's thread while the caller waits; other processes reach it only with the
 // second-copy and second-message requests.
 class Window final : public Container, public platform::IWindowProc, public IUiWindow, public WindowListeners {
@@ -175,43 +170,31 @@ public:
     // caption maximises); on after reset.
     void setDoubleClickDefault(bool on) { m_doubleClickDefault = on; }
 
-    // Menus the window routes WM_COMMAND to, in this order: the menu bar, the tray menu, the
-    // context menu. The context menu also opens at the pointer on a right press on the window
-    // itself, and with Shift+F10 or the Menu key when the focused component shows none. The
-    // bar and the tray menu are not owned; the context menu is when owned is set.
+    // Menus the window routes WM_COMMAND to, in this order: the menu bar, the context menu (a
+    // command neither owns goes to the frame hook). The context menu also opens at the pointer
+    // on a right press on the window itself, and with Shift+F10 or the Menu key when the focused
+    // component shows none. The bar is not owned; the context menu is when owned is set.
     void setMenuBar(ICommandMenu* bar);
     ICommandMenu* getMenuBar() const { return m_menuBar; }
-    void setTrayMenu(IPopupMenu* menu);
-    IPopupMenu* getTrayMenu() const { return m_trayMenu; }
     void setContextMenu(IPopupMenu* menu, bool owned);
     IPopupMenu* getContextMenu() const { return m_contextMenu; }
 
     // A close listener keeps the window open by calling this while it is told.
     void cancelClose() { m_closeCancelled = true; }
+    // Tells the close listeners; false when one of them cancelled the close (for a frame hook
+    // that carries closes out itself).
+    bool askToClose();
     // Takes the pointer for the window itself; the capture-end listeners hear when it ends.
     void captureMouse();
 
-    // An application window (WindowShell.cpp, WindowTray.cpp): bound to its object, whose
-    // settings it applies and writes back as they change (place and size, keep on top, easy drag,
-    // the middle-click action); shown and hidden in order; iconized to the desktop's tray (where
-    // the desktop services show the icon) and restored from it; closed to the tray; brought
-    // forward by a second copy of the program. Callable from any thread; carried out on the
+    // The frame as a whole (WindowFrame.cpp). Callable from any thread; carried out on the
     // window's thread.
     //
-    // The object's icons, localizer (title: the product name, with " v" and the version when
-    // withVersion), skinner and settings are applied; a stored place off every monitor is
-    // centred. The frame should exist (create) first: placement needs the display.
-    void attachAppWindow(app::IAppWindow* appWindow, bool withVersion);
-    app::IAppWindow* getAppWindow() const { return m_appWindow; }
-    // Showing: restored from the tray first when activate is set, maximized as stored, centred
-    // when it has no place or lies off the monitors, shown, then activated when asked. Hiding
-    // saves the geometry first. Nothing when the window is shown, respectively hidden, already.
+    // The hook hears the messages the window leaves to its user (not owned; none after reset).
+    void setFrameHook(IFrameHook* hook);
+    // Showing, then activating when asked, and hiding; nothing when the window is shown,
+    // respectively hidden, already.
     void show(bool visible, bool activate);
-    // Minimised and hidden with its icon in the tray; without a tray on the desktop it stays
-    // minimised in the taskbar instead (and hides when a tray comes), so it is never out of reach.
-    void iconizeToTray();
-    void restoreFromTray();
-    bool isIconizedToTray() const;
     // With true, brings the window forward (the window manager is asked with the time of the
     // user's latest action); with false, tells it that it is no longer the active window.
     void activate(bool on);
@@ -223,39 +206,18 @@ public:
     // The window system's identifier of the window, for a dialog of another program to be put
     // over it; 0 when there is none.
     std::uint64_t getSystemHandle() const;
-    void setKeepOnTop(bool on);
-    bool isKeepOnTop() const;
-    // What a middle click on the window does; also stored by the object.
-    void setMiddleClickAction(app::MiddleClickAction action);
-    app::MiddleClickAction getMiddleClickAction() const;
-    // The desktop's close (Alt+F4, the window manager's button) iconizes instead of closing.
-    void setCloseToTray(bool on);
-    void setShowInTaskbar(bool on);
-    // The tray icon stays while set, also when the window is restored.
-    void setKeepTrayIcon(bool on);
-    void setAlwaysShowTrayIcon(bool on);
-    void showTrayIcon(bool on);
-    void refreshTrayIcon();
-    bool isTrayIconShown() const;
-    // Whether a tray on the desktop shows the icon.
-    bool hasTrayHost() const;
-    // Carries out the close request (the close listeners may cancel it); closing hides the window
-    // and takes its icon out of the tray, and the frame stays until the window goes back to its
-    // pool.
+    // Carries out the close request: the frame hook's close when it takes it, else the close
+    // listeners may cancel it and the frame is destroyed.
     void close();
-    bool isClosed() const;
-    // Once the window has closed, a WM_NULL is posted to the given window (of any thread), so a
-    // thread that serves it while waiting for isClosed() wakes without polling.
-    void notifyClosedTo(platform::WindowId window);
     // Placement on the display's monitors (the frame's pixels): centred in the work area of the
-    // monitor that holds it, and no larger than that work area; on screen when it shows at least 10 pixels each way on one monitor
-    // (always, while the check is off); moved to lie wholly on the monitor that holds most of it.
+    // monitor that holds it, and no larger than that work area; on screen when it shows at least
+    // 10 pixels each way on one monitor; moved to lie wholly on the monitor that holds most of it.
     void centreOnScreen();
     bool isOnScreen() const;
     void moveOntoScreen();
-    void setOnScreenCheck(bool on);
-    // Writes the frame's place, size and maximized state to the object where they differ.
-    void saveGeometry();
+    // At least as large as its content needs, then shrunk to the work area of its monitor and
+    // moved inside (centred when asked).
+    void fitIntoWorkArea(bool centre);
     // The owner of a modal window (the About window) takes no input until it ends.
     void beginModalState();
     void endModalState();
@@ -279,12 +241,6 @@ public:
     void showError(const std::string& text);
     // True for Yes.
     bool askYesNo(const std::string& text);
-    // A global hot key under a name (its id is the name's number, hotKeyAtom); a key another
-    // program holds fails, and with report the user is told so in an information box.
-    bool registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
-                        bool report);
-    void unregisterHotKey(const std::string& name);
-    void unregisterAllHotKeys();
     // The timer listeners get the id every milliseconds; ids from 0 up to a billion.
     bool startTimer(int id, int milliseconds);
     void stopTimer(int id);
@@ -336,8 +292,6 @@ protected:
 
 private:
     int edge() const;
-    // Shrinks the frame to the work area of its monitor and moves it inside (centred when asked).
-    void fitIntoWorkArea(bool centre);
     void updateTitle();
     void applyDrawer();
     // True when the size changed.
@@ -367,24 +321,10 @@ private:
     bool routeWheel(platform::WParam wParam, platform::LParam lParam);
     void sizing(int edge, platform::Rect* rect);
     void closeRequested(platform::NativeWindow& window);
-    void secondCopyStarted(std::uint32_t userTime);
-    // The application window's side of native messages (WindowShell.cpp, WindowTray.cpp).
-    void noteActivation(platform::WParam state);
-    void sizeChanged(int kind);
-    void moved();
-    bool systemCommand(platform::WParam command);
-    void middleClicked();
-    void sessionEnding(platform::WParam ending, platform::LParam flags);
-    void trayMessage(platform::WParam time, platform::LParam what);
-    void trayClicked();
-    void trayMenuAsked();
-    void trayHostChanged();
-    void updateTray();
-    void dropTrayIcons();
-    void hideIntoTray();
-    platform::Rect frameRect() const;
-    std::int64_t now() const;
-    bool carryOutHotKey(const HotKeyRequest& request);
+    // Offers the frame hook a message; true when it took it. Telling it is offering a message
+    // whose answer the window does not use.
+    bool offerToHook(unsigned code, platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+    void tellHook(unsigned code, platform::WParam wParam, platform::LParam lParam);
     bool carryOutTimer(int id, int milliseconds);
     // The clipboard's answer to the component that asked first.
     void clipboardTextArrived(platform::WParam received, platform::LParam text);
@@ -433,10 +373,8 @@ private:
     bool m_closeCancelled = false;
     bool m_ownCapture = false;
     ICommandMenu* m_menuBar = nullptr;
-    IPopupMenu* m_trayMenu = nullptr;
     IPopupMenu* m_contextMenu = nullptr;
     bool m_ownsContextMenu = false;
-    std::vector<std::string> m_hotKeyNames;
     // The border being dragged: its hit code, the pointer where the edge was last placed, and
     // whether the window manager carries the drag out.
     struct Resize {
@@ -455,11 +393,8 @@ private:
     // The components waiting for the clipboard's text, in the order they asked (the answers
     // come in that order).
     std::deque<IComponent*> m_clipboardRequests;
-
-    // The application window's state (WindowShell.cpp, WindowTray.cpp).
-    app::IAppWindow* m_appWindow = nullptr;
-    std::unique_ptr<ShellState> m_shell;
-    std::atomic<bool> m_closed{false};
+    IFrameHook* m_frameHook = nullptr;
+    int m_modalDepth = 0;
 };
 
 }  // namespace s::gui::win

@@ -5,7 +5,7 @@
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/Painting.h"
 #include "gui/component/PrivateMessages.h"
-#include "gui/component/ShellState.h"
+#include "gui/component/IFrameHook.h"
 #include "gui/component/Window.h"
 #include "gui/component/WindowRequests.h"
 #include "gui/win/MessageBox.h"
@@ -78,15 +78,13 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         window.send(WM_ACTIVATE, static_cast<WParam>(WA_CLICKACTIVE), 0);
         break;
     case WM_ACTIVATE:
-        noteActivation(wParam);
+        tellHook(code, wParam, lParam);
         notify(loWord(wParam) == WA_INACTIVE ? WindowEvent::Deactivated : WindowEvent::Activated);
         break;
     case WM_SYSCOMMAND:
-        if (systemCommand(wParam))
-            return 0;
-        break;
     case WM_ENDSESSION:
-        sessionEnding(wParam, lParam);
+        if (offerToHook(code, wParam, lParam, &result))
+            return result;
         break;
     case WM_CLOSE:
         closeRequested(window);
@@ -102,13 +100,12 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         window.defaultProc(code, wParam, lParam);
         if (!(flags & SWP_NOMOVE))
             notify(WindowEvent::Moved);
-        if ((flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE))
-            moved();
+        tellHook(code, wParam, lParam);
         return 0;
     }
     case WM_SIZE:
         window.defaultProc(code, wParam, lParam);
-        sizeChanged(static_cast<int>(wParam));
+        tellHook(code, wParam, lParam);
         if (static_cast<int>(wParam) == SIZE_RESTORED)
             notify(WindowEvent::Restored);
         notify(WindowEvent::SizeState);
@@ -153,6 +150,8 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
     case WM_COMMAND:
         if (routeCommand(wParam))
             return 0;
+        if (offerToHook(code, wParam, lParam, &result))
+            return result;
         break;
     case WM_TIMER:
         if (m_router.dispatchTimer(wParam))
@@ -186,6 +185,8 @@ LResult Window::windowProc(NativeWindow& window, unsigned code, WParam wParam, L
         add(reinterpret_cast<IComponent*>(wParam));
         return 0;
     default:
+        if (offerToHook(code, wParam, lParam, &result))
+            return result;
         break;
     }
     return window.defaultProc(code, wParam, lParam);
@@ -259,11 +260,11 @@ bool Window::dispatchPointer(NativeWindow& window, unsigned code, WParam wParam,
         if (pressOutsidePopup(lParam) || m_router.dispatchPointer(code, wParam, lParam))
             return true;
         notify(WindowEvent::MiddleButton);
-        middleClicked();
+        tellHook(code, wParam, lParam);
         return false;
     case WM_NCMBUTTONDOWN:
         notify(WindowEvent::MiddleButton);
-        middleClicked();
+        tellHook(code, wParam, lParam);
         return false;
     case WM_RBUTTONDOWN:
         if (pressOutsidePopup(lParam) || m_router.dispatchPointer(code, wParam, lParam))
@@ -294,7 +295,7 @@ bool Window::routeCommand(WParam wParam)
     if (wParam > 0xFFFF)
         return false;
     const auto id = static_cast<std::int32_t>(platform::loWord(wParam));
-    for (ICommandMenu* menu : {m_menuBar, static_cast<ICommandMenu*>(m_trayMenu), static_cast<ICommandMenu*>(m_contextMenu)}) {
+    for (ICommandMenu* menu : {m_menuBar, static_cast<ICommandMenu*>(m_contextMenu)}) {
         if (menu != nullptr && menu->ownsCommand(id)) {
             menu->dispatchCommand(id);
             return true;
@@ -356,15 +357,6 @@ void Window::sizing(int sizingEdge, Rect* rect)
 void Window::setMenuBar(ICommandMenu* bar)
 {
     runOnThread([&] { m_menuBar = bar; });
-}
-
-void Window::setTrayMenu(IPopupMenu* menu)
-{
-    runOnThread([&] {
-        m_trayMenu = menu;
-        if (m_shell->trayIcon != nullptr)
-            updateTray();
-    });
 }
 
 void Window::setContextMenu(IPopupMenu* menu, bool owned)

@@ -163,9 +163,12 @@ public:
     int getCaptureEndX() const { return m_captureEnd.x; }
     int getCaptureEndY() const { return m_captureEnd.y; }
 
-protected:
-    // Tells the family's listeners. The families with values take them first.
+    // Tells the family's listeners (also a frame hook that handles the messages of a family,
+    // the tray's).
     void notify(WindowEvent event);
+
+protected:
+    // The families with values take them first.
     platform::LResult notifyEvent(const EventRecord& record);
     void notifyKey(int virtualKey);
     void notifyWheel(int lines);

@@ -1,9 +1,8 @@
 // What other threads (and, for two messages, other processes) ask of a window: events for the
-// event listeners, message boxes, hot keys and timers. Each request is a private message sent to
+// event listeners, message boxes and timers. Each request is a private message sent to
 // the window, carried out on its thread while the sender waits.
 #include "gui/component/WindowRequests.h"
 
-#include "gui/component/HotKeyAtoms.h"
 #include "gui/component/MessageBoxLook.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
@@ -64,12 +63,8 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
                 std::string_view(reinterpret_cast<const char*>(wParam), static_cast<std::size_t>(lParam)), {}, {}, {}});
         return true;
     case msg::kSecondCopy:
-        // The one number another copy passes: the time of the user's action that started it.
-        secondCopyStarted(static_cast<std::uint32_t>(wParam));
-        *result = 1;
-        return true;
-    case msg::kTrayIcon:
-        trayMessage(wParam, lParam);
+        // The frame hook brings its window forward (1); a window without one takes nothing.
+        offerToHook(code, wParam, lParam, result);
         return true;
     case msg::kShowInformation:
     case msg::kShowError:
@@ -83,23 +78,6 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
         return true;
     case msg::kSecondMessage:
         notify(WindowEvent::SecondMessage);
-        return true;
-    case msg::kRegisterHotKey:
-        *result = wParam != 0 && carryOutHotKey(*reinterpret_cast<const HotKeyRequest*>(wParam)) ? 1 : 0;
-        return true;
-    case msg::kUnregisterHotKey:
-        if (wParam != 0 && m_native != nullptr) {
-            const std::string_view name = reinterpret_cast<const HotKeyRequest*>(wParam)->name;
-            m_native->unregisterHotKey(hotKeyAtom(name));
-            std::erase_if(m_hotKeyNames, [&](const std::string& n) { return n == name; });
-        }
-        return true;
-    case msg::kUnregisterAllHotKeys:
-        if (m_native != nullptr) {
-            for (const std::string& name : m_hotKeyNames)
-                m_native->unregisterHotKey(hotKeyAtom(name));
-        }
-        m_hotKeyNames.clear();
         return true;
     case msg::kStartTimer:
         if (wParam != 0) {
@@ -173,50 +151,6 @@ void Window::showError(const std::string& text)
 bool Window::askYesNo(const std::string& text)
 {
     return request(msg::kAskYesNo, &text) == 1;
-}
-
-bool Window::registerHotKey(bool alt, bool ctrl, bool shift, bool win, int virtualKey, const std::string& name,
-                            bool report)
-{
-    unregisterHotKey(name);
-    HotKeyRequest hotKey;
-    hotKey.modifiers = platform::MOD_NOREPEAT | (alt ? platform::MOD_ALT : 0u) | (ctrl ? platform::MOD_CONTROL : 0u) |
-                       (shift ? platform::MOD_SHIFT : 0u) | (win ? platform::MOD_WIN : 0u);
-    const std::string text = hotKeyTakenReport(alt, ctrl, shift, win, virtualKey);
-    hotKey.virtualKey = virtualKey;
-    hotKey.name = name;
-    if (report)
-        hotKey.report = text;
-    return request(msg::kRegisterHotKey, &hotKey) == 1;
-}
-
-void Window::unregisterHotKey(const std::string& name)
-{
-    HotKeyRequest hotKey;
-    hotKey.name = name;
-    request(msg::kUnregisterHotKey, &hotKey);
-}
-
-void Window::unregisterAllHotKeys()
-{
-    request(msg::kUnregisterAllHotKeys, nullptr);
-}
-
-bool Window::carryOutHotKey(const HotKeyRequest& request)
-{
-    const int atom = hotKeyAtom(request.name);
-    if (atom == 0 || m_native == nullptr)
-        return false;
-    const int error = m_native->registerHotKey(atom, request.modifiers, request.virtualKey);
-    if (error == 0) {
-        m_hotKeyNames.emplace_back(request.name);
-        return true;
-    }
-    if (!request.report.empty())
-        showMessageBox(m_native->display(), getWindowId(),
-                       "(" + std::to_string(error) + ") " + std::string(request.report), MessageBoxKind::Information,
-                       messageBoxLookOf(*this));
-    return false;
 }
 
 bool Window::startTimer(int id, int milliseconds)

@@ -6,13 +6,6 @@
 // send returns.
 namespace s::gui::win {
 
-struct HotKeyRequest {
-    unsigned modifiers = 0;  // MOD_*
-    int virtualKey = 0;
-    std::string_view name;
-    std::string_view report;  // shown when the key is taken elsewhere; empty: nothing shown
-};
-
 struct TimerRequest {
     int id = 0;
     int milliseconds = 0;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -24,8 +23,6 @@ namespace {
 // A read that left room for the largest event emptied the queue.
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
 constexpr int kScanEntriesPerFill = 2048;
-// A directory whose path does not lead to it yet is tried again this many times.
-constexpr int kArrivalTries = 3;
 // While directories are left unwatched by the watch limit, they are tried again this often (the
 // limit may have been raised, or another program's watches freed).
 constexpr auto kBlindRetryInterval = std::chrono::seconds(1);
@@ -115,9 +112,8 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
         }
         if (m_events.empty()) {
             // Every event read is handled: nothing noted about them can lie ahead any more.
-            m_vacated.clear();
             m_scanner.eventsHandled();
-            retryArrivals();
+            m_arrivals.eventsHandled();
             // Everything queued was read and handled: a partner still missing is late.
             if (m_events.drained())
                 expireMoves(m_finishing);
@@ -164,22 +160,13 @@ int InotifySource::readEvents()
     bool overflow = false;
     const std::span<const std::byte> added = m_events.unread().subspan(before);
     const std::uint64_t start = m_events.streamPosition() + before;
-    for (std::size_t at = 0; at + sizeof(inotify_event) <= added.size();) {
-        inotify_event header{};
-        std::memcpy(&header, added.data() + at, sizeof header);
-        const std::size_t nameAt = at + sizeof header;
-        if (header.len > added.size() - nameAt)
+    Event event;
+    for (std::size_t at = 0, size = 0; at < added.size(); at += size) {
+        size = parseInotifyEvent(added.subspan(at), event);
+        if (size == 0)
             break;
-        overflow = overflow || (header.mask & IN_Q_OVERFLOW) != 0;
-        const bool directory = (header.mask & IN_ISDIR) != 0;
-        if ((header.mask & (IN_MOVE_SELF | IN_DELETE_SELF)) != 0 ||
-            (directory && (header.mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE)) != 0))
-            m_lastDirectoryChange = start + at;
-        if (directory && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
-            const char* text = reinterpret_cast<const char*>(added.data() + nameAt);
-            m_vacated[NamesSeen::keyOf(header.wd, std::string_view(text, ::strnlen(text, header.len)))] = start + at;
-        }
-        at = nameAt + header.len;
+        overflow = overflow || (event.mask & IN_Q_OVERFLOW) != 0;
+        m_arrivals.noteRead(event, start + at);
     }
     if (overflow && !m_overflowRead) {
         m_overflowRead = true;
@@ -217,22 +204,14 @@ bool InotifySource::readQueue()
 
 bool InotifySource::takeEvent(Event& event)
 {
-    const std::span<const std::byte> bytes = m_events.unread();
-    inotify_event header{};
-    if (bytes.size() < sizeof header) {
-        m_events.clear();
-        return false;
-    }
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.len > bytes.size() - sizeof header) {
-        m_events.clear();
-        return false;
-    }
     // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
     // directory's arrival) copies it first.
-    const char* text = reinterpret_cast<const char*>(bytes.data() + sizeof header);
-    event = Event{header.wd, header.mask, header.cookie, std::string_view(text, ::strnlen(text, header.len))};
-    m_events.take(sizeof header + header.len);
+    const std::size_t size = parseInotifyEvent(m_events.unread(), event);
+    if (size == 0) {
+        m_events.clear();
+        return false;
+    }
+    m_events.take(size);
     return true;
 }
 
@@ -349,12 +328,10 @@ void InotifySource::onCreated(Node* node, std::string_view name, bool isDirector
 {
     if (m_scanner.takeCreate(node->key, name))
         return;
-    // The name holds something new: a deferral still kept for it is over.
-    Mode over = Mode::Silent;
-    takeDeferred(node->key, name, over);
+    m_arrivals.nameReplaced(node->key, name);
     m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));
     if (isDirectory)
-        attachDirectory(node, name, Mode::ReportAll);
+        m_arrivals.arrive(node->key, name, Mode::ReportAll);
 }
 
 void InotifySource::onDeleted(Node* node, std::string_view name, bool isDirectory)
@@ -367,9 +344,7 @@ void InotifySource::onDeleted(Node* node, std::string_view name, bool isDirector
             goneUnread(where, name);
     }
     m_scanner.forgetName(node->key, name);
-    Mode mode = Mode::Silent;
-    if (takeDeferred(node->key, name, mode) && mode == Mode::ReportAll)
-        goneUnread(where, name);
+    m_arrivals.nameGone(node->key, name);
     // What left the directory before it went is removed before it.
     if (isDirectory) {
         Node* child = m_watches.tree().child(node, name);
@@ -384,63 +359,45 @@ void InotifySource::onMovedTo(Node* node, std::string_view name, std::uint32_t c
     InotifyWatchTree& tree = m_watches.tree();
     const std::optional<RenamePairing::OldName> old = m_pairing.takePartner(cookie);
     Node* from = old ? tree.find(old->directory) : nullptr;
-    Mode over = Mode::Silent;
-    takeDeferred(node->key, name, over);
+    m_arrivals.nameReplaced(node->key, name);
     if (from == nullptr || !tree.inTree(from)) {
         // Moved in from outside the tree: an addition; what came with a directory is not new.
         m_output.emit(kChangeAdded, relative(node), name, entryKindOf(isDirectory));
         if (isDirectory)
-            attachDirectory(node, name, Mode::Silent);
+            m_arrivals.arrive(node->key, name, Mode::Silent);
         return;
     }
     m_output.emitRename(relative(from), old->name, tree.relativePath(node, m_otherRelative), name,
                         entryKindOf(isDirectory));
     if (!isDirectory)
         return;
-    Mode mode = Mode::Silent;
-    if (takeDeferred(from->key, old->name, mode)) {
-        // Renamed before it could be watched: it is watched and read under its new name.
-        attachDirectory(node, name, mode);
+    if (m_arrivals.followRename(from->key, old->name, node->key, name))
         return;
-    }
     if (Node* child = tree.child(from, old->name); child != nullptr && !InotifyWatchTree::isBelow(node, child)) {
         moveNode(child, node, name);
         return;
     }
-    attachDirectory(node, name, Mode::Silent);
+    m_arrivals.arrive(node->key, name, Mode::Silent);
 }
 
-void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mode mode)
+InotifyArrivals::Attempt InotifySource::watchArrival(int parentKey, const std::string& name, bool byPath)
 {
-    InotifyWatchTree& tree = m_watches.tree();
-    // Reading ahead may move the buffer a name is viewed in.
-    const std::string name(shownName);
-    // The events read after this one, and those the kernel queued by the time the watch is in
-    // place, tell whether the directory there now is the one this event is about: not when they
-    // move or remove the name.
-    const Ahead ahead = lookAhead(parent->key, name, 0);
-    if (ahead.nameChanges) {
-        defer(parent->key, name, mode);
-        return;
-    }
-    // Opened by its path, which leads to the parent as long as no directory move waits to be
-    // handled; else through the parent, made sure of first. A path that leads nowhere says
-    // nothing about the name: a move the kernel has queued but not handed out yet may have taken
-    // the parent away, so the parent is asked then too.
-    bool byPath = !ahead.directoriesChange;
+    using Opened = InotifyArrivals::Opened;
+    const Node* parent = m_watches.tree().find(parentKey);
+    if (parent == nullptr)
+        return {};
     int descriptor = -1;
     if (byPath) {
-        const std::string path = relative(parent).empty() ? name : relative(parent) + "/" + name;
-        descriptor = m_watches.openDirectory(path, false);
+        const std::string& where = relative(parent);
+        descriptor = m_watches.openDirectory(where.empty() ? name : where + "/" + name, false);
+        // A path that leads nowhere says nothing about the name: a move the kernel has queued but
+        // not handed out yet may have taken the parent away, so the parent is asked then too.
         byPath = descriptor >= 0 || (errno != ENOENT && errno != ENOTDIR);
     }
     if (!byPath) {
         const int parentDescriptor = m_watches.openNode(*parent);
-        if (parentDescriptor < 0) {
-            if (errno == ESTALE || errno == ENOENT)
-                m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
-            return;
-        }
+        if (parentDescriptor < 0)
+            return {errno == ESTALE || errno == ENOENT ? Opened::Unreachable : Opened::Refused, {}, false};
         descriptor = ::openat(parentDescriptor, name.c_str(), kDirectoryOpenFlags | O_NOFOLLOW);
         const int openError = errno;
         ::close(parentDescriptor);
@@ -449,49 +406,37 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
     const std::string& where = relative(parent);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            // Gone from its parent or replaced since the events were read: the events that tell
-            // it come next.
-            defer(parent->key, name, mode);
-        else if (errno == EACCES || errno == EPERM)
+            return {Opened::Gone, {}, false};
+        if (errno == EACCES || errno == EPERM)
             m_output.notice(kErrorAccessDenied, false, where, name);
-        return;
+        return {};
     }
     const InotifyWatches::Watch watch = m_watches.watch(descriptor, where, name);
     ::close(descriptor);
     if (watch.outcome == InotifyWatches::Outcome::Failed)
+        return {};
+    return {Opened::Watched, watch, byPath};
+}
+
+void InotifySource::unwatchArrival(int key)
+{
+    m_watches.unwatch({key});
+}
+
+bool InotifySource::inTree(int key) const
+{
+    const Node* node = m_watches.tree().find(key);
+    return node != nullptr && m_watches.tree().inTree(node);
+}
+
+void InotifySource::placeArrival(int parentKey, std::string_view name, Mode mode, const InotifyWatches::Watch& watch)
+{
+    InotifyWatchTree& tree = m_watches.tree();
+    Node* parent = tree.find(parentKey);
+    if (parent == nullptr)
         return;
-    // The name may have changed hands between the look ahead and the watch, and a path may have
-    // led elsewhere, to a new directory or to one already watched. Every event queued by now must
-    // be looked at: the one that tells it may lie behind many others.
-    const std::size_t lookedAt = m_events.unread().size();
-    const bool readAll = readQueue();
-    const Ahead after = lookAhead(parent->key, name, lookedAt);
-    if (!readAll || after.nameChanges || (byPath && after.directoriesChange)) {
-        if (watch.outcome == InotifyWatches::Outcome::New)
-            m_watches.unwatch({watch.key});
-        if (after.nameChanges)
-            defer(parent->key, name, mode);
-        else if (!readAll)
-            // No room to read the rest: tried again once the events read are handled.
-            m_arrivals.push_back(Arrival{parent->key, name, mode, 0});
-        else
-            attachDirectory(parent, name, mode);
-        return;
-    }
     if (watch.outcome == InotifyWatches::Outcome::Known) {
-        Node* known = tree.find(watch.key);
-        if (known == nullptr || InotifyWatchTree::isBelow(parent, known))
-            return;
-        // A directory that moved out of the tree and came back before its watches were dropped
-        // is watched on; one the tree placed elsewhere is where the kernel says.
-        const bool cameBack = m_pairing.findLeftNode(known->key) != nullptr;
-        m_pairing.forgetLeftNode(known->key);
-        moveNode(known, parent, name);
-        if (cameBack)
-            m_scanner.queue({known->key, Mode::Silent, nullptr, 0, true});
-        else if (mode == Mode::ReportAll && known->foundSilently)
-            // Made while watched, but a scan that reports nothing (the first look) got to it first.
-            m_scanner.readAgain(*known);
+        placeKnown(parent, name, mode, watch.key);
         return;
     }
     const bool limit = watch.outcome == InotifyWatches::Outcome::Limit;
@@ -503,78 +448,27 @@ void InotifySource::attachDirectory(Node* parent, std::string_view shownName, Mo
     m_scanner.queue({child->key, mode, nullptr, 0});
 }
 
-InotifySource::Ahead InotifySource::lookAhead(int parent, std::string_view name, std::size_t from) const
+void InotifySource::placeKnown(Node* parent, std::string_view name, Mode mode, int key)
 {
-    Ahead ahead;
-    const std::uint64_t first = m_events.streamPosition() + from;
-    ahead.directoriesChange = m_lastDirectoryChange != kNowhere && m_lastDirectoryChange >= first;
-    const auto vacated = m_vacated.find(NamesSeen::keyOf(parent, name));
-    if (vacated == m_vacated.end() || vacated->second < first)
-        return ahead;
-    // Made sure of: a hash shared by another name must not keep a directory unwatched.
-    const std::span<const std::byte> bytes = m_events.unread();
-    for (std::size_t at = from; at + sizeof(inotify_event) <= bytes.size();) {
-        inotify_event header{};
-        std::memcpy(&header, bytes.data() + at, sizeof header);
-        const std::size_t nameAt = at + sizeof header;
-        if (header.len > bytes.size() - nameAt || (header.mask & IN_Q_OVERFLOW) != 0)
-            break;
-        if (header.wd == parent && (header.mask & (IN_MOVED_FROM | IN_DELETE)) != 0 &&
-            (header.mask & IN_ISDIR) != 0) {
-            const char* text = reinterpret_cast<const char*>(bytes.data() + nameAt);
-            if (std::string_view(text, ::strnlen(text, header.len)) == name) {
-                ahead.nameChanges = true;
-                break;
-            }
-        }
-        at = nameAt + header.len;
-    }
-    return ahead;
-}
-
-void InotifySource::defer(int parent, std::string_view name, Mode mode)
-{
-    m_deferred[parent].insert_or_assign(std::string(name), mode);
-}
-
-bool InotifySource::takeDeferred(int parent, std::string_view name, Mode& mode)
-{
-    if (m_deferred.empty())
-        return false;
-    const auto names = m_deferred.find(parent);
-    if (names == m_deferred.end())
-        return false;
-    const auto found = names->second.find(std::string(name));
-    if (found == names->second.end())
-        return false;
-    mode = found->second;
-    names->second.erase(found);
-    if (names->second.empty())
-        m_deferred.erase(names);
-    return true;
-}
-
-void InotifySource::retryArrivals()
-{
-    if (m_arrivals.empty())
+    Node* known = m_watches.tree().find(key);
+    if (known == nullptr || InotifyWatchTree::isBelow(parent, known))
         return;
-    std::vector<Arrival> arrivals;
-    arrivals.swap(m_arrivals);
-    InotifyWatchTree& tree = m_watches.tree();
-    for (Arrival& arrival : arrivals) {
-        Node* parent = tree.find(arrival.parent);
-        if (parent == nullptr || !tree.inTree(parent))
-            continue;
-        if (++arrival.tries > kArrivalTries) {
-            if (arrival.mode == Mode::ReportAll)
-                goneUnread(relative(parent), arrival.name);
-            continue;
-        }
-        const std::size_t before = m_arrivals.size();
-        attachDirectory(parent, arrival.name, arrival.mode);
-        if (m_arrivals.size() > before)
-            m_arrivals.back().tries = arrival.tries;
-    }
+    // A directory that moved out of the tree and came back before its watches were dropped is
+    // watched on; one the tree placed elsewhere is where the kernel says.
+    const bool cameBack = m_pairing.findLeftNode(known->key) != nullptr;
+    m_pairing.forgetLeftNode(known->key);
+    moveNode(known, parent, name);
+    if (cameBack)
+        m_scanner.queue({known->key, Mode::Silent, nullptr, 0, true});
+    else if (mode == Mode::ReportAll && known->foundSilently)
+        // Made while watched, but a scan that reports nothing (the first look) got to it first.
+        m_scanner.readAgain(*known);
+}
+
+void InotifySource::lostUnread(int parentKey, std::string_view name)
+{
+    if (const Node* parent = m_watches.tree().find(parentKey))
+        goneUnread(relative(parent), name);
 }
 
 void InotifySource::goneUnread(std::string_view where, std::string_view name)
@@ -615,9 +509,7 @@ void InotifySource::leftTree(const RenamePairing::OldName& old)
     Node* from = tree.find(old.directory);
     if (from == nullptr)
         return;
-    Mode mode = Mode::Silent;
-    if (takeDeferred(old.directory, old.name, mode) && mode == Mode::ReportAll)
-        goneUnread(relative(from), old.name);
+    m_arrivals.nameGone(old.directory, old.name);
     if (old.isDirectory) {
         if (Node* child = tree.child(from, old.name))
             forget(child, true);
@@ -688,7 +580,7 @@ void InotifySource::forgetKeys(bool removeWatches)
         m_watches.unwatch(m_forgotten);
     for (int key : m_forgotten) {
         m_scanner.forgetDirectory(key);
-        m_deferred.erase(key);
+        m_arrivals.forgetParent(key);
         m_pairing.forgetLeftNode(key);
     }
     m_forgotten.clear();
@@ -778,10 +670,8 @@ void InotifySource::topGone()
     m_oldNames.clear();
     m_pairing.takeAll(m_oldNames);
     m_oldNames.clear();
-    m_deferred.clear();
     m_arrivals.clear();
     m_scanner.clear();
-    m_vacated.clear();
     m_look.reset();
     m_overflowRead = false;
     if (m_blindTold > 0) {

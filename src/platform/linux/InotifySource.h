@@ -2,6 +2,8 @@
 
 #include "platform/ChangeSource.h"
 #include "platform/linux/ChangeOutput.h"
+#include "platform/linux/InotifyArrivals.h"
+#include "platform/linux/InotifyEvent.h"
 #include "platform/linux/InotifyPathWait.h"
 #include "platform/linux/InotifyScanner.h"
 #include "platform/linux/InotifyWatches.h"
@@ -13,19 +15,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace s::platform::linux_impl {
 
 // Recursive inotify: turns the events of the watches on every directory of a tree into change
 // records. New directories are watched and read at once, so that what was made in them before
-// their watch existed is still reported; renames are paired by cookie (RenamePairing); after a
-// loss (a queue overflow, directories the watch limit left unwatched) the tree is read again
-// for what changed meanwhile (InotifyScanner). While the watched path names no directory (it does
-// not exist yet, or went) the nearest existing ancestor is watched until it does (InotifyPathWait);
-// then the directory is reported as added and watched again.
-class InotifySource final : public IChangeSource {
+// their watch existed is still reported (InotifyArrivals decides when and where; this class is its
+// kernel); renames are paired by cookie (RenamePairing); after a loss (a queue overflow,
+// directories the watch limit left unwatched) the tree is read again for what changed meanwhile
+// (InotifyScanner). While the watched path names no directory (it does not exist yet, or went) the
+// nearest existing ancestor is watched until it does (InotifyPathWait); then the directory is
+// reported as added and watched again.
+class InotifySource final : public IChangeSource, private InotifyArrivals::Kernel {
 public:
     // A directory that does not exist (yet) is waited for.
     static int open(const std::string& directory, std::unique_ptr<IChangeSource>& source);
@@ -42,27 +44,14 @@ private:
     using Clock = std::chrono::steady_clock;
     using Node = InotifyWatchTree::Node;
     using Mode = InotifyScanner::Mode;
-
-    struct Event {
-        int wd;
-        std::uint32_t mask;
-        std::uint32_t cookie;
-        std::string_view name;
-    };
-    // A directory whose creation or arrival was read, to be watched once the path leads to it.
-    struct Arrival {
-        int parent;
-        std::string name;
-        Mode mode;
-        int tries;
-    };
+    using Event = InotifyEvent;
 
     explicit InotifySource(const std::string& directory);
 
     int readEvents();
     // Reads until the kernel's queue is empty (a failure is kept in m_failure); false when it
     // could not be read empty.
-    bool readQueue();
+    bool readQueue() override;
     bool takeEvent(Event& event);
     void processEvents();
     void handleEvent(const Event& event);
@@ -73,20 +62,16 @@ private:
     void onDeleted(Node* node, std::string_view name, bool isDirectory);
     void onMovedTo(Node* node, std::string_view name, std::uint32_t cookie, bool isDirectory);
 
-    // Watches the directory that is now `name` in parent and reads it as mode says, unless the
-    // events read after this one show that the name is moved or removed again: then the
-    // directory is taken along (deferred) to where those events put it.
-    void attachDirectory(Node* parent, std::string_view name, Mode mode);
-    // What the events not handled yet, from the from'th unread byte on, do: move or remove name
-    // in directory parent, move or remove any directory.
-    struct Ahead {
-        bool nameChanges = false;
-        bool directoriesChange = false;
-    };
-    Ahead lookAhead(int parent, std::string_view name, std::size_t from) const;
-    void defer(int parent, std::string_view name, Mode mode);
-    bool takeDeferred(int parent, std::string_view name, Mode& mode);
-    void retryArrivals();
+    // InotifyArrivals::Kernel: the directory of an arrival opened and watched, and placed.
+    InotifyArrivals::Attempt watchArrival(int parent, const std::string& name, bool byPath) override;
+    void unwatchArrival(int key) override;
+    std::span<const std::byte> unreadEvents() const override { return m_events.unread(); }
+    std::uint64_t streamPosition() const override { return m_events.streamPosition(); }
+    bool inTree(int key) const override;
+    void placeArrival(int parent, std::string_view name, Mode mode, const InotifyWatches::Watch& watch) override;
+    // The arrival's directory was watched before (moved out and back in, or placed elsewhere).
+    void placeKnown(Node* parent, std::string_view name, Mode mode, int key);
+    void lostUnread(int parent, std::string_view name) override;
     // A directory made while watched went before it could be read.
     void goneUnread(std::string_view relative, std::string_view name);
 
@@ -131,16 +116,7 @@ private:
     bool m_finishing = false;
     int m_failure = 0;
 
-    // The directories moved or removed by the events read and not handled yet: their directory
-    // and name (hashed, NamesSeen::keyOf) with the place of the latest such event in the stream;
-    // and the place of the latest event that moved or removed any directory.
-    static constexpr std::uint64_t kNowhere = ~std::uint64_t{0};
-    std::unordered_map<std::uint64_t, std::uint64_t> m_vacated;
-    std::uint64_t m_lastDirectoryChange = kNowhere;
-
-    // Directories deferred, by parent watch and name, with how to read them.
-    std::unordered_map<int, std::unordered_map<std::string, Mode>> m_deferred;
-    std::vector<Arrival> m_arrivals;
+    InotifyArrivals m_arrivals{*this};
 
     // For the look at the tree after an overflow: when the queue was last read empty (a file
     // time), and the names the events read since then named.

@@ -5,6 +5,7 @@
 #include "platform/window/UpdateRegion.h"
 
 #include <array>
+#include <atomic>
 
 namespace s::platform {
 
@@ -144,13 +145,15 @@ private:
     WindowId m_id = 0;
     Rect m_bounds;
     Rect m_normalBounds;
-    State m_state = State::Normal;
+    // Asked from other threads (a window's owner asks whether it is shown or minimised); set
+    // only on the window's own thread.
+    std::atomic<State> m_state = State::Normal;
     int m_minWidth = 0;
     int m_minHeight = 0;
     bool m_restoreMaximized = false;  // a minimised window that was maximised before
-    bool m_visible = false;
-    bool m_active = false;
-    bool m_enabled = true;
+    std::atomic<bool> m_visible = false;
+    std::atomic<bool> m_active = false;
+    std::atomic<bool> m_enabled = true;
     bool m_destroyed = false;
     bool m_inPaint = false;
     Cursor m_cursor = Cursor::Arrow;

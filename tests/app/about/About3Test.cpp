@@ -2,6 +2,7 @@
 #include "app/about/About3.h"
 
 #include "app/win/AppBase.h"
+#include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
 #include "FitProbe.h"
 #include "gui/component/Window.h"
@@ -37,17 +38,18 @@ protected:
         ApplicationFixture::SetUp();
         setWindowSystem(&system);
         display = system.openDisplay(nullptr);
-        owner = s::thread::take<Window>();
+        ownerFrame = std::make_unique<s::app::win::AppFrame>();
+        owner = &ownerFrame->window();
         ASSERT_TRUE(owner->createIn(*display));
-        owner->attachAppWindow(appWindow.get(), false);
-        owner->show(true, true);
+        ownerFrame->attach(appWindow.get(), false);
+        ownerFrame->show(true, true);
         hl::pump(*display);
     }
     void TearDown() override
     {
         About3::end();
         owner->clearListeners();
-        owner->recycle();
+        ownerFrame.reset();
         display.reset();
         setWindowSystem(nullptr);
     }
@@ -88,6 +90,7 @@ protected:
 
     hl::HeadlessWindowSystem system;
     std::unique_ptr<Display> display;
+    std::unique_ptr<s::app::win::AppFrame> ownerFrame;
     Window* owner = nullptr;
     std::vector<std::string> pages()
     {
@@ -178,7 +181,7 @@ TEST_F(About3Test, ClosingTheOwnerClosesAboutFirstAndEndsTheModalState)
     ASSERT_FALSE(ownerTakesInput());
     owner->close();
     hl::pump(*display);
-    EXPECT_TRUE(owner->isClosed());
+    EXPECT_TRUE(ownerFrame->isClosed());
     EXPECT_FALSE(about.isShowing());
     EXPECT_TRUE(ownerTakesInput());
 }

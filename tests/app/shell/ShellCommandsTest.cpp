@@ -3,6 +3,7 @@
 
 #include "app/IAppWindow.h"
 #include "app/win/AppBase.h"
+#include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
@@ -27,7 +28,6 @@ namespace {
 using s::app::MiddleClickAction;
 using s::app::shell::ShellCommands;
 using s::gui::win::PopupMenu;
-using s::gui::win::Window;
 
 class ShellCommandsTest : public s::testing::ApplicationFixture {
 protected:
@@ -36,19 +36,19 @@ protected:
         ApplicationFixture::SetUp();
         s::testing::ScopedEnvironment::set("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
         display = system.openDisplay(nullptr);
-        window = s::thread::take<Window>();
-        ASSERT_TRUE(window->createIn(*display));
-        window->attachAppWindow(appWindow.get(), false);
+        frame = std::make_unique<s::app::win::AppFrame>();
+        ASSERT_TRUE(frame->window().createIn(*display));
+        frame->attach(appWindow.get(), false);
         viewMenu = s::gui::win::makePopupMenu("View", nullptr);
         for (int command : {ShellCommands::kKeepOnTop, ShellCommands::kIconizeOnMiddleClick, ShellCommands::kStartWithSession})
             viewMenu->addItem(s::gui::menuitem::makeMenuItem("item", command));
-        commands = std::make_unique<ShellCommands>(*app, *window, viewMenu);
+        commands = std::make_unique<ShellCommands>(*app, *frame, viewMenu);
     }
     void TearDown() override
     {
         commands.reset();
         viewMenu->recycle();
-        window->recycle();
+        frame.reset();
         display.reset();
     }
     std::string entryPath() const
@@ -59,7 +59,7 @@ protected:
     s::testing::ScopedEnvironment configuration{"XDG_CONFIG_HOME"};
     s::platform::headless::HeadlessWindowSystem system;
     std::unique_ptr<s::platform::Display> display;
-    Window* window = nullptr;
+    std::unique_ptr<s::app::win::AppFrame> frame;
     PopupMenu* viewMenu = nullptr;
     std::unique_ptr<ShellCommands> commands;
 };
@@ -114,7 +114,7 @@ TEST_F(ShellCommandsTest, AnEntryThatCannotBeWrittenLeavesTheMarkOff)
 TEST_F(ShellCommandsTest, TheViewMenusTogglesChangeTheWindowAndItsSettings)
 {
     ASSERT_TRUE(commands->carryOut(ShellCommands::kKeepOnTop));
-    EXPECT_TRUE(window->isKeepOnTop());
+    EXPECT_TRUE(frame->isKeepOnTop());
     EXPECT_TRUE(viewMenu->isChecked(ShellCommands::kKeepOnTop));
     EXPECT_TRUE(appWindow->getKeepOnTop());
     ASSERT_TRUE(commands->carryOut(ShellCommands::kIconizeOnMiddleClick));

@@ -2,8 +2,10 @@
 // 1920 × 1080 monitor (its work area 1920 × 1050) with a tray.
 #include "app/ApplicationFixture.h"
 #include "app/win/AppBase.h"
+#include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
 #include "foundation/IEventListener.h"
+#include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
@@ -19,13 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 using namespace s::platform;
 using s::app::MiddleClickAction;
 using s::app::win::AppBase;
+using s::app::win::AppFrame;
 using s::app::win::AppWindow;
 using s::gui::win::Window;
 namespace hl = s::platform::headless;
@@ -46,6 +51,35 @@ public:
     int heard = 0;
 };
 
+// A tray menu that records where it was shown and which commands reached it.
+class TrayMenu final : public s::gui::IPopupMenu {
+public:
+    explicit TrayMenu(std::vector<std::int32_t> owned) : m_owned(std::move(owned)) {}
+    bool ownsCommand(std::int32_t id) const override
+    {
+        return std::find(m_owned.begin(), m_owned.end(), id) != m_owned.end();
+    }
+    void dispatchCommand(std::int32_t id) override { commands.push_back(id); }
+    std::int32_t getCommand() const override { return commands.empty() ? -1 : commands.back(); }
+    void addListener(s::gui::events::IEventListener*) override {}
+    std::int32_t showBelow(int, int, s::gui::IComponent*) override { return -1; }
+    std::int32_t showAbove(int x, int y, s::gui::IComponent* owner) override
+    {
+        shownAt.push_back({x, y});
+        shownFor = owner;
+        return -1;
+    }
+    void recycle() override {}
+    void reset() override {}
+
+    std::vector<std::int32_t> commands;
+    std::vector<Point> shownAt;
+    s::gui::IComponent* shownFor = nullptr;
+
+private:
+    std::vector<std::int32_t> m_owned;
+};
+
 class MainWindowTest : public s::testing::ApplicationFixture {
 protected:
     void SetUp() override
@@ -57,10 +91,9 @@ protected:
     }
     void TearDown() override
     {
-        if (window != nullptr) {
+        if (window != nullptr)
             window->clearListeners();
-            window->recycle();
-        }
+        main.reset();
         display.reset();
     }
 
@@ -68,18 +101,25 @@ protected:
     // moved onto the screen, then shown.
     Window* openMain(bool activate = true)
     {
-        window = s::thread::take<Window>();
+        main = std::make_unique<AppFrame>();
+        window = &main->window();
         EXPECT_TRUE(window->createIn(*display));
         window->setResizable(true);
         window->setClientEdge(false);
-        window->attachAppWindow(appWindow.get(), false);
-        window->setShowInTaskbar(true);
-        window->setCloseToTray(true);
-        window->setKeepTrayIcon(true);
+        main->attach(appWindow.get(), false);
+        main->setShowInTaskbar(true);
+        main->setCloseToTray(true);
+        main->setKeepTrayIcon(true);
         window->moveOntoScreen();
-        window->show(true, activate);
+        main->show(true, activate);
         pump();
         return window;
+    }
+    // Gives the window back to its pool, its frame with it.
+    void closeMain()
+    {
+        main.reset();
+        window = nullptr;
     }
     void pump() { hl::pump(*display); }
     NativeWindow& frame() { return *window->getNativeWindow(); }
@@ -97,6 +137,7 @@ protected:
 
     hl::HeadlessWindowSystem system;
     std::unique_ptr<Display> display;
+    std::unique_ptr<AppFrame> main;
     Window* window = nullptr;
 };
 
@@ -107,7 +148,7 @@ TEST_F(MainWindowTest, TheFirstStartCentresTheDefaultSizeAndStoresTheBehaviours)
     EXPECT_TRUE(frame().isVisible());
     EXPECT_FALSE(frame().isKeepOnTop());
     EXPECT_TRUE(window->isEasyDrag());
-    EXPECT_EQ(window->getMiddleClickAction(), MiddleClickAction::Iconize);
+    EXPECT_EQ(main->getMiddleClickAction(), MiddleClickAction::Iconize);
     EXPECT_TRUE(store().getBool(kView, "EasyDrag", false));
     EXPECT_TRUE(store().hasValue(kView, "KeepOnTop"));
     EXPECT_FALSE(store().getBool(kView, "KeepOnTop", true));
@@ -118,7 +159,7 @@ TEST_F(MainWindowTest, TheFirstStartCentresTheDefaultSizeAndStoresTheBehaviours)
     EXPECT_TRUE(trayIconShown()) << "the view keeps the tray icon";
 
     // Hidden, the window writes where it stood.
-    window->show(false, false);
+    main->show(false, false);
     pump();
     EXPECT_EQ(store().getS32(kView, "X", 0), 560);
     EXPECT_EQ(store().getS32(kView, "Y", 0), 225);
@@ -133,8 +174,7 @@ TEST_F(MainWindowTest, APlaceOffTheMonitorsIsCentredOnShow)
     EXPECT_EQ(frame().bounds(), Rect::fromSize(640, 285, 640, 480));
     // A damaged store: a size of 0 or 100000 fits no screen; the window starts as at first.
     for (const auto& [width, height] : {std::pair{0, 600}, std::pair{800, 100000}}) {
-        window->recycle();
-        window = nullptr;
+        closeMain();
         appWindow->setBounds(300, 200, width, height);
         openMain();
         EXPECT_EQ(frame().bounds(), Rect::fromSize(560, 225, 800, 600)) << width << "x" << height;
@@ -164,10 +204,7 @@ TEST_F(MainWindowTest, SizesAndPlacesAreFittedIntoTheWorkAreaOnShow)
         {"a stored place inside, kept", Rect::fromSize(100, 100, 800, 500), Rect::fromSize(100, 100, 800, 500)},
     };
     for (const Case& c : cases) {
-        if (window != nullptr) {
-            window->recycle();
-            window = nullptr;
-        }
+        closeMain();
         appWindow->forgetGeometry();
         if (c.stored)
             appWindow->setBounds(c.stored->left, c.stored->top, c.stored->width(), c.stored->height());
@@ -175,7 +212,7 @@ TEST_F(MainWindowTest, SizesAndPlacesAreFittedIntoTheWorkAreaOnShow)
         EXPECT_EQ(frame().bounds(), c.shown) << c.what;
     }
     // What is stored is what was shown.
-    window->show(false, false);
+    main->show(false, false);
     pump();
     EXPECT_EQ(store().getS32(kView, "Width", 0), 800);
     EXPECT_EQ(store().getS32(kView, "Height", 0), 500);
@@ -186,17 +223,17 @@ TEST_F(MainWindowTest, TheTrayClickIconizesTheActiveWindowAndOneJustLeft)
     openMain();
     ASSERT_TRUE(frame().isActive());
     clickTray();
-    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(main->isIconizedToTray());
     EXPECT_FALSE(frame().isVisible());
     clickTray();
-    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_FALSE(main->isIconizedToTray());
     EXPECT_TRUE(frame().isVisible());
 
     // 100 ms after the window lost the activation (the click on the tray may have taken it).
     window->activate(false);
     system.advanceClock(100);
     clickTray();
-    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(main->isIconizedToTray());
     clickTray();
 
     // 200 ms after, the click brings the window forward instead, without touching the settings.
@@ -205,7 +242,7 @@ TEST_F(MainWindowTest, TheTrayClickIconizesTheActiveWindowAndOneJustLeft)
     const FileStamp before = fileStamp(registry.file());
     clickTray();
     EXPECT_EQ(fileStamp(registry.file()), before) << "bringing the window forward wrote the settings";
-    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_FALSE(main->isIconizedToTray());
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().isActive());
 }
@@ -214,10 +251,10 @@ TEST_F(MainWindowTest, AMiddleClickWithCloseEndsTheWindowEvenWhenItClosesToTheTr
 {
     store().setString(kView, "OnMClick", "close");
     openMain();
-    EXPECT_EQ(window->getMiddleClickAction(), MiddleClickAction::Close);
+    EXPECT_EQ(main->getMiddleClickAction(), MiddleClickAction::Close);
     hl::click(*display, 3, {700, 400});
     pump();
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(main->isClosed());
     EXPECT_FALSE(frame().isVisible());
     EXPECT_FALSE(trayIconShown()) << "the closed window takes its icon out of the tray";
     EXPECT_EQ(store().getString(kView, "OnMClick", ""), "Close") << "written in its canonical spelling";
@@ -232,22 +269,22 @@ TEST_F(MainWindowTest, TheDesktopsCloseIconizesAWindowThatClosesToTheTray)
     hl::releaseKey(*display, VK_F4);
     hl::releaseKey(*display, VK_LMENU);
     pump();
-    EXPECT_TRUE(window->isIconizedToTray());
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_TRUE(main->isIconizedToTray());
+    EXPECT_FALSE(main->isClosed());
     EXPECT_FALSE(frame().isVisible());
     // The window manager's close button does the same.
-    window->restoreFromTray();
+    main->restoreFromTray();
     pump();
     frame().send(WM_SYSCOMMAND, SC_CLOSE, 0);
     pump();
-    EXPECT_TRUE(window->isIconizedToTray());
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_TRUE(main->isIconizedToTray());
+    EXPECT_FALSE(main->isClosed());
     // A middle click with "Iconize" (the default) does the same.
-    window->restoreFromTray();
+    main->restoreFromTray();
     pump();
     hl::click(*display, 3, {700, 400});
     pump();
-    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(main->isIconizedToTray());
 }
 
 TEST_F(MainWindowTest, AMaximizedWindowIconizedAndRestoredIsMaximizedAgain)
@@ -256,10 +293,10 @@ TEST_F(MainWindowTest, AMaximizedWindowIconizedAndRestoredIsMaximizedAgain)
     window->maximize();
     pump();
     EXPECT_TRUE(store().getBool(kView, "Maximized", false));
-    window->iconizeToTray();
+    main->iconizeToTray();
     pump();
     EXPECT_FALSE(store().getBool(kView, "Maximized", true));
-    window->restoreFromTray();
+    main->restoreFromTray();
     pump();
     EXPECT_TRUE(frame().isMaximized());
     EXPECT_TRUE(store().getBool(kView, "Maximized", false));
@@ -270,19 +307,19 @@ TEST_F(MainWindowTest, AMaximizedWindowIconizedAndRestoredIsMaximizedAgain)
 TEST_F(MainWindowTest, HidingWithUnchangedGeometryWritesNothing)
 {
     openMain();
-    window->show(false, false);
+    main->show(false, false);
     pump();
     const FileStamp before = fileStamp(registry.file());
     ASSERT_TRUE(before.exists);
-    window->show(true, false);
+    main->show(true, false);
     pump();
-    window->show(false, false);
+    main->show(false, false);
     pump();
     EXPECT_EQ(fileStamp(registry.file()), before);
     // A move is written at the next hide.
-    window->show(true, false);
+    main->show(true, false);
     window->setFrameBounds(Rect::fromSize(100, 120, 800, 600));
-    window->show(false, false);
+    main->show(false, false);
     pump();
     EXPECT_EQ(store().getS32(kView, "X", 0), 100);
     EXPECT_EQ(store().getS32(kView, "Y", 0), 120);
@@ -296,7 +333,7 @@ TEST_F(MainWindowTest, ACancelledCloseKeepsTheWindowAndItsTrayIcon)
     window->close();
     pump();
     EXPECT_EQ(canceller.heard, 1);
-    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(main->isClosed());
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(trayIconShown());
 }
@@ -304,12 +341,12 @@ TEST_F(MainWindowTest, ACancelledCloseKeepsTheWindowAndItsTrayIcon)
 TEST_F(MainWindowTest, ASecondCopyRestoresTheIconizedWindowAndBringsItForward)
 {
     openMain();
-    window->iconizeToTray();
+    main->iconizeToTray();
     pump();
     ASSERT_FALSE(frame().isVisible());
     EXPECT_EQ(frame().send(msg::kSecondCopy, 4242, 0), 1);
     pump();
-    EXPECT_FALSE(window->isIconizedToTray());
+    EXPECT_FALSE(main->isIconizedToTray());
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().isActive());
 }
@@ -318,9 +355,9 @@ TEST_F(MainWindowTest, WithoutATrayIconizingMinimisesIntoTheTaskbarUntilATrayCom
 {
     system.setTrayAvailable(false);
     openMain();
-    window->iconizeToTray();
+    main->iconizeToTray();
     pump();
-    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(main->isIconizedToTray());
     EXPECT_TRUE(frame().isVisible()) << "still in the taskbar";
     EXPECT_TRUE(frame().isMinimized());
     // A tray comes: the window goes into it.
@@ -341,9 +378,9 @@ TEST_F(MainWindowTest, WithoutATrayIconizingMinimisesIntoTheTaskbarUntilATrayCom
 TEST_F(MainWindowTest, StartedWithTheSessionTheWindowGoesStraightToTheTray)
 {
     openMain(false);
-    window->iconizeToTray();
+    main->iconizeToTray();
     pump();
-    EXPECT_TRUE(window->isIconizedToTray());
+    EXPECT_TRUE(main->isIconizedToTray());
     EXPECT_FALSE(frame().isVisible());
     EXPECT_TRUE(trayIconShown());
 }
@@ -353,8 +390,66 @@ TEST_F(MainWindowTest, TheSessionsEndClosesTheWindowAndSavesItsPlace)
     openMain();
     frame().send(WM_ENDSESSION, 1, 0);
     pump();
-    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(main->isClosed());
     EXPECT_EQ(store().getS32(kView, "X", 0), 560);
+}
+
+// The tray's menu opens above the pointer on a right click on the icon, owned by the window, and
+// hears the commands that no menu of the window owns (what a panel's menu sends).
+TEST_F(MainWindowTest, TheTrayMenuOpensAtThePointerAndHearsTheCommandsTheWindowLeaves)
+{
+    openMain();
+    TrayMenu tray({900, 990});
+    main->setTrayMenu(&tray);
+    hl::movePointer(*display, {300, 400});
+    pump();
+    postMessage(window->getWindowId(), msg::kTrayIcon, 0, WM_RBUTTONDOWN);
+    pump();
+    EXPECT_EQ(tray.shownAt, (std::vector<Point>{{300, 400}}));
+    EXPECT_EQ(tray.shownFor, window);
+    for (int id : {900, 501, 990})
+        frame().send(WM_COMMAND, static_cast<WParam>(id));
+    EXPECT_EQ(tray.commands, (std::vector<std::int32_t>{900, 990}));
+    main->setTrayMenu(nullptr);
+}
+
+// A hot key registered by name reaches the window's hot-key listeners; the same name again
+// replaces the key, unregistering every one frees them, and a key held elsewhere fails (told in
+// an information box only when asked).
+TEST_F(MainWindowTest, HotKeysRegisterByNameAndReportAKeyHeldElsewhere)
+{
+    openMain();
+    struct Reader final : s::gui::events::IEventListener {
+        Window* window = nullptr;
+        std::vector<int> codes;
+        bool matched = false;
+        int onEvent(s::base::IObject*, int code) override
+        {
+            codes.push_back(code);
+            matched = window->isHotKey("Show Ostrel");
+            return 0;
+        }
+    } reader;
+    reader.window = window;
+    window->addHotKeyListener(&reader);
+    EXPECT_TRUE(main->registerHotKey(false, true, true, false, 'O', "Show Ostrel", true));
+    hl::pressHotKey(*display, MOD_CONTROL | MOD_SHIFT, 'O');
+    pump();
+    EXPECT_EQ(reader.codes, std::vector<int>{23});
+    EXPECT_TRUE(reader.matched);
+
+    EXPECT_TRUE(main->registerHotKey(true, false, false, false, 'O', "Show Ostrel", false));
+    main->unregisterAllHotKeys();
+    hl::pressHotKey(*display, MOD_ALT, 'O');
+    pump();
+    EXPECT_EQ(reader.codes.size(), 1u);
+
+    system.holdHotKeyElsewhere(MOD_CONTROL, 'A');
+    EXPECT_FALSE(main->registerHotKey(false, true, false, false, 'A', "Select", false));
+    // Unregistering a name frees its key for the next registration.
+    EXPECT_TRUE(main->registerHotKey(false, true, false, false, 'B', "Select", false));
+    main->unregisterHotKey("Select");
+    EXPECT_TRUE(main->registerHotKey(false, true, false, false, 'B', "Other", false));
 }
 
 }  // namespace

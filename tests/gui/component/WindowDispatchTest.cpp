@@ -1,5 +1,6 @@
 #include "ToolkitTesting.h"
 #include "gui/component/HotKeyAtoms.h"
+#include "gui/component/IFrameHook.h"
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/win/UIThread.h"
@@ -63,6 +64,25 @@ private:
     std::int32_t m_command = -1;
 };
 
+// A frame hook that records what it hears and takes the messages it is told to take.
+class FakeHook final : public IFrameHook {
+public:
+    explicit FakeHook(std::vector<unsigned> taken = {}) : m_taken(std::move(taken)) {}
+    bool frameMessage(unsigned code, WParam wParam, LParam, LResult* result) override
+    {
+        heard.push_back(code);
+        if (code == WM_COMMAND)
+            commands.push_back(static_cast<int>(wParam));
+        *result = 7;
+        return std::find(m_taken.begin(), m_taken.end(), code) != m_taken.end();
+    }
+    std::vector<unsigned> heard;
+    std::vector<int> commands;
+
+private:
+    std::vector<unsigned> m_taken;
+};
+
 Point at(Window& window, int x, int y)
 {
     return {window.getX() + x, window.getY() + y};
@@ -76,7 +96,6 @@ protected:
         for (Window* window : m_opened) {
             window->clearListeners();
             window->setMenuBar(nullptr);
-            window->setTrayMenu(nullptr);
             window->setContextMenu(nullptr, false);
         }
         HeadlessDesk::TearDown();
@@ -213,22 +232,24 @@ TEST_F(WindowDispatchTest, LanguageWheelSizingAndCaptureEndFamilies)
     window->bindLocalizer(nullptr);
 }
 
-// The menu bar first, then the tray menu, then the context menu; an id none owns is left alone.
+// The menu bar first, then the context menu, then the frame hook; an id none owns is left alone.
 TEST_F(WindowDispatchTest, CommandsGoToTheFirstMenuThatOwnsThem)
 {
     Window* window = open();
     std::vector<std::string> log;
     FakeMenu bar({1, 2}, &log, "bar");
-    FakeMenu tray({2, 3}, &log, "tray");
     FakeMenu context({3, 4, 1}, &log, "context");
+    FakeHook hook;
     window->setMenuBar(&bar);
-    window->setTrayMenu(&tray);
     window->setContextMenu(&context, false);
+    window->setFrameHook(&hook);
     for (int id : {1, 2, 3, 4, 5})
         window->getNativeWindow()->send(WM_COMMAND, static_cast<WParam>(id));
     // Not a menu's command: a notification's high word.
     window->getNativeWindow()->send(WM_COMMAND, 0x10004);
-    EXPECT_EQ(log, (std::vector<std::string>{"bar:1", "bar:2", "tray:3", "context:4"}));
+    window->setFrameHook(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"bar:1", "bar:2", "context:3", "context:4"}));
+    EXPECT_EQ(hook.commands, (std::vector<int>{5, 0x10004}));
     window->setContextMenu(nullptr, false);
     EXPECT_EQ(context.recycled, 0);
 
@@ -406,6 +427,43 @@ TEST_F(WindowDispatchTest, TimersWheelDropAndCancelledClose)
     EXPECT_NE(window->getNativeWindow(), nullptr) << "a cancelled close keeps the frame";
 }
 
+// The frame hook hears the messages the window leaves to it, after the window's own part; one it
+// takes goes no further (a close the hook carries out keeps the frame, unasked listeners
+// included), and one it leaves gets the window's default handling.
+TEST_F(WindowDispatchTest, TheFrameHookHearsWhatTheWindowLeavesToIt)
+{
+    Window* window = open();
+    EventLog log;
+    window->addCloseListener(&log);
+    window->addMiddleButtonListener(&log);
+    FakeHook hook({WM_CLOSE, msg::kSecondCopy, msg::kTrayIcon});
+    window->setFrameHook(&hook);
+    NativeWindow& frame = *window->getNativeWindow();
+
+    frame.send(WM_ACTIVATE, WA_INACTIVE);
+    hl::pressButton(*display, 3, at(*window, 50, 50));
+    pump();
+    window->setTitle("Renamed");
+    EXPECT_EQ(frame.send(msg::kSecondCopy, 42, 0), 7) << "the hook answers the second copy";
+    frame.send(msg::kTrayIcon, 0, WM_LBUTTONDOWN);
+    window->close();
+    pump();
+    EXPECT_NE(window->getNativeWindow(), nullptr) << "the hook took the close";
+    EXPECT_EQ(log.codes(), (std::vector<int>{9})) << "the hook carries the close out, asking the listeners itself";
+    for (unsigned code : {WM_ACTIVATE, WM_MBUTTONDOWN, WM_SETTEXT, msg::kSecondCopy, msg::kTrayIcon, WM_CLOSE})
+        EXPECT_NE(std::find(hook.heard.begin(), hook.heard.end(), code), hook.heard.end()) << code;
+
+    // Without a hook the second copy is taken by nothing, and a close goes to the listeners and
+    // then destroys the frame.
+    window->setFrameHook(nullptr);
+    EXPECT_EQ(window->getNativeWindow()->send(msg::kSecondCopy, 42, 0), 0);
+    EXPECT_TRUE(window->askToClose());
+    EXPECT_EQ(log.codes(), (std::vector<int>{9, 1}));
+    window->close();
+    pump();
+    EXPECT_EQ(window->getNativeWindow(), nullptr);
+}
+
 // sendEvent from another thread runs the event listeners on the window's thread and returns their
 // result; other processes may send only the hand-over messages.
 TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
@@ -440,8 +498,8 @@ TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
 
     for (unsigned code : {msg::kSecondCopy, msg::kSecondMessage})
         EXPECT_TRUE(acceptsFromOtherProcesses(code)) << code;
-    for (unsigned code : {msg::kEvent, msg::kShowInformation, msg::kShowError, msg::kAskYesNo, msg::kRegisterHotKey,
-                          msg::kUnregisterHotKey, msg::kUnregisterAllHotKeys, msg::kStartTimer, msg::kStopTimer})
+    for (unsigned code : {msg::kEvent, msg::kShowInformation, msg::kShowError, msg::kAskYesNo, msg::kStartTimer,
+                          msg::kStopTimer})
         EXPECT_FALSE(acceptsFromOtherProcesses(code)) << code;
 
     // A question from this thread is asked on the window's thread; Y answers it.
@@ -470,33 +528,9 @@ TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
     unmade->recycle();
 }
 
-TEST_F(WindowDispatchTest, HotKeysRegisterByNameAndReportAKeyHeldElsewhere)
+// The report of a key held elsewhere names its modifiers in the order Alt, Ctrl, Shift, WinKey.
+TEST(HotKeyReportTest, AKeyHeldElsewhereIsNamedWithItsModifiers)
 {
-    Window* window = open();
-    EventLog log;
-    window->addHotKeyListener(&log);
-    struct Reader final : s::gui::events::IEventListener {
-        Window* window = nullptr;
-        bool matched = false;
-        int onEvent(s::base::IObject*, int) override { return matched = window->isHotKey("Show Ostrel"); }
-    } reader;
-    reader.window = window;
-    window->addHotKeyListener(&reader);
-    EXPECT_TRUE(window->registerHotKey(false, true, true, false, 'O', "Show Ostrel", true));
-    hl::pressHotKey(*display, MOD_CONTROL | MOD_SHIFT, 'O');
-    pump();
-    EXPECT_EQ(log.codes(), std::vector<int>{23});
-    EXPECT_TRUE(reader.matched);
-
-    // Registering the same name again replaces the key; unregistering every one frees them.
-    EXPECT_TRUE(window->registerHotKey(true, false, false, false, 'O', "Show Ostrel", false));
-    window->unregisterAllHotKeys();
-    hl::pressHotKey(*display, MOD_ALT, 'O');
-    pump();
-    EXPECT_EQ(log.codes().size(), 1u);
-
-    system.holdHotKeyElsewhere(MOD_CONTROL, 'A');
-    EXPECT_FALSE(window->registerHotKey(false, true, false, false, 'A', "Select", false));
     EXPECT_EQ(hotKeyTakenReport(false, true, false, false, 'A'), "HotKey Ctrl+65 has been occupied by another application.");
     EXPECT_EQ(hotKeyTakenReport(true, true, true, true, 112),
               "HotKey Alt+Ctrl+Shift+WinKey+112 has been occupied by another application.");

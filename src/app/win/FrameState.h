@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-namespace s::gui::win {
+namespace s::app::win {
 
-// What an application window keeps for its behaviours (WindowShell.cpp, WindowTray.cpp); a fresh
-// one comes with every reset of the window.
-struct ShellState {
+// What an application frame keeps for its behaviours (AppFrame.cpp, AppFrameTray.cpp).
+struct FrameState {
     bool keepOnTop = false;
-    app::MiddleClickAction middleClick = app::MiddleClickAction::DoNothing;
+    MiddleClickAction middleClick = MiddleClickAction::DoNothing;
     bool showInTaskbar = true;
     bool closeToTray = false;
     bool iconized = false;
@@ -32,14 +32,14 @@ struct ShellState {
     // The frame's rectangle the last time it was moved or sized while neither maximized nor
     // minimised.
     platform::Rect normalBounds = platform::Rect::fromSize(0, 0, 500, 500);
-    bool onScreenCheck = true;
     // The program's icon in every size it has: the frame's small and big icons, the tray's.
     std::vector<platform::Icon> icons;
     // The icon in the desktop's tray; made when the icon is first shown, with the frame.
     std::unique_ptr<platform::TrayIcon> trayIcon;
-    int modalDepth = 0;
     // Told with a WM_NULL post once the window has closed (a thread that waits for it); 0: none.
     platform::WindowId closedNotice = 0;
+    // The names of the hot keys registered for the frame; they end with it.
+    std::vector<std::string> hotKeyNames;
 };
 
-}  // namespace s::gui::win
+}  // namespace s::app::win
