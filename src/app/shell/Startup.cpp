@@ -9,6 +9,7 @@
 #include "app/win/AppWindow.h"
 #include "app/win/RunningCopy.h"
 #include "gui/component/Window.h"
+#include "gui/dialog/MessageBoxDialog.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/skin/ThinWindow.h"
 #include "lang/Localizer.h"
@@ -51,6 +52,8 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
     // the launcher's start-up id is kept from the programs this one starts.
     platform::StopSignals signals;
     const std::string startupId = platform::takeStartupId();
+    // Every box the windows show is the toolkit's dialog, in their skin and language.
+    gui::dialog::installMessageBoxes();
 
     thread::PooledPtr<gui::drawer::Skinner> skinner(gui::drawer::skin::makeSkinner());
     thread::PooledPtr<win::AppBase> application(thread::take<win::AppBase>());

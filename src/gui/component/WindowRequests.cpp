@@ -3,10 +3,8 @@
 // the window, carried out on its thread while the sender waits.
 #include "gui/component/WindowRequests.h"
 
-#include "gui/component/MessageBoxLook.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
-#include "gui/drawer/Skinner.h"
 #include "gui/win/MessageBox.h"
 
 #include <string>
@@ -31,8 +29,10 @@ MessageBoxKind boxKindOf(unsigned code)
 // A box over the window is in the window's skin and language, as the window itself is drawn.
 MessageBoxStyle messageBoxLookOf(const Window& window)
 {
-    const drawer::Skinner* skinner = window.getSkinner();
-    return messageBoxStyleOf(skinner != nullptr ? skinner->getCurrentSkin() : nullptr, window.getLocalizer());
+    MessageBoxStyle style;
+    style.skinner = window.getSkinner();
+    style.localizer = window.getLocalizer();
+    return style;
 }
 
 }  // namespace

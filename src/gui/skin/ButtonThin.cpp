@@ -55,6 +55,9 @@ void Thin::drawButton(cairo_t* cr, const ButtonFace& face)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Raised);
     else if (face.fourthFlag)
         m_border.draw(cr, r, frame, BorderDrawer::Style::Flat);
+    // The default button of its window (the one Enter presses at first) has a second ring.
+    if (face.isDefault && face.enabled)
+        fillRing(cr, inset(r, m_border.isShading() ? 2 * one : one), one, frame, frame);
 
     Rect content = inset(r, scalePixels(2, scale));
     if (m_pressOffset && state == MouseState::Hover)

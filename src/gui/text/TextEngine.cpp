@@ -217,7 +217,7 @@ struct TextEngine::Impl {
             break;
         case Flow::Wrap:
             pango_layout_set_width(layout, key.width * PANGO_SCALE);
-            pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+            pango_layout_set_wrap(layout, key.width > 0 ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
             break;
         }
         if (key.flow == Flow::EllipsisLeftToRight) {

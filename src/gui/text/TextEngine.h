@@ -34,7 +34,10 @@ enum class Flow {
     // The same laid out left to right whatever the script of the text (paths: their order of
     // folders stays the same in every language).
     EllipsisLeftToRight,
-    Wrap,        // broken between words at width; a word wider than width keeps its own line
+    // Broken between words at width; a word wider than width (a long file name) is broken
+    // between its characters rather than run past it. At width 0 every word has its own line:
+    // the width of the longest word.
+    Wrap,
 };
 
 // Lays text out with Pango: font fallback per script through fontconfig, shaping, and the

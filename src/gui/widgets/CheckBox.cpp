@@ -4,6 +4,8 @@
 #include "gui/component/Window.h"
 #include "gui/text/FontSetting.h"
 
+#include <algorithm>
+
 namespace s::gui::win {
 
 using platform::LParam;
@@ -157,7 +159,8 @@ void CheckBox::resizeWithin(int width, int height)
         Component::resizeWithin(width, height);
         return;
     }
-    const text::Extent wrapped = m_drawer.get().measureWrapped(getText(), m_font, width);
+    // Never narrower than the widest word: words are not broken to fit a narrow column.
+    const text::Extent wrapped = m_drawer.get().measureWrapped(getText(), m_font, std::max(width, getMinWidth()));
     setSize(wrapped.width, wrapped.height);
 }
 

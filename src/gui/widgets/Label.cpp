@@ -7,6 +7,8 @@
 #include "lang/Localizer.h"
 #include "platform/DesktopServices.h"
 
+#include <algorithm>
+
 namespace s::gui::win {
 
 using platform::LParam;
@@ -193,13 +195,17 @@ void Label::resizeWithin(int width, int height)
         Component::resizeWithin(width, height);
         return;
     }
+    // Never narrower than the widest word (or the fixed width): a word is broken only when it is
+    // wider than the label may be.
+    width = std::max(width, getMinWidth());
     auto found = m_wrapCache.find(width);
     if (found == m_wrapCache.end()) {
         if (m_wrapCache.size() >= kWrapCacheLimit)
             m_wrapCache.clear();
         found = m_wrapCache.emplace(width, textDrawer().measureWrapped(m_text, m_fonts[0], width)).first;
     }
-    setSize(found->second.width, found->second.height);
+    // A fixed height holds: the lines below it are cut, not laid over what follows.
+    setSize(found->second.width, fixedHeightPixels() >= 0 ? fixedHeightPixels() : found->second.height);
 }
 
 void Label::inheritFromDrawer()

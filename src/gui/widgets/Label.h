@@ -15,8 +15,9 @@
 namespace s::gui::win {
 
 // A text, static or as a link. Its size is what its text drawer measures for the text; a
-// word-wrapping label takes the size of its text wrapped to the width it is offered. A label
-// with a text id takes its text from its window's localizer and follows its language.
+// word-wrapping label takes the size of its text wrapped to the width it is offered (a fixed
+// height, when it has one, cuts the lines below). A label with a text id takes its text from its
+// window's localizer and follows its language.
 class Label final : public Component {
 public:
     static constexpr int kPoolCapacity = 1000;

@@ -3,6 +3,7 @@
 #include "gui/component/IFrameHook.h"
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
+#include "gui/dialog/MessageBoxDialog.h"
 #include "gui/win/UIThread.h"
 #include "platform/ErrorCodes.h"
 
@@ -468,6 +469,7 @@ TEST_F(WindowDispatchTest, TheFrameHookHearsWhatTheWindowLeavesToIt)
 // result; other processes may send only the hand-over messages.
 TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
 {
+    s::gui::dialog::installMessageBoxes();
     hl::HeadlessWindowSystem system;
     Window* window = s::thread::take<Window>();
     ASSERT_TRUE(window->create(&system));

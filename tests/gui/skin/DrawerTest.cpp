@@ -117,6 +117,28 @@ TEST_F(ButtonDrawerTest, FramesFillAndGlyphFollowTheState)
     EXPECT_EQ(disabled.count(0x0000C0), 0);
 }
 
+// The default button of a window (a message box's OK or Yes) is set apart by a second ring in
+// its frame colour, inside the frame; a disabled one is not.
+TEST_F(ButtonDrawerTest, TheDefaultButtonHasASecondRing)
+{
+    for (bool isDefault : {false, true}) {
+        Canvas c(30, 20);
+        ButtonFace f = face(MouseState::Normal, "");
+        f.isDefault = isDefault;
+        drawer.drawButton(c.cr(), f);
+        EXPECT_EQ(c.at(0, 10), 0x0000C0u);
+        EXPECT_EQ(c.at(1, 10) == 0x0000C0u, isDefault);
+        EXPECT_EQ(c.at(28, 18) == 0x0000C0u, isDefault);
+        EXPECT_NE(c.at(2, 10), 0x0000C0u) << "one ring, not a fill";
+    }
+    Canvas disabled(30, 20);
+    ButtonFace d = face(MouseState::Normal, "");
+    d.isDefault = true;
+    d.enabled = false;
+    drawer.drawButton(disabled.cr(), d);
+    EXPECT_NE(disabled.at(1, 10), 0x909090u);
+}
+
 TEST_F(ButtonDrawerTest, ThePressOffsetMovesTheContentAPixelEachWay)
 {
     const auto glyphBounds = [&](MouseState state, bool pushed) {

@@ -255,6 +255,19 @@ TEST(TextEngineTest, BadTextsAreLaidOutSafely)
     EXPECT_EQ(engine.measure("", font, Flow::Ellipsis, -40).width, 0);
 }
 
+// A word wider than the width (a long file name in a message) is broken inside it instead of
+// running past the width; at width 0 the width is that of the longest word.
+TEST(TextEngineTest, AWordWiderThanTheWidthIsBrokenBetweenItsCharacters)
+{
+    Font font;
+    TextEngine& engine = TextEngine::forThisThread();
+    const std::string text = "saved as /home/user/" + std::string(200, 'x') + "/log.txt";
+    const Extent wrapped = engine.measure(text, font, Flow::Wrap, 300);
+    EXPECT_LE(wrapped.width, 300);
+    const Extent word = engine.measure(std::string(200, 'x'), font, Flow::SingleLine, 0);
+    EXPECT_GE(engine.measure(text, font, Flow::Wrap, 0).width, word.width);
+}
+
 TEST(TextEngineTest, LayoutsAreCachedAndTheOldestGoFirst)
 {
     TextEngine& engine = TextEngine::forThisThread();
