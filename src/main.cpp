@@ -3,7 +3,7 @@
 #include "app/Usage.h"
 #include "app/shell/Startup.h"
 #include "gui/win/DisplayCheck.h"
-#include "platform/x11/X11WindowSystem.h"
+#include "platform/Display.h"
 
 #include <cstdio>
 #include <string>
@@ -30,8 +30,9 @@ int main(int argc, char** argv)
         break;
     }
     // The window front-end needs a display before anything else; the console one does not.
-    if (const int status = s::gui::win::checkDisplay(s::platform::x11::windowSystem(), stderr); status != 0)
+    s::platform::IWindowSystem& system = s::platform::desktopWindowSystem();
+    if (const int status = s::gui::win::checkDisplay(system, stderr); status != 0)
         return status;
-    s::platform::setWindowSystem(&s::platform::x11::windowSystem());
+    s::platform::setWindowSystem(&system);
     return s::app::shell::runWindowFrontEnd(argc, argv, line);
 }

@@ -20,9 +20,6 @@ class Skinner;
 namespace s::process::commandline::win {
 class CommandLine;
 }
-namespace s::platform {
-class DesktopBus;
-}
 
 namespace s::app {
 
@@ -59,8 +56,6 @@ public:
     virtual std::string getSkinName() const = 0;
     virtual bool setSkinName(const std::string& name) = 0;
     virtual const std::string& getDefaultSkinName() const = 0;
-    // The desktop's bus (the tray's panel item, the file manager, the save dialog); null without.
-    virtual platform::DesktopBus* getDesktopBus() const = 0;
 
 protected:
     ~IAppBase() override = default;

@@ -54,14 +54,6 @@ public:
     virtual void postQuit(int exitCode) = 0;
     virtual ThreadQueueRef threadQueue() const = 0;
 
-    // Further descriptors the loop waits on beside its own, for platform code (a tray's socket,
-    // the stop signals): the handler runs on the loop's thread, as input, when the descriptor is
-    // ready for events (poll bits); watching a descriptor again replaces its handler. False when
-    // the backend waits on no descriptors (the headless one).
-    using DescriptorHandler = std::function<void(short revents)>;
-    virtual bool watchDescriptor(int fd, short events, DescriptorHandler handler) = 0;
-    virtual void unwatchDescriptor(int fd) = 0;
-
     // Pointer capture (see NativeWindow::setCapture).
     virtual NativeWindow* capture() const = 0;
     virtual void releaseCapture() = 0;
@@ -110,8 +102,10 @@ public:
     // entry in the taskbar) for that start-up id.
     virtual void completeStartup(const std::string& startupId) = 0;
 
-    // The program's icon in the desktop's system tray, for the window: what happens to it reaches
-    // the window as posted messages (TrayIcon.h). Null when the window system has no trays.
+    // The window system's own tray icon for the window (the XEmbed tray on X11): what happens to
+    // it reaches the window as posted messages (TrayIcon.h). Null when the window system has no
+    // trays. The program asks the desktop services (DesktopServices::createTrayIcon), which use
+    // it where the desktop's panel does not show the icon.
     virtual std::unique_ptr<TrayIcon> createTrayIcon(NativeWindow& owner, unsigned message) = 0;
 
     // Puts text on the desktop's clipboard, offered by owner (a window of this display) until
@@ -157,6 +151,9 @@ void setConnectionLostHandler(std::function<void()> handler);
 // The display scale of a DPI: DPI / 96 in quarter steps, never below 1, so 96 DPI (and the
 // near-96 values servers invent) is exactly 1 and 192 DPI is 2.
 double scaleForDpi(double dpi);
+
+// The window system of the desktop the program is built for (its backend library supplies it).
+IWindowSystem& desktopWindowSystem();
 
 // The window system the toolkit uses, chosen once by the program (or a test) before windows
 // are made. Null until set.

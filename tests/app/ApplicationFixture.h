@@ -6,6 +6,7 @@
 #include "gui/skin/ThinWindow.h"
 #include "settings/IMappedData.h"
 #include "settings/RegistryStore.h"
+#include "support/HeldDesktopServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +15,7 @@
 namespace s::testing {
 
 // The program's application object, started in English over a settings file of the test's own,
-// with the program's skinner, and the main window's object set up on it.
+// with the program's skinner and its desktop services, and the main window's object set up on it.
 class ApplicationFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,6 +33,7 @@ protected:
     map::IMappedData& store() { return *app->getSettings(); }
 
     ScopedEnvironment environment{"LC_ALL"};
+    HeldDesktopServices desktop;
     TempFolder folder;
     reg::win::RegistryStore registry{folder.path().string() + "/settings.xml"};
     thread::PooledPtr<gui::drawer::Skinner> skinner;

@@ -14,7 +14,7 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
-#include "platform/Launch.h"
+#include "platform/DesktopServices.h"
 
 namespace s::gui::dialogs {
 
@@ -169,7 +169,8 @@ void About3::openPage(const std::string& address) const
     // Told over the About window (in its skin) when no browser could open the page.
     win::Window* teller = m_content != nullptr ? m_content : m_owner;
     if (teller == nullptr || m_localizer == nullptr) {
-        platform::openWebPage(address);
+        if (platform::DesktopServices* desktop = platform::desktopServices())
+            desktop->openWebPage(address, {});
         return;
     }
     win::openForWindow(*teller, address, true, lang::fillIn(m_localizer->getText(lang::text::kOpenWebPageFailed), {address}));

@@ -9,10 +9,7 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
-#include "platform/DesktopBus.h"
-#include "platform/FileManager.h"
-#include "platform/SaveFileDialog.h"
-#include "platform/UserFolders.h"
+#include "platform/DesktopServices.h"
 
 namespace s::app::shell {
 
@@ -97,13 +94,13 @@ fa::ViewServices MainView::services(IAppBase& application)
     };
     services.isMaximized = [this] { return m_window->isMaximized(); };
     services.isIconizedToTray = [this] { return m_frame->isIconizedToTray(); };
-    platform::DesktopBus* bus = application.getDesktopBus();
-    services.showItems = [bus](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
-        if (bus == nullptr) {
+    services.showItems = [](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
+        platform::DesktopServices* desktop = platform::desktopServices();
+        if (desktop == nullptr) {
             shown(false);
             return;
         }
-        platform::showItemsInFileManager(*bus, paths, std::string(), std::move(shown));
+        desktop->showItemsInFileManager(paths, std::string(), std::move(shown));
     };
     // Nothing that opens is silent when it fails: the window says what could not be opened.
     services.openFolder = [this, &application](const std::string& folder) {
@@ -114,8 +111,8 @@ fa::ViewServices MainView::services(IAppBase& application)
         gui::win::openForWindow(*m_window, address, true,
                                 lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenWebPageFailed), {address}));
     };
-    services.askSaveFile = [this, bus](const fa::ViewServices::SaveQuestion& question,
-                                       std::function<void(fa::ViewServices::SaveAnswer)> answered) {
+    services.askSaveFile = [this](const fa::ViewServices::SaveQuestion& question,
+                                  std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;
         // Owned by the main window: the dialog opens over it, also while it is kept on top.
         request.parentWindow = m_window->getSystemHandle();
@@ -139,13 +136,17 @@ fa::ViewServices MainView::services(IAppBase& application)
             }
             answered(std::move(given));
         };
-        if (bus == nullptr) {
+        platform::DesktopServices* desktop = platform::desktopServices();
+        if (desktop == nullptr) {
             done({});
             return;
         }
-        platform::askSaveFile(*bus, request, done);
+        desktop->askSaveFile(request, done);
     };
-    services.documentsFolder = [] { return platform::documentsFolder(); };
+    services.documentsFolder = [] {
+        platform::DesktopServices* desktop = platform::desktopServices();
+        return desktop != nullptr ? desktop->documentsFolder() : std::string();
+    };
     services.copyText = [this](const std::string& text) { return m_window->offerClipboardText(text); };
     return services;
 }

@@ -10,7 +10,7 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
-#include "platform/Autostart.h"
+#include "platform/DesktopServices.h"
 #include "platform/Files.h"
 
 namespace s::app::shell {
@@ -25,18 +25,20 @@ std::string ShellCommands::autostartName(lang::Localizer& localizer)
 bool ShellCommands::isStartingWithSession() const
 {
     lang::Localizer* localizer = m_application.getLocalizer();
-    return localizer != nullptr && platform::autostartEntryExists(autostartName(*localizer));
+    platform::DesktopServices* desktop = platform::desktopServices();
+    return localizer != nullptr && desktop != nullptr && desktop->hasAutostartEntry(autostartName(*localizer));
 }
 
 bool ShellCommands::setStartWithSession(bool on)
 {
     lang::Localizer* localizer = m_application.getLocalizer();
-    if (localizer == nullptr)
+    platform::DesktopServices* desktop = platform::desktopServices();
+    if (localizer == nullptr || desktop == nullptr)
         return false;
     const std::string name = autostartName(*localizer);
     if (!on) {
-        platform::removeAutostartEntry(name);
-    } else if (platform::fileExists(m_application.getExecutablePath()) && !platform::autostartEntryExists(name)) {
+        desktop->removeAutostartEntry(name);
+    } else if (platform::fileExists(m_application.getExecutablePath()) && !desktop->hasAutostartEntry(name)) {
         platform::AutostartEntry entry;
         entry.name = localizer->getEnglishText(text::kProductName);
         entry.executable = m_application.getExecutablePath();
@@ -45,10 +47,10 @@ bool ShellCommands::setStartWithSession(bool on)
         for (const std::string& folder : m_watchFolders)
             entry.arguments.insert(entry.arguments.end(), {"--watch", folder});
         entry.workingFolder = m_application.getExecutableFolder();
-        platform::writeAutostartEntry(name, entry);
+        desktop->writeAutostartEntry(name, entry);
     }
     // The mark shows what is there, not what was asked for.
-    return platform::autostartEntryExists(name);
+    return desktop->hasAutostartEntry(name);
 }
 
 void ShellCommands::updateMarks()

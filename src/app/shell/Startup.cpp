@@ -15,7 +15,7 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
-#include "platform/DesktopBus.h"
+#include "platform/DesktopServices.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "platform/StartupId.h"
@@ -85,14 +85,19 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         break;
     }
 
+    // The desktop's services for the run (an installer's first start opens the product page).
+    const std::unique_ptr<platform::DesktopServices> desktop = platform::openDesktopServices("ostrel");
+    platform::setDesktopServices(desktop.get());
+    struct Unset {
+        ~Unset() { platform::setDesktopServices(nullptr); }
+    } unsetAtEnd;
+
     bool startedAtBoot = false;
     if (application->getCommandLine().getCount() > 0)
         startedAtBoot = application->getCommandLine().contains("-startup");
     else
         application->handleSilentInstallMark();
 
-    const std::unique_ptr<platform::DesktopBus> bus = platform::DesktopBus::open();
-    application->setDesktopBus(bus.get());
     // The display going away ends the windows' loops; the wait below then ends the program.
     platform::setConnectionLostHandler([] {
         displayLost = true;

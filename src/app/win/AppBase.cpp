@@ -11,7 +11,7 @@
 #include "lang/PackLoader.h"
 #include "lang/TextIds.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/Launch.h"
+#include "platform/DesktopServices.h"
 #include "resources/ResourceIds.h"
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
@@ -98,8 +98,8 @@ void AppBase::handleSilentInstallMark()
     const std::string page = m_localizer->getText(m_textBase + lang::text::kProductPageOffset);
     if (m_openPage)
         m_openPage(page);
-    else
-        platform::openWithDesktop(page);
+    else if (platform::DesktopServices* desktop = platform::desktopServices())
+        desktop->openWithDesktop(page, {});
 }
 
 const image::Image* AppBase::getResourceImage(int id) const
@@ -169,7 +169,6 @@ void AppBase::reset()
     m_defaultSkinName.clear();
     m_registry = nullptr;
     m_openPage = nullptr;
-    m_bus = nullptr;
 }
 
 }  // namespace s::app::win

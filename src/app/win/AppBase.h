@@ -71,9 +71,6 @@ public:
     std::string getSkinName() const override;
     bool setSkinName(const std::string& name) override;
     const std::string& getDefaultSkinName() const override { return m_defaultSkinName; }
-    platform::DesktopBus* getDesktopBus() const override { return m_bus; }
-    // Not owned; it must outlive the application object's windows.
-    void setDesktopBus(platform::DesktopBus* bus) { m_bus = bus; }
 
     const char* getClassName() const override { return "s_app_win_AppBase"; }
     base::IObject* newInstance() const override { return thread::take<AppBase>(); }
@@ -106,7 +103,6 @@ private:
     std::string m_defaultSkinName;
     reg::win::RegistryStore* m_registry = nullptr;
     PageOpener m_openPage;
-    platform::DesktopBus* m_bus = nullptr;
 };
 
 }  // namespace s::app::win

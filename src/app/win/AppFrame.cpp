@@ -108,7 +108,6 @@ void AppFrame::attach(IAppWindow* appWindow, bool withVersion)
                 if (image != nullptr)
                     m_state->icons.push_back(gui::win::iconOf(*image));
             }
-            m_state->bus = application->getDesktopBus();
         }
         if (native != nullptr && !m_state->icons.empty()) {
             native->setIcon(false, m_state->icons.front());

@@ -23,8 +23,8 @@ struct FrameState;
 // application adds to it, which hear the window's messages through its frame hook. Bound to its
 // object, whose settings it applies and writes back as they change (place and size, keep on top,
 // easy drag, the middle-click action); shown and hidden in order; iconized to the desktop's tray
-// (a StatusNotifierItem panel, else an XEmbed system tray) and restored from it; closed to the
-// tray; brought forward by a second copy of the program; closed at the session's end.
+// (where the desktop services show the icon) and restored from it; closed to the tray; brought
+// forward by a second copy of the program; closed at the session's end.
 // Callable from any thread; carried out on the window's thread.
 class AppFrame final : public gui::win::IFrameHook {
 public:
@@ -74,8 +74,7 @@ public:
     void showTrayIcon(bool on);
     void refreshTrayIcon();
     bool isTrayIconShown() const;
-    // Whether a tray on the desktop shows the icon (a panel with a StatusNotifierItem host, or
-    // an XEmbed system tray).
+    // Whether a tray on the desktop shows the icon.
     bool hasTrayHost() const;
 
     // A global hot key under a name (its id is the name's number, hotKeyAtom; the window's
@@ -110,11 +109,10 @@ private:
     void sessionEnding(platform::WParam ending, platform::LParam flags);
     void secondCopyStarted(std::uint32_t userTime);
     bool trayCommand(platform::WParam wParam);
-    void trayMessage(platform::WParam source, platform::LParam what);
+    void trayMessage(platform::WParam time, platform::LParam what);
     void trayClicked();
     void trayMenuAsked();
-    void trayHostChanged(platform::WParam source, bool available);
-    void placeTrayIcons();
+    void trayHostChanged();
     void updateTray();
     void dropTrayIcons();
     void hideIntoTray();

@@ -1,13 +1,13 @@
-// An application window's icon in the desktop's tray: a StatusNotifierItem when a panel shows
-// them (its menu exported for the panel), else the window system's tray (XEmbed), and, with
-// neither, none: the window then iconizes into the taskbar. What the trays report comes to the
-// window as the tray message, with the tray's number in wParam.
+// An application window's icon in the desktop's tray, where the desktop services show it (with
+// the window's tray menu for trays that show menus themselves), and, with no tray, none: the
+// window then iconizes into the taskbar. What the tray reports comes to the window as the tray
+// message.
 #include "app/win/AppFrame.h"
 #include "app/win/FrameState.h"
 #include "gui/component/IPopupMenu.h"
 #include "gui/component/PrivateMessages.h"
 #include "gui/component/Window.h"
-#include "platform/StartupId.h"
+#include "platform/DesktopServices.h"
 
 #include <optional>
 
@@ -21,36 +21,9 @@ namespace msg = gui::msg;
 
 namespace {
 
-// The tray message's wParam: which tray reports.
-constexpr WParam kSystemTray = 0;
-constexpr WParam kPanel = 1;
 // A click with no later one within this many milliseconds of the window's deactivation still
 // counts as a click on the active window (the click itself may have taken the activation).
 constexpr std::int64_t kDeactivationGraceMs = 150;
-
-// Hands the panel's reports to the window's thread; runs on the bus thread.
-platform::StatusNotifierItem::Listener panelListener(platform::WindowId window)
-{
-    return [window](const platform::StatusNotifierEvent& event) {
-        using Kind = platform::StatusNotifierEvent::Kind;
-        const auto tray = [window](LParam what) { platform::postMessage(window, msg::kTrayIcon, kPanel, what); };
-        switch (event.kind) {
-        case Kind::HostAvailable: tray(platform::kTrayHostAvailable); break;
-        case Kind::HostGone: tray(platform::kTrayHostGone); break;
-        case Kind::Activate:
-            // The panel's token may carry the time of the click (0: now).
-            platform::postMessage(window, msg::kUserTime, platform::startupIdTime(event.activationToken), 0);
-            tray(platform::WM_LBUTTONDOWN);
-            break;
-        case Kind::SecondaryActivate: tray(platform::WM_MBUTTONDOWN); break;
-        case Kind::ContextMenu: tray(platform::WM_RBUTTONDOWN); break;
-        case Kind::MenuCommand:
-            platform::postMessage(window, msg::kUserTime, event.timestamp, 0);
-            platform::postMessage(window, platform::WM_COMMAND, static_cast<WParam>(event.command), 0);
-            break;
-        }
-    };
-}
 
 }  // namespace
 
@@ -63,46 +36,30 @@ void AppFrame::showTrayIcon(bool on)
         if (!on && m_state->keepTrayIcon)
             return;
         m_state->trayIconShown = on;
-        if (on && m_state->systemTray == nullptr && m_state->panelItem == nullptr) {
-            m_state->systemTray = native->display().createTrayIcon(*native, msg::kTrayIcon);
-            if (m_state->bus != nullptr)
-                m_state->panelItem = std::make_unique<platform::StatusNotifierItem>(
-                    *m_state->bus, "ostrel", panelListener(m_window->getWindowId()));
+        if (on && m_state->trayIcon == nullptr) {
+            if (platform::DesktopServices* desktop = platform::desktopServices())
+                m_state->trayIcon = desktop->createTrayIcon(*native, msg::kTrayIcon);
             updateTray();
         }
-        placeTrayIcons();
+        if (m_state->trayIcon != nullptr)
+            m_state->trayIcon->show(m_state->trayIconShown);
     });
-}
-
-void AppFrame::placeTrayIcons()
-{
-    // One icon at a time: the panel's item where a panel shows them, else the system tray's.
-    const bool panel = m_state->panelHost && m_state->panelItem != nullptr;
-    if (m_state->panelItem != nullptr)
-        m_state->panelItem->show(m_state->trayIconShown && panel);
-    if (m_state->systemTray != nullptr)
-        m_state->systemTray->show(m_state->trayIconShown && !panel);
 }
 
 void AppFrame::updateTray()
 {
-    const std::string& title = m_window->getTitle();
-    if (m_state->systemTray != nullptr) {
-        m_state->systemTray->setIcons(m_state->icons);
-        m_state->systemTray->setTitle(title);
-    }
-    if (m_state->panelItem != nullptr) {
-        m_state->panelItem->setIcons(m_state->icons);
-        m_state->panelItem->setTitle(title);
-        m_state->panelItem->setMenu(m_trayMenu != nullptr ? m_trayMenu->describe() : platform::DesktopMenu{});
-    }
+    if (m_state->trayIcon == nullptr)
+        return;
+    m_state->trayIcon->setIcons(m_state->icons);
+    m_state->trayIcon->setTitle(m_window->getTitle());
+    m_state->trayIcon->setMenu(m_trayMenu != nullptr ? m_trayMenu->describe() : platform::DesktopMenu{});
 }
 
 void AppFrame::setTrayMenu(gui::IPopupMenu* menu)
 {
     m_window->runOnThread([&] {
         m_trayMenu = menu;
-        if (m_state->panelItem != nullptr)
+        if (m_state->trayIcon != nullptr)
             updateTray();
     });
 }
@@ -133,8 +90,7 @@ bool AppFrame::isTrayIconShown() const
 
 bool AppFrame::hasTrayHost() const
 {
-    return (m_state->panelHost && m_state->panelItem != nullptr) ||
-           (m_state->systemTray != nullptr && m_state->systemTray->hasTray());
+    return m_state->trayIcon != nullptr && m_state->trayIcon->hasTray();
 }
 
 void AppFrame::setKeepTrayIcon(bool on)
@@ -165,18 +121,20 @@ void AppFrame::setAlwaysShowTrayIcon(bool on)
 
 void AppFrame::dropTrayIcons()
 {
-    m_state->panelItem.reset();
-    m_state->systemTray.reset();
-    m_state->panelHost = false;
+    m_state->trayIcon.reset();
     m_state->trayIconShown = false;
 }
 
-void AppFrame::trayMessage(WParam source, LParam what)
+void AppFrame::trayMessage(WParam time, LParam what)
 {
     switch (what) {
     case platform::kTrayHostAvailable:
     case platform::kTrayHostGone:
-        trayHostChanged(source, what == platform::kTrayHostAvailable);
+        trayHostChanged();
+        break;
+    case platform::kTrayUserTime:
+        if (NativeWindow* native = m_window->getNativeWindow())
+            native->noteUserTime(static_cast<std::uint32_t>(time));
         break;
     case platform::WM_LBUTTONDOWN:
         trayClicked();
@@ -189,11 +147,8 @@ void AppFrame::trayMessage(WParam source, LParam what)
     }
 }
 
-void AppFrame::trayHostChanged(WParam source, bool available)
+void AppFrame::trayHostChanged()
 {
-    if (source == kPanel)
-        m_state->panelHost = available;
-    placeTrayIcons();
     // An iconized window follows the trays: into the tray when one comes, back to the taskbar
     // (minimised) when the last goes, so that it never stays out of reach.
     NativeWindow* native = m_window->getNativeWindow();

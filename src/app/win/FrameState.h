@@ -2,7 +2,6 @@
 
 #include "app/IAppWindow.h"
 #include "platform/NativeWindow.h"
-#include "platform/StatusNotifier.h"
 #include "platform/TrayIcon.h"
 
 #include <cstdint>
@@ -10,10 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace s::platform {
-class DesktopBus;
-}
 
 namespace s::app::win {
 
@@ -39,14 +34,8 @@ struct FrameState {
     platform::Rect normalBounds = platform::Rect::fromSize(0, 0, 500, 500);
     // The program's icon in every size it has: the frame's small and big icons, the tray's.
     std::vector<platform::Icon> icons;
-    // The desktop's bus, for the panel's item; none without a bus.
-    platform::DesktopBus* bus = nullptr;
-    // The icon as an XEmbed system tray shows it, and as a StatusNotifierItem panel does; made
-    // when the icon is first shown, with the frame.
-    std::unique_ptr<platform::TrayIcon> systemTray;
-    std::unique_ptr<platform::StatusNotifierItem> panelItem;
-    // A panel shows StatusNotifierItems (it is then preferred to the system tray).
-    bool panelHost = false;
+    // The icon in the desktop's tray; made when the icon is first shown, with the frame.
+    std::unique_ptr<platform::TrayIcon> trayIcon;
     // Told with a WM_NULL post once the window has closed (a thread that waits for it); 0: none.
     platform::WindowId closedNotice = 0;
     // The names of the hot keys registered for the frame; they end with it.

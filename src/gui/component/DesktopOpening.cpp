@@ -2,7 +2,7 @@
 
 #include "gui/component/Window.h"
 #include "platform/Display.h"
-#include "platform/Launch.h"
+#include "platform/DesktopServices.h"
 
 namespace s::gui::win {
 
@@ -15,10 +15,13 @@ void openForWindow(Window& window, const std::string& target, bool webPage, std:
         if (!opened)
             platform::invokeLater(id, [owner, text] { owner->showError(text); });
     };
-    if (webPage)
-        platform::openWebPage(target, std::move(tell));
+    platform::DesktopServices* desktop = platform::desktopServices();
+    if (desktop == nullptr)
+        tell(false);
+    else if (webPage)
+        desktop->openWebPage(target, std::move(tell));
     else
-        platform::openWithDesktop(target, std::move(tell));
+        desktop->openWithDesktop(target, std::move(tell));
 }
 
 }  // namespace s::gui::win

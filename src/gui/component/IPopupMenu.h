@@ -2,7 +2,7 @@
 
 #include "foundation/IEventListener.h"
 #include "foundation/IPoolable.h"
-#include "platform/StatusNotifier.h"
+#include "platform/DesktopMenu.h"
 
 #include <cstdint>
 

@@ -40,9 +40,6 @@ constexpr unsigned kStopTimer = 1045;
 // To a window, posted from another thread: repaint the component in wParam if it is still one
 // of the window's (a counter whose series gained a sample).
 constexpr unsigned kRedrawComponent = 32801;
-// To a window, posted from the desktop's bus thread: the time of a user's action (wParam, the
-// window system's; 0 for now) that the next activation answers.
-constexpr unsigned kUserTime = 32802;
 // To a window, posted from any thread: an event without values for the event listeners (wParam:
 // the characters of its name, which lives as long as the program; lParam: their count).
 constexpr unsigned kPostedEvent = 32803;

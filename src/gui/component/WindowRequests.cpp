@@ -66,10 +66,6 @@ bool Window::dispatchPrivate(unsigned code, WParam wParam, platform::LParam lPar
         // The frame hook brings its window forward (1); a window without one takes nothing.
         offerToHook(code, wParam, lParam, result);
         return true;
-    case msg::kUserTime:
-        if (m_native != nullptr)
-            m_native->noteUserTime(static_cast<std::uint32_t>(wParam));
-        return true;
     case msg::kShowInformation:
     case msg::kShowError:
     case msg::kAskYesNo:

@@ -5,7 +5,7 @@
 #include "gui/drawer/ISkin.h"
 #include "gui/text/FontSetting.h"
 #include "lang/Localizer.h"
-#include "platform/Launch.h"
+#include "platform/DesktopServices.h"
 
 #include <algorithm>
 
@@ -289,8 +289,8 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
 
 void Label::follow()
 {
-    if (!m_linkTarget.empty())
-        platform::openWithDesktop(m_linkTarget);
+    if (platform::DesktopServices* desktop = platform::desktopServices(); desktop != nullptr && !m_linkTarget.empty())
+        desktop->openWithDesktop(m_linkTarget, {});
     m_clickListeners.fire(this, kClicked);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/FileFaults.h"
-#include "platform/UserFolders.h"
+#include "platform/linux/UserFolders.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/Launch.h"
+#include "platform/linux/Launch.h"
 
 #include "foundation/AsciiCase.h"
 

@@ -1,6 +1,7 @@
 #include "platform/StopSignals.h"
 
 #include "platform/Display.h"
+#include "platform/linux/DescriptorLoop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,7 +78,8 @@ void StopSignals::take()
 
 bool StopSignals::takeThrough(Display& display)
 {
-    return m_descriptor >= 0 && display.watchDescriptor(m_descriptor, POLLIN, [this](short) { take(); });
+    auto* loop = dynamic_cast<DescriptorLoop*>(&display);
+    return m_descriptor >= 0 && loop != nullptr && loop->watchDescriptor(m_descriptor, POLLIN, [this](short) { take(); });
 }
 
 int StopSignals::wait(int milliseconds)

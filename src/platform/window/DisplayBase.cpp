@@ -92,13 +92,6 @@ void DisplayBase::connectionLost()
         handler();
 }
 
-bool DisplayBase::watchDescriptor(int, short, DescriptorHandler)
-{
-    return false;
-}
-
-void DisplayBase::unwatchDescriptor(int) {}
-
 DisplayBase* DisplayBase::current()
 {
     return t_displays.empty() ? nullptr : t_displays.back();

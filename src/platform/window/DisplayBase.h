@@ -64,10 +64,6 @@ public:
     int registerHotKey(WindowId window, int id, unsigned modifiers, int virtualKey);
     bool unregisterHotKey(WindowId window, int id);
 
-    // No descriptors beside its own by default (see Display::watchDescriptor).
-    bool watchDescriptor(int fd, short events, DescriptorHandler handler) override;
-    void unwatchDescriptor(int fd) override;
-
     // The connection to the window system is lost: the loop ends and the process is told (see
     // setConnectionLostHandler).
     void connectionLost();

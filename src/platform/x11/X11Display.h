@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/DescriptorLoop.h"
 #include "platform/window/DisplayBase.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11ClipboardReader.h"
@@ -35,7 +36,7 @@ struct Atoms {
 // end), X11Desktop.cpp monitors, work areas and the desktop's settings, X11HotKeys.cpp global
 // hot keys, X11ProcessMessages.cpp the running copy's claim and the messages to and from
 // other copies of the program, X11Loop.cpp the wait and the translation of events, XEmbedTrayIcon.cpp the system tray.
-class X11Display final : public DisplayBase {
+class X11Display final : public DisplayBase, public DescriptorLoop {
 public:
     // Null with a reason when the display cannot be opened.
     static std::unique_ptr<X11Display> open(std::string* error);

@@ -34,6 +34,19 @@ IWindowSystem& windowSystem()
     return system;
 }
 
+}  // namespace s::platform::x11
+
+namespace s::platform {
+
+IWindowSystem& desktopWindowSystem()
+{
+    return x11::windowSystem();
+}
+
+}  // namespace s::platform
+
+namespace s::platform::x11 {
+
 std::string probeDisplay()
 {
     std::string error;

@@ -1,3 +1,4 @@
+#include "support/HeldDesktopServices.h"
 #include "support/TempFolder.h"
 #include "ToolkitTesting.h"
 #include "gui/component/Box.h"
@@ -157,6 +158,7 @@ TEST_F(LabelTest, ALinkOpensItsTargetWithTheDesktop)
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
 
+    const s::testing::HeldDesktopServices desktop;
     Label* label = place(makeLabel("page", false, 0));
     label->setLink(true);
     label->setLinkTarget("https://example.org/a b");

@@ -1,4 +1,4 @@
-#include "platform/Launch.h"
+#include "platform/linux/Launch.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/UserFolders.h"
+#include "platform/linux/UserFolders.h"
 
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"

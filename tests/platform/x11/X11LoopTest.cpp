@@ -3,7 +3,7 @@
 #include "RecordingProc.h"
 #include "ScreenCapture.h"
 #include "platform/StopSignals.h"
-#include "platform/window/DisplayBase.h"
+#include "platform/linux/DescriptorLoop.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(X11LoopTest, AWatchedDescriptorWakesTheLoopWithoutPolling)
     ASSERT_EQ(pipe(pipeEnds), 0);
     int calls = 0;
     char got = 0;
-    auto& loop = static_cast<DisplayBase&>(*display);
+    auto& loop = dynamic_cast<DescriptorLoop&>(*display);
     ASSERT_TRUE(loop.watchDescriptor(pipeEnds[0], POLLIN, [&](short revents) {
         ++calls;
         EXPECT_TRUE(revents & POLLIN);

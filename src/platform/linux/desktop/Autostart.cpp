@@ -1,4 +1,4 @@
-#include "platform/Autostart.h"
+#include "platform/linux/desktop/Autostart.h"
 
 #include <glib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopBus.h"
+#include "platform/linux/desktop/DesktopBus.h"
 
 #include <gio/gio.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StatusNotifier.h"
+#include "platform/linux/desktop/StatusNotifier.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "platform/FileManager.h"
+#include "platform/linux/desktop/FileManager.h"
 
 #include "foundation/AsciiCase.h"
 #include "platform/linux/desktop/BusThread.h"

@@ -1,6 +1,6 @@
-#include "platform/SaveFileDialog.h"
+#include "platform/linux/desktop/SaveFileDialog.h"
 
-#include "platform/FileManager.h"
+#include "platform/linux/desktop/FileManager.h"
 #include "platform/linux/desktop/BusThread.h"
 
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "platform/StatusNotifier.h"
+#include "platform/linux/desktop/StatusNotifier.h"
 
 #include "platform/linux/desktop/BusThread.h"
 #include "platform/linux/desktop/DBusMenu.h"

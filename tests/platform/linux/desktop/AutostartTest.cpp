@@ -1,6 +1,6 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "platform/Autostart.h"
+#include "platform/linux/desktop/Autostart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestBus.h"
-#include "platform/DesktopBus.h"
-#include "platform/FileManager.h"
+#include "platform/linux/desktop/DesktopBus.h"
+#include "platform/linux/desktop/FileManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "TestBus.h"
-#include "platform/DesktopBus.h"
-#include "platform/SaveFileDialog.h"
+#include "platform/linux/desktop/DesktopBus.h"
+#include "platform/linux/desktop/SaveFileDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestBus.h"
-#include "platform/DesktopBus.h"
-#include "platform/StatusNotifier.h"
+#include "platform/linux/desktop/DesktopBus.h"
+#include "platform/linux/desktop/StatusNotifier.h"
 
 #include <gtest/gtest.h>
 

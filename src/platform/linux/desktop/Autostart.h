@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopServices.h"
 #include "platform/Files.h"
 
 #include <string>
@@ -10,13 +11,7 @@ namespace s::platform {
 
 // Starting a program with the user's session: an XDG autostart entry, the desktop file
 // "<name>.desktop" in the "autostart" folder of the user's configuration folder.
-struct AutostartEntry {
-    std::string name;            // shown by the desktop's session settings (UTF-8)
-    std::string executable;      // absolute path
-    std::vector<std::string> arguments;
-    std::string workingFolder;   // empty for none
-};
-
+//
 // The entry's file for that name ('/' in the name becomes '-'); empty when the user has no
 // configuration folder or the name makes no file name.
 std::string autostartEntryPath(std::string_view name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopMenu.h"
 #include "platform/NativeWindow.h"
 
 #include <cstdint>
@@ -11,22 +12,6 @@
 namespace s::platform {
 
 class DesktopBus;
-
-// One entry of a menu handed to the desktop: the tray menu as the desktop's panel shows it.
-struct DesktopMenuEntry {
-    enum class Kind { Item, Separator, Submenu };
-    enum class Mark { None, Check, Radio };
-
-    Kind kind = Kind::Item;
-    // What choosing the item reports (items only; several items may share one).
-    int command = 0;
-    std::string caption;  // UTF-8, shown as it is
-    bool enabled = true;
-    Mark mark = Mark::None;
-    bool checked = false;
-    std::vector<DesktopMenuEntry> children;  // a submenu's entries
-};
-using DesktopMenu = std::vector<DesktopMenuEntry>;
 
 // What the tray icon reports. Coordinates are the screen position the panel gives (0 when it
 // gives none); timestamp is the window system's time of the user's action when the panel tells

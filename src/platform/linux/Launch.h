@@ -1,14 +1,10 @@
 #pragma once
 
-#include <functional>
+#include "platform/DesktopServices.h"
+
 #include <string>
 
 namespace s::platform {
-
-// Whether the handler opened the target: false when it could not be started, or it ended with a
-// failure (no program for the target, or the program failed). Runs once, on the caller's thread
-// when nothing was started, else on the thread that reaps the handler.
-using OpenedCallback = std::function<void(bool opened)>;
 
 // Opens a document, folder or address with the desktop's handler (xdg-open), without waiting
 // for it; the handler is started with an argument vector, never through a shell, and reaped

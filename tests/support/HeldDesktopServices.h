@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/DesktopServices.h"
+#include "platform/linux/desktop/DesktopBus.h"
+#include "platform/linux/desktop/FreedesktopServices.h"
+
+namespace s::testing {
+
+// The program's desktop services as on a desktop without a session bus (the window system's
+// tray, autostart entries under XDG_CONFIG_HOME, the handler found on PATH), held for the code
+// under test while it lives.
+class HeldDesktopServices {
+public:
+    HeldDesktopServices() { platform::setDesktopServices(&m_services); }
+    ~HeldDesktopServices() { platform::setDesktopServices(nullptr); }
+    HeldDesktopServices(const HeldDesktopServices&) = delete;
+    HeldDesktopServices& operator=(const HeldDesktopServices&) = delete;
+
+private:
+    platform::FreedesktopServices m_services{nullptr, "ostrel"};
+};
+
+}  // namespace s::testing
