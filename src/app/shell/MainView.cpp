@@ -49,7 +49,8 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.roots = std::move(options.roots);
     setup.ownFiles = std::move(options.ownFiles);
     setup.exclusions = std::move(options.exclusions);
-    m_view->build(setup);
+    // The window's thread already paints it: its content is made there, not beside it.
+    m_window->runOnThread([&] { m_view->build(setup); });
     m_frame->setTrayMenu(m_view->trayMenu());
 
     m_frame->setShowInTaskbar(true);
