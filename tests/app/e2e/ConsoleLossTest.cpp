@@ -415,7 +415,14 @@ TEST_P(ConsoleLosses, AReaderThatTakesNothingKeepsAMillionChangesBoundedAndTheSu
     EXPECT_EQ(summary.printed + summary.hidden + summary.dropped + summary.leftOut, summary.logged) << program->err();
     EXPECT_GT(summary.dropped, 0u);
     if (summary.overflows == 0) {
-        EXPECT_EQ(summary.logged, 2u * kPairs) << program->err();
+        // fanotify folds a name's event into an equal one still queued for it (a creation made
+        // again while the first waits): a backlog may then hold fewer events than were made,
+        // never more. inotify folds only equal neighbours, which these are not.
+        if (fanotify()) {
+            EXPECT_LE(summary.logged, 2u * kPairs) << program->err();
+        } else {
+            EXPECT_EQ(summary.logged, 2u * kPairs) << program->err();
+        }
     }
 }
 
