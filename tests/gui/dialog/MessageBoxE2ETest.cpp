@@ -1,7 +1,9 @@
 // The message box on a private X server, over a toolkit window in a skin and in German (the
 // program's own language pack), with and without a window manager: driven by xdotool, looked at
 // in screenshots.
+#include "Eventually.h"
 #include "ScreenCapture.h"
+#include "WindowManager.h"
 #include "foundation/HiddenCharacters.h"
 #include "gui/component/Window.h"
 #include "gui/dialog/MessageBoxDialog.h"
@@ -16,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,19 +28,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using s::testing::eventually;
 using s::testing::runCommand;
 using namespace s::gui::win;
-
-bool eventually(const std::function<bool()>& test, int seconds = 10)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!test()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 struct Geometry {
     int x = 0;
@@ -117,18 +108,13 @@ protected:
     {
         if (owner != nullptr)
             owner->recycle();
-        if (m_windowManager > 0)
-            kill(m_windowManager, SIGTERM);
+        s::testing::stopWindowManager(m_windowManager);
     }
     void startWindowManager()
     {
-        if (runCommand("command -v openbox >/dev/null") != 0)
-            GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
-        std::string pid;
-        ASSERT_EQ(runCommand("openbox --sm-disable >/dev/null 2>&1 & echo $!", &pid), 0);
-        m_windowManager = std::atoi(pid.c_str());
-        ASSERT_TRUE(eventually([] { return runCommand("xprop -root _NET_CLIENT_LIST | grep -q WINDOW") == 0; }, 30))
-            << "openbox did not start";
+        std::string error;
+        m_windowManager = s::testing::startOpenbox(&error);
+        ASSERT_NE(m_windowManager, 0) << error;
     }
     void shoot(const std::string& file)
     {

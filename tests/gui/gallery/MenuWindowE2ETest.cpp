@@ -1,5 +1,7 @@
+#include "Eventually.h"
 #include "GalleryDesk.h"
 #include "MenuProbe.h"
+#include "WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ using namespace s::gui::win;
 using s::platform::Point;
 using s::platform::Rect;
 using s::testing::Image;
+using s::testing::eventually;
 using s::testing::runCommand;
 
 // Menus, the context menu and border resizing of the gallery, as a person uses them.
@@ -24,10 +27,8 @@ protected:
     void TearDown() override
     {
         GalleryDesk::TearDown();
-        if (m_windowManager != 0) {
-            runCommand("kill " + std::to_string(m_windowManager));
-            m_windowManager = 0;
-        }
+        s::testing::stopWindowManager(m_windowManager);
+        m_windowManager = 0;
     }
 
     static void xdotool(const std::string& arguments)
@@ -37,17 +38,6 @@ protected:
     }
     static std::string at(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-    // Polls every 10 ms for up to seconds (the machine may be busy with other tests).
-    bool eventually(const std::function<bool()>& condition, int seconds = 5)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
-    }
     int levels()
     {
         int count = 0;
@@ -239,14 +229,9 @@ TEST_F(MenuWindowE2ETest, ABorderDragResizesWithinTheMinimumWithoutAWindowManage
 
 TEST_F(MenuWindowE2ETest, ABorderDragResizesWithinTheMinimumUnderOpenbox)
 {
-    if (runCommand("command -v openbox >/dev/null") != 0)
-        GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
-    std::string pid;
-    ASSERT_EQ(runCommand("openbox --sm-disable >/dev/null 2>&1 & echo $!", &pid), 0);
-    m_windowManager = std::atoi(pid.c_str());
-    // Up once it keeps a client list (written when its start-up is over), then managing ours.
-    ASSERT_TRUE(eventually([] { return runCommand("xprop -root _NET_CLIENT_LIST | grep -q WINDOW") == 0; }, 30))
-        << "openbox did not start";
+    std::string error;
+    m_windowManager = s::testing::startOpenbox(&error);
+    ASSERT_NE(m_windowManager, 0) << error;
     open();
     unsigned long handle = 0;
     window->runOnThread([&] { handle = s::platform::x11::nativeHandle(*window->getNativeWindow()); });
