@@ -120,9 +120,9 @@ bool List::insert(int index, Record& row, ISelectionObserver* observer)
 {
     if (row.m_owner != nullptr)
         return false;
-    // A row hidden and back before the compaction: its old place is closed first, so the
-    // compaction does not take it out of the set again.
-    if (m_hiddenInSet > 0 && m_set.contains(&row))
+    // Rows hidden and not yet compacted leave the set by the address at their old place: that
+    // place is closed first, so a row coming back is not taken out of the set again.
+    if (m_hiddenInSet > 0)
         compactRemoved(observer);
     const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
