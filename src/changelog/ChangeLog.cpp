@@ -8,6 +8,14 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
+namespace {
+
+// How far ahead the filter's pass over the log asks for a record's memory, and its path's.
+constexpr std::size_t kRecordsAhead = 16;
+constexpr std::size_t kPathsAhead = 8;
+
+}  // namespace
+
 ChangeLog::ChangeLog(PendingChanges& pending, ChangeFilters& filters, IChangeListView& view)
     : m_pending(pending), m_filters(filters), m_view(view), m_snapshot(filters.snapshot())
 {
@@ -170,7 +178,16 @@ void ChangeLog::applyVisibility()
     // One pass, and the rows that stay shown stay where they are: a word typed over a full log
     // hides most rows in one call, with no sort, and the rows keep their selection.
     const std::vector<std::string>& roots = m_filters.getRoots();
-    for (Change* change : m_log) {
+    const std::size_t count = m_log.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The records and their paths lie apart on the heap: each is asked for a few records
+        // ahead (the record, then its path once the record has come), so the pass does not wait
+        // for memory record by record.
+        if (i + kRecordsAhead < count)
+            __builtin_prefetch(m_log[i + kRecordsAhead]);
+        if (i + kPathsAhead < count)
+            __builtin_prefetch(m_log[i + kPathsAhead]->getPath().get());
+        Change* change = m_log[i];
         const bool visible = m_snapshot.isVisible(roots, *change);
         if (!visible && change->isShown())
             hide(*change);

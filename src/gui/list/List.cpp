@@ -120,6 +120,10 @@ bool List::insert(int index, Record& row, ISelectionObserver* observer)
 {
     if (row.m_owner != nullptr)
         return false;
+    // Rows hidden and not yet compacted leave the set by the address at their old place: that
+    // place is closed first, so a row coming back is not taken out of the set again.
+    if (m_hiddenInSet > 0)
+        compactRemoved(observer);
     const std::size_t at = index >= 0 && index < getRowCount() ? static_cast<std::size_t>(index) : m_rows.size();
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), &row);
     // Detached rows waiting for their compaction keep their marks where they are.
@@ -157,7 +161,8 @@ void List::restoreHiddenMarks(Record& row, ISelectionObserver* observer)
 
 bool List::contains(const Record* row, std::int64_t serial) const
 {
-    return m_set.contains(row) && row->getSerial() == serial;
+    // A hidden row stays in the set until the compaction that follows: its owner says it left.
+    return m_set.contains(row) && row->m_owner == this && row->getSerial() == serial;
 }
 
 void List::leave(Record& row)
@@ -222,14 +227,23 @@ void List::compactRemoved(ISelectionObserver* observer)
         return;
     const std::size_t first = m_firstGap;
     m_firstGap = SIZE_MAX;
+    // Hidden rows leave the set here. When most rows left, the set is made again from those that
+    // stay (one fill and a few inserts) instead of a probe and a shift in the table per row.
+    const bool remakeSet = m_hiddenInSet * 2 > m_rows.size();
+    const bool eraseHidden = m_hiddenInSet > 0 && !remakeSet;
+    m_hiddenInSet = 0;
     // One pass over the rows from the first gap: each kept row moves down and is renumbered, and
     // the sorted rows are counted again (what is kept keeps its order). The gaps are read from
     // their marks, not from the rows that left: those are not touched again.
     std::size_t kept = first;
     std::size_t sortedKept = first;
     for (std::size_t i = first; i < m_rows.size(); ++i) {
-        if (m_gaps[i] != 0)
+        if (m_gaps[i] != 0) {
+            // By address: a row removed (not hidden) left the set already and is not read.
+            if (eraseHidden)
+                m_set.erase(m_rows[i]);
             continue;
+        }
         Record* row = m_rows[i];
         sortedKept += i < m_sortedCount ? 1 : 0;
         row->m_position = static_cast<std::int32_t>(kept);
@@ -237,6 +251,11 @@ void List::compactRemoved(ISelectionObserver* observer)
     }
     m_sortedCount = std::min(m_sortedCount, sortedKept);
     m_rows.resize(kept);
+    if (remakeSet) {
+        m_set.clear();
+        for (const Record* row : m_rows)
+            m_set.insert(row);
+    }
     m_selection.forgetRowsOutOfList(observer);
 }
 
@@ -251,17 +270,20 @@ void List::clear(ISelectionObserver* observer)
     // At once rather than a lookup per row.
     m_set.clear();
     m_firstGap = SIZE_MAX;
+    m_hiddenInSet = 0;
     m_sortedCount = 0;
 }
 
 bool List::detachHidden(Record* row)
 {
-    // Taking it out of the set is the check: a row not in this list is not looked into.
-    if (!m_set.erase(row))
+    // The row is the caller's, so its owner tells whether it is in this list; it leaves the set
+    // at the compaction.
+    if (row == nullptr || row->m_owner != this)
         return false;
     row->m_hiddenMarks = hiddenMarksOf(*row);
     markGap(static_cast<std::size_t>(row->m_position));
     leave(*row);
+    ++m_hiddenInSet;
     return true;
 }
 
@@ -295,6 +317,7 @@ void List::reset()
     m_rows.clear();
     m_set.clear();
     m_firstGap = SIZE_MAX;
+    m_hiddenInSet = 0;
     m_sortedCount = 0;
     for (DataType* column : m_columns)
         thread::giveBack(column);

@@ -71,7 +71,7 @@ public:
     // A filter hides the row: it leaves the list as with detachForRemoval, and keeps whether it
     // was selected, focus or anchor, for when it is added again. A selection is the user's choice
     // of changes, which a filter only hides for a while. The row is its caller's (made and not
-    // given back), so no serial is asked: the set alone tells whether it is in this list.
+    // given back), so no serial is asked and its owner tells whether it is in this list.
     bool detachHidden(Record* row);
 
     int getRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -113,6 +113,8 @@ private:
     std::size_t m_firstGap = SIZE_MAX;
     // Since then, 1 at each position detached (kept for its room).
     std::vector<std::uint8_t> m_gaps;
+    // Rows hidden since then: out of the list, still in the set until the compaction.
+    std::size_t m_hiddenInSet = 0;
     // The rows before this index are in sort order (those after were appended since).
     std::size_t m_sortedCount = 0;
     // The new rows while sort merges them (kept for its room).

@@ -8,6 +8,8 @@ namespace s::gui::listbox2 {
 
 namespace {
 
+constexpr std::size_t kRowsAhead = 8;
+
 bool isRemoval(RowOpKind kind)
 {
     return kind == RowOpKind::Remove || kind == RowOpKind::RemoveAndRelease || kind == RowOpKind::Release ||
@@ -20,6 +22,10 @@ std::size_t applyRemovals(List& list, std::span<const RowOp> ops, std::size_t at
     std::vector<Record*> released;
     std::size_t end = at;
     for (; end < ops.size() && isRemoval(ops[end].kind); ++end) {
+        // A filter's run hides thousands of rows spread over the heap: each is asked for a few
+        // rows ahead, so the run does not wait for memory row by row.
+        if (end + kRowsAhead < ops.size())
+            __builtin_prefetch(ops[end + kRowsAhead].row);
         const RowOp& op = ops[end];
         const bool removed =
             op.kind == RowOpKind::Hide ? list.detachHidden(op.row) : list.detachForRemoval(op.row, op.serial);

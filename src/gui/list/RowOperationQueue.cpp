@@ -68,12 +68,17 @@ void RowOperationQueue::submitRows(RowOpKind kind, std::span<Record* const> rows
     if (!m_onListThread()) {
         std::lock_guard delivery(m_deliveryLock);
         std::unique_lock lock(m_lock);
-        while (at < rows.size() && m_batching && !m_closed) {
-            m_queued.push_back(opOf(rows[at++]));
-            if (m_queued.size() >= m_batchLimit) {
-                deliverQueued(lock);
-                lock.lock();
-            }
+        // The limit is checked before the call's rows, not among them: they travel together, so
+        // a filter that hides 19,000 rows is carried by the one delivery that lets redraw go,
+        // not by three. The queue holds at most the limit and one call's rows.
+        if (m_batching && !m_closed && m_queued.size() >= m_batchLimit) {
+            deliverQueued(lock);
+            lock.lock();
+        }
+        if (m_batching && !m_closed) {
+            m_queued.reserve(m_queued.size() + rows.size());
+            for (; at < rows.size(); ++at)
+                m_queued.push_back(opOf(rows[at]));
         }
     }
     // What was not queued goes one by one, as from submit.

@@ -33,7 +33,8 @@ public:
 
     void submit(const RowOp& op);
     // One operation of the kind per row, as submit would carry them one after the other, under
-    // one lock. A Hide is given no serial (the rows are the caller's): its row is not read here,
+    // one lock; while redraw is held from another thread they are queued together even past the
+    // batch limit, which is checked before them. A Hide is given no serial (the rows are the caller's): its row is not read here,
     // on a thread where it is not in the cache.
     void submitRows(RowOpKind kind, std::span<Record* const> rows);
     // Redraw off: from another thread, later operations are queued behind this one.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -244,6 +245,65 @@ private:
     std::thread m_thread;
 };
 
+// Hidden rows leave the row set at the compaction: one by one when few go, by making the set
+// again from the rows that stay when most go. Either way a hidden row's handle is refused until
+// it is back, and a row hidden and added again before the compaction stays in the set.
+TEST(ApplyRowOps, HiddenRowsLeaveTheRowSetWhetherFewOrMostAreHidden)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> hidden;
+    };
+    const Case cases[] = {{"few", {2}}, {"most", {0, 1, 3, 4, 5}}, {"all", {0, 1, 2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lb::List list;
+        list.addColumn(integerColumn("n"));
+        FakeHost host;
+        OwnedRows owned;
+        std::vector<lb::Record*> rows;
+        std::vector<Op> adds, hides;
+        for (int i = 0; i < 6; ++i) {
+            rows.push_back(owned.add(rowOf({i})));
+            adds.push_back(Op::withRow(K::Append, *rows.back(), rows.back()->getSerial()));
+        }
+        for (int i : c.hidden)
+            hides.push_back(Op::withRow(K::Hide, *rows[static_cast<std::size_t>(i)], 0));
+        lb::applyRowOps(list, adds, host);
+        lb::applyRowOps(list, hides, host);
+        EXPECT_EQ(list.getRowCount(), 6 - static_cast<int>(c.hidden.size()));
+        EXPECT_TRUE(positionsMatch(list));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), static_cast<int>(i)) != c.hidden.end();
+            EXPECT_EQ(list.contains(rows[i], rows[i]->getSerial()), !hidden) << "row " << i;
+        }
+        // Hiding a hidden row again is refused; a removal of it changes nothing.
+        EXPECT_FALSE(list.detachHidden(rows[static_cast<std::size_t>(c.hidden.front())]));
+        EXPECT_FALSE(lb::applyRowOps(list, std::vector<Op>{Op::withRow(K::Remove, *rows[static_cast<std::size_t>(c.hidden.front())], rows[static_cast<std::size_t>(c.hidden.front())]->getSerial())}, host));
+
+        lb::applyRowOps(list, adds, host);
+        EXPECT_EQ(list.getRowCount(), 6);
+        for (lb::Record* row : rows)
+            EXPECT_TRUE(list.contains(row, row->getSerial()));
+    }
+
+    // Hidden and added again before the compaction: its old place closes, it stays listed.
+    lb::List list;
+    list.addColumn(integerColumn("n"));
+    OwnedRows owned;
+    lb::Record* a = owned.add(rowOf({1}));
+    lb::Record* b = owned.add(rowOf({2}));
+    list.append(*a);
+    list.append(*b);
+    ASSERT_TRUE(list.detachHidden(a));
+    ASSERT_TRUE(list.append(*a));
+    list.compactRemoved(nullptr);
+    EXPECT_EQ(columnValues(list, 0), (std::vector<std::int64_t>{2, 1}));
+    EXPECT_TRUE(positionsMatch(list));
+    EXPECT_TRUE(list.contains(a, a->getSerial()));
+    EXPECT_TRUE(list.contains(b, b->getSerial()));
+}
+
 struct QueueFixture : ::testing::Test {
     ListThread listThread;
     lb::List list;
@@ -339,6 +399,51 @@ TEST_F(QueueFixture, RowsFromAWorkerThreadTravelInBatches)
     EXPECT_EQ(deliveries, 5);
     EXPECT_EQ(cleaner.released, kRows);
     onListThread([&] { EXPECT_EQ(list.getRowCount(), 0); });
+}
+
+// A filter's rows go in one call and travel in one delivery, past the batch limit: a word typed
+// over a full log is one hand-off to the list's thread, not one per 4,096 rows.
+TEST_F(QueueFixture, TheRowsOfOneCallTravelTogether)
+{
+    constexpr int kRows = 10000;
+    OwnedRows owned;
+    std::vector<lb::Record*> rows;
+    for (int i = 0; i < kRows; ++i) {
+        rows.push_back(owned.add(rowOf({i})));
+        rows.back()->setQueue(queue);
+    }
+    std::thread worker([&] {
+        queue->suspendRedraw();
+        queue->submitRows(K::Append, rows);
+        queue->resumeRedraw();
+    });
+    worker.join();
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_EQ(largestDelivery, static_cast<std::size_t>(kRows) + 2);
+
+    // Nine rows in ten hidden, then the queue past its limit: the next call's rows go after
+    // what was queued is carried.
+    deliveries = 0;
+    std::vector<lb::Record*> hidden;
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 10 != 0)
+            hidden.push_back(rows[static_cast<std::size_t>(i)]);
+    }
+    worker = std::thread([&] {
+        queue->suspendRedraw();
+        queue->submitRows(K::Hide, hidden);
+        EXPECT_EQ(deliveries, 0);
+        queue->submitRows(K::Hide, std::span<lb::Record* const>(rows.data(), 1));
+        EXPECT_EQ(deliveries, 1);
+        queue->resumeRedraw();
+    });
+    worker.join();
+    EXPECT_EQ(deliveries, 2);
+    onListThread([&] {
+        EXPECT_EQ(list.getRowCount(), kRows / 10 - 1);
+        EXPECT_TRUE(positionsMatch(list));
+        list.reset();
+    });
 }
 
 TEST_F(QueueFixture, WithoutHoldEveryOperationGoesAtOnceAndTheListThreadNeverQueues)
