@@ -1,25 +1,8 @@
 #include "platform/x11/KeysymText.h"
 
-namespace s::platform::x11 {
+#include "foundation/Utf8.h"
 
-void appendCodePoint(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
+namespace s::platform::x11 {
 
 std::string textOfKeysym(KeySym symbol)
 {
@@ -32,7 +15,7 @@ std::string textOfKeysym(KeySym symbol)
     if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
         return {};
     std::string text;
-    appendCodePoint(text, code);
+    base::appendUtf8(text, code);
     return text;
 }
 

@@ -6,8 +6,6 @@
 
 namespace s::platform::x11 {
 
-// A code point as UTF-8, appended to out.
-void appendCodePoint(std::string& out, char32_t code);
 // The text of a key symbol without an input method: the printable Latin-1 symbols and the
 // Unicode ones (0x01000000 plus the code point); empty for the others (functions, modifiers,
 // dead keys, the older symbol sets of other scripts).

@@ -1,6 +1,6 @@
 #include "platform/x11/X11ClipboardReader.h"
 
-#include "platform/x11/KeysymText.h"
+#include "foundation/Utf8.h"
 
 #include <X11/Xatom.h>
 #include <sys/timerfd.h>
@@ -166,7 +166,7 @@ void X11ClipboardReader::append(const unsigned char* data, std::size_t size, Ato
             const unsigned char byte = data[i];
             if (text.size() + (byte >= 0x80 ? 2 : 1) > m_limit)
                 return;
-            appendCodePoint(text, byte);
+            base::appendUtf8(text, byte);
         }
         return;
     }
