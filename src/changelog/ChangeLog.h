@@ -32,6 +32,12 @@ public:
         // After the last cycle: records in the log, and those of them in the list.
         std::size_t inLog = 0;
         std::size_t inList = 0;
+
+        // Every record taken from the pending queue, kept or given back.
+        std::uint64_t arrived() const
+        {
+            return logged + batches.merged + batches.directoryWrites + batches.discarded + batches.dropped;
+        }
     };
 
     static constexpr int kDefaultLimit = 2000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -21,18 +22,34 @@ inline constexpr int kRealTimePeriod = 1;
 // periods of a second and more. The status line refreshes every second at real time and with
 // each cycle's period otherwise (the tray minimum again), and also with every cycle at periods
 // other than real time.
+//
+// A flood at real time: when the records a cycle took in came at the flood rate or faster (the
+// window's: its log's limit a second, more than the log can keep for a second, and
+// kLeastFloodRate at least), the next cycle comes a second after it, as at the 1-second period,
+// until a cycle finds them slower again. The pending queue,
+// bound to the log's limit, then drops what the log would push out within that second before it
+// becomes a row, so a flood costs per change what it costs at the 1-second period; a row made
+// and pushed out unseen a few frames later is what a frame at a time cost before.
 class RefreshSchedule {
 public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::chrono::milliseconds kRealTimeSpacing{16};
+    // Below this many records a second, a row for every one costs less than a hundredth of a
+    // core: the list stays live however small its log.
+    static constexpr std::uint64_t kLeastFloodRate = 5000;
     static constexpr std::chrono::milliseconds kRealTimeStatusPeriod{1000};
 
     // The loop's start: its first cycle and status refresh ran then.
     explicit RefreshSchedule(Clock::time_point start);
 
-    // A cycle ran from start to end.
-    void cycleRan(Clock::time_point start, Clock::time_point end);
+    // Records a second from which a real-time cycle's arrivals are a flood; 0 (the start) for
+    // none, for a reader that keeps every record.
+    void setFloodRate(std::uint64_t perSecond) { m_floodRate = perSecond; }
+    // A cycle ran from start to end and took in arrived records (every record taken from the
+    // queue, kept or given back).
+    void cycleRan(Clock::time_point start, Clock::time_point end, std::uint64_t arrived = 0);
+    bool isFlooded() const { return m_flooded; }
     void statusRefreshed(Clock::time_point at) { m_lastStatus = at; }
 
     // The earliest the next cycle may run.
@@ -48,6 +65,8 @@ public:
 private:
     Clock::time_point m_lastCycle;
     Clock::duration m_lastCycleTook{};
+    std::uint64_t m_floodRate = 0;
+    bool m_flooded = false;
     Clock::time_point m_lastStatus;
 };
 

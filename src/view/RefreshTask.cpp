@@ -6,6 +6,7 @@
 #include "view/IStatusLine.h"
 #include "view/ViewSettings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -98,6 +99,7 @@ void RefreshTask::run()
         cycle(log);
         RefreshSchedule schedule(start);
         schedule.cycleRan(start, Clock::now());
+        std::uint64_t arrivedBefore = log.getCounts().arrived();
         // The first figures; from then on the status line refreshes itself between cycles.
         m_status.refreshStatus();
         for (bool waiting = false;;) {
@@ -105,6 +107,9 @@ void RefreshTask::run()
             waiting = !m_pending.armArrivalSignal() || waiting;
             const int period = m_period;
             const bool inTray = m_status.isIconizedToTray();
+            // The pending queue keeps the limit's worth: what comes faster floods the log.
+            schedule.setFloodRate(std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max(m_limit.load(), 0)),
+                                                          RefreshSchedule::kLeastFloodRate));
             // With nothing waiting for a cycle there is no deadline: only a signal or a request
             // ends the wait.
             const Woken woken = wait(waiting ? std::optional(schedule.nextCycle(period, inTray)) : std::nullopt, waiting);
@@ -114,7 +119,9 @@ void RefreshTask::run()
             const Clock::time_point now = Clock::now();
             if (woken.request || (waiting && now >= schedule.nextCycle(period, inTray))) {
                 cycle(log);
-                schedule.cycleRan(now, Clock::now());
+                const std::uint64_t arrived = log.getCounts().arrived();
+                schedule.cycleRan(now, Clock::now(), arrived - arrivedBefore);
+                arrivedBefore = arrived;
                 waiting = false;
                 if (RefreshSchedule::cycleRefreshesStatus(period))
                     m_status.refreshStatus();

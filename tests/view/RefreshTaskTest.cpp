@@ -237,6 +237,44 @@ TEST_F(RealTimeRun, ABurstIsTakenAFrameAtATime)
                             << " ms";
 }
 
+// Records faster than the flood rate (here 5,000 a second, the log keeping 99) are taken in a
+// second apart: the pending queue drops what the log could not keep before it becomes a row, and
+// the newest records are shown when the flood has passed.
+TEST_F(RealTimeRun, AFloodIsTakenInASecondApartAndMakesNoRowsTheLogCannotKeep)
+{
+    constexpr int kLimit = 100;
+    std::uint64_t before = task.getCycleCount();
+    task.setLimit(kLimit);
+    ASSERT_TRUE(eventually([&] { return task.getCycleCount() > before; })) << "the new limit ran no cycle";
+    before = task.getCycleCount();
+
+    // 30,000 records over 300 ms at least: 100,000 a second, 1,600 a frame at most.
+    constexpr int kSteps = 60;
+    constexpr int kPerStep = 500;
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < kSteps; ++step) {
+        for (int i = 0; i < kPerStep; ++i)
+            append("/f/" + std::to_string(step) + "-" + std::to_string(i));
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(eventually([&] { return task.getCounts().arrived() == kSteps * kPerStep; }));
+    // No cycle runs now (every record was taken), so the list can be read.
+    const std::vector<std::string> listed = list.listedPaths();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), "/f/" + std::to_string(kSteps - 1) + "-" + std::to_string(kPerStep - 1));
+    stop();
+
+    const std::uint64_t cycles = task.getCycleCount() - before;
+    // The first arrival's cycle, one a second while the flood lasts, one for its tail.
+    const auto most = static_cast<std::uint64_t>(took / 1s) + 3;
+    EXPECT_LE(cycles, most) << "over " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                            << " ms: a frame at a time would be about "
+                            << took / fa::RefreshSchedule::kRealTimeSpacing;
+    EXPECT_LE(list.rowsMade, static_cast<int>(kLimit * (cycles + 1))) << "rows made for records the log cannot keep";
+    EXPECT_GT(task.getCounts().batches.dropped, 0u);
+}
+
 TEST_F(RealTimeRun, ALowerLimitTrimsWithoutAnArrival)
 {
     append("/c1");
