@@ -18,6 +18,11 @@
 //   refilter_clear/20000      ms   the same word taken away again, every row back and painted
 //   keystroke_to_paint/20000  ms   95th percentile over the letters of "report" typed one by one
 //                                  and taken away one by one, each until the list is painted
+//
+// "Until the list is painted" is the paint that the cycle's release of the held redraw asks for,
+// presented on the window's thread while it serves the cycle: counted once, and not followed by
+// a repaint of its own (a step that changes no rows paints nothing). A step whose rows changed
+// and that presented nothing stops the bench, as its figure would leave out the paint.
 //   exclude_cost              µs/change  what 100 exclusions (50 folders, 45 "*.ext", 5 other
 //                                  wildcards) add to the check of one arriving change
 
@@ -39,6 +44,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -188,6 +194,7 @@ public:
         worker.join();
         m_desk.pump();
     }
+    s::platform::NativeWindow& native() const { return *m_window->getNativeWindow(); }
     s::gui::win::ScrollBar* verticalBar() const { return m_box->getVerticalBar(); }
 
     ListBox2* list = nullptr;
@@ -334,14 +341,21 @@ public:
         }
     }
 
-    // The text set, the cycle that follows it, the list painted: milliseconds.
+    // The text set, the cycle that follows it, the list painted: milliseconds. The window's thread
+    // paints the cycle's rows while it serves the cycle (fromWorker pumps until nothing is left).
     double filterBy(const std::string& text)
     {
+        const std::size_t rowsBefore = rowsShown();
+        hl::takePresentedRects(m_window.native());
         const Clock::time_point start = Clock::now();
         m_filters.setText(text);
         cycle();
-        m_window.repaint();
-        return millisecondsSince(start);
+        const double took = millisecondsSince(start);
+        if (rowsShown() != rowsBefore && hl::takePresentedRects(m_window.native()).empty()) {
+            std::fprintf(stderr, "refilter: the rows of \"%s\" changed and nothing was painted\n", text.c_str());
+            std::exit(1);
+        }
+        return took;
     }
     std::size_t rowsShown() const { return static_cast<std::size_t>(m_window.list->getRowCount()); }
 
