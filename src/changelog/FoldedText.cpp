@@ -3,6 +3,7 @@
 #include "foundation/Utf8.h"
 #include "gui/list/TextCompare.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -163,7 +164,17 @@ std::string folded(std::string_view text)
 
 bool isAscii(std::string_view text)
 {
-    return asciiRunLength(text) == text.size();
+    if (text.size() < 16)
+        return asciiRunLength(text) == text.size();
+    // Sixteen bytes at a time, the last sixteen last (they may overlap bytes seen already).
+    Bytes16 seen{};
+    for (std::size_t at = 0; at + 16 <= text.size(); at += 16)
+        seen |= sixteenAt(text.data() + at);
+    seen |= sixteenAt(text.data() + text.size() - 16);
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof seen);
+    std::memcpy(halves, &seen, sizeof halves);
+    return ((halves[0] | halves[1]) & kHighBits) == 0;
 }
 
 bool containsLowered(std::string_view text, std::string_view word)
@@ -184,12 +195,13 @@ bool containsLowered(std::string_view text, std::string_view word)
     // Sixteen places at a time, by the word's first and last bytes; the few places where both
     // are are then compared in full. The last sixteen places may overlap ones already tried.
     const WordEnds ends(word);
-    std::size_t at = 0;
-    for (; at + 15 <= lastStart; at += 16) {
-        if (foundInSixteen(text, at, word, ends))
+    for (std::size_t at = 0;; at += 16) {
+        const std::size_t from = std::min(at, lastStart - 15);
+        if (foundInSixteen(text, from, word, ends))
             return true;
+        if (from + 15 >= lastStart)
+            return false;
     }
-    return at <= lastStart && foundInSixteen(text, lastStart - 15, word, ends);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess
