@@ -18,6 +18,8 @@
 //   refilter_clear/20000      ms   the same word taken away again, every row back and painted
 //   keystroke_to_paint/20000  ms   95th percentile over the letters of "report" typed one by one
 //                                  and taken away one by one, each until the list is painted
+//   exclude_cost              µs/change  what 100 exclusions (50 folders, 45 "*.ext", 5 other
+//                                  wildcards) add to the check of one arriving change
 //
 // "Until the list is painted" is the paint that the cycle's release of the held redraw asks for,
 // presented on the window's thread while it serves the cycle: counted once, and not followed by
@@ -25,8 +27,6 @@
 // and that presented nothing stops the bench, as its figure would leave out the paint. The cycle
 // runs on one thread kept for all of them and woken per step, as the refresh task's is (a thread
 // started per step added its start-up, up to milliseconds on a busy machine).
-//   exclude_cost              µs/change  what 100 exclusions (50 folders, 45 "*.ext", 5 other
-//                                  wildcards) add to the check of one arriving change
 
 #include "ListPage.h"
 #include "changelog/Change.h"
@@ -195,7 +195,6 @@ public:
         });
         serveUntil(done);
         worker.join();
-        m_desk.pump();
     }
     // Serves the list's window until done is set (its setter calls wake), then what is left.
     void serveUntil(const std::atomic<bool>& done)
