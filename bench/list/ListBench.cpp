@@ -20,6 +20,13 @@
 //                                  and taken away one by one, each until the list is painted
 //   exclude_cost              µs/change  what 100 exclusions (50 folders, 45 "*.ext", 5 other
 //                                  wildcards) add to the check of one arriving change
+//
+// "Until the list is painted" is the paint that the cycle's release of the held redraw asks for,
+// presented on the window's thread while it serves the cycle: counted once, and not followed by
+// a repaint of its own (a step that changes no rows paints nothing). A step whose rows changed
+// and that presented nothing stops the bench, as its figure would leave out the paint. The cycle
+// runs on one thread kept for all of them and woken per step, as the refresh task's is (a thread
+// started per step added its start-up, up to milliseconds on a busy machine).
 
 #include "ListPage.h"
 #include "changelog/Change.h"
@@ -39,9 +46,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -181,13 +191,20 @@ public:
         std::thread worker([&] {
             work();
             done = true;
-            m_desk.display->wake();
+            wake();
         });
+        serveUntil(done);
+        worker.join();
+    }
+    // Serves the list's window until done is set (its setter calls wake), then what is left.
+    void serveUntil(const std::atomic<bool>& done)
+    {
         while (!done)
             m_desk.display->serveOnce(10);
-        worker.join();
         m_desk.pump();
     }
+    void wake() { m_desk.display->wake(); }
+    s::platform::NativeWindow& native() const { return *m_window->getNativeWindow(); }
     s::gui::win::ScrollBar* verticalBar() const { return m_box->getVerticalBar(); }
 
     ListBox2* list = nullptr;
@@ -296,6 +313,62 @@ double percentile95(std::vector<double> values)
     return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
 }
 
+// A thread of its own that runs work each time it is asked, as the refresh task's thread runs a
+// cycle when the filter changes: started once and woken, not started per cycle.
+class CycleThread {
+public:
+    CycleThread(std::function<void()> work, ListWindow& window)
+        : m_work(std::move(work)), m_window(window), m_thread([this] { loop(); })
+    {
+    }
+    ~CycleThread()
+    {
+        {
+            std::lock_guard hold(m_lock);
+            m_stop = true;
+        }
+        m_asked.notify_one();
+        m_thread.join();
+    }
+    // One run of the work while this thread serves the window, then what it left to paint.
+    void runOnce()
+    {
+        m_done = false;
+        {
+            std::lock_guard hold(m_lock);
+            m_pending = true;
+        }
+        m_asked.notify_one();
+        m_window.serveUntil(m_done);
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock hold(m_lock);
+        for (;;) {
+            m_asked.wait(hold, [this] { return m_pending || m_stop; });
+            if (m_stop)
+                return;
+            m_pending = false;
+            hold.unlock();
+            m_work();
+            m_done = true;
+            m_window.wake();
+            hold.lock();
+        }
+    }
+
+    std::function<void()> m_work;
+    ListWindow& m_window;
+    std::mutex m_lock;
+    std::condition_variable m_asked;
+    bool m_pending = false;
+    bool m_stop = false;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 // The view's change log and list view on a list window of the desk, the log full.
 class FilterSubject {
 public:
@@ -334,29 +407,35 @@ public:
         }
     }
 
-    // The text set, the cycle that follows it, the list painted: milliseconds.
+    // The text set, the cycle that follows it, the list painted: milliseconds. The window's thread
+    // paints the cycle's rows while it serves the cycle (and pumps until nothing is left).
     double filterBy(const std::string& text)
     {
+        const std::size_t rowsBefore = rowsShown();
+        hl::takePresentedRects(m_window.native());
         const Clock::time_point start = Clock::now();
         m_filters.setText(text);
         cycle();
-        m_window.repaint();
-        return millisecondsSince(start);
+        const double took = millisecondsSince(start);
+        if (rowsShown() != rowsBefore && hl::takePresentedRects(m_window.native()).empty()) {
+            std::fprintf(stderr, "refilter: the rows of \"%s\" changed and nothing was painted\n", text.c_str());
+            std::exit(1);
+        }
+        return took;
     }
     std::size_t rowsShown() const { return static_cast<std::size_t>(m_window.list->getRowCount()); }
 
 private:
     // As the refresh task does: on a thread of its own while the window's thread serves the list.
-    void cycle()
-    {
-        m_window.fromWorker([this] { m_log.runCycle(); });
-    }
+    void cycle() { m_cycles.runOnce(); }
 
     ListWindow m_window;
     fa::ListChangeView m_view;
     fa::PendingChanges m_pending;
     fa::ChangeFilters m_filters;
     fa::ChangeLog m_log;
+    // Last: it stops before the log and the list go.
+    CycleThread m_cycles{[this] { m_log.runCycle(); }, m_window};
 };
 
 void filterFigures(Desk& desk)

@@ -49,11 +49,13 @@ MatchSubject matchSubjectOf(const Change& change)
 
 bool FilterSnapshot::isVisible(const std::vector<std::string>& roots, const Change& change) const
 {
-    if (!kinds.governs(change.getKind()))
+    // The filter box's words before the drive: a word typed leaves few records, and the rest
+    // need no search through the roots.
+    if (!kinds.governs(change.getKind()) || !text.matches(matchSubjectOf(change)))
         return false;
     const int drive = owningDrive(roots, change.getFullPath());
     return drive >= 0 && static_cast<std::size_t>(drive) < driveEnabled.size() &&
-           driveEnabled[static_cast<std::size_t>(drive)] != 0 && text.matches(matchSubjectOf(change));
+           driveEnabled[static_cast<std::size_t>(drive)] != 0;
 }
 
 ChangeFilters::ChangeFilters(std::vector<std::string> roots, KindFlags kinds)

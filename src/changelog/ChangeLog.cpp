@@ -178,16 +178,18 @@ void ChangeLog::applyVisibility()
     // One pass, and the rows that stay shown stay where they are: a word typed over a full log
     // hides most rows in one call, with no sort, and the rows keep their selection.
     const std::vector<std::string>& roots = m_filters.getRoots();
-    const std::size_t count = m_log.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // The records and their paths lie apart on the heap: each is asked for a few records
-        // ahead (the record, then its path once the record has come), so the pass does not wait
-        // for memory record by record.
-        if (i + kRecordsAhead < count)
-            __builtin_prefetch(m_log[i + kRecordsAhead]);
-        if (i + kPathsAhead < count)
-            __builtin_prefetch(m_log[i + kPathsAhead]->getPath().get());
-        Change* change = m_log[i];
+    const auto end = m_log.end();
+    // The records and their paths lie apart on the heap: each is asked for a few records ahead
+    // (the record, then its path once the record has come), so the pass does not wait for memory
+    // record by record. Iterators step through the log's blocks without an index's arithmetic.
+    auto recordAhead = m_log.begin() + static_cast<std::ptrdiff_t>(std::min(kRecordsAhead, m_log.size()));
+    auto pathAhead = m_log.begin() + static_cast<std::ptrdiff_t>(std::min(kPathsAhead, m_log.size()));
+    for (auto at = m_log.begin(); at != end; ++at) {
+        if (recordAhead != end)
+            __builtin_prefetch(*recordAhead++);
+        if (pathAhead != end)
+            __builtin_prefetch((*pathAhead++)->getPath().get());
+        Change* change = *at;
         const bool visible = m_snapshot.isVisible(roots, *change);
         if (!visible && change->isShown())
             hide(*change);

@@ -3,6 +3,8 @@
 #include "foundation/Utf8.h"
 #include "gui/list/TextCompare.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +60,72 @@ void lowerAsciiRun(std::string_view run, char* to)
         to[at] = lowerAscii(run[at]);
 }
 
+// Sixteen bytes as a vector: a comparison of two gives 0xFF in each byte where they are equal.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 sixteenAt(const char* bytes)
+{
+    Bytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+Bytes16 everyByte(unsigned char byte)
+{
+    return Bytes16{} + byte;
+}
+
+// The bit that tells a lower-case ASCII letter from its capital: a byte with it set equals the
+// letter when it was either of the two. Other bytes are compared as they are.
+unsigned char caseBitOf(char c)
+{
+    return c >= 'a' && c <= 'z' ? 0x20 : 0;
+}
+
+bool sameLowered(std::string_view text, std::string_view word)
+{
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (lowerAscii(text[i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// Where a lowered word could start: its first and last bytes, each compared as caseBitOf says.
+struct WordEnds {
+    explicit WordEnds(std::string_view word)
+        : first(everyByte(static_cast<unsigned char>(word.front()))),
+          firstCase(everyByte(caseBitOf(word.front()))),
+          last(everyByte(static_cast<unsigned char>(word.back()))),
+          lastCase(everyByte(caseBitOf(word.back())))
+    {
+    }
+    Bytes16 first, firstCase, last, lastCase;
+};
+
+// Whether the word lies at one of the sixteen places from at (each at least word.size() + 15
+// bytes before the text's end).
+bool foundInSixteen(std::string_view text, std::size_t at, std::string_view word, const WordEnds& ends)
+{
+    const auto firsts = (sixteenAt(text.data() + at) | ends.firstCase) == ends.first;
+    const auto lasts = (sixteenAt(text.data() + at + word.size() - 1) | ends.lastCase) == ends.last;
+    const auto both = firsts & lasts;
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof both);
+    std::memcpy(halves, &both, sizeof halves);
+    for (std::size_t half = 0; half < 2; ++half) {
+        std::uint64_t places = halves[half] & kHighBits;
+        if constexpr (std::endian::native == std::endian::big)
+            places = __builtin_bswap64(places);
+        for (; places != 0; places &= places - 1) {
+            const std::size_t start = at + 8 * half + static_cast<std::size_t>(std::countr_zero(places)) / 8;
+            if (sameLowered(text.substr(start, word.size()), word))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void appendFolded(std::string& out, std::string_view text)
@@ -92,6 +160,48 @@ std::string folded(std::string_view text)
     out.reserve(text.size());
     appendFolded(out, text);
     return out;
+}
+
+bool isAscii(std::string_view text)
+{
+    if (text.size() < 16)
+        return asciiRunLength(text) == text.size();
+    // Sixteen bytes at a time, the last sixteen last (they may overlap bytes seen already).
+    Bytes16 seen{};
+    for (std::size_t at = 0; at + 16 <= text.size(); at += 16)
+        seen |= sixteenAt(text.data() + at);
+    seen |= sixteenAt(text.data() + text.size() - 16);
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof seen);
+    std::memcpy(halves, &seen, sizeof halves);
+    return ((halves[0] | halves[1]) & kHighBits) == 0;
+}
+
+bool containsLowered(std::string_view text, std::string_view word)
+{
+    if (word.empty())
+        return true;
+    if (word.size() > text.size())
+        return false;
+    const std::size_t lastStart = text.size() - word.size();
+    if (lastStart < 15) {
+        // Short texts (a program's name) are tried place by place.
+        for (std::size_t start = 0; start <= lastStart; ++start) {
+            if (sameLowered(text.substr(start, word.size()), word))
+                return true;
+        }
+        return false;
+    }
+    // Sixteen places at a time, by the word's first and last bytes; the few places where both
+    // are are then compared in full. The last sixteen places may overlap ones already tried.
+    const WordEnds ends(word);
+    for (std::size_t at = 0;; at += 16) {
+        const std::size_t from = std::min(at, lastStart - 15);
+        if (foundInSixteen(text, from, word, ends))
+            return true;
+        if (from + 15 >= lastStart)
+            return false;
+    }
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -11,4 +11,12 @@ namespace s::file::gui::dialogs::fileaccess {
 void appendFolded(std::string& out, std::string_view text);
 std::string folded(std::string_view text);
 
+// Whether text is ASCII alone: folding it lowers 'A' to 'Z' and changes nothing else.
+bool isAscii(std::string_view text);
+
+// Whether text, with 'A' to 'Z' lowered, contains word (folded, so it holds none of them). For
+// ASCII or folded text that is whether its folded form contains the word, found in place: the
+// filter box asks it of every path in the log per word typed.
+bool containsLowered(std::string_view text, std::string_view word);
+
 }  // namespace s::file::gui::dialogs::fileaccess

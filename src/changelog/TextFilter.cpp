@@ -23,6 +23,17 @@ std::string_view cutAt(std::string_view text, std::size_t limit)
     return text.substr(0, end);
 }
 
+// The text as it is when ASCII (searched with 'A' to 'Z' lowered in place), else folded into
+// buffer.
+std::string_view foldedUnlessAscii(std::string_view text, std::string& buffer)
+{
+    if (isAscii(text))
+        return text;
+    buffer.clear();
+    appendFolded(buffer, text);
+    return buffer;
+}
+
 }  // namespace
 
 TextFilter::TextFilter(std::string_view text) : m_text(cutAt(text, kMaxBytes))
@@ -58,11 +69,12 @@ bool TextFilter::matches(const MatchSubject& subject) const
 {
     if (m_words.empty())
         return true;
+    // Most paths and program names are ASCII: they are not copied to be folded.
+    std::string_view path;
+    std::string_view program;
     if (m_anyPlain) {
-        m_path.clear();
-        appendFolded(m_path, subject.path);
-        m_program.clear();
-        appendFolded(m_program, subject.program);
+        path = foldedUnlessAscii(subject.path, m_path);
+        program = foldedUnlessAscii(subject.program, m_program);
     }
     if (m_anyWildcard) {
         m_name.clear();
@@ -70,8 +82,7 @@ bool TextFilter::matches(const MatchSubject& subject) const
     }
     for (const Word& word : m_words) {
         const bool found = word.wildcard ? base::matchesWildcard(word.text, m_name)
-                                         : m_path.find(word.text) != std::string::npos ||
-                                               m_program.find(word.text) != std::string::npos;
+                                         : containsLowered(path, word.text) || containsLowered(program, word.text);
         if (found == word.negated)
             return false;
     }

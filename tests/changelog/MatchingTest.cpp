@@ -45,6 +45,42 @@ TEST(FoldedText, LongRunsFoldEveryAsciiByteAsAlone)
     EXPECT_EQ(appended, "KEPT/home/ann/documents/report-2024.pdf");
 }
 
+// The in-place search finds a folded word where the folded text holds it, and nowhere else: every
+// piece of a mixed-case text (at every place, of every length, across the eight-byte steps and
+// at the very end), and the same pieces with a byte changed, against folding and find.
+TEST(FoldedText, InPlaceSearchFindsWhatFoldingAndFindFind)
+{
+    const std::string texts[] = {
+        "/Home/ANN/Documents/Report-2024-FINAL.pdf",
+        "aaaaaaaaaaaaaaaaaaab",
+        "/srv/\xC3\x84rger/x\xFFY/\xD0\x9C\xD0\x98\xD0\xA0.TXT",  // Ärger, a stray byte, МИР
+        "@[`{ AZaz",  // the bytes next to 'A', 'Z', 'a' and 'z'
+    };
+    for (const std::string& text : texts) {
+        const std::string foldedText = fa::folded(text);
+        const bool ascii = fa::isAscii(text);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (std::size_t length = 1; at + length <= text.size() && length <= 12; ++length) {
+                std::string word = fa::folded(text.substr(at, length));
+                for (int changed = 0; changed < 2; ++changed) {
+                    if (changed == 1)
+                        word.back() = static_cast<char>(word.back() ^ 0x01);
+                    const bool expected = foldedText.find(word) != std::string::npos;
+                    EXPECT_EQ(fa::containsLowered(foldedText, word), expected) << text << " / " << word;
+                    if (ascii) {
+                        EXPECT_EQ(fa::containsLowered(text, word), expected) << text << " / " << word;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(fa::isAscii("/home/ann/Report.PDF"));
+    EXPECT_FALSE(fa::isAscii("/home/ann/\xC3\x84rger/long enough for a step"));
+    EXPECT_FALSE(fa::isAscii("/home/ann/a\xFF"));
+    EXPECT_FALSE(fa::containsLowered("abc", "abcd"));
+    EXPECT_TRUE(fa::containsLowered("", ""));
+}
+
 TEST(Wildcard, StarsAndQuestionMarksOnWholeNames)
 {
     const struct {
@@ -112,9 +148,47 @@ TEST(TextFilter, WordsNegationsAndWildcardsWithoutRegardToCase)
         {"\xCE\xB1\xCE\xB8\xCE\x89\xCE\x9D\xCE\x91", &greek, true},  // αθΉΝΑ
         {"u/docs", &report, true},
         {"\xFF", &report, false},
+        {"pdf", &report, true},          // at the path's very end
+        {"t.pdfx", &report, false},
+        {"/home/u/docs/report.pdf", &report, true},
+        {"/home/u/docs/report.pdf/", &report, false},
+        {"ince", &report, true},         // at the program's end
     };
     for (const auto& c : cases)
         EXPECT_EQ(fa::TextFilter(c.text).matches(*c.subject), c.matches) << "'" << c.text << "' on " << c.subject->path;
+}
+
+// ASCII paths are searched in place, others folded first: the rules are the same either way,
+// with characters whose folded form is ASCII, ones that fold to themselves, and bytes that are
+// not UTF-8.
+TEST(TextFilter, AsciiAndOtherPathsFollowTheSameRules)
+{
+    const struct {
+        const char* text;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {"\xC5\xBFrv", "/SRV/x", true},                 // ſ folds to s
+        {"srv", "/\xC5\xBFRV/x", true},
+        {"5k", "/tmp/5\xE2\x84\xAA", true},              // the Kelvin sign folds to k
+        {"5\xE2\x84\xAA", "/tmp/5K", true},
+        {"i", "/\xC4\xB0stanbul", false},               // İ folds to itself ...
+        {"\xC4\xB0", "/istanbul", false},
+        {"\xC4\xB0STANBUL", "/\xC4\xB0stanbul", true},  // ... and so matches itself
+        {"stra\xC3\x9F" "e", "/tmp/STRASSE.txt", false},  // ß is not ss (no folding to two)
+        {"stra\xE1\xBA\x9E" "e", "/tmp/Stra\xC3\x9F" "e.txt", true},  // ẞ folds to ß
+        {"\xC3\xA4rger.TXT", "/srv/\xC3\x84RGER.txt", true},
+        {"rger.txt", "/srv/\xC3\x84RGER.txt", true},        // the ASCII part of a mixed path
+        {"srv/\xC3\xA4", "/SRV/\xC3\x84rger", true},
+        {"\xFF" "b", "/a\xFF" "B", true},                 // a stray byte matches itself
+        {"\xC3y", "/X\xC3Y", true},
+        {"x\xC3\x84", "/X\xC3Y", false},
+        {"ab", "/a\xFF" "b", false},
+        {"-\xC3\xA4", "/SRV/\xC3\x84rger", false},
+        {"-k", "/tmp/5\xE2\x84\xAA", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fa::TextFilter(c.text).matches({c.path, "x", ""}), c.matches) << "'" << c.text << "' on " << c.path;
 }
 
 TEST(TextFilter, AHugePasteIsCutOnACharacterBoundary)

@@ -2,6 +2,7 @@
 
 #include "gui/list/List.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace s::gui::listbox2 {
@@ -13,7 +14,18 @@ constexpr std::size_t kRowsAhead = 8;
 bool isRemoval(RowOpKind kind)
 {
     return kind == RowOpKind::Remove || kind == RowOpKind::RemoveAndRelease || kind == RowOpKind::Release ||
-           kind == RowOpKind::Hide;
+           kind == RowOpKind::Hide || kind == RowOpKind::HideRows;
+}
+
+void hideAll(List& list, std::span<Record* const> rows)
+{
+    // A filter hides thousands of rows spread over the heap: each is asked for a few rows ahead,
+    // so the run does not wait for memory row by row.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + kRowsAhead < rows.size())
+            __builtin_prefetch(rows[i + kRowsAhead]);
+        list.detachHidden(rows[i]);
+    }
 }
 
 // Applies ops[at...] while they are removals; returns the index after the run.
@@ -22,11 +34,14 @@ std::size_t applyRemovals(List& list, std::span<const RowOp> ops, std::size_t at
     std::vector<Record*> released;
     std::size_t end = at;
     for (; end < ops.size() && isRemoval(ops[end].kind); ++end) {
-        // A filter's run hides thousands of rows spread over the heap: each is asked for a few
-        // rows ahead, so the run does not wait for memory row by row.
+        // Rows of a long run are asked for a few ahead, as in hideAll.
         if (end + kRowsAhead < ops.size())
             __builtin_prefetch(ops[end + kRowsAhead].row);
         const RowOp& op = ops[end];
+        if (op.kind == RowOpKind::HideRows) {
+            hideAll(list, hiddenRowsOf(op));
+            continue;
+        }
         const bool removed =
             op.kind == RowOpKind::Hide ? list.detachHidden(op.row) : list.detachForRemoval(op.row, op.serial);
         // A row given back goes back even when it had already left the list.
@@ -45,6 +60,11 @@ SubRecord* cellOf(const List& list, const RowOp& op)
 }
 
 }  // namespace
+
+std::span<Record* const> hiddenRowsOf(const RowOp& op)
+{
+    return {op.value.pointer<Record* const>(), static_cast<std::size_t>(std::max(op.index, 0))};
+}
 
 bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
 {
@@ -125,6 +145,7 @@ bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host)
         case RowOpKind::RemoveAndRelease:
         case RowOpKind::Release:
         case RowOpKind::Hide:
+        case RowOpKind::HideRows:
             break;
         }
         ++i;

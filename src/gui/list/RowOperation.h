@@ -22,6 +22,7 @@ enum class RowOpKind : std::uint8_t {
     RemoveAndRelease,  // row handle; the row goes back to its pool when the handle is valid
     Release,           // row handle; the row leaves the list if there, and goes back in any case
     Hide,              // row (its maker's, no serial asked); it leaves the list, keeping its selection
+    HideRows,          // index rows, each as Hide, from the address in value (the queue's copy)
     Clear,
     ClearAndRelease,
     RemoveSelected,
@@ -73,8 +74,11 @@ protected:
     ~IRowOpHost() = default;
 };
 
+// The rows of a HideRows operation.
+std::span<Record* const> hiddenRowsOf(const RowOp& op);
+
 // Applies the operations in order on the list's thread. A run of consecutive removals (Remove,
-// RemoveAndRelease, Release, Hide) takes its rows out with one renumbering pass, so removing half of a
+// RemoveAndRelease, Release, Hide, HideRows) takes its rows out with one renumbering pass, so removing half of a
 // long list costs one pass, not one per row. Returns whether the set or order of rows changed.
 bool applyRowOps(List& list, std::span<const RowOp> ops, IRowOpHost& host);
 

@@ -1,5 +1,7 @@
 #include "gui/list/RowOperationQueue.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace s::gui::listbox2 {
@@ -25,12 +27,21 @@ void RowOperationQueue::deliverNow(std::span<const RowOp> ops)
 
 void RowOperationQueue::deliverQueued(std::unique_lock<std::mutex>& queueLock)
 {
-    // The two buffers trade places, so each keeps its room for the next batch.
+    // The buffers trade places, so each keeps its room for the next batch.
     m_delivering.swap(m_queued);
+    m_deliveringRows.swap(m_queuedRows);
     queueLock.unlock();
+    // The hidden rows' buffer stays where it is now until the batch has been carried.
+    if (!m_deliveringRows.empty()) {
+        for (RowOp& op : m_delivering) {
+            if (op.kind == RowOpKind::HideRows)
+                op.value = CellValue::ofPointer(m_deliveringRows.data() + op.serial);
+        }
+    }
     if (!m_delivering.empty())
         deliverNow(m_delivering);
     m_delivering.clear();
+    m_deliveringRows.clear();
 }
 
 void RowOperationQueue::submit(const RowOp& op)
@@ -51,7 +62,7 @@ void RowOperationQueue::submit(const RowOp& op)
         return dropUndelivered({&op, 1});
     if (m_batching) {
         m_queued.push_back(op);
-        if (m_queued.size() >= m_batchLimit)
+        if (queuedCountLocked() >= m_batchLimit)
             deliverQueued(lock);
         return;
     }
@@ -71,11 +82,20 @@ void RowOperationQueue::submitRows(RowOpKind kind, std::span<Record* const> rows
         // The limit is checked before the call's rows, not among them: they travel together, so
         // a filter that hides 19,000 rows is carried by the one delivery that lets redraw go,
         // not by three. The queue holds at most the limit and one call's rows.
-        if (m_batching && !m_closed && m_queued.size() >= m_batchLimit) {
+        if (m_batching && !m_closed && queuedCountLocked() >= m_batchLimit) {
             deliverQueued(lock);
             lock.lock();
         }
-        if (m_batching && !m_closed) {
+        if (m_batching && !m_closed && kind == RowOpKind::Hide && !rows.empty() &&
+            rows.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            // One operation and a copy of the addresses, not an operation per row: a word typed
+            // over a full log hides most of 20,000 rows.
+            RowOp op = RowOp::of(RowOpKind::HideRows, static_cast<std::int32_t>(rows.size()));
+            op.serial = static_cast<std::int64_t>(m_queuedRows.size());
+            m_queuedRows.insert(m_queuedRows.end(), rows.begin(), rows.end());
+            m_queued.push_back(op);
+            at = rows.size();
+        } else if (m_batching && !m_closed) {
             m_queued.reserve(m_queued.size() + rows.size());
             for (; at < rows.size(); ++at)
                 m_queued.push_back(opOf(rows[at]));
@@ -132,6 +152,7 @@ void RowOperationQueue::close()
         m_closed = true;
         m_batching = false;
         ops.swap(m_queued);
+        m_queuedRows.clear();
     }
     dropUndelivered(ops);
 }
@@ -145,7 +166,7 @@ bool RowOperationQueue::isBatching() const
 std::size_t RowOperationQueue::queuedCount() const
 {
     std::lock_guard lock(m_lock);
-    return m_queued.size();
+    return queuedCountLocked();
 }
 
 }  // namespace s::gui::listbox2

@@ -34,8 +34,9 @@ public:
     void submit(const RowOp& op);
     // One operation of the kind per row, as submit would carry them one after the other, under
     // one lock; while redraw is held from another thread they are queued together even past the
-    // batch limit, which is checked before them. A Hide is given no serial (the rows are the caller's): its row is not read here,
-    // on a thread where it is not in the cache.
+    // batch limit, which is checked before them. A Hide is given no serial (the rows are the
+    // caller's): its row is not read here, on a thread where it is not in the cache. Queued
+    // hidden rows travel as one HideRows operation over the queue's copy of their addresses.
     void submitRows(RowOpKind kind, std::span<Record* const> rows);
     // Redraw off: from another thread, later operations are queued behind this one.
     void suspendRedraw();
@@ -50,11 +51,14 @@ public:
     void close();
 
     bool isBatching() const;
+    // Operations queued, and the rows the queued HideRows carry.
     std::size_t queuedCount() const;
 
 private:
     // Under the delivery lock; unlocks the queue lock.
     void deliverQueued(std::unique_lock<std::mutex>& queueLock);
+    // Under the queue lock.
+    std::size_t queuedCountLocked() const { return m_queued.size() + m_queuedRows.size(); }
     void deliverNow(std::span<const RowOp> ops);
     // What is left to do for operations that no list will run: rows given back go back.
     static void dropUndelivered(std::span<const RowOp> ops);
@@ -67,8 +71,12 @@ private:
     std::mutex m_deliveryLock;
     mutable std::mutex m_lock;
     std::vector<RowOp> m_queued;
-    // The batch being carried; only under the delivery lock.
+    // The rows of the queued HideRows operations, one after the other (each operation holds
+    // where its rows start until the batch is carried: the buffer may move as it grows).
+    std::vector<Record*> m_queuedRows;
+    // The batch being carried and its rows; only under the delivery lock.
     std::vector<RowOp> m_delivering;
+    std::vector<Record*> m_deliveringRows;
     bool m_batching = false;
     bool m_closed = false;
 };

@@ -20,6 +20,7 @@ unsigned messageOf(gui::listbox2::RowOpKind kind)
     case K::Release:
         return kReleaseRow;
     case K::Hide:
+    case K::HideRows:
         return kHideRow;
     case K::Clear:
         return kClear;

@@ -85,10 +85,11 @@ void ScrollBar::applySize()
     }
 }
 
-void ScrollBar::showWhenNeeded(bool show)
+void ScrollBar::showWhenNeeded(bool show, bool changed)
 {
     if (show == m_shown) {
-        redraw();
+        if (changed)
+            redraw();
         return;
     }
     m_shown = show;

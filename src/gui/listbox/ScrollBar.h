@@ -52,8 +52,9 @@ public:
     void scrollBy(int pixels);
     // isShown() tells whether it is. Shown, the bar takes its thickness in its container; hidden, it takes nothing (so the
     // scrolled component gets the room) and leaves the screen. The container is laid out again
-    // when this changes.
-    void showWhenNeeded(bool show);
+    // when this changes. A bar that stays shown is painted again when changed says its model
+    // shows something else.
+    void showWhenNeeded(bool show, bool changed);
 
     Geometry geometry() const;
     MouseState zoneState(int zone) const { return m_clicks.stateOf(zone); }

@@ -30,8 +30,12 @@ void ScrollInfo::update(IScrollTarget& target)
         m_position = position;
         target.scrollPositionChanged(m_axis, m_position);
     }
-    if (m_bar != nullptr)
-        m_bar->showWhenNeeded(wantsBar());
+    if (m_bar != nullptr) {
+        const BarLook look = barLook();
+        m_bar->showWhenNeeded(wantsBar(), !m_barDrawn || look != m_barLook);
+        m_barLook = look;
+        m_barDrawn = true;
+    }
     --m_updating;
 }
 
@@ -68,6 +72,7 @@ void ScrollInfo::reset()
     m_needed = m_suppressed = false;
     m_enabled = true;
     m_bar = nullptr;
+    m_barDrawn = false;
     m_updating = 0;
 }
 

@@ -52,10 +52,15 @@ public:
     bool wantsBar() const { return m_needed && m_enabled && !m_suppressed; }
 
     ScrollBar* getBar() const { return m_bar; }
-    void setBar(ScrollBar* bar) { m_bar = bar; }
+    void setBar(ScrollBar* bar)
+    {
+        m_bar = bar;
+        m_barDrawn = false;
+    }
 
-    // Reads the extents again, keeps the position in range and shows or hides the bar.
-    // An update asked for during one (the bar's container laid out again) is ignored.
+    // Reads the extents again, keeps the position in range and shows or hides the bar, which is
+    // painted again when what it shows changed. An update asked for during one (the bar's
+    // container laid out again) is ignored.
     void update(IScrollTarget& target);
     // Moves the position by pixels (kept in range, then down to a whole line), then updates.
     void scrollBy(IScrollTarget& target, int pixels);
@@ -71,7 +76,20 @@ public:
     void reset();
 
 private:
+    // What the bar draws of the model.
+    struct BarLook {
+        int position = 0;
+        int content = 0;
+        int view = 0;
+        bool needed = false;
+        bool enabled = true;
+        bool suppressed = false;
+
+        bool operator==(const BarLook&) const = default;
+    };
+
     void read(const IScrollTarget& target);
+    BarLook barLook() const { return {m_position, m_content, m_view, m_needed, m_enabled, m_suppressed}; }
 
     Axis m_axis;
     int m_position = 0;
@@ -83,6 +101,10 @@ private:
     bool m_enabled = true;
     bool m_suppressed = false;
     ScrollBar* m_bar = nullptr;
+    // What the bar was last told to show: a row change that leaves it the same (the horizontal
+    // bar when rows are hidden) does not paint it, nor the window around both bars with it.
+    BarLook m_barLook;
+    bool m_barDrawn = false;
     int m_updating = 0;
 };
 

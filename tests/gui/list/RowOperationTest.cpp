@@ -446,6 +446,63 @@ TEST_F(QueueFixture, TheRowsOfOneCallTravelTogether)
     });
 }
 
+// Queued hidden rows travel as one operation per call over the queue's copy of them: several
+// calls in one batch, with rows added between them, keep their order, and the rows keep their
+// selection and focus while hidden.
+TEST_F(QueueFixture, HiddenRowsOfSeveralCallsKeepTheirOrderAndSelection)
+{
+    OwnedRows owned;
+    std::vector<lb::Record*> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(owned.add(rowOf({i})));
+        rows.back()->setQueue(queue);
+    }
+    const auto some = [&](std::initializer_list<int> indexes) {
+        std::vector<lb::Record*> picked;
+        for (int i : indexes)
+            picked.push_back(rows[static_cast<std::size_t>(i)]);
+        return picked;
+    };
+    onListThread([&] {
+        for (lb::Record* row : rows)
+            list.append(*row);
+        list.selection().select(*rows[3], nullptr);
+        list.selection().select(*rows[7], nullptr);
+        list.selection().setFocus(rows[7]);
+    });
+    std::thread worker([&] {
+        queue->suspendRedraw();
+        queue->submitRows(K::Hide, some({1, 3, 5}));
+        queue->submitRows(K::Append, some({3}));
+        queue->submitRows(K::Hide, some({7, 9}));
+        EXPECT_EQ(queue->queuedCount(), 9u);  // suspend, an append, two HideRows and their five rows
+        queue->resumeRedraw();
+    });
+    worker.join();
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_EQ(largestDelivery, 5u);
+    onListThread([&] {
+        EXPECT_EQ(columnValues(list, 0), (std::vector<std::int64_t>{0, 2, 4, 6, 8, 3}));
+        EXPECT_TRUE(positionsMatch(list));
+        EXPECT_EQ(list.selection().count(), 1u);
+        EXPECT_TRUE(rows[3]->isSelected());
+        EXPECT_EQ(list.selection().getFocus(), nullptr);
+    });
+
+    worker = std::thread([&] {
+        queue->suspendRedraw();
+        queue->submitRows(K::Append, some({7}));
+        queue->resumeRedraw();
+    });
+    worker.join();
+    onListThread([&] {
+        EXPECT_EQ(columnValues(list, 0), (std::vector<std::int64_t>{0, 2, 4, 6, 8, 3, 7}));
+        EXPECT_EQ(list.selection().count(), 2u);
+        EXPECT_EQ(list.selection().getFocus(), rows[7]);
+        list.reset();
+    });
+}
+
 TEST_F(QueueFixture, WithoutHoldEveryOperationGoesAtOnceAndTheListThreadNeverQueues)
 {
     CountingCleaner cleaner;

@@ -114,6 +114,41 @@ TEST_F(ScrollBarTest, ThumbGeometryAndItsLimits)
     EXPECT_EQ(bar->getHeight() + across->getHeight(), box->getHeight());
 }
 
+// Rows coming and going change the vertical bar, not the horizontal one: only the bar whose
+// model changed is painted again (a filter that hides most rows paints the list and one bar, not
+// the whole window around both).
+TEST_F(ScrollBarTest, ABarIsPaintedAgainOnlyWhenWhatItShowsChanged)
+{
+    openList();
+    list->headerResized(0, 1000);
+    addRows(50);
+    ScrollBar* down = box->getVerticalBar();
+    ScrollBar* across = box->getHorizontalBar();
+    ASSERT_TRUE(down->isShown());
+    ASSERT_TRUE(across->isShown());
+    const auto painted = [&](const ScrollBar& bar) {
+        const Rect area = bar.windowRect();
+        for (const Rect& r : hl::takePresentedRects(*window->getNativeWindow())) {
+            if (!r.intersect(area).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    painted(*down);
+
+    list->removeAndRelease(list->getRow(0), list->getRow(0)->getSerial());
+    pump();
+    EXPECT_FALSE(painted(*across));
+    list->removeAndRelease(list->getRow(0), list->getRow(0)->getSerial());
+    pump();
+    EXPECT_TRUE(painted(*down));
+
+    // A wider column changes what the horizontal bar shows.
+    list->headerResized(0, 1200);
+    pump();
+    EXPECT_TRUE(painted(*across));
+}
+
 TEST(ScrollBarGeometry, ShortBarsAndShortTracks)
 {
     Target target;
