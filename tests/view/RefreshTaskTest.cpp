@@ -167,6 +167,19 @@ protected:
     {
         pending.append(1, [&](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, path)); });
     }
+    // steps x perStep arrivals under folder ("folder" step "-" i), a pause after each step; the
+    // time they took.
+    std::chrono::steady_clock::duration appendInSteps(const std::string& folder, int steps, int perStep,
+                                                      std::chrono::milliseconds pause)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step < steps; ++step) {
+            for (int i = 0; i < perStep; ++i)
+                append(folder + std::to_string(step) + "-" + std::to_string(i));
+            std::this_thread::sleep_for(pause);
+        }
+        return std::chrono::steady_clock::now() - start;
+    }
 
     fa::PendingChanges pending;
     fa::ChangeFilters filters{{"/"}};
@@ -221,13 +234,7 @@ TEST_F(RealTimeRun, ABurstIsTakenAFrameAtATime)
     // 200 arrivals over at least 200 ms: a cycle per arrival would be 200 cycles.
     constexpr int kSteps = 200;
     constexpr int kPerStep = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int step = 0; step < kSteps; ++step) {
-        for (int i = 0; i < kPerStep; ++i)
-            append("/b/" + std::to_string(step) + "-" + std::to_string(i));
-        std::this_thread::sleep_for(1ms);
-    }
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took = appendInSteps("/b/", kSteps, kPerStep, 1ms);
     ASSERT_TRUE(eventually([&] { return task.getCounts().logged == kSteps * kPerStep; }));
     const std::uint64_t cycles = task.getCycleCount() - before;
     // Cycles start 16 ms apart at least, and one more takes what came after the last of them.
@@ -251,13 +258,7 @@ TEST_F(RealTimeRun, AFloodIsTakenInASecondApartAndMakesNoRowsTheLogCannotKeep)
     // 30,000 records over 300 ms at least: 100,000 a second, 1,600 a frame at most.
     constexpr int kSteps = 60;
     constexpr int kPerStep = 500;
-    const auto start = std::chrono::steady_clock::now();
-    for (int step = 0; step < kSteps; ++step) {
-        for (int i = 0; i < kPerStep; ++i)
-            append("/f/" + std::to_string(step) + "-" + std::to_string(i));
-        std::this_thread::sleep_for(5ms);
-    }
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took = appendInSteps("/f/", kSteps, kPerStep, 5ms);
     ASSERT_TRUE(eventually([&] { return task.getCounts().arrived() == kSteps * kPerStep; }));
     // No cycle runs now (every record was taken), so the list can be read.
     const std::vector<std::string> listed = list.listedPaths();
