@@ -260,19 +260,30 @@ bool ExclusionSet::excludesName(std::string_view name) const
 
 Exclusions::Exclusions() : m_set(std::make_shared<const ExclusionSet>()) {}
 
+std::shared_ptr<const ExclusionSet> Exclusions::current() const
+{
+    std::lock_guard hold(m_lock);
+    return m_set;
+}
+
 void Exclusions::set(std::vector<Exclusion> rules)
 {
-    m_set.store(std::make_shared<const ExclusionSet>(std::move(rules)));
+    // Built outside the lock; the old set is let go outside it too.
+    std::shared_ptr<const ExclusionSet> next = std::make_shared<const ExclusionSet>(std::move(rules));
+    {
+        std::lock_guard hold(m_lock);
+        m_set.swap(next);
+    }
 }
 
 std::vector<Exclusion> Exclusions::rules() const
 {
-    return m_set.load()->rules();
+    return current()->rules();
 }
 
 bool Exclusions::excludes(std::string_view path, std::string_view program) const
 {
-    const std::shared_ptr<const ExclusionSet> set = m_set.load();
+    const std::shared_ptr<const ExclusionSet> set = current();
     return !set->empty() && set->excludes(path, program);
 }
 

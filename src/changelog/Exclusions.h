@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -93,8 +94,8 @@ private:
 };
 
 // The rules in force, shared by the watches (which ask as each change arrives) and the window
-// (which changes them): a change of rules swaps in a whole new set, so a check never waits for
-// an edit. Counts what it left out.
+// (which changes them): a change of rules swaps in a whole new set, so a check waits at most for
+// the swap of a pointer, never for an edit. Counts what it left out.
 class Exclusions {
 public:
     Exclusions();
@@ -108,7 +109,13 @@ public:
     std::uint64_t excludedCount() const { return m_excluded.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<std::shared_ptr<const ExclusionSet>> m_set;
+    // The set in force, shared with the caller.
+    std::shared_ptr<const ExclusionSet> current() const;
+
+    // Held only to copy or swap the pointer. Not std::atomic<std::shared_ptr>: the standard
+    // library's one lets go of its lock without ordering the pointer's read before a later swap.
+    mutable std::mutex m_lock;
+    std::shared_ptr<const ExclusionSet> m_set;
     std::atomic<std::uint64_t> m_excluded{0};
 };
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -312,6 +314,37 @@ TEST(Exclusions, RulesSwapWhileCountingStaysWithTheCaller)
     exclusions.set({});
     EXPECT_FALSE(exclusions.excludes("/tmp/x.tmp", ""));
     EXPECT_EQ(exclusions.excludedCount(), 3u);
+}
+
+// The watches check every change while the window swaps the rules: each check sees one whole set,
+// the old or the new, never a mixture or a set already let go (the sanitizer builds catch what
+// the plain one cannot see).
+TEST(Exclusions, ChecksWhileTheRulesAreSwappedSeeOneWholeSet)
+{
+    fa::Exclusions exclusions;
+    const std::vector<fa::Exclusion> both = {{Kind::Folder, "/a"}, {Kind::Name, "*.tmp"}};
+    std::atomic<bool> stop{false};
+    std::atomic<int> mixed{0};
+    std::atomic<int> checks{0};
+    std::thread checker([&] {
+        while (!stop) {
+            exclusions.excludes("/a/x", "");
+            exclusions.excludes("/b/y.tmp", "");
+            // Both rules come and go together: a set holds both or neither.
+            const std::vector<fa::Exclusion> rules = exclusions.rules();
+            if (!rules.empty() && rules != both)
+                ++mixed;
+            ++checks;
+        }
+    });
+    // Swaps while the checks run, a few hundred of them at least.
+    for (int i = 0; i < 2000 || checks < 300; ++i)
+        exclusions.set(i % 2 == 0 ? both : std::vector<fa::Exclusion>{});
+    exclusions.set({});
+    stop = true;
+    checker.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(exclusions.rules().empty());
 }
 
 TEST(LineText, EscapedTextsReadBack)
