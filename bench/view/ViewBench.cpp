@@ -653,9 +653,11 @@ BurstFigures measureBurst(const Options& options, const std::string& executable,
 }
 
 // A click on "View" in the menu bar opens the View menu: the time from the click to the menu's
-// first frame. A click that opens nothing within 500 ms (the toolkit sometimes takes the first
-// click after a menu closed for the window's activation alone) is followed by another, and counted
-// in unanswered; 3000 ms when no menu came after three clicks.
+// first frame. A click that opens nothing within 500 ms is followed by another, and counted in
+// unanswered; 3000 ms when no menu came after three clicks. The menu bar ignores a press within
+// 500 ms of its popup closing (the click that closed a popup must not open it again), and the
+// next menu's click comes about 250 ms after the closing click: so every menu but a sequence's
+// first has one unanswered click, by the bar's design.
 double openMenu(XScreen& screen, pid_t pid, int x, int y, int& unanswered)
 {
     // The pointer rests on the caption before the click, as a hand's does.
