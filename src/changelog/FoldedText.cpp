@@ -1,9 +1,11 @@
 #include "changelog/FoldedText.h"
 
+#include "foundation/AsciiCase.h"
 #include "foundation/Utf8.h"
 #include "gui/list/TextCompare.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -15,11 +17,6 @@ namespace {
 bool isAscii(char c)
 {
     return static_cast<unsigned char>(c) < 0x80;
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
@@ -57,7 +54,7 @@ void lowerAsciiRun(std::string_view run, char* to)
         std::memcpy(to + at, &word, sizeof word);
     }
     for (; at < run.size(); ++at)
-        to[at] = lowerAscii(run[at]);
+        to[at] = base::lowerAscii(run[at]);
 }
 
 // Sixteen bytes as a vector: a comparison of two gives 0xFF in each byte where they are equal.
@@ -68,6 +65,17 @@ Bytes16 sixteenAt(const char* bytes)
     Bytes16 v;
     std::memcpy(&v, bytes, sizeof v);
     return v;
+}
+
+// The high bit of each of sixteen bytes (the bytes themselves, or a comparison's 0 and 0xFF), as
+// two words of eight bytes in memory order.
+template <class Vector>
+std::array<std::uint64_t, 2> highBitsOf(Vector bytes)
+{
+    std::array<std::uint64_t, 2> halves;
+    static_assert(sizeof halves == sizeof bytes);
+    std::memcpy(halves.data(), &bytes, sizeof halves);
+    return {halves[0] & kHighBits, halves[1] & kHighBits};
 }
 
 Bytes16 everyByte(unsigned char byte)
@@ -82,10 +90,12 @@ unsigned char caseBitOf(char c)
     return c >= 'a' && c <= 'z' ? 0x20 : 0;
 }
 
+// Whether text starts with word, text's 'A' to 'Z' lowered and word's bytes as they are (a word
+// with a capital matches nothing, as in the folded text).
 bool sameLowered(std::string_view text, std::string_view word)
 {
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (lowerAscii(text[i]) != word[i])
+        if (base::lowerAscii(text[i]) != word[i])
             return false;
     }
     return true;
@@ -109,12 +119,9 @@ bool foundInSixteen(std::string_view text, std::size_t at, std::string_view word
 {
     const auto firsts = (sixteenAt(text.data() + at) | ends.firstCase) == ends.first;
     const auto lasts = (sixteenAt(text.data() + at + word.size() - 1) | ends.lastCase) == ends.last;
-    const auto both = firsts & lasts;
-    std::uint64_t halves[2];
-    static_assert(sizeof halves == sizeof both);
-    std::memcpy(halves, &both, sizeof halves);
+    const std::array<std::uint64_t, 2> halves = highBitsOf(firsts & lasts);
     for (std::size_t half = 0; half < 2; ++half) {
-        std::uint64_t places = halves[half] & kHighBits;
+        std::uint64_t places = halves[half];
         if constexpr (std::endian::native == std::endian::big)
             places = __builtin_bswap64(places);
         for (; places != 0; places &= places - 1) {
@@ -171,10 +178,8 @@ bool isAscii(std::string_view text)
     for (std::size_t at = 0; at + 16 <= text.size(); at += 16)
         seen |= sixteenAt(text.data() + at);
     seen |= sixteenAt(text.data() + text.size() - 16);
-    std::uint64_t halves[2];
-    static_assert(sizeof halves == sizeof seen);
-    std::memcpy(halves, &seen, sizeof halves);
-    return ((halves[0] | halves[1]) & kHighBits) == 0;
+    const std::array<std::uint64_t, 2> halves = highBitsOf(seen);
+    return (halves[0] | halves[1]) == 0;
 }
 
 bool containsLowered(std::string_view text, std::string_view word)
