@@ -32,9 +32,8 @@ void ScrollInfo::update(IScrollTarget& target)
     }
     if (m_bar != nullptr) {
         const BarLook look = barLook();
-        m_bar->showWhenNeeded(wantsBar(), !m_barDrawn || look != m_barLook);
+        m_bar->showWhenNeeded(wantsBar(), m_barLook != look);
         m_barLook = look;
-        m_barDrawn = true;
     }
     --m_updating;
 }
@@ -72,7 +71,7 @@ void ScrollInfo::reset()
     m_needed = m_suppressed = false;
     m_enabled = true;
     m_bar = nullptr;
-    m_barDrawn = false;
+    m_barLook.reset();
     m_updating = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace s::gui::win {
 
 class ScrollBar;
@@ -55,7 +57,7 @@ public:
     void setBar(ScrollBar* bar)
     {
         m_bar = bar;
-        m_barDrawn = false;
+        m_barLook.reset();
     }
 
     // Reads the extents again, keeps the position in range and shows or hides the bar, which is
@@ -103,8 +105,8 @@ private:
     ScrollBar* m_bar = nullptr;
     // What the bar was last told to show: a row change that leaves it the same (the horizontal
     // bar when rows are hidden) does not paint it, nor the window around both bars with it.
-    BarLook m_barLook;
-    bool m_barDrawn = false;
+    // What the bar was last told to show; none before the bar's first update.
+    std::optional<BarLook> m_barLook;
     int m_updating = 0;
 };
 
