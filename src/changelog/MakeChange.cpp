@@ -2,49 +2,51 @@
 
 #include "changelog/Change.h"
 #include "changelog/PathParts.h"
-#include "changelog/TimeStamp.h"
 #include "platform/FileStatus.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 
-Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind,
+Change* makeChange(ChangeKind kind, const platform::ChangeValue& change, std::string_view path,
                    const platform::LinkStatus* known)
 {
-    thread::PooledPtr<Change> change(thread::take<Change>());
-    const TimeStamp stamp = takeTimeStamp();
-    change->setTime(stamp.milliseconds);
-    change->setTie(stamp.tie);
-    change->setKind(kind);
+    thread::PooledPtr<Change> record(thread::take<Change>());
+    platform::ChangeFacts facts = change.facts;
+    const platform::EntryKind entryKind = facts.entryKind;
+    facts.entryKind = platform::EntryKind::Unknown;
+    facts.size = -1;
+    record->setFacts(facts);
+    record->setKind(kind);
+    record->setProcess(platform::ProcessRef::share(change.process));
 
     PathParts parts;
     if (!splitPath(path, parts)) {
-        change->setPath(path, PathParts{}, {});
-        return change.release();
+        record->setPath(path, PathParts{}, {});
+        return record.release();
     }
-    const std::string_view name = std::string_view(path).substr(parts.nameOffset, parts.nameLength);
-    change->setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
+    const std::string_view name = path.substr(parts.nameOffset, parts.nameLength);
+    record->setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
 
     if (kind == ChangeKind::Created && entryKind != platform::EntryKind::Unknown) {
-        change->setDirectory(entryKind == platform::EntryKind::Directory);
-        return change.release();
+        record->setDirectory(entryKind == platform::EntryKind::Directory);
+        return record.release();
     }
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
         const platform::LinkStatus status = known != nullptr ? *known : platform::linkStatus(path);
-        change->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
-        if (kind != ChangeKind::Created && !change->isDirectory()) {
+        record->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
+        if (kind != ChangeKind::Created && !record->isDirectory()) {
             switch (status.result) {
             case platform::LinkStatus::Result::Found:
-                change->setSize(status.size);
+                record->setSize(status.size);
                 break;
             case platform::LinkStatus::Result::Missing:
-                change->setSize(0);
+                record->setSize(0);
                 break;
             case platform::LinkStatus::Result::Failed:
                 break;
             }
         }
     }
-    return change.release();
+    return record.release();
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess
