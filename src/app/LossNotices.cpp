@@ -55,10 +55,11 @@ std::string LossNotices::unreadableLine(const std::string& root, std::uint64_t c
     return line;
 }
 
-void LossNotices::report(const CDirectoryChangeWatcher& watcher)
+void LossNotices::report(const std::vector<file::session::DriveLosses>& drives)
 {
-    for (std::size_t i = 0; i < m_roots.size(); ++i) {
-        const CDirectoryChangeWatcher::LossCounts now = watcher.getLossCounts(m_roots[i]);
+    for (std::size_t i = 0; i < m_roots.size() && i < drives.size(); ++i) {
+        const file::session::DriveLosses& drive = drives[i];
+        const WatchLossCounts& now = drive.counts;
         Told& told = m_told[i];
         const std::string root = escaped(m_roots[i]);
         if (now.overflows > told.counts.overflows) {
@@ -91,7 +92,7 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
         if (now.unreadableDirectories > told.counts.unreadableDirectories)
             std::fprintf(m_out, "%s\n",
                          unreadableLine(m_roots[i], now.unreadableDirectories, told.counts.unreadableDirectories,
-                                        watcher.getUnreadableDirectories(m_roots[i]))
+                                        drive.firstUnreadable)
                              .c_str());
         if (now.namesTooLong > told.counts.namesTooLong)
             std::fprintf(m_out, "ostrel: %s: %llu changes of names too long to be reported were left out\n",
@@ -102,7 +103,7 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
                          "far)\n",
                          root.c_str(), number(dropped), number(now.droppedByHelper));
         if (now.backendChanges > told.counts.backendChanges)
-            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(watcher.getWatchBackendNote(m_roots[i])).c_str());
+            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(drive.backendNote).c_str());
         told.counts = now;
     }
 }

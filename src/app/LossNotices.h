@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/CDirectoryChangeWatcher.h"
+#include "session/DriveLosses.h"
 
 #include <cstdio>
 #include <string>
@@ -18,8 +18,9 @@ class LossNotices {
 public:
     LossNotices(std::vector<std::string> roots, std::FILE* out);
 
-    // Tells what changed since the last call.
-    void report(const CDirectoryChangeWatcher& watcher);
+    // Tells what changed since the last call, from what each root's watch lost (in the roots'
+    // order).
+    void report(const std::vector<file::session::DriveLosses>& drives);
 
     // The line for n directories of root left unwatched by the limit.
     static std::string blindLine(const std::string& root, std::uint64_t count, std::uint64_t limit);
@@ -30,7 +31,7 @@ public:
 
 private:
     struct Told {
-        CDirectoryChangeWatcher::LossCounts counts;
+        WatchLossCounts counts;
         bool blind = false;
     };
 

@@ -1,8 +1,8 @@
 #include "view/FileAccess.h"
 
-#include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/KindTable.h"
+#include "counters/DiskFigures.h"
 #include "foundation/HiddenCharacters.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
@@ -27,16 +27,13 @@
 #include "lang/LangPack.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
-#include "counters/DiskFigures.h"
-#include "monitor/CDirectoryChangeWatcher.h"
+#include "session/ChangeSession.h"
 #include "settings/IMappedData.h"
 #include "view/ChangeColumns.h"
-#include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccessMenus.h"
 #include "view/ListChangeView.h"
 #include "view/LossReport.h"
-#include "view/RefreshTask.h"
 #include "view/Shortcuts.h"
 #include "view/StatusLine.h"
 #include "view/ViewSettings.h"
@@ -107,11 +104,10 @@ win::CheckBox* FileAccess::kindCheckBox(std::size_t index) const
 void FileAccess::build(const Setup& setup)
 {
     m_setup = setup;
+    m_session = setup.session;
     m_window = setup.window;
     m_viewPath = setup.windowPath + "\\" + std::string(kViewGroup);
-    for (const std::string& file : setup.ownFiles)
-        m_ownFiles.add(file);
-    m_filters = std::make_unique<ChangeFilters>(setup.roots);
+    m_filters = std::make_unique<ChangeFilters>(m_session->roots());
     m_filters->setSettingsPath(m_viewPath);
 
     m_window->setResizable(true);
@@ -121,7 +117,6 @@ void FileAccess::build(const Setup& setup)
     makeMenus();
     makeContent();
     readFilters();
-    readExclusions();
     defineList();
     listenToWindow();
 
@@ -136,15 +131,16 @@ void FileAccess::build(const Setup& setup)
         ::s::system::counter::getDiskReadBytesPerSec(read);
         ::s::system::counter::getDiskWriteBytesPerSec(write);
     };
-    sources.losses = [this] { return losses(); };
+    sources.losses = [session = m_session] { return session->losses(); };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
     m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
-    m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     const int period = readRefreshPeriod(*setup.settings, m_viewPath);
-    m_task->setPeriod(period);
+    m_session->setPeriod(period);
     m_status->setPeriod(period);
-    m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
-    m_task->setCycleListener([this](const ChangeLog::Counts& counts) { countsCycled(counts); });
+    m_log = std::make_unique<ChangeLog>(*m_filters, *m_listView);
+    m_log->setLimit(readLogLimit(*setup.settings, m_viewPath));
+    m_log->setCycleListener([this](const ChangeLog::Counts& counts) { cycled(counts); });
+    m_session->subscribe(*m_log);
 }
 
 void FileAccess::makeMenus()
@@ -251,7 +247,7 @@ void FileAccess::makeContent()
     for (win::CheckBox* box : m_kindBoxes)
         kindBar->add(box);
     win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
-    for (const std::string& root : m_setup.roots) {
+    for (const std::string& root : m_session->roots()) {
         // A mount point is a name: its hidden characters show.
         win::CheckBox* box = win::makeCheckBox(base::visibly(root), false);
         m_driveBoxes.push_back(box);
@@ -425,46 +421,27 @@ void FileAccess::listenToWindow()
     m_window->addTimerListener(this);
 }
 
-void FileAccess::start(bool watch)
+void FileAccess::start()
 {
-    if (m_taskThread.joinable())
-        return;
-    // The task reads the watcher and its errors every cycle (the lost-changes label): both are
-    // complete before it starts, and stay until it has ended.
-    if (watch && !m_watcher) {
-        m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
-        const std::vector<WatchOutcome> outcomes =
-            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles,
-                       &m_exclusions);
-        m_watchErrors.clear();
-        for (const WatchOutcome& outcome : outcomes)
-            m_watchErrors.push_back(outcome.error);
-        // As the console does: which folder is watched how, and why not better.
-        reportWatches(outcomes, stderr);
-    }
-    // The status line's timed refreshes read the watcher too.
     m_status->startRefreshing();
-    m_task->clearStop();
-    m_taskThread = std::thread([this] { m_task->run(); });
+    // The first figures; from then on the status line refreshes itself between cycles.
+    m_status->refreshStatus();
 }
 
 void FileAccess::stop()
 {
-    // Before the watcher goes, which the timed refreshes read.
+    // Before anything the status line reads goes.
     if (m_status)
         m_status->stopRefreshing();
-    // No change comes in after this; the task's last cycle takes what came before.
-    if (m_watcher) {
-        m_watcher->removeAllWatches();
-        m_lostTimes = m_watcher->getLostCount();
-        m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
-        m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
-    }
-    if (m_taskThread.joinable()) {
-        m_task->requestStop();
-        m_taskThread.join();
-    }
-    m_watcher.reset();
+    // The log is one of the session's subscribers: the session's last cycle comes before the log
+    // and its list go.
+    if (m_session != nullptr)
+        m_session->stop();
+}
+
+bool FileAccess::isPaused() const
+{
+    return m_session != nullptr && m_session->isPaused();
 }
 
 std::int64_t FileAccess::longestSendMicroseconds() const
@@ -475,37 +452,19 @@ std::int64_t FileAccess::longestSendMicroseconds() const
 
 std::string FileAccess::summary() const
 {
-    const ChangeLog::Counts counts = m_task ? m_task->getCounts() : ChangeLog::Counts{};
+    const ChangeLog::Counts counts = m_log ? m_log->getCounts() : ChangeLog::Counts{};
+    const BatchCounts batches = m_session != nullptr ? m_session->getBatchCounts() : BatchCounts{};
+    const WatchLossCounts losses = m_session != nullptr ? m_session->getLossCounts() : WatchLossCounts{};
     const auto n = [](std::uint64_t value) { return std::to_string(value); };
-    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " +
-           n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
-           "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
-           n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + ", unreadable directories " + n(m_unreadable) + "; excluded " +
-           n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
-           " us; cycles " + n(m_task ? m_task->getCycleCount() : 0) + ", wake-ups " +
-           n(m_task ? m_task->getWakeCount() : 0);
-}
-
-std::vector<DriveLosses> FileAccess::losses() const
-{
-    std::vector<DriveLosses> drives;
-    if (!m_watcher)
-        return drives;
-    for (std::size_t i = 0; i < m_setup.roots.size() && i < m_watchErrors.size(); ++i) {
-        DriveLosses drive;
-        drive.root = m_setup.roots[i];
-        drive.watchError = m_watchErrors[i];
-        if (drive.watchError == 0) {
-            drive.counts = m_watcher->getLossCounts(drive.root);
-            drive.firstUnreadable = m_watcher->getUnreadableDirectories(drive.root);
-            // Asked each time: a watch served by the helper goes on with inotify when the helper ends.
-            drive.backend = m_watcher->getWatchBackend(drive.root);
-            drive.backendNote = m_watcher->getWatchBackendNote(drive.root);
-        }
-        drives.push_back(std::move(drive));
-    }
-    return drives;
+    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " + n(batches.merged) +
+           ", dropped " + n(batches.dropped + counts.dropped) + " (beyond the log's limit), " + "discarded " +
+           n(batches.discarded) + " while stopped, directory writes " + n(batches.directoryWrites) + "; lost " +
+           n(m_session != nullptr ? m_session->getLostCount() : 0) + " times, blind directories " + n(losses.mostBlindDirectories) +
+           ", unreadable directories " + n(losses.unreadableDirectories) + "; excluded " +
+           n(m_session != nullptr ? m_session->exclusions().excludedCount() : 0) + "; longest send " +
+           std::to_string(longestSendMicroseconds()) + " us; cycles " +
+           n(m_session != nullptr ? m_session->getCycleCount() : 0) + ", wake-ups " +
+           n(m_session != nullptr ? m_session->getWakeCount() : 0);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -3,17 +3,12 @@
 #include "changelog/ChangeFilters.h"
 #include "changelog/ChangeLog.h"
 #include "changelog/Exclusions.h"
-#include "changelog/OwnFiles.h"
-#include "changelog/PendingChanges.h"
 #include "foundation/IEventListener.h"
 #include "view/ViewServices.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-class CDirectoryChangeWatcher;
 
 namespace s::image {
 class Image;
@@ -26,6 +21,9 @@ class IMappedData;
 }
 namespace s::gui::drawer {
 class Skinner;
+}
+namespace s::file::session {
+class ChangeSession;
 }
 namespace s::gui::win {
 class Box;
@@ -45,15 +43,14 @@ namespace s::file::gui::dialogs::fileaccess {
 
 class ExclusionsWindow;
 class ListChangeView;
-class RefreshTask;
 class StatusLine;
-struct DriveLosses;
 
 // The main view: the menus, the filter bar with a check box per drive and per kind and the filter
-// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
-// refresh task that fills the list, and the watches that feed it. It listens to every widget and
-// menu it makes and carries out their commands on the window's thread (the shell's own commands
-// go to the shell through ViewServices).
+// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main
+// window, and the log the list shows: one subscriber of the change session, which its commands
+// drive (stop, clear, the refresh period, the exclusions). It listens to every widget and menu it
+// makes and carries out their commands on the window's thread (the shell's own commands go to the
+// shell through ViewServices).
 class FileAccess final : public ::s::gui::events::IEventListener {
 public:
     struct Setup {
@@ -68,13 +65,9 @@ public:
         // The product name's text id (the title beside the icon) and the 16-pixel icon.
         int titleTextId = 0;
         image::Image* icon16 = nullptr;
-        // The fixed drives' mount points, or the folders of --watch.
-        std::vector<std::string> roots;
-        // Files the program writes itself (its settings), not listed.
-        std::vector<std::string> ownFiles;
-        // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
-        // stored, not in the exclusions' window.
-        std::vector<Exclusion> exclusions;
+        // The changes of the fixed drives (or the folders of --watch): the view subscribes its
+        // log when it is built, before the session starts; the session outlives the view.
+        session::ChangeSession* session = nullptr;
     };
 
     explicit FileAccess(ViewServices services);
@@ -84,12 +77,13 @@ public:
     FileAccess(const FileAccess&) = delete;
     FileAccess& operator=(const FileAccess&) = delete;
 
-    // Makes the menus and the content in the window and reads the view's settings.
+    // Makes the menus and the content in the window, reads the view's settings and subscribes the
+    // view's log to the session.
     void build(const Setup& setup);
-    // Starts the refresh task, then the watches (so no change comes before the task is ready).
-    // Without watching, only the task starts (the tests feed the pending queue themselves).
-    void start(bool watch = true);
-    // The watches end, then the task; every row goes back. Called before the window goes.
+    // The status line starts refreshing; once the session has started.
+    void start();
+    // The session ends (its last cycle, then every row goes back), then the status line. Called
+    // before the window goes.
     void stop();
 
     int onEvent(base::IObject* source, int code) override;
@@ -113,8 +107,7 @@ public:
     void showExclusions();
 
     // What the tests and the shell look at.
-    PendingChanges& pending() { return m_pending; }
-    RefreshTask& task() { return *m_task; }
+    ChangeLog& log() { return *m_log; }
     ChangeFilters& filters() { return *m_filters; }
     ::s::gui::win::ListBox2* list() const { return m_list; }
     ::s::gui::win::PopupMenu* viewMenu() const { return m_viewMenu; }
@@ -136,17 +129,12 @@ public:
     ::s::gui::win::Label* shownLabel() const { return m_shownLabel; }
     ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
     ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
-    // The rules stored in the settings (the window's list), and every rule in force.
-    const std::vector<Exclusion>& storedExclusions() const { return m_storedExclusions; }
-    Exclusions& exclusions() { return m_exclusions; }
     const std::string& viewPath() const { return m_viewPath; }
-    bool isPaused() const { return m_pending.isPaused(); }
-    // The longest the refresh task waited for the window (the list's batches), in microseconds.
+    bool isPaused() const;
+    // The longest the cycle thread waited for the window (the list's batches), in microseconds.
     std::int64_t longestSendMicroseconds() const;
-    // What the watches lost, per root.
-    std::vector<DriveLosses> losses() const;
     // After stop: one line of what the view logged, merged, dropped and lost, the longest wait
-    // for the window, the refresh cycles run and the times the refresh task woke ("ostrel: logged
+    // for the window, the refresh cycles run and the times the cycle thread woke ("ostrel: logged
     // 12, merged 3, ...").
     std::string summary() const;
 
@@ -163,14 +151,14 @@ private:
 
     bool onFilterChange(base::IObject* source);
     void filterTextChanged();
-    // From the refresh task after each cycle: the counts go to the window when they changed.
-    void countsCycled(const ChangeLog::Counts& counts);
+    // From the session's cycle thread after each cycle: the counts go to the window when they
+    // changed, and the status line refreshes at periods other than real time.
+    void cycled(const ChangeLog::Counts& counts);
     void showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded);
     // The window's event countsCycled sent; false for any other.
     bool takeCountsEvent();
     bool isFilterOn() const;
     void prepareListMenu();
-    void readExclusions();
     void setStoredExclusions(std::vector<Exclusion> rules);
     bool onWindowEvent(int code);
     bool runOwnCommand(int command);
@@ -193,27 +181,18 @@ private:
 
     ViewServices m_services;
     Setup m_setup;
+    session::ChangeSession* m_session = nullptr;
     std::string m_viewPath;
 
-    PendingChanges m_pending;
     std::unique_ptr<ChangeFilters> m_filters;
-    OwnFiles m_ownFiles;
-    Exclusions m_exclusions;
-    std::vector<Exclusion> m_storedExclusions;
     std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
-    // The counts last sent by the refresh task (its thread only), and last shown.
+    // The counts last sent from the cycle thread (its own), and last shown.
     std::int64_t m_sentCounts[3] = {-1, -1, -1};
     std::int64_t m_shownCounts[3] = {0, 0, 0};
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
-    std::unique_ptr<RefreshTask> m_task;
-    std::thread m_taskThread;
-    std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
-    std::vector<int> m_watchErrors;
-    // The watcher's losses when it ended.
-    std::uint64_t m_lostTimes = 0;
-    std::uint64_t m_mostBlind = 0;
-    std::uint64_t m_unreadable = 0;
+    // After the list and the status line, which it reaches while the session runs.
+    std::unique_ptr<ChangeLog> m_log;
 
     ::s::gui::win::Window* m_window = nullptr;
     ::s::gui::win::MenuEx* m_menuBar = nullptr;

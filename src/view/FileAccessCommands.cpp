@@ -21,13 +21,13 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "session/ChangeSession.h"
 #include "settings/IMappedData.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
 #include "view/Locating.h"
 #include "view/LogRows.h"
 #include "view/LossReport.h"
-#include "view/RefreshTask.h"
 #include "view/Shortcuts.h"
 #include "view/StatusLine.h"
 #include "view/ViewSettings.h"
@@ -117,7 +117,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
     for (std::size_t i = 0; i < m_driveBoxes.size(); ++i) {
         if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
             m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
-            m_task->wake();
+            m_session->requestCycle();
             showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
@@ -128,7 +128,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
             for (std::size_t i = 0; i < m_kindBoxes.size(); ++i)
                 kinds.*kKindTable[i].flag = m_kindBoxes[i]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
-            m_task->wake();
+            m_session->requestCycle();
             showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
             return true;
         }
@@ -140,8 +140,9 @@ bool FileAccess::onWindowEvent(int code)
 {
     switch (static_cast<win::WindowEvent>(code)) {
     case win::WindowEvent::Close:
+        // The session ends when the shell lets go of the window; what comes until then is still
+        // taken (a recording misses nothing).
         m_status->stopRefreshing();
-        m_task->requestStop();
         storeColumnOrder();
         return true;
     case win::WindowEvent::Event:
@@ -150,8 +151,10 @@ bool FileAccess::onWindowEvent(int code)
         return m_status->takeTimer();
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
-        if (m_status)
+        if (m_status) {
             m_status->followWindowState();
+            m_session->setIconizedToTray(m_status->isIconizedToTray());
+        }
         return true;
     case win::WindowEvent::Key:
         onKey(m_window->getLastKey());
@@ -235,7 +238,7 @@ void FileAccess::chooseRefresh(int command)
 {
     const int choice = choiceWithCommand(kRefreshChoices, command);
     const int period = kRefreshChoices[static_cast<std::size_t>(choice)].value;
-    m_task->setPeriod(period);
+    m_session->setPeriod(period);
     m_status->setPeriod(period);
     m_refreshMenu->checkRadioRange(choice, 0, static_cast<int>(kRefreshChoices.size()) - 1);
     m_setup.settings->setS32(m_viewPath, kRefreshFrequencyKey, period);
@@ -245,7 +248,8 @@ void FileAccess::chooseLimit(int command)
 {
     const int choice = choiceWithCommand(kLogLimitChoices, command);
     const int limit = kLogLimitChoices[static_cast<std::size_t>(choice)].value;
-    m_task->setLimit(limit);
+    m_log->setLimit(limit);
+    m_session->requestCycle();
     m_limitMenu->checkRadioRange(kLogLimitFirstItem + choice, kLogLimitFirstItem,
                                  kLogLimitFirstItem + static_cast<int>(kLogLimitChoices.size()) - 1);
     m_setup.settings->setS32(m_viewPath, kLogUpToKey, limit);
@@ -284,13 +288,13 @@ void FileAccess::colourLossLabel(const std::string& skinName)
 
 void FileAccess::requestClear()
 {
-    m_task->requestClear();
+    m_session->clear();
 }
 
 void FileAccess::toggleStop()
 {
-    const bool paused = !m_pending.isPaused();
-    m_pending.setPaused(paused);
+    const bool paused = !m_session->isPaused();
+    m_session->setPaused(paused);
     m_stop->setText(m_setup.localizer->getText(paused ? text::kButtonResume : text::kButtonStop));
 }
 
@@ -359,7 +363,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
+    const std::string explanation = lossExplanation(m_session->losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }

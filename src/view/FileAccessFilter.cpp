@@ -1,7 +1,8 @@
 // The main view's filter box, its shown/logged count and the exclusions, on the window's thread
-// (but countsCycled, on the refresh task's).
+// (but cycled, on the session's cycle thread).
 #include "changelog/ChangeRow.h"
 #include "changelog/LineText.h"
+#include "changelog/RefreshSchedule.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
 #include "gui/list/Record.h"
@@ -14,12 +15,13 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "session/ChangeSession.h"
+#include "session/ExclusionSettings.h"
 #include "settings/IMappedData.h"
-#include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
-#include "view/RefreshTask.h"
+#include "view/StatusLine.h"
 
 #include <algorithm>
 
@@ -27,6 +29,9 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace win = ::s::gui::win;
 namespace text = lang::text;
+using session::addExclusion;
+using session::extensionExclusionOf;
+using session::folderExclusionOf;
 
 namespace {
 
@@ -37,7 +42,7 @@ constexpr std::string_view kCountsEvent = "UpdateShownCount";
 void FileAccess::filterTextChanged()
 {
     m_filters->setText(m_filterField->getText());
-    m_task->wake();
+    m_session->requestCycle();
     showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
 }
 
@@ -62,10 +67,12 @@ bool FileAccess::isFilterOn() const
            std::any_of(m_driveBoxes.begin(), m_driveBoxes.end(), off);
 }
 
-void FileAccess::countsCycled(const ChangeLog::Counts& counts)
+void FileAccess::cycled(const ChangeLog::Counts& counts)
 {
+    if (RefreshSchedule::cycleRefreshesStatus(m_session->getPeriod()))
+        m_status->refreshStatus();
     const std::int64_t now[3] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog),
-                                 static_cast<std::int64_t>(m_exclusions.excludedCount())};
+                                 static_cast<std::int64_t>(m_session->exclusions().excludedCount())};
     if (std::equal(now, now + 3, m_sentCounts))
         return;
     std::copy(now, now + 3, m_sentCounts);
@@ -99,26 +106,11 @@ bool FileAccess::takeCountsEvent()
     return true;
 }
 
-void FileAccess::readExclusions()
-{
-    m_storedExclusions =
-        fileaccess::readExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup));
-    std::vector<Exclusion> rules = m_storedExclusions;
-    for (const Exclusion& rule : m_setup.exclusions)
-        addExclusion(rules, rule);
-    m_exclusions.set(std::move(rules));
-}
-
 void FileAccess::setStoredExclusions(std::vector<Exclusion> rules)
 {
-    m_storedExclusions = std::move(rules);
-    storeExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup), m_storedExclusions);
-    std::vector<Exclusion> inForce = m_storedExclusions;
-    for (const Exclusion& rule : m_setup.exclusions)
-        addExclusion(inForce, rule);
-    m_exclusions.set(std::move(inForce));
+    m_session->setStoredExclusions(rules);
     if (m_exclusionsWindow)
-        m_exclusionsWindow->setRules(m_storedExclusions);
+        m_exclusionsWindow->setRules(rules);
 }
 
 void FileAccess::prepareListMenu()
@@ -175,7 +167,7 @@ void FileAccess::excludeSelected(int command)
 {
     const bool programs = command == kExcludeProgramCommand;
     const std::vector<std::string> texts = programs ? selectedPrograms() : selectedPaths();
-    std::vector<Exclusion> rules = m_storedExclusions;
+    std::vector<Exclusion> rules = m_session->storedExclusions();
     bool added = false;
     for (const std::string& text : texts) {
         Exclusion rule;
@@ -196,7 +188,7 @@ void FileAccess::showExclusions()
             *m_setup.localizer, m_setup.skinner,
             [this](std::vector<Exclusion> rules) { setStoredExclusions(std::move(rules)); });
     }
-    m_exclusionsWindow->show(*m_window, m_storedExclusions);
+    m_exclusionsWindow->show(*m_window, m_session->storedExclusions());
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -111,4 +111,9 @@ void storeColumnOrder(map::IMappedData& settings, std::string_view path, std::sp
         settings.save();
 }
 
+std::string exclusionsPath(std::string_view windowPath)
+{
+    return std::string(windowPath) + "\\" + std::string(kViewGroup) + "\\" + std::string(kExclusionsGroup);
+}
+
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,16 @@ namespace s::file::gui::dialogs::fileaccess {
 
 inline constexpr std::string_view kViewGroup = "View";
 inline constexpr std::string_view kColumnOrderGroup = "ChangesColumnOrder";
+// Below the view's group: the stored exclusions (see session/ExclusionSettings.h).
+inline constexpr std::string_view kExclusionsGroup = "Exclusions";
 inline constexpr std::string_view kRefreshFrequencyKey = "RefreshFrequency";
 inline constexpr std::string_view kLogUpToKey = "LogUpTo";
 // The folder of the last saved log, under a path of its own (not the window's).
 inline constexpr std::string_view kLogSettingsPath = "View\\Log";
 inline constexpr std::string_view kLastSaveFolderKey = "LastSaveFolderPath";
+
+// The settings group of the stored exclusions of the window with that settings path.
+std::string exclusionsPath(std::string_view windowPath);
 
 // One item of a menu of values: its command, its caption and the value it stands for.
 struct ValueChoice {

@@ -253,26 +253,30 @@ TEST(Handler, BurstOfAHundredThousandNoticesInOneCycleStaysBounded)
         const char* what;
         bool samePath;
         std::uint64_t logged;
+        // Older than the newest the log can keep: never looked at.
+        std::uint64_t dropped;
         std::uint64_t merged;
         std::size_t kept;
     };
     const Case cases[] = {
-        {"distinct paths", false, 100000, 0, 1999},
-        {"one path again and again", true, 1, 99999, 1},
+        {"distinct paths", false, 1999, 98001, 0, 1999},
+        {"one path again and again", true, 1, 0, 99999, 1},
     };
     for (const Case& c : cases) {
         fa::PendingChanges pending;
         fa::ChangeFilters filters({"/"});
         changelog_test::FakeList list;
-        fa::ChangeLog log(pending, filters, list);
+        fa::ChangeLog log(filters, list);
         {
             HandlerScope scope(pending);
             for (int i = 0; i < 100000; ++i)
                 scope.handler->onModified(c.samePath ? std::string("/nowhere/same") : "/nowhere/f" + std::to_string(i));
         }
-        log.runCycle();
+        fa::BatchCounts batches;
+        changelog_test::runCycle(pending, log, false, &batches);
         EXPECT_EQ(log.getCounts().logged, c.logged) << c.what;
-        EXPECT_EQ(log.getCounts().batches.merged, c.merged) << c.what;
+        EXPECT_EQ(log.getCounts().dropped, c.dropped) << c.what;
+        EXPECT_EQ(batches.merged, c.merged) << c.what;
         EXPECT_EQ(log.size(), c.kept) << c.what;
         EXPECT_EQ(list.listed.size(), c.kept) << c.what;
         EXPECT_EQ(static_cast<std::size_t>(list.rowsMade - list.rowsGivenBack), c.kept)

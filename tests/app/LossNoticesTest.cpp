@@ -57,11 +57,11 @@ TEST(LossNotices, EachLossIsToldWithItsTreeAndBlindDirectoriesOnce)
         const std::size_t before = handler->calls().size();
         sources.control(dir.string())->push(fill);
         ASSERT_TRUE(handler->waitForCount(before + fill.notices.size()));
-        notices.report(watcher);
+        notices.report({s::file::session::lossesOf(watcher, dir.string(), 0)});
     };
     const std::string root = "ostrel: " + dir.string() + ": ";
 
-    notices.report(watcher);
+    notices.report({s::file::session::lossesOf(watcher, dir.string(), 0)});
     EXPECT_EQ(out.take(), "");
     push({ChangeNotice{kErrorChangesLost, true, {}, 0, true}});
     EXPECT_EQ(out.take(), root +

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "changelog/Change.h"
+#include "changelog/ChangeLog.h"
+#include "changelog/CycleIntake.h"
 #include "changelog/IChangeListView.h"
 #include "changelog/MakeChange.h"
 #include "changelog/PathParts.h"
+#include "changelog/PendingChanges.h"
 #include "monitor/CDirectoryChangeHandler.h"
 #include "monitor/TimeStamp.h"
 #include "platform/SystemClock.h"
@@ -129,6 +132,22 @@ private:
             listed.erase(found);
     }
 };
+
+// One refresh cycle as the change session runs it, for one log: what is pending is handed to it,
+// it clears when asked, and its cycle ends. What the batch gave back is added to counts.
+inline void runCycle(fa::PendingChanges& pending, fa::ChangeLog& log, bool clear = false,
+                     fa::BatchCounts* counts = nullptr)
+{
+    fa::BatchCounts taken;
+    fa::CycleIntake intake;
+    log.takeChanges(intake.take(pending, taken));
+    intake.release();
+    if (clear)
+        log.cleared();
+    log.cycleEnded();
+    if (counts != nullptr)
+        *counts += taken;
+}
 
 inline void FakeRow::recycle()
 {

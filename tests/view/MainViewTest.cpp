@@ -21,13 +21,13 @@
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
 #include "gui/widgets/TextField.h"
-#include "view/ExclusionSettings.h"
+#include "session/ChangeSession.h"
+#include "session/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
 #include "view/LogFileName.h"
 #include "view/Locating.h"
-#include "view/RefreshTask.h"
 #include "view/StatusLine.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
@@ -50,6 +50,7 @@ namespace {
 
 namespace win = s::gui::win;
 namespace fa = s::file::gui::dialogs::fileaccess;
+namespace session = s::file::session;
 namespace text = s::lang::text;
 using K = fa::ChangeKind;
 using changelog_test::recordOf;
@@ -123,6 +124,7 @@ protected:
                   bool watch = false)
     {
         window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
+        makeSession(std::move(roots));
         view = std::make_unique<fa::FileAccess>(services());
         fa::FileAccess::Setup setup;
         setup.window = window;
@@ -130,10 +132,20 @@ protected:
         setup.settings = settings.get();
         setup.skinner = skinner;
         setup.titleTextId = text::kProductName;
-        setup.roots = std::move(roots);
+        setup.session = changes.get();
         view->build(setup);
-        view->start(watch);
+        changes->start(watch);
+        view->start();
         pump();
+    }
+    // The session the view shows, with the window's stored exclusions.
+    void makeSession(std::vector<std::string> roots)
+    {
+        session::SessionSetup setup;
+        setup.roots = std::move(roots);
+        setup.settings = settings.get();
+        setup.exclusionsPath = fa::exclusionsPath("MainWindow");
+        changes = std::make_unique<session::ChangeSession>(std::move(setup));
     }
     void stopView()
     {
@@ -149,6 +161,7 @@ protected:
             pump();
         stopper.join();
         view.reset();
+        changes.reset();
         pump();
     }
 
@@ -169,8 +182,8 @@ protected:
         fa::Change* change = recordOf(kind, path);
         if (time != 0)
             change->setTime(time);
-        view_test::queueRecord(view->pending(), change);
-        view->task().wake();
+        view_test::queueRecord(changes->pending(), change);
+        changes->requestCycle();
     }
     std::vector<std::string> shownPaths() const
     {
@@ -209,6 +222,8 @@ protected:
     s::thread::PooledPtr<s::reg::MappedData> settings;
     s::thread::PooledPtr<s::lang::Localizer> localizer;
     win::Window* window = nullptr;
+    // Before the view, which lets it go first.
+    std::unique_ptr<session::ChangeSession> changes;
     std::unique_ptr<fa::FileAccess> view;
     ShellLog shell;
     int markers = 0;
@@ -229,9 +244,9 @@ TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
     settings->setS32(kView, fa::kLogUpToKey, 1234);
     makeView();
     EXPECT_EQ(view->refreshMenu()->markAt(2), Mark::Radio) << "750 checks 1 Second";
-    EXPECT_EQ(view->task().getPeriod(), 1000);
+    EXPECT_EQ(changes->getPeriod(), 1000);
     EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 750) << "kept until a choice replaces it";
-    EXPECT_EQ(view->task().getLimit(), 1234);
+    EXPECT_EQ(view->log().getLimit(), 1234);
     for (int i = 0; i < view->limitMenu()->getEntryCount(); ++i)
         EXPECT_NE(view->limitMenu()->markAt(i), Mark::Radio) << "no limit item for 1234, item " << i;
 
@@ -247,7 +262,7 @@ TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
     EXPECT_EQ(view->refreshMenu()->markAt(0), Mark::Radio);
     EXPECT_EQ(settings->getS32(kView, fa::kLogUpToKey, 0), 100);
     EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 1);
-    EXPECT_EQ(view->task().getPeriod(), 1);
+    EXPECT_EQ(changes->getPeriod(), 1);
     queue(K::Created, "/a/last");
     EXPECT_TRUE(pumpUntil([&] { return view->list()->getRowCount() == 99; })) << view->list()->getRowCount();
 }
@@ -290,7 +305,7 @@ TEST_F(MainView, ClearEmptiesTheListAndWhatWasPendingWithoutWaitingForThePeriod)
     // From now on only a request ends a wait.
     view->runCommand(570);
     fa::Change* pending = recordOf(K::Created, "/a/pending");
-    view_test::queueRecord(view->pending(), pending);
+    view_test::queueRecord(changes->pending(), pending);
     view->requestClear();
     EXPECT_TRUE(showsExactly({}));
     waitForCycle();
@@ -302,10 +317,10 @@ TEST_F(MainView, StopDiscardsAndResumeShowsOnlyLaterChanges)
     makeView();
     view->runCommand(570);
     // Pending when Stop is pressed, and arriving (as a watch's handler appends) while stopped.
-    view_test::queueRecord(view->pending(), recordOf(K::Created, "/a/before"));
+    view_test::queueRecord(changes->pending(), recordOf(K::Created, "/a/before"));
     view->toggleStop();
     EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonResume));
-    view->pending().append(1, [](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/a/while")); });
+    changes->pending().append(1, [](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/a/while")); });
     view->toggleStop();
     EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonStop));
     queue(K::Created, "/a/after");
@@ -434,8 +449,8 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     view->runCommand(fa::kExcludeFolderCommand);
     const std::vector<fa::Exclusion> expected = {{fa::Exclusion::Kind::Name, "*.tmp"},
                                                  {fa::Exclusion::Kind::Folder, root + "/cache"}};
-    EXPECT_EQ(view->storedExclusions(), expected);
-    EXPECT_EQ(fa::readExclusions(*settings, std::string(kView) + "\\Exclusions"), expected) << "stored at once";
+    EXPECT_EQ(changes->storedExclusions(), expected);
+    EXPECT_EQ(session::readExclusions(*settings, std::string(kView) + "\\Exclusions"), expected) << "stored at once";
 
     // Later changes of both are left out before the log, and counted on the status bar.
     std::ofstream(root + "/other.tmp") << "x";
@@ -446,7 +461,7 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
         EXPECT_EQ(path.find("other.tmp"), std::string::npos);
         EXPECT_EQ(path.find("deeper"), std::string::npos);
     }
-    EXPECT_GE(view->exclusions().excludedCount(), 3u);
+    EXPECT_GE(changes->exclusions().excludedCount(), 3u);
     EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().ends_with(" excluded"); }))
         << view->shownLabel()->getText();
 
@@ -464,7 +479,7 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     list->list()->selectRow(first, first->getSerial());
     pump();
     click(*list->removeButton(), 5, 5);
-    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{expected[1]}));
+    EXPECT_EQ(changes->storedExclusions(), (std::vector<fa::Exclusion>{expected[1]}));
     EXPECT_EQ(list->list()->getRowCount(), 1);
     make("again.tmp");
     list->close();
@@ -483,10 +498,10 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     EXPECT_EQ(view->listMenu()->isEnabledAt(4), !program.empty()) << "Exclude This Program for '" << program << "'";
     if (!program.empty()) {
         view->runCommand(fa::kExcludeProgramCommand);
-        EXPECT_EQ(view->storedExclusions().back(), (fa::Exclusion{fa::Exclusion::Kind::Program, program}));
-        const std::uint64_t before = view->exclusions().excludedCount();
+        EXPECT_EQ(changes->storedExclusions().back(), (fa::Exclusion{fa::Exclusion::Kind::Program, program}));
+        const std::uint64_t before = changes->exclusions().excludedCount();
         std::ofstream(root + "/by-this-program") << "x";
-        EXPECT_TRUE(pumpUntil([&] { return view->exclusions().excludedCount() > before; }));
+        EXPECT_TRUE(pumpUntil([&] { return changes->exclusions().excludedCount() > before; }));
         const auto paths = shownPaths();
         EXPECT_EQ(std::find(paths.begin(), paths.end(), root + "/by-this-program"), paths.end());
     }
@@ -502,8 +517,8 @@ TEST(ExclusionSettings, DamagedHugeAndTooManyStoredRulesAreBoundedAndReported)
     const std::vector<fa::Exclusion> rules = {{fa::Exclusion::Kind::Folder, "/home/u/tab\there"},
                                               {fa::Exclusion::Kind::Name, "*.\xFF"},
                                               {fa::Exclusion::Kind::Program, "updatedb"}};
-    fa::storeExclusions(*settings, path, rules);
-    EXPECT_EQ(fa::readExclusions(*settings, path), rules) << "any byte but '/' and NUL survives";
+    session::storeExclusions(*settings, path, rules);
+    EXPECT_EQ(session::readExclusions(*settings, path), rules) << "any byte but '/' and NUL survives";
 
     settings->setS32(path, "length", 100000);
     settings->setString(path, "_1", "name " + std::string(1 << 20, 'x'));
@@ -513,17 +528,17 @@ TEST(ExclusionSettings, DamagedHugeAndTooManyStoredRulesAreBoundedAndReported)
     settings->setString(path, "_5", "name *.tmp");
     settings->setString(path, "_6", "name *.tmp");
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<fa::Exclusion> read = fa::readExclusions(*settings, path);
+    const std::vector<fa::Exclusion> read = session::readExclusions(*settings, path);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "bounded work";
     EXPECT_EQ(read, (std::vector<fa::Exclusion>{rules[0], {fa::Exclusion::Kind::Name, "*.tmp"}}));
 
     fa::Exclusion rule;
-    EXPECT_TRUE(fa::folderExclusionOf("/x.txt", rule) == false) << "the root is never excluded";
-    EXPECT_TRUE(fa::extensionExclusionOf("/a/archive.tar.GZ", rule));
+    EXPECT_TRUE(session::folderExclusionOf("/x.txt", rule) == false) << "the root is never excluded";
+    EXPECT_TRUE(session::extensionExclusionOf("/a/archive.tar.GZ", rule));
     EXPECT_EQ(rule.text, "*.gz");
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/.bashrc", rule));
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/Makefile", rule));
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/trailing.", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/.bashrc", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/Makefile", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/trailing.", rule));
 }
 
 TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
@@ -672,14 +687,16 @@ TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)
     // A root of the view's own, so that the rows are shown.
     stopView();
     window = nullptr;
+    makeSession({folder.path().string()});
     view = std::make_unique<fa::FileAccess>(services());
     fa::FileAccess::Setup setup;
     setup.window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
     setup.localizer = localizer.get();
     setup.settings = settings.get();
-    setup.roots = {folder.path().string()};
+    setup.session = changes.get();
     view->build(setup);
-    view->start(false);
+    changes->start(false);
+    view->start();
     queue(K::Created, kept, 2000);
     queue(K::Deleted, gone, 1000);
     ASSERT_TRUE(showsExactly({kept, gone}));
@@ -954,7 +971,6 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
     view->onEvent(window, static_cast<int>(win::WindowEvent::Close));
     EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 7);
     EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 2);
-    EXPECT_TRUE(pumpUntil([&] { return !view->task().isRunning(); })) << "the close stops the task";
     stopView();
 
     makeView();
@@ -970,8 +986,8 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
 {
     const std::filesystem::path watched = folder.path() / "watched";
     std::filesystem::create_directories(watched);
-    // The refresh task reads the watch every cycle (the lost-changes label) from its start to
-    // its end, while the window's thread makes the watch and takes it down.
+    // The status line reads the watch (the lost-changes label) from the view's start to its end,
+    // while the session makes the watch and takes it down.
     makeView(nullptr, {watched.string()}, true);
     const std::string made = (watched / "made.txt").string();
     std::ofstream(made) << "x";
@@ -979,8 +995,8 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
         const auto paths = shownPaths();
         return std::find(paths.begin(), paths.end(), made) != paths.end();
     }));
-    ASSERT_EQ(view->losses().size(), 1u);
-    EXPECT_EQ(view->losses()[0].watchError, 0);
+    ASSERT_EQ(changes->losses().size(), 1u);
+    EXPECT_EQ(changes->losses()[0].watchError, 0);
     stopView();
 }
 

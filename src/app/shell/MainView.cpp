@@ -1,5 +1,6 @@
 #include "app/shell/MainView.h"
 
+#include "access/WatchSetup.h"
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
 #include "app/win/AppFrame.h"
@@ -10,6 +11,7 @@
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/DesktopServices.h"
+#include "view/ViewSettings.h"
 
 namespace s::app::shell {
 
@@ -20,7 +22,10 @@ MainView::~MainView()
     // The view's menus go with it: the tray lets go of its menu first.
     if (m_frame != nullptr)
         m_frame->setTrayMenu(nullptr);
+    if (m_session)
+        m_session->stop();
     m_view.reset();
+    m_session.reset();
     if (m_window != nullptr) {
         m_window->clearListeners();
         m_window->setMenuBar(nullptr);
@@ -37,6 +42,14 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     m_frame->attach(&mainWindow, false);
     m_watchFolders = std::move(options.watchFolders);
 
+    file::session::SessionSetup sessionSetup;
+    sessionSetup.roots = std::move(options.roots);
+    sessionSetup.ownFiles = std::move(options.ownFiles);
+    sessionSetup.runExclusions = std::move(options.exclusions);
+    sessionSetup.settings = application.getSettings();
+    sessionSetup.exclusionsPath = fa::exclusionsPath(mainWindow.getWindowName());
+    m_session = std::make_unique<file::session::ChangeSession>(std::move(sessionSetup));
+
     m_view = std::make_unique<fa::FileAccess>(services(application));
     fa::FileAccess::Setup setup;
     setup.window = m_window;
@@ -46,9 +59,7 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.windowPath = mainWindow.getWindowName();
     setup.titleTextId = application.getTextBase();
     setup.icon16 = application.getIcon16();
-    setup.roots = std::move(options.roots);
-    setup.ownFiles = std::move(options.ownFiles);
-    setup.exclusions = std::move(options.exclusions);
+    setup.session = m_session.get();
     // The window's thread already paints it: its content is made there, not beside it.
     m_window->runOnThread([&] { m_view->build(setup); });
     m_frame->setTrayMenu(m_view->trayMenu());
@@ -57,7 +68,9 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     m_frame->setCloseToTray(true);
     m_frame->setKeepTrayIcon(true);
     m_window->moveOntoScreen();
-    // The task is ready before the first change can come.
+    // Every subscriber is there before the first change can come. As the console does: which
+    // folder is watched how, and why not better.
+    fa::reportWatches(m_session->start(), stderr);
     m_view->start();
     if (startedAtBoot) {
         m_frame->show(true, false);
