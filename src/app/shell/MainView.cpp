@@ -37,7 +37,7 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
 {
     m_frame = std::make_unique<win::AppFrame>();
     m_window = &m_frame->window();
-    if (!m_window->create())
+    if (!m_window->create(application.getWindowServices()))
         return false;
     m_frame->attach(&mainWindow, false);
     m_watchFolders = std::move(options.watchFolders);
@@ -108,8 +108,8 @@ fa::ViewServices MainView::services(IAppBase& application)
     };
     services.isMaximized = [this] { return m_window->isMaximized(); };
     services.isIconizedToTray = [this] { return m_frame->isIconizedToTray(); };
-    services.showItems = [](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
-        platform::DesktopServices* desktop = platform::desktopServices();
+    platform::DesktopServices* desktop = application.getWindowServices().desktop;
+    services.showItems = [desktop](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
         if (desktop == nullptr) {
             shown(false);
             return;
@@ -125,7 +125,7 @@ fa::ViewServices MainView::services(IAppBase& application)
         gui::win::openForWindow(*m_window, address, true,
                                 lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenWebPageFailed), {address}));
     };
-    services.askSaveFile = [this](const fa::ViewServices::SaveQuestion& question,
+    services.askSaveFile = [this, desktop](const fa::ViewServices::SaveQuestion& question,
                                   std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;
         // Owned by the main window: the dialog opens over it, also while it is kept on top.
@@ -150,15 +150,13 @@ fa::ViewServices MainView::services(IAppBase& application)
             }
             answered(std::move(given));
         };
-        platform::DesktopServices* desktop = platform::desktopServices();
         if (desktop == nullptr) {
             done({});
             return;
         }
         desktop->askSaveFile(request, done);
     };
-    services.documentsFolder = [] {
-        platform::DesktopServices* desktop = platform::desktopServices();
+    services.documentsFolder = [desktop] {
         return desktop != nullptr ? desktop->documentsFolder() : std::string();
     };
     services.copyText = [this](const std::string& text) { return m_window->offerClipboardText(text); };

@@ -25,14 +25,14 @@ std::string ShellCommands::autostartName(lang::Localizer& localizer)
 bool ShellCommands::isStartingWithSession() const
 {
     lang::Localizer* localizer = m_application.getLocalizer();
-    platform::DesktopServices* desktop = platform::desktopServices();
+    platform::DesktopServices* desktop = m_application.getWindowServices().desktop;
     return localizer != nullptr && desktop != nullptr && desktop->hasAutostartEntry(autostartName(*localizer));
 }
 
 bool ShellCommands::setStartWithSession(bool on)
 {
     lang::Localizer* localizer = m_application.getLocalizer();
-    platform::DesktopServices* desktop = platform::desktopServices();
+    platform::DesktopServices* desktop = m_application.getWindowServices().desktop;
     if (localizer == nullptr || desktop == nullptr)
         return false;
     const std::string name = autostartName(*localizer);

@@ -37,7 +37,7 @@ protected:
         s::testing::ScopedEnvironment::set("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
         display = system.openDisplay(nullptr);
         frame = std::make_unique<s::app::win::AppFrame>();
-        ASSERT_TRUE(frame->window().createIn(*display));
+        ASSERT_TRUE(frame->window().createIn(*display, app->getWindowServices()));
         frame->attach(appWindow.get(), false);
         viewMenu = s::gui::win::makePopupMenu("View", nullptr);
         for (int command : {ShellCommands::kKeepOnTop, ShellCommands::kIconizeOnMiddleClick, ShellCommands::kStartWithSession})
