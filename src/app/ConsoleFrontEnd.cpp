@@ -171,8 +171,7 @@ int runConsole(const CommandLine& line)
         std::fputs("ostrel: the program's language pack is missing or damaged\n", stderr);
         return 1;
     }
-    const fa::KindCaptions captions(localizer->getText(text::kChangeCreated), localizer->getText(text::kChangeDeleted),
-                                    localizer->getText(text::kChangeRenamed));
+    const fa::KindCaptions captions(*localizer);
     const StatusCaptions statusCaptions{localizer->getText(text::kStatusDiskBusy), localizer->getText(text::kStatusRead),
                                         localizer->getText(text::kStatusWrite)};
 

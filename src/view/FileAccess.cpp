@@ -126,9 +126,7 @@ void FileAccess::build(const Setup& setup)
     listenToWindow();
 
     lang::Localizer& localizer = *setup.localizer;
-    m_listView = std::make_unique<ListChangeView>(
-        *m_list, KindCaptions(localizer.getText(text::kChangeCreated), localizer.getText(text::kChangeDeleted),
-                              localizer.getText(text::kChangeRenamed)));
+    m_listView = std::make_unique<ListChangeView>(*m_list, KindCaptions(localizer));
     StatusLine::Widgets widgets{m_window, m_busy, m_busyBox, m_read, m_write, m_graph, m_lossLabel, m_statusBar};
     StatusLine::Sources sources;
     sources.diskFigures = [](std::int64_t& busy, std::int64_t& read, std::int64_t& write) {

@@ -24,6 +24,7 @@
 #include "settings/IMappedData.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
+#include "view/ListChangeView.h"
 #include "view/Locating.h"
 #include "view/LogRows.h"
 #include "view/LossReport.h"
@@ -257,6 +258,11 @@ void FileAccess::chooseLanguage(int index)
     lang::chooseLanguage(*m_setup.localizer, *m_setup.settings, static_cast<std::size_t>(index));
     m_languageMenu->checkRadioRange(index, 0, static_cast<int>(m_setup.localizer->getLanguageCount()) - 1);
     m_stop->setText(m_setup.localizer->getText(isPaused() ? text::kButtonResume : text::kButtonStop));
+    // The rows' texts in words: the Change captions are handed over, the other texts (a program
+    // that ended) are asked of the localizer as the list shows them.
+    m_listView->followLanguage(*m_setup.localizer);
+    m_list->redraw();
+    showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
 }
 
 void FileAccess::chooseSkin(int index)
@@ -351,7 +357,7 @@ void FileAccess::copySelection()
     LogTexts texts;
     for (::s::gui::listbox2::Record* row : m_list->model().rows()) {
         if (row->isSelected())
-            appendTabbedLine(lines, rowCells(*row, texts));
+            appendTabbedLine(lines, rowCells(*row, texts, m_setup.localizer));
     }
     if (!lines.empty())
         m_services.copyText(lines);

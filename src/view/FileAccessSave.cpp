@@ -86,7 +86,7 @@ void FileAccess::writeLog(const std::string& path, bool withoutDialog)
     LogCells headers;
     for (std::size_t i = 0; i < headers.size(); ++i)
         headers[i] = localizer.getText(changeColumnTable()[i].captionId);
-    const std::string page = listPage(*m_list, logTitleOf(path), headers);
+    const std::string page = listPage(*m_list, logTitleOf(path), headers, &localizer);
     const platform::FileResult written =
         platform::writeFileDurably(path, page, nullptr, platform::NewFileMode::AsUmaskAllows);
     // A log that could not be written is said so, not left for the user to find missing.

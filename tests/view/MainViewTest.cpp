@@ -15,6 +15,7 @@
 #include "lang/LanguageSetting.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "platform/ChangeProcess.h"
 #include "platform/Files.h"
 #include "platform/SystemClock.h"
 #include "settings/RegMappedData.h"
@@ -613,6 +614,27 @@ TEST(LogFileName, TheDialogTitleLosesTheButtonsPadding)
 TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
 {
     makeView();
+    // Rows made before the choice: their Change captions and a program that ended unnamed.
+    queue(K::Created, "/a/made.txt", 1000);
+    fa::Change* ended = recordOf(K::Deleted, "/a/gone.txt");
+    ended->setTime(2000);
+    auto* process = new s::platform::ProcessInfo();
+    process->state = s::platform::ProcessState::Exited;
+    process->pid = 4242;
+    ended->setProcess(s::platform::ProcessRef::adopt(process));
+    view_test::queueRecord(view->pending(), ended);
+    view->task().wake();
+    ASSERT_TRUE(showsExactly({"/a/gone.txt", "/a/made.txt"}));
+    const auto copied = [&] {
+        shell.copied.clear();
+        view->selectAll();
+        view->copySelection();
+        return shell.copied.empty() ? std::string() : shell.copied.back();
+    };
+    EXPECT_NE(copied().find("Delete -\tgone.txt\t"), std::string::npos) << copied();
+    EXPECT_TRUE(copied().ends_with("\tpid 4242, exited\n") || copied().find("\tpid 4242, exited\n") != std::string::npos)
+        << copied();
+
     s::lang::LangPack* german = localizer->findLanguage("German");
     ASSERT_NE(german, nullptr);
     int index = -1;
@@ -624,6 +646,18 @@ TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
     EXPECT_EQ(view->languageMenu()->markAt(index), Mark::Radio);
     EXPECT_EQ(view->stopButton()->getText(), german->getText(text::kButtonStop));
     EXPECT_EQ(view->clearButton()->getText(), german->getText(text::kButtonClear));
+    pump();
+    // The rows speak the new language too, as the list shows them and as they are copied.
+    const std::string rows = copied();
+    EXPECT_NE(rows.find(german->getText(text::kChangeCreated) + "\tmade.txt"), std::string::npos) << rows;
+    EXPECT_NE(rows.find(german->getText(text::kChangeDeleted) + "\tgone.txt"), std::string::npos) << rows;
+    EXPECT_NE(rows.find(s::lang::fillIn(german->getText(text::kProcessEnded), {"4242"})), std::string::npos) << rows;
+    for (const char* english : {"Create +", "Delete -", "exited"})
+        EXPECT_EQ(rows.find(english), std::string::npos) << english << "\n" << rows;
+    std::string cell;
+    view->list()->model().rows()[0]->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), cell,
+                                                    window->getLocalizer());
+    EXPECT_EQ(cell, "PID 4242, beendet") << "as the list paints it, in the window's language";
 
     // What the next start reads.
     s::thread::PooledPtr<s::lang::Localizer> next = view_test::programLocalizer();
