@@ -1019,3 +1019,26 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
 }
 
 }  // namespace
+
+namespace {
+
+// Save Log's messages are in the current language.
+TEST_F(MainView, SaveLogTellsWhatWentWrongInTheCurrentLanguage)
+{
+    makeView();
+    localizer->selectLanguageByName("German");
+    const std::string blocked = (folder.path() / "a-file").string();
+    std::ofstream(blocked) << "x";
+    shell.chosenPath = blocked + "/log.htm";
+    ::testing::internal::CaptureStderr();
+    view->saveLog();
+    ASSERT_TRUE(pumpUntil([&] { return !shell.questions.empty(); }));
+    for (int i = 0; i < 20; ++i)
+        pump();
+    const std::string box = ::testing::internal::GetCapturedStderr();
+    const std::string& said = localizer->getText(text::kSaveFailed);
+    EXPECT_NE(box.find(said.substr(0, said.find("%1"))), std::string::npos) << box;
+    EXPECT_EQ(box.find("could not be saved"), std::string::npos) << box;
+}
+
+}  // namespace
