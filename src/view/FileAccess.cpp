@@ -1,5 +1,6 @@
 #include "view/FileAccess.h"
 
+#include "access/ExclusionScope.h"
 #include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/KindTable.h"
@@ -122,6 +123,7 @@ void FileAccess::build(const Setup& setup)
     makeContent();
     readFilters();
     readExclusions();
+    tellExclusions(true);
     defineList();
     listenToWindow();
 
@@ -308,9 +310,15 @@ void FileAccess::makeContent()
 
 void FileAccess::makeStatusContent(win::Box* statusContent)
 {
-    // Empty (without room) until a filter is on or an exclusion left a change out.
+    // Empty (without room) until a filter is on.
     m_shownLabel = win::makeLabel("", false, kStatusSizeCode);
     statusContent->add(m_shownLabel);
+    statusContent->add(across(10));
+    // Empty (without room) while no exclusion is in force and none left a change out; else a
+    // link to the exclusions' window.
+    m_exclusionsLabel = win::makeLabel("", false, kStatusSizeCode);
+    m_exclusionsLabel->addClickListener(this);
+    statusContent->add(m_exclusionsLabel);
     statusContent->add(across(10));
     m_busyBox->add(m_busy);
     statusContent->add(m_busyBox);
@@ -437,8 +445,10 @@ void FileAccess::start(bool watch)
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);
-        // As the console does: which folder is watched how, and why not better.
+        // As the console does: which folder is watched how, and why not better, and what is
+        // left out.
         reportWatches(outcomes, stderr);
+        reportExclusions(m_exclusions.rules(), stderr);
     }
     // The status line's timed refreshes read the watcher too.
     m_status->startRefreshing();

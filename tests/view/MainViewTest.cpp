@@ -448,8 +448,10 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
         EXPECT_EQ(path.find("deeper"), std::string::npos);
     }
     EXPECT_GE(view->exclusions().excludedCount(), 3u);
-    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().ends_with(" excluded"); }))
-        << view->shownLabel()->getText();
+    EXPECT_TRUE(pumpUntil([&] {
+        advance(1000);
+        return view->exclusionsLabel()->getText().ends_with(" excluded");
+    })) << view->exclusionsLabel()->getText();
 
     // The exclusions' window lists them and removes the selected one.
     view->runCommand(fa::kExclusionsCommand);
@@ -1016,6 +1018,103 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
     ASSERT_EQ(view->losses().size(), 1u);
     EXPECT_EQ(view->losses()[0].watchError, 0);
     stopView();
+}
+
+}  // namespace
+
+namespace {
+
+// Exclusions in force are never invisible: from the start the status bar says so (a link to
+// their window), and what they leave out is counted at the next refresh of the status line even
+// when no change is shown at all. A stored rule that would leave out a watched folder whole is
+// not put in force, and standard error says why.
+TEST_F(MainView, ExclusionsInForceAreToldFromTheStartAndWhatTheyLeaveOutAtTheNextRefresh)
+{
+    fa::storeExclusions(*settings, std::string(kView) + "\\Exclusions",
+                        {{fa::Exclusion::Kind::Name, "*.tmp"},
+                         {fa::Exclusion::Kind::Program, "updatedb"},
+                         {fa::Exclusion::Kind::Folder, "/a"}});
+    ::testing::internal::CaptureStderr();
+    makeView();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ostrel: an exclusion is not used: '/a' is a watched folder"), std::string::npos) << said;
+    EXPECT_EQ(view->exclusions().rules().size(), 2u);
+    EXPECT_EQ(view->storedExclusions().size(), 3u) << "kept stored, for a start that watches other folders";
+
+    win::Label* label = view->exclusionsLabel();
+    EXPECT_EQ(label->getText(), "Exclusions in force: 2");
+    EXPECT_TRUE(label->isLink());
+    EXPECT_EQ(view->shownLabel()->getText(), "") << "no filter is on";
+
+    // Changes left out where they arrive: no record, no cycle, no other change shown.
+    view->exclusions().countExcluded(3);
+    advance(1000);
+    pump();
+    EXPECT_EQ(label->getText(), "3 excluded");
+
+    // The link opens the exclusions' window.
+    view->onEvent(label, 0);
+    pump();
+    ASSERT_NE(view->exclusionsWindow(), nullptr);
+    EXPECT_TRUE(view->exclusionsWindow()->isShowing());
+    view->exclusionsWindow()->close();
+    pump();
+}
+
+// The list's menu names what each item would leave out, so that a slip of the hand is seen
+// before it is made; a watched folder, or one that holds it, is refused with the reason.
+TEST_F(MainView, ExcludingAWatchedFolderIsRefusedAndTheMenuNamesEachTarget)
+{
+    makeView();
+    const std::string deep = "/b/" + std::string(80, 'x') + "/deep";
+    queue(K::Created, "/a/top.txt", 1000);
+    queue(K::Written, "/a/sub/y.log", 2000);
+    queue(K::Deleted, "/a", 3000);
+    queue(K::Created, deep + "/z", 4000);
+    ASSERT_TRUE(showsExactly({deep + "/z", "/a", "/a/sub/y.log", "/a/top.txt"}));
+    const auto select = [&](const std::string& path) {
+        view->list()->deselectAll();
+        for (s::gui::listbox2::Record* row : view->list()->model().rows()) {
+            if (fa::rowFullPath(*row) == path)
+                view->list()->selectRow(row, row->getSerial());
+        }
+        pump();
+        view->onEvent(view->list(), win::ListBox2::kBeforeMenu);
+        return captionsOf(*view->listMenu());
+    };
+    const auto has = [](const std::vector<std::string>& captions, const std::string& caption) {
+        return std::find(captions.begin(), captions.end(), caption) != captions.end();
+    };
+    std::vector<std::string> captions = select("/a/sub/y.log");
+    EXPECT_TRUE(has(captions, "Exclude Folder /a/sub")) << ::testing::PrintToString(captions);
+    EXPECT_TRUE(has(captions, "Exclude Files Like *.log")) << ::testing::PrintToString(captions);
+    EXPECT_TRUE(has(captions, "Exclude Program \xE2\x80\xA6")) << "no program is known";
+    captions = select(deep + "/z");
+    const std::string shortened = "Exclude Folder /b/" + std::string(17, 'x') + "\xE2\x80\xA6" + std::string(34, 'x') + "/deep";
+    EXPECT_TRUE(has(captions, shortened)) << ::testing::PrintToString(captions);
+
+    struct Case {
+        std::string path;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"/a/top.txt", "is not excluded: it is a watched folder"},
+        {"/a", "is not excluded: it holds the watched folder"},
+    };
+    for (const Case& c : cases) {
+        captions = select(c.path);
+        ::testing::internal::CaptureStderr();
+        view->runCommand(fa::kExcludeFolderCommand);
+        pump();
+        const std::string box = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(box.find(c.refusal), std::string::npos) << c.path << ": " << box;
+        EXPECT_TRUE(view->storedExclusions().empty()) << c.path;
+        EXPECT_TRUE(view->exclusions().rules().empty()) << c.path;
+    }
+    select("/a/sub/y.log");
+    view->runCommand(fa::kExcludeFolderCommand);
+    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{{fa::Exclusion::Kind::Folder, "/a/sub"}}));
+    EXPECT_EQ(view->exclusionsLabel()->getText(), "Exclusions in force: 1");
 }
 
 }  // namespace
