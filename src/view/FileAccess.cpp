@@ -136,7 +136,10 @@ void FileAccess::build(const Setup& setup)
         ::s::system::counter::getDiskReadBytesPerSec(read);
         ::s::system::counter::getDiskWriteBytesPerSec(write);
     };
-    sources.losses = [this] { return losses(); };
+    sources.losses = [this] {
+        tellLosses();
+        return losses();
+    };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
     m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
@@ -464,6 +467,8 @@ void FileAccess::stop()
     // No change comes in after this; the task's last cycle takes what came before.
     if (m_watcher) {
         m_watcher->removeAllWatches();
+        // What the last reads lost is told too, as the console tells it at its end.
+        tellLosses();
         m_lostTimes = m_watcher->getLostCount();
         m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
         m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
@@ -493,6 +498,14 @@ std::string FileAccess::summary() const
            n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
            " us; cycles " + n(m_task ? m_task->getCycleCount() : 0) + ", wake-ups " +
            n(m_task ? m_task->getWakeCount() : 0);
+}
+
+void FileAccess::tellLosses()
+{
+    if (!m_watcher || !m_setup.reportLosses)
+        return;
+    std::lock_guard hold(m_lossReportLock);
+    m_setup.reportLosses(*m_watcher);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

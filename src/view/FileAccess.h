@@ -8,7 +8,9 @@
 #include "foundation/IEventListener.h"
 #include "view/ViewServices.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,10 @@ public:
         // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
         // stored, not in the exclusions' window.
         std::vector<Exclusion> exclusions;
+        // Tells what the watches lost since it was last called (on standard error, as the console
+        // does); called with each refresh of the status line and once more at the end, never
+        // from two threads at once. Null: nothing is told.
+        std::function<void(const CDirectoryChangeWatcher&)> reportLosses;
     };
 
     explicit FileAccess(ViewServices services);
@@ -182,6 +188,9 @@ private:
     // The stored rules and those of this run, but none that would leave out a watched folder
     // whole (stored before, or for other folders): those are said on standard error once.
     void putInForce(bool sayLeftOut);
+    // Setup::reportLosses, with the status line's refreshes (from the task's thread or the
+    // window's) and at the end.
+    void tellLosses();
     bool onWindowEvent(int code);
     bool runOwnCommand(int command);
     void excludeSelected(int command);
@@ -217,6 +226,8 @@ private:
     // What the exclusions' label shows: the rules in force, and what they left out.
     std::size_t m_rulesInForce = 0;
     std::uint64_t m_shownExcluded = 0;
+    // Standard error's report of losses is made on one thread at a time.
+    std::mutex m_lossReportLock;
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<RefreshTask> m_task;
