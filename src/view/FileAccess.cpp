@@ -141,7 +141,7 @@ void FileAccess::build(const Setup& setup)
         return losses();
     };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     const int period = readRefreshPeriod(*setup.settings, m_viewPath);
     m_task->setPeriod(period);

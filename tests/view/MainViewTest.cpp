@@ -818,13 +818,17 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
     struct Figures {
         std::int64_t busy, read, write;
         std::string busyText, readText, writeText;
+        const char* language;
     };
     const Figures cases[] = {
-        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s"},
-        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s"},
-        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s"},
+        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s", "English"},
+        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s", "English"},
+        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s", "English"},
+        // The caption follows a change of language.
+        {7, 0, 0, " Festplattenlast:   7% ", "0 B/s", "0 B/s", "German"},
     };
     for (const Figures& figures : cases) {
+        localizer->selectLanguageByName(figures.language);
         fa::StatusLine::Sources sources;
         sources.diskFigures = [&figures](std::int64_t& b, std::int64_t& r, std::int64_t& w) {
             b = figures.busy;
@@ -837,7 +841,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
             drive.counts.overflows = 2;
             return std::vector<fa::DriveLosses>{drive};
         };
-        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:", *localizer);
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, *localizer);
         window->addEventListener(&eventTaker);
         eventTaker.status = &status;
         std::atomic<bool> done{false};
@@ -852,7 +856,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
         EXPECT_EQ(busy->getText(), figures.busyText);
         EXPECT_EQ(read->getText(), figures.readText);
         EXPECT_EQ(write->getText(), figures.writeText);
-        EXPECT_EQ(lost->getText(), "Changes lost \xE2\x80\x93 queue overflows: 2");
+        EXPECT_EQ(lost->getText(), s::lang::fillIn(localizer->getText(text::kLossOverflowsLabel), {"2"}));
         window->clearListeners();
     }
 }
@@ -867,7 +871,7 @@ TEST_F(MainView, TheLostChangesLabelIsALinkWhileItTellsSomethingInTheCurrentLang
     std::vector<fa::DriveLosses> drives;
     fa::StatusLine::Sources sources;
     sources.losses = [&drives] { return drives; };
-    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, "", *localizer);
+    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, *localizer);
     window->addEventListener(&eventTaker);
     eventTaker.status = &status;
     const auto cycle = [&] {
@@ -919,8 +923,7 @@ TEST_F(MainView, StatusLineRefreshesItselfOnTheWindowsTimer)
     fa::StatusLine::Sources sources;
     sources.diskFigures = [&reads](std::int64_t& b, std::int64_t&, std::int64_t&) { b = ++reads; };
     sources.iconizedToTray = [&inTray] { return inTray; };
-    fa::StatusLine status({window, busy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, sources, "Busy:",
-                          *localizer);
+    fa::StatusLine status({window, busy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, sources, *localizer);
     taker.status = &status;
     window->addEventListener(&taker);
     window->addTimerListener(&taker);
@@ -931,7 +934,7 @@ TEST_F(MainView, StatusLineRefreshesItselfOnTheWindowsTimer)
     EXPECT_EQ(reads, 0);
     advance(1);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(busy->getText(), " Busy:   1% ") << "shown in the same tick";
+    EXPECT_EQ(busy->getText(), " Disk Busy:   1% ") << "shown in the same tick";
     advance(1000);
     EXPECT_EQ(reads, 2);
 
