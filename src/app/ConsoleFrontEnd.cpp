@@ -1,10 +1,10 @@
 #include "app/ConsoleFrontEnd.h"
 
+#include "access/ExclusionScope.h"
 #include "access/WatchSetup.h"
 #include "app/CommandLine.h"
 #include "app/ConsolePrinter.h"
 #include "app/ConsoleText.h"
-#include "app/LossNotices.h"
 #include "app/WatchList.h"
 #include "archive/Archive.h"
 #include "changelog/ChangeLog.h"
@@ -89,13 +89,13 @@ void printSummary(const fa::ChangeLog::Counts& counts, const fa::BatchCounts& ba
 // the session), so that the changes wait in the kernel rather than being dropped; the wait wakes
 // up when the reader may have stalled, to let the changes flow (and the oldest lines go) again.
 void writeUntilStopped(const CommandLine& line, const StatusCaptions& statusCaptions, file::session::ChangeSession& changes,
-                       ConsolePrinter& printer, LossNotices& losses, platform::StopSignals& signals)
+                       ConsolePrinter& printer, platform::StopSignals& signals)
 {
     using Clock = fa::RefreshSchedule::Clock;
     const auto refreshStatus = [&] {
         if (line.stats)
             printer.addLine(statusLine(statusCaptions));
-        losses.report(changes.losses());
+        changes.tellLosses();
     };
     const auto statusSpacing = std::chrono::milliseconds(fa::statusSpacingMilliseconds(line.period, false));
     Clock::time_point lastStatus = Clock::now();
@@ -143,8 +143,7 @@ int runConsole(const CommandLine& line)
         std::fputs("ostrel: the program's language pack is missing or damaged\n", stderr);
         return 1;
     }
-    const fa::KindCaptions captions(localizer->getText(text::kChangeCreated), localizer->getText(text::kChangeDeleted),
-                                    localizer->getText(text::kChangeRenamed));
+    const fa::KindCaptions captions(*localizer);
     const StatusCaptions statusCaptions{localizer->getText(text::kStatusDiskBusy), localizer->getText(text::kStatusRead),
                                         localizer->getText(text::kStatusWrite)};
 
@@ -152,6 +151,10 @@ int runConsole(const CommandLine& line)
     if (roots.empty()) {
         std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
         return 1;
+    }
+    if (std::string error; !checkExclusionScope(line, roots, error)) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return 2;
     }
 
     // Declared so that the session, whose cycles feed the log and the printer, goes first.
@@ -163,24 +166,24 @@ int runConsole(const CommandLine& line)
     file::session::SessionSetup setup;
     setup.roots = roots;
     setup.runExclusions = line.exclusions;
+    setup.notices = stderr;
     file::session::ChangeSession changes(std::move(setup));
     changes.subscribe(log);
     changes.setPeriod(line.period);
     printer.setHoldListener([&changes](bool held) { changes.holdReading(held); });
-    LossNotices losses(roots, stderr);
 
-    if (fa::reportWatches(changes.start(), stderr) == 0) {
+    const std::vector<fa::WatchOutcome> outcomes = changes.start();
+    if (std::none_of(outcomes.begin(), outcomes.end(), [](const fa::WatchOutcome& outcome) { return outcome.error == 0; })) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
-    writeUntilStopped(line, statusCaptions, changes, printer, losses, signals);
+    writeUntilStopped(line, statusCaptions, changes, printer, signals);
     changes.holdReading(false);
 
     // Every watch delivers what the kernel had queued before it ends, and every notification
     // reaches the queue; the last cycle prints them, as far as the reader takes them in the time
-    // left.
+    // left, and what the last reads lost is told.
     changes.stop();
-    losses.report(changes.losses());
     const bool printed = printer.finish(kTimeToFinishOutput);
     if (printer.getError() != 0)
         std::fprintf(stderr, "ostrel: cannot write the output: %s\n", std::strerror(printer.getError()));

@@ -1,5 +1,6 @@
 #include "session/ChangeSession.h"
 
+#include "access/ExclusionScope.h"
 #include "changelog/IChangeSubscriber.h"
 #include "monitor/CDirectoryChangeWatcher.h"
 #include "session/ExclusionSettings.h"
@@ -14,7 +15,9 @@ ChangeSession::ChangeSession(SessionSetup setup) : m_setup(std::move(setup))
         m_ownFiles.add(file);
     if (m_setup.settings != nullptr)
         m_stored = readExclusions(*m_setup.settings, m_setup.exclusionsPath);
-    putExclusionsInForce();
+    putExclusionsInForce(true);
+    if (m_setup.notices != nullptr)
+        m_lossNotices = std::make_unique<LossNotices>(m_setup.roots, m_setup.notices);
     m_pending.setArrivalSignal([this] { arrived(); });
 }
 
@@ -48,8 +51,15 @@ std::vector<fa::WatchOutcome> ChangeSession::start(bool watch)
         std::vector<int> errors;
         for (const fa::WatchOutcome& outcome : outcomes)
             errors.push_back(outcome.error);
-        std::lock_guard hold(m_lock);
-        m_watchErrors = std::move(errors);
+        {
+            std::lock_guard hold(m_lock);
+            m_watchErrors = std::move(errors);
+        }
+        // Which folder is watched how, and why not better, and what is left out.
+        if (m_setup.notices != nullptr) {
+            fa::reportWatches(outcomes, m_setup.notices);
+            fa::reportExclusions(m_exclusions.rules(), m_setup.notices);
+        }
     }
     return outcomes;
 }
@@ -67,7 +77,8 @@ void ChangeSession::stop()
         m_woken.notify_all();
         m_thread.join();
     }
-    m_running = false;
+    if (m_running.exchange(false))
+        tellLosses();
 }
 
 void ChangeSession::setPeriod(int period)
@@ -129,15 +140,33 @@ void ChangeSession::setStoredExclusions(std::vector<fa::Exclusion> rules)
         if (m_setup.settings != nullptr)
             storeExclusions(*m_setup.settings, m_setup.exclusionsPath, m_stored);
     }
-    putExclusionsInForce();
+    putExclusionsInForce(false);
 }
 
-void ChangeSession::putExclusionsInForce()
+void ChangeSession::putExclusionsInForce(bool sayLeftOut)
 {
-    std::vector<fa::Exclusion> inForce = storedExclusions();
-    for (const fa::Exclusion& rule : m_setup.runExclusions)
-        addExclusion(inForce, rule);
+    std::vector<fa::Exclusion> inForce;
+    const std::vector<fa::Exclusion> stored = storedExclusions();
+    for (const std::vector<fa::Exclusion>* rules : {&stored, static_cast<const std::vector<fa::Exclusion>*>(&m_setup.runExclusions)}) {
+        for (const fa::Exclusion& rule : *rules) {
+            const std::string_view hidden = fa::watchedFolderHiddenBy(rule, m_setup.roots);
+            if (hidden.empty())
+                addExclusion(inForce, rule);
+            else if (sayLeftOut && m_setup.notices != nullptr)
+                std::fprintf(m_setup.notices, "ostrel: an exclusion is not used: %s\n",
+                             fa::hiddenWatchedFolderText(rule, hidden).c_str());
+        }
+    }
+    m_rulesInForce = inForce.size();
     m_exclusions.set(std::move(inForce));
+}
+
+void ChangeSession::tellLosses()
+{
+    if (!m_lossNotices)
+        return;
+    std::lock_guard hold(m_noticesLock);
+    m_lossNotices->report(losses());
 }
 
 fa::BatchCounts ChangeSession::getBatchCounts() const

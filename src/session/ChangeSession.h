@@ -6,11 +6,13 @@
 #include "changelog/OwnFiles.h"
 #include "changelog/PendingChanges.h"
 #include "session/DriveLosses.h"
+#include "session/LossNotices.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +47,10 @@ struct SessionSetup {
     // are none.
     map::IMappedData* settings = nullptr;
     std::string exclusionsPath;
+    // Where the session tells which roots it watches and how, what it leaves out, what its watches
+    // lost (LossNotices) and a rule it does not use; standard error in both front-ends, null for
+    // nowhere.
+    std::FILE* notices = nullptr;
 };
 
 // The change pipeline below the front-ends: the watches of the roots with their handlers, the
@@ -72,10 +78,12 @@ public:
     void subscribe(fa::IChangeSubscriber& subscriber);
 
     // Starts the cycles, then the watches (so no change comes before a cycle can take it): one
-    // outcome per root, in order. Without watching only the cycles run (the tests fill the queue).
+    // outcome per root, in order, told with the exclusions in force. Without watching only the
+    // cycles run (the tests fill the queue).
     std::vector<fa::WatchOutcome> start(bool watch = true);
-    // The watches end and deliver what the kernel had queued; one last cycle hands it over and the
-    // subscribers are told the session ended. After it the figures stay readable.
+    // The watches end and deliver what the kernel had queued; one last cycle hands it over, the
+    // subscribers are told the session ended, and what the last reads lost is told. After it the
+    // figures stay readable.
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -101,6 +109,10 @@ public:
     // Replaces the stored rules (stored at once) and puts them in force beside the run's own.
     void setStoredExclusions(std::vector<fa::Exclusion> rules);
     const fa::Exclusions& exclusions() const { return m_exclusions; }
+    fa::Exclusions& exclusions() { return m_exclusions; }
+    // How many rules are in force: the stored ones and the run's, but none that would leave out a
+    // watched folder whole (kept stored, said once, never used).
+    std::size_t rulesInForce() const { return m_rulesInForce; }
 
     const std::vector<std::string>& roots() const { return m_setup.roots; }
     // Filled by the tests while the session runs without watches.
@@ -113,6 +125,9 @@ public:
     std::uint64_t getWakeCount() const { return m_wakes; }
     // What each root's watch lost, in the roots' order; from any thread.
     std::vector<DriveLosses> losses() const;
+    // Tells (on the setup's notices) what the watches lost since the last time; from any thread,
+    // one at a time. The front-ends call it with their status line's refreshes.
+    void tellLosses();
     // What every watch lost, summed, and the times changes were lost (not counting blind and
     // unreadable folders).
     WatchLossCounts getLossCounts() const;
@@ -138,7 +153,8 @@ private:
     // The queue's bound and the flood rate from what the subscribers can use.
     std::size_t queueBound() const;
     std::uint64_t floodRate() const;
-    void putExclusionsInForce();
+    // With sayLeftOut, a rule that would hide a watched folder is told.
+    void putExclusionsInForce(bool sayLeftOut);
 
     SessionSetup m_setup;
     std::vector<fa::IChangeSubscriber*> m_subscribers;
@@ -148,6 +164,9 @@ private:
     fa::Exclusions m_exclusions;
     mutable std::mutex m_storedLock;
     std::vector<fa::Exclusion> m_stored;
+    std::atomic<std::size_t> m_rulesInForce{0};
+    std::mutex m_noticesLock;
+    std::unique_ptr<LossNotices> m_lossNotices;
 
     std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
     // One per root, set before the cycles start.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/WatchLossCounts.h"
+#include "platform/ChangeSource.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct DriveLosses {
     std::string backend;
     // Why the root is watched in a lesser way than whole (the helper is missing, may not be run by
     // this user, or ended), as the watch tells it; empty while it is watched as well as it can be.
-    std::string backendNote;
+    platform::WatchNote backendNote;
     WatchLossCounts counts;
     // The first folders of the root that cannot be read (counts.unreadableDirectories of them).
     std::vector<std::string> firstUnreadable;

@@ -117,13 +117,12 @@ void FileAccess::build(const Setup& setup)
     makeMenus();
     makeContent();
     readFilters();
+    tellExclusions(true);
     defineList();
     listenToWindow();
 
     lang::Localizer& localizer = *setup.localizer;
-    m_listView = std::make_unique<ListChangeView>(
-        *m_list, KindCaptions(localizer.getText(text::kChangeCreated), localizer.getText(text::kChangeDeleted),
-                              localizer.getText(text::kChangeRenamed)));
+    m_listView = std::make_unique<ListChangeView>(*m_list, KindCaptions(localizer));
     StatusLine::Widgets widgets{m_window, m_busy, m_busyBox, m_read, m_write, m_graph, m_lossLabel, m_statusBar};
     StatusLine::Sources sources;
     sources.diskFigures = [](std::int64_t& busy, std::int64_t& read, std::int64_t& write) {
@@ -131,9 +130,13 @@ void FileAccess::build(const Setup& setup)
         ::s::system::counter::getDiskReadBytesPerSec(read);
         ::s::system::counter::getDiskWriteBytesPerSec(write);
     };
-    sources.losses = [session = m_session] { return session->losses(); };
+    sources.losses = [session = m_session] {
+        // Told on standard error as the console tells them, with each refresh.
+        session->tellLosses();
+        return session->losses();
+    };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer);
     const int period = readRefreshPeriod(*setup.settings, m_viewPath);
     m_session->setPeriod(period);
     m_status->setPeriod(period);
@@ -306,9 +309,15 @@ void FileAccess::makeContent()
 
 void FileAccess::makeStatusContent(win::Box* statusContent)
 {
-    // Empty (without room) until a filter is on or an exclusion left a change out.
+    // Empty (without room) until a filter is on.
     m_shownLabel = win::makeLabel("", false, kStatusSizeCode);
     statusContent->add(m_shownLabel);
+    statusContent->add(across(10));
+    // Empty (without room) while no exclusion is in force and none left a change out; else a
+    // link to the exclusions' window.
+    m_exclusionsLabel = win::makeLabel("", false, kStatusSizeCode);
+    m_exclusionsLabel->addClickListener(this);
+    statusContent->add(m_exclusionsLabel);
     statusContent->add(across(10));
     m_busyBox->add(m_busy);
     statusContent->add(m_busyBox);

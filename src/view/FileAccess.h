@@ -125,8 +125,11 @@ public:
     ::s::gui::win::Label* lossLabel() const { return m_lossLabel; }
     ::s::gui::win::Label* busyLabel() const { return m_busy; }
     ::s::gui::win::TextField* filterField() const { return m_filterField; }
-    // "120 of 2000 shown · 3 excluded": empty while no filter is on and nothing was excluded.
+    // "120 of 2000 shown": empty while no filter is on.
     ::s::gui::win::Label* shownLabel() const { return m_shownLabel; }
+    // "3 excluded", or "Exclusions in force: 2" before any change was left out: a link to the
+    // exclusions' window; empty while no rule is in force and nothing was excluded.
+    ::s::gui::win::Label* exclusionsLabel() const { return m_exclusionsLabel; }
     ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
     ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
     const std::string& viewPath() const { return m_viewPath; }
@@ -154,8 +157,12 @@ private:
     // From the session's cycle thread after each cycle: the counts go to the window when they
     // changed, and the status line refreshes at periods other than real time.
     void cycled(const ChangeLog::Counts& counts);
-    void showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded);
-    // The window's event countsCycled sent; false for any other.
+    void showCounts(std::int64_t inList, std::int64_t inLog);
+    // The exclusions' label, as the rules in force and the count of what they left out are now;
+    // with each refresh of the status line, so that it follows changes that are left out when
+    // nothing else is shown.
+    void tellExclusions(bool relabel = false);
+    // The window's event cycled sent; false for any other.
     bool takeCountsEvent();
     bool isFilterOn() const;
     void prepareListMenu();
@@ -187,8 +194,10 @@ private:
     std::unique_ptr<ChangeFilters> m_filters;
     std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
     // The counts last sent from the cycle thread (its own), and last shown.
-    std::int64_t m_sentCounts[3] = {-1, -1, -1};
-    std::int64_t m_shownCounts[3] = {0, 0, 0};
+    std::int64_t m_sentCounts[2] = {-1, -1};
+    std::int64_t m_shownCounts[2] = {0, 0};
+    // What the exclusions' label shows of what the rules left out.
+    std::uint64_t m_shownExcluded = 0;
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
     // After the list and the status line, which it reaches while the session runs.
@@ -222,6 +231,7 @@ private:
     ::s::gui::win::Label* m_lossLabel = nullptr;
     ::s::gui::win::TextField* m_filterField = nullptr;
     ::s::gui::win::Label* m_shownLabel = nullptr;
+    ::s::gui::win::Label* m_exclusionsLabel = nullptr;
     ::s::gui::win::Counter* m_graph = nullptr;
     bool m_showsRestoreGlyph = false;
     bool m_saving = false;

@@ -1,8 +1,9 @@
 // The main view's filter box, its shown/logged count and the exclusions, on the window's thread
 // (but cycled, on the session's cycle thread).
+#include "access/ExclusionScope.h"
 #include "changelog/ChangeRow.h"
-#include "changelog/LineText.h"
 #include "changelog/RefreshSchedule.h"
+#include "foundation/HiddenCharacters.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
 #include "gui/list/Record.h"
@@ -24,6 +25,8 @@
 #include "view/StatusLine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -36,6 +39,46 @@ using session::folderExclusionOf;
 namespace {
 
 constexpr std::string_view kCountsEvent = "UpdateShownCount";
+// A menu item names its target in at most this many characters.
+constexpr std::size_t kMostTargetCharacters = 60;
+
+// The folder a change's path lies in ("/" for a name in the root); empty for a path without one.
+std::string_view folderPartOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {};
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The target as a menu item names it: its hidden characters shown, a long one cut in the middle
+// (its start and its end tell most), and ", …" when the selection holds others too.
+std::string targetCaption(std::string_view target, bool more)
+{
+    std::string shown = base::visibly(target);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    if (starts.size() > kMostTargetCharacters) {
+        const std::size_t head = kMostTargetCharacters / 3;
+        const std::size_t tail = kMostTargetCharacters - head - 1;
+        shown = shown.substr(0, starts[head]) + "\xE2\x80\xA6" + shown.substr(starts[starts.size() - tail]);
+    }
+    if (more)
+        shown += ", \xE2\x80\xA6";
+    return shown;
+}
+
+// The first of the texts, and whether the others hold another one.
+std::pair<std::string_view, bool> firstOf(const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return {{}, false};
+    const bool more = std::any_of(texts.begin() + 1, texts.end(), [&](const std::string& t) { return t != texts[0]; });
+    return {texts[0], more};
+}
 
 }  // namespace
 
@@ -43,7 +86,7 @@ void FileAccess::filterTextChanged()
 {
     m_filters->setText(m_filterField->getText());
     m_session->requestCycle();
-    showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
+    showCounts(m_shownCounts[0], m_shownCounts[1]);
 }
 
 void FileAccess::focusFilter()
@@ -71,29 +114,41 @@ void FileAccess::cycled(const ChangeLog::Counts& counts)
 {
     if (RefreshSchedule::cycleRefreshesStatus(m_session->getPeriod()))
         m_status->refreshStatus();
-    const std::int64_t now[3] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog),
-                                 static_cast<std::int64_t>(m_session->exclusions().excludedCount())};
-    if (std::equal(now, now + 3, m_sentCounts))
+    const std::int64_t now[2] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog)};
+    if (std::equal(now, now + 2, m_sentCounts))
         return;
-    std::copy(now, now + 3, m_sentCounts);
-    m_window->sendEvent(kCountsEvent, now[0], now[1], now[2]);
+    std::copy(now, now + 2, m_sentCounts);
+    m_window->sendEvent(kCountsEvent, now[0], now[1]);
 }
 
-void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded)
+void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog)
 {
     m_shownCounts[0] = inList;
     m_shownCounts[1] = inLog;
-    m_shownCounts[2] = excluded;
-    lang::Localizer& localizer = *m_setup.localizer;
     std::string label;
     if (isFilterOn())
-        label = lang::fillIn(localizer.getText(text::kStatusShown), {std::to_string(inList), std::to_string(inLog)});
-    if (excluded > 0) {
-        if (!label.empty())
-            label += " \u00B7 ";
-        label += lang::fillIn(localizer.getText(text::kStatusExcluded), {std::to_string(excluded)});
-    }
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusShown),
+                             {std::to_string(inList), std::to_string(inLog)});
     if (m_shownLabel->setText(label))
+        m_statusBar->relayout();
+}
+
+void FileAccess::tellExclusions(bool relabel)
+{
+    const std::uint64_t excluded = m_session->exclusions().excludedCount();
+    if (!relabel && excluded == m_shownExcluded)
+        return;
+    m_shownExcluded = excluded;
+    // What was left out once it is something; until then, that rules are in force at all.
+    std::string label;
+    if (excluded > 0)
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusExcluded), {std::to_string(excluded)});
+    else if (m_session->rulesInForce() > 0)
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusExclusionsInForce),
+                             {std::to_string(m_session->rulesInForce())});
+    if (m_exclusionsLabel->isLink() != !label.empty())
+        m_exclusionsLabel->setLink(!label.empty());
+    if (m_exclusionsLabel->setText(label))
         m_statusBar->relayout();
 }
 
@@ -101,38 +156,49 @@ bool FileAccess::takeCountsEvent()
 {
     if (m_window->getEventName() != kCountsEvent)
         return false;
-    showCounts(m_window->getEventValue1().number(), m_window->getEventValue2().number(),
-               m_window->getEventValue3().number());
+    showCounts(m_window->getEventValue1().number(), m_window->getEventValue2().number());
     return true;
 }
 
 void FileAccess::setStoredExclusions(std::vector<Exclusion> rules)
 {
     m_session->setStoredExclusions(rules);
+    tellExclusions(true);
     if (m_exclusionsWindow)
         m_exclusionsWindow->setRules(rules);
 }
 
 void FileAccess::prepareListMenu()
 {
-    // The rules the first selected change offers; the pattern shows in the item's caption.
+    // Each item names what it would leave out (the first selected change's folder, extension and
+    // program), so that a slip of the hand is seen before it is made.
     const std::vector<std::string> paths = selectedPaths();
-    Exclusion folder;
-    Exclusion extension;
-    const bool hasFolder = !paths.empty() && folderExclusionOf(paths.front(), folder);
-    const bool hasExtension = !paths.empty() && extensionExclusionOf(paths.front(), extension);
-    m_listMenu->setItemEnabled(kExcludeFolderCommand, hasFolder);
-    m_listMenu->setItemEnabled(kExcludeFilesLikeCommand, hasExtension);
-    const std::string caption = lang::fillIn(m_setup.localizer->getText(text::kMenuExcludeFilesLike),
-                                             {hasExtension ? escaped(extension.text) : std::string("*.*")});
+    std::vector<std::string> folders;
+    std::vector<std::string> extensions;
+    for (const std::string& path : paths) {
+        if (const std::string_view folder = folderPartOf(path); !folder.empty())
+            folders.emplace_back(folder);
+        if (Exclusion extension; extensionExclusionOf(path, extension))
+            extensions.push_back(std::move(extension.text));
+    }
+    std::vector<std::string> programs;
+    for (std::string& name : selectedPrograms()) {
+        std::string error;
+        if (Exclusion program; parseExcludedProgram(name, program, error))
+            programs.push_back(std::move(name));
+    }
     // A caption of its own, made again in the current language at each showing.
-    m_listMenu->setItemTextId(kExcludeFilesLikeCommand, -1);
-    m_listMenu->setItemText(kExcludeFilesLikeCommand, caption);
-    Exclusion program;
-    const std::vector<std::string> programs = selectedPrograms();
-    std::string error;
-    m_listMenu->setItemEnabled(kExcludeProgramCommand,
-                               !programs.empty() && parseExcludedProgram(programs.front(), program, error));
+    const auto offer = [this](int command, int textId, const std::vector<std::string>& targets,
+                              std::string_view none) {
+        const auto [first, more] = firstOf(targets);
+        m_listMenu->setItemEnabled(command, !targets.empty());
+        m_listMenu->setItemTextId(command, -1);
+        m_listMenu->setItemText(command, lang::fillIn(m_setup.localizer->getText(textId),
+                                                      {targets.empty() ? std::string(none) : targetCaption(first, more)}));
+    };
+    offer(kExcludeFolderCommand, text::kMenuExcludeFolder, folders, "\xE2\x80\xA6");
+    offer(kExcludeFilesLikeCommand, text::kMenuExcludeFilesLike, extensions, "*.*");
+    offer(kExcludeProgramCommand, text::kMenuExcludeProgram, programs, "\xE2\x80\xA6");
 }
 
 std::vector<std::string> FileAccess::selectedPrograms() const
@@ -169,7 +235,24 @@ void FileAccess::excludeSelected(int command)
     const std::vector<std::string> texts = programs ? selectedPrograms() : selectedPaths();
     std::vector<Exclusion> rules = m_session->storedExclusions();
     bool added = false;
+    // A watched folder, or one that holds it, would leave out every change there from then on,
+    // across restarts: refused, and said why.
+    std::vector<std::string> refusals;
     for (const std::string& text : texts) {
+        if (command == kExcludeFolderCommand) {
+            const Exclusion folder{Exclusion::Kind::Folder, std::string(folderPartOf(text))};
+            if (const std::string_view hidden = watchedFolderHiddenBy(folder, m_session->roots()); !hidden.empty()) {
+                std::string refusal =
+                    folder.text == hidden
+                        ? lang::fillIn(m_setup.localizer->getText(text::kExcludeWatchedFolder),
+                                       {base::isolatedVisibly(folder.text)})
+                        : lang::fillIn(m_setup.localizer->getText(text::kExcludeAboveWatchedFolder),
+                                       {base::isolatedVisibly(folder.text), base::isolatedVisibly(hidden)});
+                if (std::find(refusals.begin(), refusals.end(), refusal) == refusals.end())
+                    refusals.push_back(std::move(refusal));
+                continue;
+            }
+        }
         Exclusion rule;
         std::string error;
         const bool made = programs                                ? parseExcludedProgram(text, rule, error)
@@ -179,6 +262,12 @@ void FileAccess::excludeSelected(int command)
     }
     if (added)
         setStoredExclusions(std::move(rules));
+    if (!refusals.empty()) {
+        std::string message;
+        for (const std::string& refusal : refusals)
+            message += (message.empty() ? "" : "\n\n") + refusal;
+        m_window->showError(message);
+    }
 }
 
 void FileAccess::showExclusions()

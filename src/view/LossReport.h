@@ -20,7 +20,8 @@ using session::DriveLosses;
 // inotify"). On the localizer's thread.
 std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localizer& localizer);
 
-// What a click on the label explains: per drive, the cause and what the user can do about it.
+// What a click on the label explains: per drive, the cause and what the user can do about it
+// (for a drive watched folder by folder, also why its changes name no program and who sees them).
 // directoryWatchLimit is fs.inotify.max_user_watches (0 when unknown).
 std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
                             lang::Localizer& localizer);

@@ -1,6 +1,5 @@
 #include "app/shell/MainView.h"
 
-#include "access/WatchSetup.h"
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
 #include "app/win/AppFrame.h"
@@ -12,6 +11,8 @@
 #include "lang/TextIds.h"
 #include "platform/DesktopServices.h"
 #include "view/ViewSettings.h"
+
+#include <cstdio>
 
 namespace s::app::shell {
 
@@ -48,6 +49,9 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     sessionSetup.runExclusions = std::move(options.exclusions);
     sessionSetup.settings = application.getSettings();
     sessionSetup.exclusionsPath = fa::exclusionsPath(mainWindow.getWindowName());
+    // As the console does: which folder is watched how, what is left out, and what the watches
+    // lost (folders this user cannot read, overflows, ...), besides the status line.
+    sessionSetup.notices = stderr;
     m_session = std::make_unique<file::session::ChangeSession>(std::move(sessionSetup));
 
     m_view = std::make_unique<fa::FileAccess>(services(application));
@@ -68,9 +72,8 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     m_frame->setCloseToTray(true);
     m_frame->setKeepTrayIcon(true);
     m_window->moveOntoScreen();
-    // Every subscriber is there before the first change can come. As the console does: which
-    // folder is watched how, and why not better.
-    fa::reportWatches(m_session->start(), stderr);
+    // Every subscriber is there before the first change can come.
+    m_session->start();
     m_view->start();
     if (startedAtBoot) {
         m_frame->show(true, false);

@@ -1,10 +1,12 @@
-#include "app/LossNotices.h"
+#include "session/LossNotices.h"
 
 #include "access/WatchSetup.h"
-#include "app/ConsoleText.h"
+#include "changelog/LineText.h"
 #include "platform/ChangeSource.h"
 
-namespace s::app {
+namespace s::file::session {
+
+using file::gui::dialogs::fileaccess::escaped;
 
 namespace {
 
@@ -55,10 +57,10 @@ std::string LossNotices::unreadableLine(const std::string& root, std::uint64_t c
     return line;
 }
 
-void LossNotices::report(const std::vector<file::session::DriveLosses>& drives)
+void LossNotices::report(const std::vector<DriveLosses>& drives)
 {
     for (std::size_t i = 0; i < m_roots.size() && i < drives.size(); ++i) {
-        const file::session::DriveLosses& drive = drives[i];
+        const DriveLosses& drive = drives[i];
         const WatchLossCounts& now = drive.counts;
         Told& told = m_told[i];
         const std::string root = escaped(m_roots[i]);
@@ -103,9 +105,9 @@ void LossNotices::report(const std::vector<file::session::DriveLosses>& drives)
                          "far)\n",
                          root.c_str(), number(dropped), number(now.droppedByHelper));
         if (now.backendChanges > told.counts.backendChanges)
-            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(drive.backendNote).c_str());
+            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(file::gui::dialogs::fileaccess::watchNoteText(drive.backendNote)).c_str());
         told.counts = now;
     }
 }
 
-}  // namespace s::app
+}  // namespace s::file::session
