@@ -4,6 +4,7 @@
 #include "changelog/KindTable.h"
 #include "counters/DiskFigures.h"
 #include "foundation/HiddenCharacters.h"
+#include "gui/command/CommandRegistry.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Window.h"
@@ -34,7 +35,6 @@
 #include "view/FileAccessMenus.h"
 #include "view/ListChangeView.h"
 #include "view/LossReport.h"
-#include "view/Shortcuts.h"
 #include "view/StatusLine.h"
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
@@ -47,7 +47,6 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace win = ::s::gui::win;
 namespace layout = ::s::gui::layout;
 namespace text = lang::text;
-using ::s::gui::menuitem::makeMenuItemById;
 using ::s::gui::menuitem::makeSeparator;
 
 namespace {
@@ -85,10 +84,10 @@ FileAccess::~FileAccess()
     }
     if (m_list != nullptr)
         m_list->setContextMenu(nullptr);
-    for (win::PopupMenu* menu : {m_trayMenu, m_listMenu}) {
-        if (menu != nullptr)
-            menu->recycle();
-    }
+    if (m_viewMenu != nullptr && m_setup.commands != nullptr)
+        m_setup.commands->unfollow(*m_viewMenu);
+    if (m_listMenu != nullptr)
+        m_listMenu->recycle();
 }
 
 win::CheckBox* FileAccess::driveCheckBox(std::size_t index) const
@@ -114,6 +113,7 @@ void FileAccess::build(const Setup& setup)
     m_window->setClientEdge(false);
     // Texts by id follow the language from now on (the shell's window object binds it too).
     m_window->bindLocalizer(setup.localizer);
+    registerCommands();
     makeMenus();
     makeContent();
     readFilters();
@@ -144,76 +144,49 @@ void FileAccess::build(const Setup& setup)
     m_log->setLimit(readLogLimit(*setup.settings, m_viewPath));
     m_log->setCycleListener([this](const ChangeLog::Counts& counts) { cycled(counts); });
     m_session->subscribe(*m_log);
+    // The menus' marks follow the commands' states from now on (the log's limit among them).
+    m_setup.commands->follow(*m_viewMenu);
 }
 
 void FileAccess::makeMenus()
 {
     lang::Localizer* localizer = m_setup.localizer;
-    map::IMappedData& settings = *m_setup.settings;
-
-    m_trayMenu = win::makePopupMenuById(-1, localizer);
-    m_trayMenu->setTitle("Iconized Popup Menu");
-    m_trayMenu->addItem(makeMenuItemById(text::kMenuOpenWindow, localizer, kOpenWindowCommand, false));
-    m_trayMenu->addItem(makeSeparator());
-    m_trayMenu->addSubmenu(makeAboutMenu());
-    m_trayMenu->addItem(makeSeparator());
-    m_trayMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kTrayExitCommand, false));
-    m_trayMenu->addListener(this);
+    ::s::gui::CommandRegistry& commands = *m_setup.commands;
 
     if (m_setup.skinner != nullptr)
-        m_skinMenu = makeSkinMenu(*m_setup.skinner, localizer);
-    m_languageMenu = makeLanguageMenu(*localizer);
-    m_refreshMenu = makeRefreshMenu(localizer, refreshChoiceOf(settings.getS32(m_viewPath, kRefreshFrequencyKey,
-                                                                                kDefaultRefreshPeriod)));
-    m_limitMenu = makeLimitMenu(localizer, readLogLimit(settings, m_viewPath));
+        m_skinMenu = makeSkinMenu(commands, localizer);
+    m_languageMenu = makeLanguageMenu(commands, *localizer);
+    m_refreshMenu = makeRefreshMenu(commands, localizer);
+    m_limitMenu = makeLimitMenu(commands, localizer);
 
     m_viewMenu = win::makePopupMenuById(text::kMenuView, localizer);
     m_viewMenu->addSubmenu(m_refreshMenu);
     m_viewMenu->addSubmenu(m_limitMenu);
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuExclusions, localizer, kExclusionsCommand, false));
-    m_viewMenu->addItem(makeSeparator());
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuKeepOnTop, localizer, kKeepOnTopCommand, false));
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuIconizeOnMiddleClick, localizer, kMiddleClickCommand, false));
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuStartOnBoot, localizer, kStartWithSessionCommand, false));
-    m_viewMenu->addItem(makeSeparator());
+    // The shell's items (keep on top, the middle click, the session's start, Exit) are the shell's
+    // commands; a shell that has none leaves them out.
+    const auto addItems = [&](std::initializer_list<int> ids) {
+        for (const int id : ids) {
+            if (id == kSeparator)
+                m_viewMenu->addItem(makeSeparator());
+            else if (::s::gui::menuitem::MenuItem* item = commands.makeItem(id, localizer))
+                m_viewMenu->addItem(item);
+        }
+    };
+    addItems({kExclusionsCommand, kSeparator, kKeepOnTopCommand, kMiddleClickCommand, kStartWithSessionCommand,
+              kSeparator});
     if (m_skinMenu != nullptr)
         m_viewMenu->addSubmenu(m_skinMenu);
     m_viewMenu->addSubmenu(m_languageMenu);
-    m_viewMenu->addItem(makeSeparator());
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kExitCommand, false));
+    addItems({kSeparator, kExitCommand});
     m_viewMenu->addListener(this);
-    setShortcutTexts();
 
     m_menuBar = win::makeMenuBar();
     m_menuBar->addSubmenu(m_viewMenu);
-    m_menuBar->addSubmenu(makeAboutMenu());
+    m_menuBar->addSubmenu(makeAboutMenu(commands, localizer));
     m_menuBar->addListener(this);
     m_window->setMenuBar(m_menuBar);
     // The bar owns the View menu, which is also the window's context menu.
     m_window->setContextMenu(m_viewMenu, false);
-    if (m_services.viewMenuMade)
-        m_services.viewMenuMade(*m_viewMenu);
-}
-
-win::PopupMenu* FileAccess::makeAboutMenu() const
-{
-    lang::Localizer* localizer = m_setup.localizer;
-    win::PopupMenu* about = win::makePopupMenuById(text::kMenuAbout, localizer);
-    about->addItem(makeMenuItemById(text::kMenuVersionInformation, localizer, kAboutCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kMenuSoftwarePage, localizer, kSoftwarePageCommand, false));
-    about->addItem(makeMenuItemById(text::kMenuTellDevelopers, localizer, kTellDevelopersCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kMoreSoftwareLinkText, localizer, kMoreSoftwareCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kWorkplaceLinkText, localizer, kCommercialUseCommand, false));
-    return about;
-}
-
-void FileAccess::setShortcutTexts()
-{
-    m_viewMenu->setItemShortcut(kExitCommand, std::string(shortcutText(kExitCommand)));
-    m_limitMenu->setItemShortcut(kClearLogCommand, std::string(shortcutText(kClearLogCommand)));
 }
 
 void FileAccess::makeContent()
@@ -396,17 +369,11 @@ void FileAccess::defineList()
     m_list->setFullRowSelect(true);
     m_list->setAlternateRows(true);
     m_list->setPassEmptyAreaClicks(true);
-    m_listMenu = win::makePopupMenuById(-1, m_setup.localizer);
+    m_listMenu = makeCommandMenu(*m_setup.commands, -1,
+                                 {kLocateCommand, kSeparator, kExcludeFolderCommand, kExcludeFilesLikeCommand,
+                                  kExcludeProgramCommand, kSeparator, kExclusionsCommand},
+                                 m_setup.localizer);
     m_listMenu->setTitle("Listbox Popup Menu");
-    m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
-    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(kLocateCommand)));
-    m_listMenu->addItem(makeSeparator());
-    for (const auto& [textId, command] : {std::pair{text::kMenuExcludeFolder, kExcludeFolderCommand},
-                                          std::pair{text::kMenuExcludeFilesLike, kExcludeFilesLikeCommand},
-                                          std::pair{text::kMenuExcludeProgram, kExcludeProgramCommand}})
-        m_listMenu->addItem(makeMenuItemById(textId, m_setup.localizer, command, false));
-    m_listMenu->addItem(makeSeparator());
-    m_listMenu->addItem(makeMenuItemById(text::kMenuExclusions, m_setup.localizer, kExclusionsCommand, false));
     m_listMenu->addListener(this);
     m_list->setContextMenu(m_listMenu);
     m_list->addBeforeMenuListener(this);

@@ -19,6 +19,9 @@ class Localizer;
 namespace s::map {
 class IMappedData;
 }
+namespace s::gui {
+class CommandRegistry;
+}
 namespace s::gui::drawer {
 class Skinner;
 }
@@ -68,6 +71,9 @@ public:
         // The changes of the fixed drives (or the folders of --watch): the view subscribes its
         // log when it is built, before the session starts; the session outlives the view.
         session::ChangeSession* session = nullptr;
+        // The window's commands: the view adds its own to the shell's, and makes its menus, keys
+        // and buttons of them.
+        ::s::gui::CommandRegistry* commands = nullptr;
     };
 
     explicit FileAccess(ViewServices services);
@@ -88,8 +94,7 @@ public:
 
     int onEvent(base::IObject* source, int code) override;
 
-    // Every command, as the menus, buttons, keys and the tray give it: the view's own through
-    // its command table (and the value choices, languages and skins), the rest to the shell.
+    // Every command, as the menus, buttons, keys and the tray give it, through the registry.
     void runCommand(int command);
     void toggleStop();
     void requestClear();
@@ -111,7 +116,6 @@ public:
     ChangeFilters& filters() { return *m_filters; }
     ::s::gui::win::ListBox2* list() const { return m_list; }
     ::s::gui::win::PopupMenu* viewMenu() const { return m_viewMenu; }
-    ::s::gui::win::PopupMenu* trayMenu() const { return m_trayMenu; }
     ::s::gui::win::PopupMenu* refreshMenu() const { return m_refreshMenu; }
     ::s::gui::win::PopupMenu* limitMenu() const { return m_limitMenu; }
     ::s::gui::win::PopupMenu* languageMenu() const { return m_languageMenu; }
@@ -142,15 +146,16 @@ public:
     std::string summary() const;
 
 private:
+    // The view's commands, each once, in the registry.
+    void registerCommands();
+    void registerValueCommands();
     void makeMenus();
-    ::s::gui::win::PopupMenu* makeAboutMenu() const;
     void makeContent();
     void makeStatusContent(::s::gui::win::Box* statusContent);
     ::s::gui::win::Box* makeTopBar();
     void readFilters();
     void defineList();
     void listenToWindow();
-    void setShortcutTexts();
 
     bool onFilterChange(base::IObject* source);
     void filterTextChanged();
@@ -168,14 +173,13 @@ private:
     void prepareListMenu();
     void setStoredExclusions(std::vector<Exclusion> rules);
     bool onWindowEvent(int code);
-    bool runOwnCommand(int command);
     void excludeSelected(int command);
     void onKey(int virtualKey);
     void onLossClick();
     // The lost-changes label in the skin's warning colour, as text and as a link.
     void colourLossLabel(const std::string& skinName);
-    void chooseRefresh(int command);
-    void chooseLimit(int command);
+    void chooseRefresh(int period);
+    void chooseLimit(int limit);
     void chooseLanguage(int index);
     void chooseSkin(int index);
     void storeColumnOrder();
@@ -205,7 +209,6 @@ private:
 
     ::s::gui::win::Window* m_window = nullptr;
     ::s::gui::win::MenuEx* m_menuBar = nullptr;
-    ::s::gui::win::PopupMenu* m_trayMenu = nullptr;
     ::s::gui::win::PopupMenu* m_viewMenu = nullptr;
     ::s::gui::win::PopupMenu* m_refreshMenu = nullptr;
     ::s::gui::win::PopupMenu* m_limitMenu = nullptr;

@@ -69,14 +69,12 @@ inline constexpr std::array<ValueChoice, 13> kLogLimitChoices{{
     {678, lang::text::kLogLimit10000, 10000},
     {680, lang::text::kLogLimit20000, 20000},
 }};
-inline constexpr int kLogLimitFirstItem = 2;
 inline constexpr int kDefaultLogLimit = 2000;
 inline constexpr int kMinLogLimit = 100;
 inline constexpr int kMaxLogLimit = 20000;
 
-// The index of the choice with this value or command; -1 when there is none.
+// The index of the choice with this value; -1 when there is none.
 int choiceWithValue(std::span<const ValueChoice> choices, int value);
-int choiceWithCommand(std::span<const ValueChoice> choices, int command);
 
 // The refresh item a stored period checks: its own, or "1 Second" for a value the menu does not
 // offer (the view then refreshes every 1000 ms; the stored value stays until a choice replaces it).

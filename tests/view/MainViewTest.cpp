@@ -1,8 +1,11 @@
 #include "ChangeLogTestSupport.h"
+#include "FitProbe.h"
 #include "ToolkitTesting.h"
 #include "ViewTesting.h"
-#include "FitProbe.h"
 #include "changelog/ChangeRow.h"
+#include "gui/command/CommandRegistry.h"
+#include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/list/Record.h"
 #include "gui/listbox/ListBox2.h"
@@ -11,28 +14,27 @@
 #include "gui/text/TextEngine.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextField.h"
 #include "lang/LangPack.h"
 #include "lang/LanguageSetting.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/ChangeProcess.h"
+#include "platform/Messages.h"
 #include "platform/Files.h"
 #include "platform/SystemClock.h"
+#include "session/ChangeSession.h"
+#include "session/ExclusionSettings.h"
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
-#include "gui/widgets/TextField.h"
-#include "session/ChangeSession.h"
-#include "session/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
-#include "view/LogFileName.h"
 #include "view/Locating.h"
+#include "view/LogFileName.h"
 #include "view/StatusLine.h"
-#include "gui/component/Box.h"
-#include "gui/component/BoxLayout.h"
-#include "gui/widgets/Label.h"
 #include "view/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,7 @@ protected:
         store = std::make_unique<s::reg::win::RegistryStore>(folder.file("settings.xml"));
         settings = s::reg::MappedData::open(*store, kBase);
         localizer = view_test::programLocalizer();
+        registerShellCommands();
     }
     void TearDown() override
     {
@@ -93,10 +96,6 @@ protected:
     fa::ViewServices services()
     {
         fa::ViewServices s;
-        s.shellCommand = [this](int command) {
-            shell.commands.push_back(command);
-            return true;
-        };
         s.showItems = [this](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
             shell.shown.push_back(paths);
             shown(shell.fileManager);
@@ -134,10 +133,38 @@ protected:
         setup.skinner = skinner;
         setup.titleTextId = text::kProductName;
         setup.session = changes.get();
+        setup.commands = &commands;
         view->build(setup);
         changes->start(watch);
         view->start();
         pump();
+    }
+    // The shell's commands, as the shell registers them: each one told to the shell's log.
+    void registerShellCommands()
+    {
+        const struct {
+            int id;
+            int textId;
+        } shellCommands[] = {{fa::kKeepOnTopCommand, text::kMenuKeepOnTop},
+                             {fa::kMiddleClickCommand, text::kMenuIconizeOnMiddleClick},
+                             {fa::kStartWithSessionCommand, text::kMenuStartOnBoot},
+                             {fa::kOpenWindowCommand, text::kMenuOpenWindow},
+                             {fa::kTrayExitCommand, text::kMenuExit},
+                             {fa::kExitCommand, text::kMenuExit},
+                             {fa::kAboutCommand, text::kMenuVersionInformation},
+                             {fa::kSoftwarePageCommand, text::kMenuSoftwarePage},
+                             {fa::kTellDevelopersCommand, text::kMenuTellDevelopers},
+                             {fa::kMoreSoftwareCommand, text::kMoreSoftwareLinkText},
+                             {fa::kCommercialUseCommand, text::kWorkplaceLinkText}};
+        for (const auto& [id, textId] : shellCommands) {
+            s::gui::Command command;
+            command.id = id;
+            command.textId = textId;
+            if (id == fa::kExitCommand)
+                command.keys = {{'Q', true, false, "Ctrl+Q"}};
+            command.run = [this, id = id] { shell.commands.push_back(id); };
+            commands.add(std::move(command));
+        }
     }
     // The session the view shows, with the window's stored exclusions.
     void makeSession(std::vector<std::string> roots)
@@ -228,6 +255,7 @@ protected:
     std::unique_ptr<session::ChangeSession> changes;
     std::unique_ptr<fa::FileAccess> view;
     ShellLog shell;
+    s::gui::CommandRegistry commands;
     int markers = 0;
 };
 
@@ -260,7 +288,8 @@ TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
     // A choice replaces both, and keeps the log to the new limit at the next cycle.
     view->runCommand(605);
     view->runCommand(501);
-    EXPECT_EQ(view->limitMenu()->markAt(fa::kLogLimitFirstItem), Mark::Radio);
+    // After "Clear Log" and its separator.
+    EXPECT_EQ(view->limitMenu()->markAt(2), Mark::Radio);
     EXPECT_EQ(view->refreshMenu()->markAt(0), Mark::Radio);
     EXPECT_EQ(settings->getS32(kView, fa::kLogUpToKey, 0), 100);
     EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 1);
@@ -731,6 +760,7 @@ TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)
     setup.localizer = localizer.get();
     setup.settings = settings.get();
     setup.session = changes.get();
+    setup.commands = &commands;
     view->build(setup);
     changes->start(false);
     view->start();
@@ -767,7 +797,7 @@ TEST(Locating, PlanKeepsEachPathAndFolderOnce)
     EXPECT_EQ(fa::foldersOf({"/d/a", "/d/b", "/e/c", "/"}), (std::vector<std::string>{"/d", "/e"}));
 }
 
-TEST_F(MainView, CommandsOfTheShellGoToTheShell)
+TEST_F(MainView, EachCommandRunsItsOwnersHandler)
 {
     makeView();
     for (int command : {100, 110, 140, 900, 990, 999, 10000, 10100, 10200, 10900, 10950})
@@ -778,6 +808,38 @@ TEST_F(MainView, CommandsOfTheShellGoToTheShell)
     view->runCommand(650);
     view->runCommand(600);
     EXPECT_TRUE(shell.commands.empty()) << "the view's own commands stay in the view";
+}
+
+// The keys beside the menus, the view's and the shell's alike, from the one registry.
+TEST_F(MainView, ControlLettersEnterAndEscapeGiveTheirCommands)
+{
+    makeView();
+    const struct {
+        int key;
+        bool control;
+        int command;
+        const char* text;
+    } cases[] = {
+        {'E', true, fa::kStopResumeCommand, "Ctrl+E"},
+        {'X', true, fa::kClearLogCommand, "Ctrl+X"},
+        {'S', true, fa::kSaveLogCommand, "Ctrl+S"},
+        {'J', true, fa::kLocateCommand, "Ctrl+J"},
+        {'A', true, fa::kSelectAllCommand, "Ctrl+A"},
+        {'C', true, fa::kCopyCommand, "Ctrl+C"},
+        {'Q', true, fa::kExitCommand, "Ctrl+Q"},
+        {'F', true, fa::kFilterCommand, "Ctrl+F"},
+        {s::platform::VK_RETURN, false, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_RETURN, true, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_ESCAPE, false, fa::kClearFilterCommand, "Esc"},
+        {'E', false, 0, ""},
+        {'C', false, 0, ""},
+        {'Z', true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commands.commandForKey(c.key, c.control), c.command) << c.key << (c.control ? " with Ctrl" : "");
+        EXPECT_EQ(commands.shortcutText(c.command), c.text);
+    }
+    EXPECT_EQ(view->viewMenu()->shortcutAt(view->viewMenu()->getEntryCount() - 1), "Ctrl+Q") << "Exit";
 }
 
 }  // namespace

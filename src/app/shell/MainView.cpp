@@ -5,11 +5,13 @@
 #include "app/win/AppFrame.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
+#include "gui/menu/MenuItem.h"
 #include "gui/menu/PopupMenu.h"
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/DesktopServices.h"
+#include "view/FileAccessMenus.h"
 #include "view/ViewSettings.h"
 
 #include <cstdio>
@@ -27,6 +29,8 @@ MainView::~MainView()
         m_session->stop();
     m_view.reset();
     m_session.reset();
+    if (m_trayMenu != nullptr)
+        m_trayMenu->recycle();
     if (m_window != nullptr) {
         m_window->clearListeners();
         m_window->setMenuBar(nullptr);
@@ -64,9 +68,22 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.titleTextId = application.getTextBase();
     setup.icon16 = application.getIcon16();
     setup.session = m_session.get();
+    setup.commands = &m_commandRegistry;
+    // The shell's commands first: the view's menus hold some of them.
+    m_commands = std::make_unique<ShellCommands>(application, *m_frame, m_commandRegistry);
+    m_commands->setWatchFolders(m_watchFolders);
     // The window's thread already paints it: its content is made there, not beside it.
-    m_window->runOnThread([&] { m_view->build(setup); });
-    m_frame->setTrayMenu(m_view->trayMenu());
+    m_window->runOnThread([&] {
+        m_view->build(setup);
+        lang::Localizer* localizer = application.getLocalizer();
+        m_trayMenu = fa::makeCommandMenu(m_commandRegistry, -1, {fa::kOpenWindowCommand, fa::kSeparator}, localizer);
+        m_trayMenu->setTitle("Iconized Popup Menu");
+        m_trayMenu->addSubmenu(fa::makeAboutMenu(m_commandRegistry, localizer));
+        m_trayMenu->addItem(gui::menuitem::makeSeparator());
+        m_trayMenu->addItem(m_commandRegistry.makeItem(fa::kTrayExitCommand, localizer));
+        m_commandRegistry.takeCommandsOf(*m_trayMenu);
+    });
+    m_frame->setTrayMenu(m_trayMenu);
 
     m_frame->setShowInTaskbar(true);
     m_frame->setCloseToTray(true);
@@ -87,12 +104,6 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
 fa::ViewServices MainView::services(IAppBase& application)
 {
     fa::ViewServices services;
-    services.shellCommand = [this](int command) { return m_commands && m_commands->carryOut(command); };
-    services.viewMenuMade = [this, &application](gui::win::PopupMenu& viewMenu) {
-        m_commands = std::make_unique<ShellCommands>(application, *m_frame, &viewMenu);
-        m_commands->setWatchFolders(m_watchFolders);
-        m_commands->updateMarks();
-    };
     services.frameAction = [this](fa::ViewServices::FrameAction action) {
         switch (action) {
         case fa::ViewServices::FrameAction::Iconize:

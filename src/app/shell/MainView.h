@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellCommands.h"
 #include "changelog/Exclusions.h"
+#include "gui/command/CommandRegistry.h"
 #include "session/ChangeSession.h"
 #include "view/FileAccess.h"
 
@@ -10,8 +11,9 @@
 #include <vector>
 
 namespace s::gui::win {
+class PopupMenu;
 class Window;
-}
+}  // namespace s::gui::win
 
 namespace s::app {
 class IAppBase;
@@ -61,7 +63,10 @@ private:
 
     std::unique_ptr<win::AppFrame> m_frame;
     gui::win::Window* m_window = nullptr;
+    // The window's commands, the shell's and the view's; the tray's menu is made of them.
+    gui::CommandRegistry m_commandRegistry;
     std::unique_ptr<ShellCommands> m_commands;
+    gui::win::PopupMenu* m_trayMenu = nullptr;
     std::vector<std::string> m_watchFolders;
     std::unique_ptr<file::session::ChangeSession> m_session;
     std::unique_ptr<file::gui::dialogs::fileaccess::FileAccess> m_view;
