@@ -68,6 +68,11 @@ std::string Database::errorText() const
     return m_db != nullptr ? std::string(sqlite3_errmsg(m_db)) : m_openError;
 }
 
+int Database::systemError() const
+{
+    return m_db != nullptr ? sqlite3_system_errno(m_db) : 0;
+}
+
 bool isDamage(int code)
 {
     const int primary = code & 0xFF;

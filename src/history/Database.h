@@ -34,6 +34,8 @@ public:
     std::int64_t lastInsertId() const;
 
     std::string errorText() const;
+    // The system's error number behind the last failure (ENOSPC, EROFS, ...), else 0.
+    int systemError() const;
     sqlite3* handle() const { return m_db; }
 
 private:

@@ -205,12 +205,31 @@ HistoryFile::Report HistoryFile::open(Report report)
         }
     }
 
+    // SQLite would make it as the umask allows; a history is the user's alone (its log and shared
+    // memory take the file's mode).
+    if (const platform::FileResult made = platform::makePrivateFile(m_path); !made.ok()) {
+        report.error = made.error;
+        report.errorIsSystem = true;
+        report.message = "cannot make the history " + m_path + ": " + systemText(made.error);
+        return report;
+    }
     int result = m_db.open(m_path, Database::Access::ReadWrite);
     if (result != SQLITE_OK) {
         report.error = result;
         report.message = "cannot open the history " + m_path + ": " + m_db.errorText();
         return report;
     }
+    // The system's reason, where there is one, says more than SQLite's (a full disk is an I/O
+    // error to SQLite when the log cannot be made).
+    const auto failed = [&](int code) {
+        const int error = m_db.systemError();
+        report.error = error != 0 ? error : code;
+        report.errorIsSystem = error != 0;
+        report.message = "cannot open the history " + m_path + ": " +
+                         (error != 0 ? systemText(error) : m_db.errorText());
+        m_db.close();
+        return report;
+    };
     SchemaState state = SchemaState::Foreign;
     int version = 0;
     result = readSchemaState(m_db, state, version);
@@ -223,7 +242,8 @@ HistoryFile::Report HistoryFile::open(Report report)
                             : damaged ? "is damaged" : "is not a history",
                       report))
             return report;
-        result = m_db.open(m_path, Database::Access::ReadWrite);
+        const platform::FileResult made = platform::makePrivateFile(m_path);
+        result = made.ok() ? m_db.open(m_path, Database::Access::ReadWrite) : SQLITE_CANTOPEN;
         if (result == SQLITE_OK)
             result = readSchemaState(m_db, state, version);
     }
@@ -239,12 +259,8 @@ HistoryFile::Report HistoryFile::open(Report report)
         // read while the recorder writes.
         result = m_db.queryInt("PRAGMA journal_mode = WAL", ignored);
     }
-    if (result != SQLITE_OK) {
-        report.error = result;
-        report.message = "cannot open the history " + m_path + ": " + m_db.errorText();
-        m_db.close();
-        return report;
-    }
+    if (result != SQLITE_OK)
+        return failed(result);
     report.outcome = Outcome::Opened;
     return report;
 }

@@ -18,8 +18,9 @@ namespace s::history {
 
 namespace {
 
-// Expiry steps between two looks at the batch being filled.
-constexpr int kStepsPerRound = 8;
+// Expiry steps between two looks at the batch being filled: with a step of a few milliseconds,
+// a changes' wait for writing grows by a fraction of a second at most.
+constexpr int kStepsPerRound = 32;
 
 HistoryStatus::Reason reasonOfCode(int code)
 {
@@ -182,7 +183,7 @@ void HistoryRecorder::run()
         const bool ageCheck = now >= m_ageCheckAt;
         if (ageCheck)
             m_ageCheckAt = now + m_options.ageCheck;
-        housekeeping(wrote || ageCheck || clear);
+        housekeeping(wrote || ageCheck || clear || m_expiring);
 
         lock.lock();
         m_flushDone = flushed;
@@ -213,7 +214,7 @@ void HistoryRecorder::openFile()
             pause(report.errorIsSystem ? reasonOfErrno(report.error) : reasonOfCode(report.error), report.message, 0);
             return;
         }
-        m_writer = std::make_unique<HistoryWriter>(m_file->database());
+        m_writer = std::make_unique<HistoryWriter>(m_file->database(), m_options.retention);
         int uncleanPid = 0;
         const int result = m_writer->begin(platform::currentProcessId(), uncleanPid);
         if (result == SQLITE_OK) {
@@ -255,29 +256,45 @@ void HistoryRecorder::writeBatch(RecordBatch& batch)
             return;
         }
     }
-    std::uint64_t written = 0;
-    int result = m_writer->write(batch, written);
-    if (isDamage(result)) {
-        m_writer.reset();
-        HistoryFile::Report report = m_file->replaceDamaged();
-        for (const std::string& text : report.notices)
-            tell(text);
-        if (report.outcome == HistoryFile::Outcome::Opened) {
-            m_writer = std::make_unique<HistoryWriter>(m_file->database());
-            int uncleanPid = 0;
-            result = m_writer->begin(platform::currentProcessId(), uncleanPid);
-            if (result == SQLITE_OK)
-                result = m_writer->write(batch, written);
-        } else {
-            result = SQLITE_CANTOPEN;
+    // A transaction of batchChanges at most, the expiry's steps between them: a kill loses one
+    // slice at most, and a burst does not carry the file past its bound.
+    std::uint64_t recorded = 0;
+    int result = SQLITE_OK;
+    for (std::size_t at = 0; at < batch.size() && result == SQLITE_OK;) {
+        std::size_t next = at;
+        std::uint64_t written = 0;
+        result = m_writer->write(batch, at, at + m_options.batchChanges, next, written);
+        if (isDamage(result)) {
+            m_writer.reset();
+            HistoryFile::Report report = m_file->replaceDamaged();
+            for (const std::string& text : report.notices)
+                tell(text);
+            if (report.outcome == HistoryFile::Outcome::Opened) {
+                m_writer = std::make_unique<HistoryWriter>(m_file->database(), m_options.retention);
+                int uncleanPid = 0;
+                result = m_writer->begin(platform::currentProcessId(), uncleanPid);
+                if (result == SQLITE_OK)
+                    result = m_writer->write(batch, at, at + m_options.batchChanges, next, written);
+            } else {
+                result = SQLITE_CANTOPEN;
+            }
         }
+        if (result != SQLITE_OK)
+            break;
+        recorded += written;
+        m_recorded.fetch_add(written, std::memory_order_relaxed);
+        m_lastId.store(m_writer->nextId() - 1, std::memory_order_relaxed);
+        at = next;
+        if (at < batch.size())
+            housekeeping(true);
     }
     if (result != SQLITE_OK) {
-        pause(reasonOfCode(result), resultText(result), batch.changeCount());
+        const int error = m_writer ? m_file->database().systemError() : 0;
+        const HistoryStatus::Reason reason = error != 0 ? reasonOfErrno(error) : reasonOfCode(result);
+        pause(reason == HistoryStatus::Reason::CannotOpen ? reasonOfCode(result) : reason,
+              error != 0 ? std::strerror(error) : resultText(result), batch.changeCount() - recorded);
         return;
     }
-    m_recorded.fetch_add(written, std::memory_order_relaxed);
-    m_lastId.store(m_writer->nextId() - 1, std::memory_order_relaxed);
     if (state != HistoryStatus::State::Recording) {
         const std::uint64_t lost = m_notRecorded.load(std::memory_order_relaxed);
         setState(HistoryStatus::State::Recording);
@@ -313,11 +330,11 @@ void HistoryRecorder::housekeeping(bool due)
     }
     const std::int64_t now = wallClock();
     for (int step = 0; step < kStepsPerRound; ++step) {
-        if (!m_writer->expiryDue(m_options.retention, now))
+        if (!m_writer->expiryDue(now))
             break;
         const Clock::time_point begun = Clock::now();
         std::uint64_t deleted = 0;
-        const int result = m_writer->expireStep(m_options.retention, now, deleted);
+        const int result = m_writer->expireStep(now, deleted);
         if (m_options.expiryStep)
             m_options.expiryStep(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun));
         if (result != SQLITE_OK)

@@ -55,8 +55,11 @@ int stepDone(int result)
 
 }  // namespace
 
-HistoryWriter::HistoryWriter(Database& db)
-    : m_db(db), m_folders(kFolderMemory), m_names(kNameMemory), m_processes(kProcessMemory), m_programs(kProgramMemory)
+HistoryWriter::HistoryWriter(Database& db, Retention retention)
+    : m_db(db),
+      m_retention(retention),
+      m_generationEntries(std::clamp(retention.maxBytes / 64 / 8, kShortestGeneration, kLongestGeneration)),
+      m_folders(kFolderMemory), m_names(kNameMemory), m_processes(kProcessMemory), m_programs(kProgramMemory)
 {
 }
 
@@ -160,19 +163,21 @@ int HistoryWriter::startGeneration()
     return SQLITE_OK;
 }
 
-int HistoryWriter::write(const RecordBatch& batch, std::uint64_t& written)
+int HistoryWriter::write(const RecordBatch& batch, std::size_t first, std::size_t end, std::size_t& next,
+                         std::uint64_t& written)
 {
     written = 0;
-    if (batch.empty())
+    next = first;
+    if (first >= end)
         return SQLITE_OK;
     int result = m_db.exec("BEGIN IMMEDIATE");
     if (result != SQLITE_OK)
         return result;
     const std::int64_t firstId = m_nextId;
-    if (m_nextId - m_generationStart >= kGenerationEntries)
+    if (m_nextId - m_generationStart >= m_generationEntries)
         result = startGeneration();
     if (result == SQLITE_OK)
-        result = writeEntries(batch, written);
+        result = writeEntries(batch, first, end, next, written);
     if (result == SQLITE_OK)
         result = saveSpan();
     if (result == SQLITE_OK)
@@ -182,16 +187,19 @@ int HistoryWriter::write(const RecordBatch& batch, std::uint64_t& written)
     if (result != SQLITE_OK) {
         m_db.exec("ROLLBACK");
         written = 0;
+        next = first;
         m_nextId = firstId;
         recover();
     }
     return result;
 }
 
-int HistoryWriter::writeEntries(const RecordBatch& batch, std::uint64_t& written)
+int HistoryWriter::writeEntries(const RecordBatch& batch, std::size_t first, std::size_t end, std::size_t& next,
+                                std::uint64_t& written)
 {
     const auto& entries = batch.entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    end = std::min(end, entries.size());
+    for (std::size_t i = first; i < end; ++i) {
         const RecordBatch::Entry& entry = entries[i];
         const RecordBatch::Entry* from = nullptr;
         const RecordBatch::Entry* change = &entry;
@@ -222,6 +230,7 @@ int HistoryWriter::writeEntries(const RecordBatch& batch, std::uint64_t& written
         if (result != SQLITE_OK)
             return result;
         ++written;
+        next = i + 1;
     }
     return SQLITE_OK;
 }
@@ -422,31 +431,39 @@ int HistoryWriter::pageBytes(std::int64_t& total, std::int64_t& used)
     return result;
 }
 
-bool HistoryWriter::expiryDue(const Retention& retention, std::int64_t nowMs)
+bool HistoryWriter::overSize()
 {
-    std::int64_t oldestGeneration = 0;
+    std::int64_t total = 0;
+    std::int64_t used = 0;
+    // Room left for a slice of changes (some 8192 of them, a megabyte at most) to come before the
+    // next step, so that the file never passes its bound.
+    const std::int64_t room = std::max(m_retention.maxBytes / 16, std::int64_t{1} << 20);
+    return pageBytes(total, used) == SQLITE_OK && used > std::max(m_retention.maxBytes - room, m_retention.maxBytes / 2);
+}
+
+bool HistoryWriter::overAge(std::int64_t nowMs)
+{
+    if (m_retention.maxAgeMs <= 0)
+        return false;
+    bool over = false;
+    if (m_oldestSpan.step() == SQLITE_ROW)
+        over = m_oldestSpan.columnInt(2) < nowMs - m_retention.maxAgeMs;
+    m_oldestSpan.reset();
+    return over;
+}
+
+bool HistoryWriter::expiryDue(std::int64_t nowMs)
+{
     std::int64_t secondGeneration = 0;
     std::int64_t oldestEntry = 0;
-    m_db.queryInt("SELECT min(first_id) FROM generations", oldestGeneration, 0);
-    m_db.queryInt("SELECT min(first_id) FROM generations WHERE first_id > (SELECT min(first_id) FROM generations)",
-                  secondGeneration, 0);
+    m_db.queryInt("SELECT first_id FROM generations ORDER BY first_id LIMIT 1 OFFSET 1", secondGeneration, 0);
     m_db.queryInt("SELECT min(id) FROM entries", oldestEntry, m_nextId);
     if (secondGeneration > 0 && oldestEntry >= secondGeneration)
         return true;
-    std::int64_t total = 0;
-    std::int64_t used = 0;
-    if (pageBytes(total, used) == SQLITE_OK && used > retention.maxBytes / 16 * 15)
-        return oldestEntry < m_nextId;
-    if (retention.maxAgeMs <= 0)
-        return false;
-    bool due = false;
-    if (m_oldestSpan.step() == SQLITE_ROW)
-        due = m_oldestSpan.columnInt(2) < nowMs - retention.maxAgeMs;
-    m_oldestSpan.reset();
-    return due;
+    return oldestEntry < m_nextId && (overSize() || overAge(nowMs));
 }
 
-int HistoryWriter::expireStep(const Retention& retention, std::int64_t nowMs, std::uint64_t& deleted)
+int HistoryWriter::expireStep(std::int64_t nowMs, std::uint64_t& deleted)
 {
     deleted = 0;
     int result = m_db.exec("BEGIN IMMEDIATE");
@@ -454,19 +471,8 @@ int HistoryWriter::expireStep(const Retention& retention, std::int64_t nowMs, st
         return result;
     bool done = false;
     result = expireGeneration(done);
-    if (result == SQLITE_OK && !done) {
-        std::int64_t total = 0;
-        std::int64_t used = 0;
-        result = pageBytes(total, used);
-        bool due = result == SQLITE_OK && used > retention.maxBytes / 16 * 15;
-        if (result == SQLITE_OK && !due && retention.maxAgeMs > 0) {
-            if (m_oldestSpan.step() == SQLITE_ROW)
-                due = m_oldestSpan.columnInt(2) < nowMs - retention.maxAgeMs;
-            m_oldestSpan.reset();
-        }
-        if (result == SQLITE_OK && due)
-            result = expireOldestSpan(deleted);
-    }
+    if (result == SQLITE_OK && !done && (overSize() || overAge(nowMs)))
+        result = expireOldestSpan(deleted);
     if (result == SQLITE_OK)
         result = m_db.exec("COMMIT");
     if (result != SQLITE_OK) {

@@ -23,12 +23,15 @@ class HistoryWriter {
 public:
     // Entries of one span at most: an expiry step deletes one span.
     static constexpr std::int64_t kSpanEntries = 4096;
-    // Entries of one generation: its folders, names and processes go with it.
-    static constexpr std::int64_t kGenerationEntries = std::int64_t{1} << 19;
+    // Entries of one generation at most and at least: its folders, names and processes go with
+    // it. A generation is an eighth of what the size bound holds (at some 64 bytes a change), so
+    // that the dictionaries of the oldest changes go soon after them.
+    static constexpr std::int64_t kLongestGeneration = std::int64_t{1} << 20;
+    static constexpr std::int64_t kShortestGeneration = 4096;
     // Dictionary rows deleted by one expiry step.
     static constexpr std::int64_t kDictionaryStep = 4096;
 
-    explicit HistoryWriter(Database& db);
+    explicit HistoryWriter(Database& db, Retention retention = {});
 
     // Prepares the statements and reads where the file stands; a new generation begins (the
     // dictionaries' memory starts empty). Marks the file as being recorded by pid; the pid that
@@ -38,17 +41,18 @@ public:
     // Marks the file as closed by its recorder.
     int end();
 
-    // Writes the batch's changes (a rename's two halves, one after the other, as one change).
-    // written counts the changes (rows) it made.
-    int write(const RecordBatch& batch, std::uint64_t& written);
+    // Writes the batch's entries from first up to end (a rename's two halves, one after the
+    // other, as one change: a rename that starts before end is written whole). next is where
+    // the next slice starts, written counts the changes (rows) it made.
+    int write(const RecordBatch& batch, std::size_t first, std::size_t end, std::size_t& next, std::uint64_t& written);
 
-    // What the next expiry step would do, if anything: the file's pages in use past the size
-    // bound, changes past the age bound (nowMs is the clock), or a generation's dictionaries
+    // Whether an expiry step is due: the file's pages in use within a sixteenth of the size
+    // bound (a megabyte at least: room for the next slice of changes), changes past the age bound (nowMs is the clock), or a generation's dictionaries
     // left over.
-    bool expiryDue(const Retention& retention, std::int64_t nowMs);
-    // One step: a span of the oldest changes, or a chunk of a gone generation's dictionaries.
+    bool expiryDue(std::int64_t nowMs);
+    // One step: a chunk of a gone generation's dictionaries, else a span of the oldest changes.
     // deleted counts the changes deleted.
-    int expireStep(const Retention& retention, std::int64_t nowMs, std::uint64_t& deleted);
+    int expireStep(std::int64_t nowMs, std::uint64_t& deleted);
 
     // Deletes every change and dictionary, and gives the space back to the file system. Ids go on
     // from where they were, so that a reader who resumes after an id never skips a later change.
@@ -72,7 +76,8 @@ private:
     int prepare();
     int load();
     int startGeneration();
-    int writeEntries(const RecordBatch& batch, std::uint64_t& written);
+    int writeEntries(const RecordBatch& batch, std::size_t first, std::size_t end, std::size_t& next,
+                     std::uint64_t& written);
     int folderId(std::string_view folder, std::int64_t& id);
     int nameId(std::string_view name, std::int64_t& id);
     int processId(const platform::ProcessRef& process, std::int64_t& id);
@@ -87,7 +92,12 @@ private:
     int expireGeneration(bool& done);
     int expireOldestSpan(std::uint64_t& deleted);
 
+    bool overSize();
+    bool overAge(std::int64_t nowMs);
+
     Database& m_db;
+    const Retention m_retention;
+    const std::int64_t m_generationEntries;
     Statement m_insertEntry;
     Statement m_insertFolder;
     Statement m_insertName;

@@ -83,7 +83,7 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--console", "--kinds", ","}, "at least one"},
         {{"--console", "--format", "xml"}, "xml"},
         {{"--console", "--format", "JSON"}, "JSON"},
-        {{"--format", "json"}, "--format needs --console"},
+        {{"--format", "json"}, "--format needs --console or --history"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
         // Help and version do not make other arguments acceptable.
@@ -98,7 +98,7 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--exclude", "/a/../b"}, ".."},
         {{"--exclude-process", "/usr/bin/x"}, "without a folder"},
         {{"--exclude-process", ""}, "empty"},
-        {{"--filter", "x"}, "--filter needs --console"},
+        {{"--filter", "x"}, "--filter needs --console or --history"},
     };
     for (const auto& c : cases) {
         CommandLine line;

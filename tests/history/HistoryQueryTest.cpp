@@ -1,0 +1,219 @@
+// Queries of a small recorded history with known answers: times, folders, kinds, the filter box's
+// words, programs, exclusions, limits and --after.
+#include "HistoryTestSupport.h"
+
+#include "history/Database.h"
+#include "history/HistoryFile.h"
+#include "history/HistoryQuery.h"
+#include "history/HistoryReader.h"
+#include "history/HistoryRecorder.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+namespace fa = s::file::gui::dialogs::fileaccess;
+using s::history::HistoryQuery;
+
+// 2026-12-01T00:00:00Z
+constexpr std::int64_t kDay0 = 1796083200000;
+constexpr std::int64_t kHour = 3600000;
+
+class HistoryQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto vim = s::testing::makeProcess(100, "vim", "/usr/bin/vim", "ann");
+        const auto mv = s::testing::makeProcess(101, "mv", "/usr/bin/mv", "ann");
+        const auto dpkg = s::testing::makeProcess(200, "dpkg", "/usr/bin/dpkg", "root");
+        const auto cc = s::testing::makeProcess(300, "cc1plus", "/usr/lib/gcc/cc1plus", "ann");
+        const auto files = s::testing::makeProcess(400, "nautilus", "/usr/bin/nautilus", "ann");
+        s::testing::ChangeList changes;
+        changes.add(kDay0 + 1 * kHour, fa::ChangeKind::Created, "/home/ann/src/report.txt", vim);          // 1
+        changes.add(kDay0 + 2 * kHour, fa::ChangeKind::Written, "/home/ann/src/report.txt", vim, 120);     // 2
+        changes.rename(kDay0 + 3 * kHour, "/home/ann/src/report.txt", "/home/ann/docs/report-final.txt", mv);  // 3
+        changes.add(kDay0 + 26 * kHour, fa::ChangeKind::Created, "/etc/hosts", dpkg);                      // 4
+        changes.add(kDay0 + 27 * kHour, fa::ChangeKind::Deleted, "/tmp/x.o", cc);                          // 5
+        changes.add(kDay0 + 27 * kHour + 1, fa::ChangeKind::Written, "/var/log/syslog", {}, 4096);         // 6
+        changes.add(kDay0 + 50 * kHour, fa::ChangeKind::Created, "/home/ann/photos", files, -1, true);     // 7
+        changes.add(kDay0 + 51 * kHour, fa::ChangeKind::Written, "/home/ann/Docs/DRAFT.md", vim, 7);       // 8
+        changes.rename(kDay0 + 52 * kHour, "/tmp/a", "/home/ann/in.txt", mv);                              // 9
+        changes.rename(kDay0 + 53 * kHour, "/home/ann/out.txt", "/tmp/out.txt", mv);                       // 10
+        s::history::HistoryRecorder::Options options;
+        options.path = m_folder.file("history.sqlite");
+        s::history::HistoryRecorder recorder(options);
+        recorder.start();
+        recorder.append(changes.all());
+        recorder.stop();
+        ASSERT_EQ(recorder.status().recorded, 10u);
+        std::string message;
+        ASSERT_EQ(s::history::HistoryFile::openForReading(options.path, m_db, message),
+                  s::history::HistoryFile::ReadState::Readable)
+            << message;
+    }
+
+    std::vector<std::int64_t> ids(const HistoryQuery& query)
+    {
+        s::history::HistoryReader reader(m_db);
+        std::vector<std::int64_t> found;
+        EXPECT_EQ(reader.run(query, [&](const s::history::HistoryRow& row) {
+            found.push_back(row.id);
+            return true;
+        }),
+                  SQLITE_OK);
+        return found;
+    }
+
+    s::testing::TempFolder m_folder;
+    s::history::Database m_db;
+};
+
+fa::KindFlags kinds(bool created, bool deleted, bool written, bool renamed)
+{
+    return fa::KindFlags{created, deleted, written, renamed};
+}
+
+TEST_F(HistoryQueryTest, EachSelectionMeansWhatItMeansForLiveChanges)
+{
+    const auto query = [](auto set) {
+        HistoryQuery q;
+        set(q);
+        return q;
+    };
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+        const char* what;
+        HistoryQuery query;
+        Ids expected;
+    } cases[] = {
+        {"everything", query([](HistoryQuery&) {}), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"since", query([](HistoryQuery& q) { q.since = kDay0 + 26 * kHour; }), {4, 5, 6, 7, 8, 9, 10}},
+        {"until (not included)", query([](HistoryQuery& q) { q.until = kDay0 + 26 * kHour; }), {1, 2, 3}},
+        {"a range within an hour", query([](HistoryQuery& q) {
+             q.since = kDay0 + 27 * kHour + 1;
+             q.until = kDay0 + 28 * kHour;
+         }),
+         {6}},
+        {"a range with nothing", query([](HistoryQuery& q) {
+             q.since = kDay0 + 5 * kHour;
+             q.until = kDay0 + 6 * kHour;
+         }),
+         {}},
+        {"a folder (renames in and out)", query([](HistoryQuery& q) { q.roots = {"/home/ann"}; }), {1, 2, 3, 7, 8, 9, 10}},
+        {"a folder below", query([](HistoryQuery& q) { q.roots = {"/home/ann/src"}; }), {1, 2, 3}},
+        {"a folder that is a prefix of names only", query([](HistoryQuery& q) { q.roots = {"/home/an"}; }), {}},
+        {"the folder changed itself", query([](HistoryQuery& q) { q.roots = {"/home/ann/photos"}; }), {7}},
+        {"two folders", query([](HistoryQuery& q) { q.roots = {"/etc", "/var"}; }), {4, 6}},
+        {"the root", query([](HistoryQuery& q) { q.roots = {"/"}; }), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"created", query([](HistoryQuery& q) { q.kinds = kinds(true, false, false, false); }), {1, 4, 7}},
+        {"renamed", query([](HistoryQuery& q) { q.kinds = kinds(false, false, false, true); }), {3, 9, 10}},
+        {"deleted and written", query([](HistoryQuery& q) { q.kinds = kinds(false, true, true, false); }), {2, 5, 6, 8}},
+        {"a word", query([](HistoryQuery& q) { q.filter = "report"; }), {1, 2, 3}},
+        {"a word and a negated one (one half of a rename)", query([](HistoryQuery& q) { q.filter = "REPORT -final"; }),
+         {1, 2, 3}},
+        {"a wildcard on names", query([](HistoryQuery& q) { q.filter = "*.txt"; }), {1, 2, 3, 9, 10}},
+        {"a program's name", query([](HistoryQuery& q) { q.filter = "vim"; }), {1, 2, 8}},
+        {"a negated word", query([](HistoryQuery& q) { q.filter = "-ann"; }), {4, 5, 6, 9, 10}},
+        {"any case", query([](HistoryQuery& q) { q.filter = "docs"; }), {3, 8}},
+        {"a word across folder and name", query([](HistoryQuery& q) { q.filter = "src/rep"; }), {1, 2, 3}},
+        {"words that no change holds", query([](HistoryQuery& q) { q.filter = "report hosts"; }), {}},
+        {"a program", query([](HistoryQuery& q) { q.programs = {"mv"}; }), {3, 9, 10}},
+        {"two programs", query([](HistoryQuery& q) { q.programs = {"vim", "dpkg"}; }), {1, 2, 4, 8}},
+        {"a program's name exactly", query([](HistoryQuery& q) { q.programs = {"vi"}; }), {}},
+        {"an excluded program",
+         query([](HistoryQuery& q) { q.exclusions = fa::ExclusionSet({{fa::Exclusion::Kind::Program, "vim"}}); }),
+         {3, 4, 5, 6, 7, 9, 10}},
+        {"an excluded folder (a rename half in it stays)",
+         query([](HistoryQuery& q) {
+             q.exclusions = fa::ExclusionSet({{fa::Exclusion::Kind::Folder, "/home/ann/src"}});
+         }),
+         {3, 4, 5, 6, 7, 8, 9, 10}},
+        {"excluded names (a rename goes when both names do)",
+         query([](HistoryQuery& q) { q.exclusions = fa::ExclusionSet({{fa::Exclusion::Kind::Name, "*.txt"}}); }),
+         {4, 5, 6, 7, 8, 9}},
+        {"a limit", query([](HistoryQuery& q) { q.limit = 2; }), {1, 2}},
+        {"after an id", query([](HistoryQuery& q) { q.afterId = 8; }), {9, 10}},
+        {"after the last id", query([](HistoryQuery& q) { q.afterId = 10; }), {}},
+        {"after, a limit and a folder", query([](HistoryQuery& q) {
+             q.afterId = 3;
+             q.limit = 2;
+             q.roots = {"/home/ann"};
+         }),
+         {7, 8}},
+        {"since, and a word", query([](HistoryQuery& q) {
+             q.since = kDay0 + 24 * kHour;
+             q.filter = "ann";
+         }),
+         {7, 8, 9, 10}},
+        {"newest first", query([](HistoryQuery& q) {
+             q.order = HistoryQuery::Order::NewestFirst;
+             q.limit = 3;
+         }),
+         {10, 9, 8}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(c.query), c.expected) << c.what;
+}
+
+TEST_F(HistoryQueryTest, RowsComeBackAsTheLogHeldThem)
+{
+    s::history::HistoryReader reader(m_db);
+    HistoryQuery query;
+    query.filter = "-final";
+    std::vector<std::string> seen;
+    ASSERT_EQ(reader.run(query, [&](const s::history::HistoryRow& row) {
+        for (int half = 0; half < row.count; ++half) {
+            const fa::Change& change = *row.changes[static_cast<std::size_t>(half)];
+            seen.push_back(std::to_string(row.id) + " " + std::to_string(static_cast<int>(change.getKind())) + " " +
+                           std::string(change.getFullPath()) + " " + std::to_string(change.getSize()) + " " +
+                           std::string(change.getProcessName()) + (change.isDirectory() ? " dir" : "") +
+                           (row.selected[static_cast<std::size_t>(half)] ? "" : " (not selected)"));
+        }
+        return row.id < 7;
+    }),
+              SQLITE_OK);
+    const std::vector<std::string> expected{
+        "1 0 /home/ann/src/report.txt -1 vim",
+        "2 2 /home/ann/src/report.txt 120 vim",
+        "3 3 /home/ann/src/report.txt -1 mv",
+        "3 4 /home/ann/docs/report-final.txt 0 mv (not selected)",
+        "4 0 /etc/hosts -1 dpkg",
+        "5 1 /tmp/x.o -1 cc1plus",
+        "6 2 /var/log/syslog 4096 ",
+        "7 0 /home/ann/photos -1 nautilus dir",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(HistoryQueryTest, TheChangesViewReadsTheFileForPeopleWithSqlite)
+{
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(m_db.handle(),
+                                 "SELECT id, time, change, path, old_path, size, is_dir, pid, process, exe, user "
+                                 "FROM changes WHERE id IN (3, 6, 7) ORDER BY id",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::string row;
+        for (int column = 0; column < 11; ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            row += (column > 0 ? "|" : "") + std::string(text != nullptr ? text : "NULL");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    const std::vector<std::string> expected{
+        "3|2026-12-01T03:00:00.000Z|renamed|/home/ann/docs/report-final.txt|/home/ann/src/report.txt|0|0|101|mv|"
+        "/usr/bin/mv|ann",
+        "6|2026-12-02T03:00:00.001Z|written|/var/log/syslog|NULL|4096|0|NULL|NULL|NULL|NULL",
+        "7|2026-12-03T02:00:00.000Z|created|/home/ann/photos|NULL|NULL|1|400|nautilus|/usr/bin/nautilus|ann",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
