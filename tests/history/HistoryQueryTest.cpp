@@ -6,7 +6,6 @@
 #include "history/HistoryFile.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryReader.h"
-#include "history/HistoryRecorder.h"
 
 #include "support/TempFolder.h"
 
@@ -19,39 +18,17 @@ namespace {
 namespace fa = s::file::gui::dialogs::fileaccess;
 using s::history::HistoryQuery;
 
-// 2026-12-01T00:00:00Z
-constexpr std::int64_t kDay0 = 1796083200000;
-constexpr std::int64_t kHour = 3600000;
+using s::testing::kDay0;
+using s::testing::kHour;
 
 class HistoryQueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto vim = s::testing::makeProcess(100, "vim", "/usr/bin/vim", "ann");
-        const auto mv = s::testing::makeProcess(101, "mv", "/usr/bin/mv", "ann");
-        const auto dpkg = s::testing::makeProcess(200, "dpkg", "/usr/bin/dpkg", "root");
-        const auto cc = s::testing::makeProcess(300, "cc1plus", "/usr/lib/gcc/cc1plus", "ann");
-        const auto files = s::testing::makeProcess(400, "nautilus", "/usr/bin/nautilus", "ann");
-        s::testing::ChangeList changes;
-        changes.add(kDay0 + 1 * kHour, fa::ChangeKind::Created, "/home/ann/src/report.txt", vim);          // 1
-        changes.add(kDay0 + 2 * kHour, fa::ChangeKind::Written, "/home/ann/src/report.txt", vim, 120);     // 2
-        changes.rename(kDay0 + 3 * kHour, "/home/ann/src/report.txt", "/home/ann/docs/report-final.txt", mv);  // 3
-        changes.add(kDay0 + 26 * kHour, fa::ChangeKind::Created, "/etc/hosts", dpkg);                      // 4
-        changes.add(kDay0 + 27 * kHour, fa::ChangeKind::Deleted, "/tmp/x.o", cc);                          // 5
-        changes.add(kDay0 + 27 * kHour + 1, fa::ChangeKind::Written, "/var/log/syslog", {}, 4096);         // 6
-        changes.add(kDay0 + 50 * kHour, fa::ChangeKind::Created, "/home/ann/photos", files, -1, true);     // 7
-        changes.add(kDay0 + 51 * kHour, fa::ChangeKind::Written, "/home/ann/Docs/DRAFT.md", vim, 7);       // 8
-        changes.rename(kDay0 + 52 * kHour, "/tmp/a", "/home/ann/in.txt", mv);                              // 9
-        changes.rename(kDay0 + 53 * kHour, "/home/ann/out.txt", "/tmp/out.txt", mv);                       // 10
-        s::history::HistoryRecorder::Options options;
-        options.path = m_folder.file("history.sqlite");
-        s::history::HistoryRecorder recorder(options);
-        recorder.start();
-        recorder.append(changes.all());
-        recorder.stop();
-        ASSERT_EQ(recorder.status().recorded, 10u);
+        const std::string path = m_folder.file("history.sqlite");
+        ASSERT_EQ(s::testing::recordFixture(path), 10u);
         std::string message;
-        ASSERT_EQ(s::history::HistoryFile::openForReading(options.path, m_db, message),
+        ASSERT_EQ(s::history::HistoryFile::openForReading(path, m_db, message),
                   s::history::HistoryFile::ReadState::Readable)
             << message;
     }
