@@ -116,6 +116,60 @@ int HistoryReader::idRange(const HistoryQuery& query, std::int64_t& low, std::in
     return SQLITE_OK;
 }
 
+int HistoryReader::countsPerHour(std::int64_t since, std::int64_t until, std::vector<HourCounts>& out)
+{
+    out.clear();
+    constexpr std::int64_t kHourMs = 3600 * 1000;
+    Statement spans;
+    Statement edge;
+    int result = spans.prepare(m_db.handle(), "SELECT first_id, last_id, min_time, max_time, created, deleted, "
+                                              "written, renamed FROM spans WHERE max_time >= ?1 AND min_time < ?2");
+    if (result == SQLITE_OK)
+        result = edge.prepare(m_db.handle(), "SELECT kind & 7, count(*) FROM entries WHERE id BETWEEN ?1 AND ?2 "
+                                             "AND time >= ?3 AND time < ?4 GROUP BY 1");
+    if (result != SQLITE_OK)
+        return result;
+    spans.bind(1, since);
+    spans.bind(2, until);
+    std::vector<HourCounts> hours;
+    while ((result = spans.step()) == SQLITE_ROW) {
+        const std::int64_t minTime = spans.columnInt(2);
+        HourCounts counts;
+        // A span lies within one hour.
+        counts.hour = (minTime >= 0 ? minTime / kHourMs : (minTime - kHourMs + 1) / kHourMs) * kHourMs;
+        if (minTime >= since && spans.columnInt(3) < until) {
+            for (std::size_t kind = 0; kind < 4; ++kind)
+                counts.counts[kind] = spans.columnInt(static_cast<int>(4 + kind));
+        } else {
+            edge.bind(1, spans.columnInt(0));
+            edge.bind(2, spans.columnInt(1));
+            edge.bind(3, since);
+            edge.bind(4, until);
+            while ((result = edge.step()) == SQLITE_ROW) {
+                const std::int64_t kind = edge.columnInt(0);
+                const std::size_t index = kind == 0 ? 0 : kind == 1 ? 1 : kind == 2 ? 2 : 3;
+                counts.counts[index] += edge.columnInt(1);
+            }
+            edge.reset();
+            if (result != SQLITE_DONE)
+                return result;
+        }
+        hours.push_back(counts);
+    }
+    if (result != SQLITE_DONE)
+        return result;
+    std::sort(hours.begin(), hours.end(), [](const HourCounts& a, const HourCounts& b) { return a.hour < b.hour; });
+    for (const HourCounts& counts : hours) {
+        if (!out.empty() && out.back().hour == counts.hour) {
+            for (std::size_t kind = 0; kind < 4; ++kind)
+                out.back().counts[kind] += counts.counts[kind];
+        } else if (counts.counts != std::array<std::int64_t, 4>{}) {
+            out.push_back(counts);
+        }
+    }
+    return SQLITE_OK;
+}
+
 int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const HistoryRow&)>& visit)
 {
     sqlite3* db = m_db.handle();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace s::history {
 
@@ -27,6 +28,14 @@ struct HistoryRow {
     int count = 0;
 };
 
+// The changes of one hour of the clock (UTC), by kind.
+struct HourCounts {
+    // Milliseconds since 1970 at the hour's start.
+    std::int64_t hour = 0;
+    // Created, deleted, written, renamed.
+    std::array<std::int64_t, 4> counts{};
+};
+
 // Runs queries over an open history. The database narrows the rows by id, time and kind, and by
 // what the folders, names and programs hold (each looked at once per query); every row it gives
 // is then decided whole by the same rules as a live change.
@@ -40,6 +49,11 @@ public:
     // Calls visit with each selected row, in the query's order, until the limit or until visit
     // returns false. The row's records are valid during the call. SQLite's result code.
     int run(const HistoryQuery& query, const std::function<bool(const HistoryRow&)>& visit);
+
+    // How many changes of each kind each hour holds from since up to until (not included), the
+    // hours in order, those without changes left out. Whole hours come from the spans' counts,
+    // only the edges of the range from the changes themselves.
+    int countsPerHour(std::int64_t since, std::int64_t until, std::vector<HourCounts>& out);
 
     // The SQLite error of the last failure.
     std::string errorText() const;

@@ -15,9 +15,9 @@ namespace {
 namespace fa = file::gui::dialogs::fileaccess;
 
 // How many of each dictionary the writer remembers (twice this at most).
-constexpr std::size_t kFolderMemory = 8192;
+constexpr std::size_t kFolderMemory = 16384;
 constexpr std::size_t kNameMemory = 32768;
-constexpr std::size_t kProcessMemory = 2048;
+constexpr std::size_t kProcessMemory = 4096;
 constexpr std::size_t kProgramMemory = 1024;
 
 constexpr std::int64_t kHourMs = 3600 * 1000;
@@ -70,7 +70,7 @@ int HistoryWriter::prepare()
         {&m_insertEntry, "INSERT INTO entries(id, time, kind, folder, name, old_folder, old_name, size, process) "
                          "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"},
         {&m_insertFolder, "INSERT INTO folders(path) VALUES(?1)"},
-        {&m_insertName, "INSERT INTO names(name) VALUES(?1)"},
+        {&m_insertName, "INSERT INTO names(id, name) VALUES(?1, ?2)"},
         {&m_findProgram, "SELECT id FROM programs WHERE name = ?1 AND exe = ?2"},
         {&m_insertProgram, "INSERT INTO programs(name, exe) VALUES(?1, ?2)"},
         {&m_insertProcess, "INSERT INTO processes(pid, program, user) VALUES(?1, ?2, ?3)"},
@@ -91,7 +91,21 @@ int HistoryWriter::prepare()
         if (const int result = statement->prepare(db, sql); result != SQLITE_OK)
             return result;
     }
-    return SQLITE_OK;
+    if (m_insertEntries.isPrepared())
+        return SQLITE_OK;
+    std::string names = "INSERT INTO names(id, name) VALUES";
+    for (int row = 0; row < kEntriesPerInsert; ++row)
+        names += row == 0 ? " (?, ?)" : ", (?, ?)";
+    if (const int result = m_insertNames.prepare(db, names); result != SQLITE_OK)
+        return result;
+    std::string many = "INSERT INTO entries(id, time, kind, folder, name, old_folder, old_name, size, process) VALUES";
+    for (int row = 0; row < kEntriesPerInsert; ++row) {
+        many += row == 0 ? " (" : ", (";
+        for (int column = 0; column < kEntryColumns; ++column)
+            many += column == 0 ? "?" : ", ?";
+        many += ')';
+    }
+    return m_insertEntries.prepare(db, many);
 }
 
 int HistoryWriter::load()
@@ -103,6 +117,10 @@ int HistoryWriter::load()
         result = m_db.queryInt("SELECT max(id) FROM entries", last, 0);
     if (result == SQLITE_OK)
         result = m_db.queryInt("SELECT max(first_id) FROM generations", m_generationStart, 1);
+    std::int64_t lastName = 0;
+    if (result == SQLITE_OK)
+        result = m_db.queryInt("SELECT max(id) FROM names", lastName, 0);
+    m_nextNameId = lastName + 1;
     m_nextId = std::max<std::int64_t>({stored, last + 1, 1});
     m_span = Span{};
     m_spanDirty = false;
@@ -232,7 +250,8 @@ int HistoryWriter::writeEntries(const RecordBatch& batch, std::size_t first, std
         ++written;
         next = i + 1;
     }
-    return SQLITE_OK;
+    const int result = flushNames();
+    return result == SQLITE_OK ? flushEntries() : result;
 }
 
 int HistoryWriter::insertEntry(std::int64_t time, int kind, std::int64_t folder, std::int64_t name,
@@ -247,26 +266,47 @@ int HistoryWriter::insertEntry(std::int64_t time, int kind, std::int64_t folder,
         m_span = Span{};
     }
     const std::int64_t id = m_nextId;
-    m_insertEntry.bind(1, id);
-    m_insertEntry.bind(2, time);
-    m_insertEntry.bind(3, std::int64_t{kind});
-    m_insertEntry.bind(4, folder);
-    m_insertEntry.bind(5, name);
-    if (oldFolder != nullptr) {
-        m_insertEntry.bind(6, *oldFolder);
-        m_insertEntry.bind(7, *oldName);
+    EntryRow& row = m_rows[static_cast<std::size_t>(m_rowCount)];
+    row.values = {id, time, kind, folder, name, oldFolder != nullptr ? *oldFolder : 0, oldName != nullptr ? *oldName : 0,
+                  size, process};
+    row.nulls = (oldFolder == nullptr ? 1u : 0u) | (oldName == nullptr ? 2u : 0u) | (size < 0 ? 4u : 0u) |
+                (process <= 0 ? 8u : 0u);
+    if (++m_rowCount == kEntriesPerInsert) {
+        if (const int result = flushEntries(); result != SQLITE_OK)
+            return result;
     }
-    if (size >= 0)
-        m_insertEntry.bind(8, size);
-    if (process > 0)
-        m_insertEntry.bind(9, process);
-    const int result = stepDone(m_insertEntry.step());
-    m_insertEntry.reset();
-    if (result != SQLITE_OK)
-        return result;
     ++m_nextId;
     countInSpan(id, time, kind);
     return SQLITE_OK;
+}
+
+int HistoryWriter::flushEntries()
+{
+    const int count = m_rowCount;
+    m_rowCount = 0;
+    if (count == 0)
+        return SQLITE_OK;
+    // A full set of rows in one statement, else each row in one of its own. Every parameter is
+    // bound each time: nothing to clear.
+    Statement& statement = count == kEntriesPerInsert ? m_insertEntries : m_insertEntry;
+    int result = SQLITE_OK;
+    for (int first = 0; first < count && result == SQLITE_OK;) {
+        const int rows = count == kEntriesPerInsert ? count : 1;
+        for (int row = 0; row < rows; ++row) {
+            const EntryRow& entry = m_rows[static_cast<std::size_t>(first + row)];
+            for (int column = 0; column < kEntryColumns; ++column) {
+                const int index = row * kEntryColumns + column + 1;
+                if (column >= 5 && (entry.nulls & (1u << (column - 5))) != 0)
+                    statement.bindNull(index);
+                else
+                    statement.bind(index, entry.values[static_cast<std::size_t>(column)]);
+            }
+        }
+        result = stepDone(statement.step());
+        statement.rewind();
+        first += rows;
+    }
+    return result;
 }
 
 void HistoryWriter::countInSpan(std::int64_t id, std::int64_t time, int kind)
@@ -307,7 +347,7 @@ int HistoryWriter::folderId(std::string_view folder, std::int64_t& id)
         return SQLITE_OK;
     m_insertFolder.bind(1, folder);
     const int result = stepDone(m_insertFolder.step());
-    m_insertFolder.reset();
+    m_insertFolder.rewind();
     if (result != SQLITE_OK)
         return result;
     id = m_db.lastInsertId();
@@ -320,14 +360,30 @@ int HistoryWriter::nameId(std::string_view name, std::int64_t& id)
     id = m_names.find(name);
     if (id > 0)
         return SQLITE_OK;
-    m_insertName.bind(1, name);
-    const int result = stepDone(m_insertName.step());
-    m_insertName.reset();
-    if (result != SQLITE_OK)
-        return result;
-    id = m_db.lastInsertId();
+    id = m_nextNameId++;
     m_names.add(name, id);
-    return SQLITE_OK;
+    m_newNames[static_cast<std::size_t>(m_newNameCount)] = name;
+    return ++m_newNameCount == kEntriesPerInsert ? flushNames() : SQLITE_OK;
+}
+
+int HistoryWriter::flushNames()
+{
+    const int count = m_newNameCount;
+    m_newNameCount = 0;
+    const std::int64_t firstId = m_nextNameId - count;
+    int result = SQLITE_OK;
+    for (int first = 0; first < count && result == SQLITE_OK;) {
+        const int rows = count == kEntriesPerInsert ? count : 1;
+        Statement& statement = rows == kEntriesPerInsert ? m_insertNames : m_insertName;
+        for (int row = 0; row < rows; ++row) {
+            statement.bind(2 * row + 1, firstId + first + row);
+            statement.bind(2 * row + 2, m_newNames[static_cast<std::size_t>(first + row)]);
+        }
+        result = stepDone(statement.step());
+        statement.rewind();
+        first += rows;
+    }
+    return result;
 }
 
 int HistoryWriter::programId(const platform::ProcessInfo& process, std::int64_t& id)
@@ -407,6 +463,8 @@ int HistoryWriter::setProperty(std::string_view key, std::int64_t value)
 
 void HistoryWriter::recover()
 {
+    m_rowCount = 0;
+    m_newNameCount = 0;
     m_folders.clear();
     m_names.clear();
     m_processes.clear();

@@ -82,8 +82,11 @@ private:
     int nameId(std::string_view name, std::int64_t& id);
     int processId(const platform::ProcessRef& process, std::int64_t& id);
     int programId(const platform::ProcessInfo& process, std::int64_t& id);
+    // Queues the entry's row; the rows go to the file kEntriesPerInsert at a time (flushEntries).
     int insertEntry(std::int64_t time, int kind, std::int64_t folder, std::int64_t name, const std::int64_t* oldFolder,
                     const std::int64_t* oldName, std::int64_t size, std::int64_t process);
+    int flushEntries();
+    int flushNames();
     void countInSpan(std::int64_t id, std::int64_t time, int kind);
     int saveSpan();
     int setProperty(std::string_view key, std::int64_t value);
@@ -98,7 +101,24 @@ private:
     Database& m_db;
     const Retention m_retention;
     const std::int64_t m_generationEntries;
+    // Rows inserted by one statement: one step for many rows costs less than a step for each.
+    static constexpr int kEntriesPerInsert = 32;
+    static constexpr int kEntryColumns = 9;
+    struct EntryRow {
+        std::array<std::int64_t, kEntryColumns> values{};
+        // Which of old_folder, old_name, size and process are null (bits 0 to 3).
+        unsigned nulls = 0;
+    };
     Statement m_insertEntry;
+    Statement m_insertEntries;
+    std::array<EntryRow, kEntriesPerInsert> m_rows;
+    int m_rowCount = 0;
+    // New names wait the same way, with the ids the writer gives them (the next after the
+    // largest); their texts are the batch's, which outlives the write.
+    Statement m_insertNames;
+    std::array<std::string_view, kEntriesPerInsert> m_newNames;
+    int m_newNameCount = 0;
+    std::int64_t m_nextNameId = 1;
     Statement m_insertFolder;
     Statement m_insertName;
     Statement m_findProgram;

@@ -2,37 +2,44 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace s::history {
 
 // The ids of recently written texts (folders, names, processes), so that a text used again is
-// referred to rather than kept again. Bounded: when the newer half is full it becomes the older
-// half and the oldest half is forgotten; a text found in the older half moves to the newer one.
-// A forgotten text that comes again is kept again under a new id, which costs its bytes, never
-// an answer.
+// referred to rather than kept again. An open-addressing table over one buffer of texts: a look-up
+// costs a hash and a slot or two, never an allocation. Bounded: when it holds limit texts it
+// forgets them all and starts again. A forgotten text that comes again is kept again under a new
+// id, which costs its bytes, never an answer.
 class IdCache {
 public:
-    explicit IdCache(std::size_t halfLimit) : m_halfLimit(halfLimit) {}
+    explicit IdCache(std::size_t limit);
 
     // The id kept for text, or -1.
     std::int64_t find(std::string_view text);
+    // Keeps text under id (a text not found just before).
     void add(std::string_view text, std::int64_t id);
     void clear();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        // 0 for an empty slot.
+        std::int64_t id = 0;
     };
-    using Map = std::unordered_map<std::string, std::int64_t, Hash, std::equal_to<>>;
 
-    std::size_t m_halfLimit;
-    Map m_newer;
-    Map m_older;
+    std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
+
+    std::size_t m_limit;
+    std::size_t m_count = 0;
+    std::vector<Slot> m_slots;
+    std::string m_texts;
+    // The slot asked for last: changes come in runs of one folder, one file.
+    std::size_t m_last = 0;
 };
 
 }  // namespace s::history

@@ -57,6 +57,11 @@ void Statement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
+void Statement::rewind()
+{
+    sqlite3_reset(m_statement);
+}
+
 std::int64_t Statement::columnInt(int index) const
 {
     return sqlite3_column_int64(m_statement, index);

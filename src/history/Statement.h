@@ -31,6 +31,8 @@ public:
     int step();
     // Ready to run again, with the parameters cleared.
     void reset();
+    // Ready to run again, keeping the parameters (each run binds them all).
+    void rewind();
 
     // Columns count from 0.
     std::int64_t columnInt(int index) const;

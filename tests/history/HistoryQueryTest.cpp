@@ -136,6 +136,29 @@ TEST_F(HistoryQueryTest, EachSelectionMeansWhatItMeansForLiveChanges)
         EXPECT_EQ(ids(c.query), c.expected) << c.what;
 }
 
+TEST_F(HistoryQueryTest, CountsPerKindAndHour)
+{
+    s::history::HistoryReader reader(m_db);
+    const auto counts = [&](std::int64_t since, std::int64_t until) {
+        std::vector<s::history::HourCounts> hours;
+        EXPECT_EQ(reader.countsPerHour(since, until, hours), SQLITE_OK);
+        std::vector<std::string> text;
+        for (const auto& hour : hours) {
+            text.push_back(std::to_string((hour.hour - kDay0) / kHour) + "h");
+            for (const std::int64_t count : hour.counts)
+                text.back() += " " + std::to_string(count);
+        }
+        return text;
+    };
+    // Created, deleted, written, renamed.
+    EXPECT_EQ(counts(kDay0, kDay0 + 28 * kHour),
+              (std::vector<std::string>{"1h 1 0 0 0", "2h 0 0 1 0", "3h 0 0 0 1", "26h 1 0 0 0", "27h 0 1 1 0"}));
+    // Ranges that cut hours count the changes within them.
+    EXPECT_EQ(counts(kDay0 + 27 * kHour + 1, kDay0 + 52 * kHour + 1),
+              (std::vector<std::string>{"27h 0 0 1 0", "50h 1 0 0 0", "51h 0 0 1 0", "52h 0 0 0 1"}));
+    EXPECT_TRUE(counts(kDay0 + 4 * kHour, kDay0 + 26 * kHour).empty());
+}
+
 TEST_F(HistoryQueryTest, RowsComeBackAsTheLogHeldThem)
 {
     s::history::HistoryReader reader(m_db);
