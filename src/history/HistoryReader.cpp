@@ -200,7 +200,8 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
     if (result != SQLITE_OK || !any)
         return result;
 
-    RowSelection selection(query, [this](RowSelection::Dictionary dictionary, std::int64_t id, std::string& out) {
+    const fa::TextFilter filter(query.filter);
+    RowSelection selection(filter, [this](RowSelection::Dictionary dictionary, std::int64_t id, std::string& out) {
         return text(static_cast<int>(dictionary), id, out);
     });
     std::string sql = "SELECT id, time, kind, folder, name, old_folder, old_name, size, process FROM entries "
@@ -223,11 +224,39 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
         return SQLITE_OK;
     if (!(query.kinds == fa::KindFlags{}))
         sql += " AND (kind & 7) IN (" + kinds + ")";
+    // The folders in the roots, and the processes of the programs, are found in their
+    // dictionaries once; a row's own folder (or its old name's) and process are then looked up
+    // among them. A root's parent is among them for the root's own changes; the rows are decided
+    // exactly afterwards.
+    std::vector<std::string> texts;
+    const auto parameter = [&](std::string text) {
+        texts.push_back(std::move(text));
+        return "?" + std::to_string(4 + texts.size());
+    };
+    const bool everywhere = std::find(query.roots.begin(), query.roots.end(), "/") != query.roots.end();
+    if (!query.roots.empty() && !everywhere) {
+        std::string folders;
+        for (const std::string& root : query.roots) {
+            const std::size_t slash = root.rfind('/');
+            folders += folders.empty() ? "" : " OR ";
+            folders += "path = " + parameter(root) + " OR (path >= " + parameter(root + "/") + " AND path < " +
+                       parameter(root + "0") + ") OR path = " + parameter(slash == 0 ? "/" : root.substr(0, slash));
+        }
+        sql += " AND (folder IN (SELECT id FROM folders WHERE " + folders +
+               ") OR (old_folder IS NOT NULL AND old_folder IN (SELECT id FROM folders WHERE " + folders + ")))";
+    }
+    if (!query.programs.empty()) {
+        std::string names;
+        for (const std::string& program : query.programs)
+            names += (names.empty() ? "" : ", ") + parameter(program);
+        sql += " AND process IN (SELECT p.id FROM processes p JOIN programs g ON g.id = p.program WHERE g.name IN (" +
+               names + "))";
+    }
     if (selection.narrows()) {
         result = selection.registerWith(db);
         if (result != SQLITE_OK)
             return result;
-        sql += " AND ostrel_may_select(kind, folder, name, old_folder, old_name, process)";
+        sql += " AND ostrel_may_match(folder, name, old_folder, old_name, process)";
     }
     sql += query.order == HistoryQuery::Order::OldestFirst ? " ORDER BY id" : " ORDER BY id DESC";
 
@@ -241,8 +270,9 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
         rows.bind(3, *query.since);
     if (query.until)
         rows.bind(4, *query.until);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        rows.bind(static_cast<int>(5 + i), std::string_view(texts[i]));
 
-    const fa::TextFilter filter(query.filter);
     std::uint64_t given = 0;
     std::string folder;
     std::string name;
