@@ -39,6 +39,19 @@ int Database::exec(const char* sql)
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
 }
 
+int Database::transaction(const std::function<int()>& work)
+{
+    int result = exec("BEGIN IMMEDIATE");
+    if (result != SQLITE_OK)
+        return result;
+    result = work();
+    if (result == SQLITE_OK)
+        result = exec("COMMIT");
+    if (result != SQLITE_OK)
+        exec("ROLLBACK");
+    return result;
+}
+
 int Database::queryInt(const char* sql, std::int64_t& value, std::int64_t fallback)
 {
     sqlite3_stmt* statement = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
 
     // Runs statements that return no rows.
     int exec(const char* sql);
+    // Runs work (which returns SQLite's result code) in a write transaction: committed when it
+    // succeeds, rolled back whole when it or the commit fails.
+    int transaction(const std::function<int()>& work);
     // The single integer a statement returns (fallback when it returns none).
     int queryInt(const char* sql, std::int64_t& value, std::int64_t fallback = 0);
 

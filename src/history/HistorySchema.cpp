@@ -110,36 +110,25 @@ int createSchema(Database& db)
     }
     if (result != SQLITE_OK)
         return result;
-    result = db.exec("BEGIN IMMEDIATE");
-    if (result != SQLITE_OK)
-        return result;
     const std::string identity = "PRAGMA application_id = " + std::to_string(kApplicationId);
-    result = db.exec(kCreateVersion1);
-    if (result == SQLITE_OK)
-        result = db.exec(identity.c_str());
-    if (result == SQLITE_OK)
-        result = setVersion(db, kSchemaVersion);
-    if (result == SQLITE_OK)
-        result = db.exec("COMMIT");
-    if (result != SQLITE_OK)
-        db.exec("ROLLBACK");
-    return result;
+    return db.transaction([&] {
+        int step = db.exec(kCreateVersion1);
+        if (step == SQLITE_OK)
+            step = db.exec(identity.c_str());
+        return step == SQLITE_OK ? setVersion(db, kSchemaVersion) : step;
+    });
 }
 
 int migrateSchema(Database& db, int fromVersion)
 {
     if (fromVersion < 1 || fromVersion >= kSchemaVersion)
         return fromVersion == kSchemaVersion ? SQLITE_OK : SQLITE_MISMATCH;
-    int result = db.exec("BEGIN IMMEDIATE");
-    for (int version = fromVersion; result == SQLITE_OK && version < kSchemaVersion; ++version)
-        result = db.exec(kMigrations[static_cast<std::size_t>(version - 1)]);
-    if (result == SQLITE_OK)
-        result = setVersion(db, kSchemaVersion);
-    if (result == SQLITE_OK)
-        result = db.exec("COMMIT");
-    if (result != SQLITE_OK)
-        db.exec("ROLLBACK");
-    return result;
+    return db.transaction([&] {
+        int step = SQLITE_OK;
+        for (int version = fromVersion; step == SQLITE_OK && version < kSchemaVersion; ++version)
+            step = db.exec(kMigrations[static_cast<std::size_t>(version - 1)]);
+        return step == SQLITE_OK ? setVersion(db, kSchemaVersion) : step;
+    });
 }
 
 int configureConnection(Database& db, int cacheKiB)

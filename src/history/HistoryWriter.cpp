@@ -140,14 +140,10 @@ int HistoryWriter::begin(int pid, int& uncleanPid)
     if (result != SQLITE_OK)
         return result;
     uncleanPid = static_cast<int>(previous);
-    result = m_db.exec("BEGIN IMMEDIATE");
-    if (result != SQLITE_OK)
-        return result;
-    result = startGeneration();
-    if (result == SQLITE_OK)
-        result = setProperty("recorder_pid", pid);
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
+    result = m_db.transaction([&] {
+        const int started = startGeneration();
+        return started == SQLITE_OK ? setProperty("recorder_pid", pid) : started;
+    });
     if (result != SQLITE_OK)
         recover();
     return result;
@@ -155,14 +151,7 @@ int HistoryWriter::begin(int pid, int& uncleanPid)
 
 int HistoryWriter::end()
 {
-    int result = m_db.exec("BEGIN IMMEDIATE");
-    if (result == SQLITE_OK)
-        result = setProperty("recorder_pid", 0);
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
-    if (result != SQLITE_OK)
-        m_db.exec("ROLLBACK");
-    return result;
+    return m_db.transaction([&] { return setProperty("recorder_pid", 0); });
 }
 
 int HistoryWriter::startGeneration()
@@ -188,22 +177,18 @@ int HistoryWriter::write(const RecordBatch& batch, std::size_t first, std::size_
     next = first;
     if (first >= end)
         return SQLITE_OK;
-    int result = m_db.exec("BEGIN IMMEDIATE");
-    if (result != SQLITE_OK)
-        return result;
     const std::int64_t firstId = m_nextId;
-    if (m_nextId - m_generationStart >= m_generationEntries)
-        result = startGeneration();
-    if (result == SQLITE_OK)
-        result = writeEntries(batch, first, end, next, written);
-    if (result == SQLITE_OK)
-        result = saveSpan();
-    if (result == SQLITE_OK)
-        result = setProperty("next_id", m_nextId);
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
+    const int result = m_db.transaction([&] {
+        int step = SQLITE_OK;
+        if (m_nextId - m_generationStart >= m_generationEntries)
+            step = startGeneration();
+        if (step == SQLITE_OK)
+            step = writeEntries(batch, first, end, next, written);
+        if (step == SQLITE_OK)
+            step = saveSpan();
+        return step == SQLITE_OK ? setProperty("next_id", m_nextId) : step;
+    });
     if (result != SQLITE_OK) {
-        m_db.exec("ROLLBACK");
         written = 0;
         next = first;
         m_nextId = firstId;
@@ -524,17 +509,14 @@ bool HistoryWriter::expiryDue(std::int64_t nowMs)
 int HistoryWriter::expireStep(std::int64_t nowMs, std::uint64_t& deleted)
 {
     deleted = 0;
-    int result = m_db.exec("BEGIN IMMEDIATE");
-    if (result != SQLITE_OK)
-        return result;
-    bool done = false;
-    result = expireGeneration(done);
-    if (result == SQLITE_OK && !done && (overSize() || overAge(nowMs)))
-        result = expireOldestSpan(deleted);
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
+    const int result = m_db.transaction([&] {
+        bool done = false;
+        int step = expireGeneration(done);
+        if (step == SQLITE_OK && !done && (overSize() || overAge(nowMs)))
+            step = expireOldestSpan(deleted);
+        return step;
+    });
     if (result != SQLITE_OK) {
-        m_db.exec("ROLLBACK");
         deleted = 0;
         recover();
     }
@@ -616,14 +598,13 @@ int HistoryWriter::expireGeneration(bool& done)
 
 int HistoryWriter::clear()
 {
-    int result = m_db.exec("BEGIN IMMEDIATE; DELETE FROM entries; DELETE FROM spans; DELETE FROM generations; "
-                           "DELETE FROM folders; DELETE FROM names; DELETE FROM processes; DELETE FROM programs;");
-    if (result == SQLITE_OK)
-        result = setProperty("next_id", m_nextId);
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
+    int result = m_db.transaction([&] {
+        const int deleted = m_db.exec("DELETE FROM entries; DELETE FROM spans; DELETE FROM generations; "
+                                      "DELETE FROM folders; DELETE FROM names; DELETE FROM processes; "
+                                      "DELETE FROM programs;");
+        return deleted == SQLITE_OK ? setProperty("next_id", m_nextId) : deleted;
+    });
     if (result != SQLITE_OK) {
-        m_db.exec("ROLLBACK");
         recover();
         return result;
     }
@@ -634,15 +615,9 @@ int HistoryWriter::clear()
     m_db.exec("PRAGMA incremental_vacuum");
     std::int64_t ignored = 0;
     m_db.queryInt("PRAGMA wal_checkpoint(TRUNCATE)", ignored);
-    result = m_db.exec("BEGIN IMMEDIATE");
-    if (result == SQLITE_OK)
-        result = startGeneration();
-    if (result == SQLITE_OK)
-        result = m_db.exec("COMMIT");
-    if (result != SQLITE_OK) {
-        m_db.exec("ROLLBACK");
+    result = m_db.transaction([&] { return startGeneration(); });
+    if (result != SQLITE_OK)
         recover();
-    }
     return result;
 }
 
