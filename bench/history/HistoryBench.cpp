@@ -14,8 +14,9 @@
 //   rss:       the memory recording adds at 10,000 changes a second, and its growth over the
 //              second half of the run
 // Usage: ostrel_history_bench [--only sizes|queries|retention|rss] [--changes N] [--runs R]
-//                             [--bound MIB] [--rss-seconds S] [--dir DIR]
-// --dir keeps the generated history and JSON lines there and uses them again in later runs.
+//                             [--bound MIB] [--rss-seconds S] [--dir DIR] [--compare 0|1]
+// --dir keeps the generated history and JSON lines there and uses them again in later runs;
+// --compare 0 leaves out grep and jq (a quick look at the history's own figures).
 #include "RealisticChanges.h"
 
 #include "../monitor/Workload.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,7 @@ struct Options {
     std::int64_t boundMiB = 256;
     int rssSeconds = 600;
     std::string dir;
+    bool compare = true;
 };
 
 void print(const char* name, double value, const char* unit)
@@ -384,8 +387,17 @@ std::string isoDay(std::int64_t ms)
 
 struct QueryFigures {
     std::vector<double> ours;
+    // The same queries' CPU time: on a busy machine, nearer what they take on an idle one.
+    std::vector<double> oursCpu;
     std::vector<double> theirs;
 };
+
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 void printQuery(const char* name, const QueryFigures& figures)
 {
@@ -393,6 +405,10 @@ void printQuery(const char* name, const QueryFigures& figures)
     const double p50 = percentile(figures.ours, 0.5);
     print((base + "_p50").c_str(), p50, "ms");
     print((base + "_p95").c_str(), percentile(figures.ours, 0.95), "ms");
+    print((base + "_cpu_p50").c_str(), percentile(figures.oursCpu, 0.5), "ms");
+    print((base + "_cpu_p95").c_str(), percentile(figures.oursCpu, 0.95), "ms");
+    if (figures.theirs.empty())
+        return;
     const double theirs = bench::median(figures.theirs);
     print((base + "_grep_jq").c_str(), theirs, "ms");
     print((base + "_grep_jq_over_history").c_str(), p50 > 0 ? theirs / p50 : 0, "x");
@@ -419,16 +435,18 @@ void runQueries(const Options& options, const std::string& folder)
     }
     s::history::HistoryReader reader(db);
     const bench::RealisticChanges names(7, kMonthStart, 30 * kDayMs, 1);
-    const auto timed = [&](const s::history::HistoryQuery& query) {
+    const auto timed = [&](QueryFigures& figures, const s::history::HistoryQuery& query) {
         std::uint64_t rows = 0;
+        const double cpu = threadCpuMs();
         const auto begun = Clock::now();
         reader.run(query, [&](const s::history::HistoryRow&) {
             ++rows;
             return true;
         });
-        return std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+        figures.ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        figures.oursCpu.push_back(threadCpuMs() - cpu);
     };
-    const int theirRuns = 3;
+    const int theirRuns = options.compare ? 3 : 0;
 
     QueryFigures prefix;
     for (int run = 0; run < options.runs; ++run) {
@@ -439,7 +457,7 @@ void runQueries(const Options& options, const std::string& folder)
         query.until = day + kDayMs;
         query.order = s::history::HistoryQuery::Order::NewestFirst;
         query.limit = 1000;
-        prefix.ours.push_back(timed(query));
+        timed(prefix, query);
         if (run < theirRuns) {
             std::uint64_t lines = 0;
             prefix.theirs.push_back(runPipeline({{"grep", "-F", "\"time\":\"" + isoDay(day), jsonPath},
@@ -460,7 +478,7 @@ void runQueries(const Options& options, const std::string& folder)
         query.since = day;
         query.until = day + kDayMs;
         query.limit = 1000;
-        process.ours.push_back(timed(query));
+        timed(process, query);
         if (run < theirRuns) {
             std::uint64_t lines = 0;
             process.theirs.push_back(runPipeline({{"grep", "-F", "\"time\":\"" + isoDay(day), jsonPath},
@@ -478,7 +496,7 @@ void runQueries(const Options& options, const std::string& folder)
         s::history::HistoryQuery query;
         query.filter = words[static_cast<std::size_t>(run) % (sizeof words / sizeof *words)];
         query.limit = 1000;
-        word.ours.push_back(timed(query));
+        timed(word, query);
         if (run < theirRuns) {
             std::uint64_t lines = 0;
             word.theirs.push_back(runPipeline({{"grep", "-i", "-F", "-m", "1000", query.filter, jsonPath}}, lines));
@@ -491,9 +509,11 @@ void runQueries(const Options& options, const std::string& folder)
         const std::int64_t since = kMonthStart + (run % 20) * kDayMs;
         const std::int64_t until = since + 7 * kDayMs;
         std::vector<s::history::HourCounts> hours;
+        const double cpu = threadCpuMs();
         const auto begun = Clock::now();
         reader.countsPerHour(since, until, hours);
         counts.ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        counts.oursCpu.push_back(threadCpuMs() - cpu);
         if (run < theirRuns) {
             std::uint64_t lines = 0;
             const std::string filter = "select(.time >= \"" + s::app::isoTime(since) + "\" and .time < \"" +
@@ -614,6 +634,8 @@ int main(int argc, char** argv)
             options.rssSeconds = std::max(10, std::atoi(argv[i + 1]));
         else if (option == "--dir")
             options.dir = argv[i + 1];
+        else if (option == "--compare")
+            options.compare = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;

@@ -307,8 +307,9 @@ HistoryFile::ReadState HistoryFile::openForReading(const std::string& path, Data
     int version = 0;
     if (result == SQLITE_OK)
         result = readSchemaState(db, state, version);
+    // A query reads many pages once: mapped, they are not copied into the page cache.
     if (result == SQLITE_OK)
-        result = db.exec("PRAGMA cache_size = -65536");
+        result = db.exec("PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824");
     if (isDamage(result) || (result == SQLITE_OK && (state == SchemaState::Foreign || state == SchemaState::Empty))) {
         message = path + " is not a history" + (result != SQLITE_OK ? ": " + db.errorText() : std::string());
         db.close();

@@ -228,29 +228,46 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
     // dictionaries once; a row's own folder (or its old name's) and process are then looked up
     // among them. A root's parent is among them for the root's own changes; the rows are decided
     // exactly afterwards.
-    std::vector<std::string> texts;
-    const auto parameter = [&](std::string text) {
-        texts.push_back(std::move(text));
-        return "?" + std::to_string(4 + texts.size());
-    };
     const bool everywhere = std::find(query.roots.begin(), query.roots.end(), "/") != query.roots.end();
     if (!query.roots.empty() && !everywhere) {
-        std::string folders;
+        Statement folders;
+        result = folders.prepare(db, "SELECT id FROM folders WHERE path = ?1 OR (path >= ?2 AND path < ?3) OR path = ?4");
+        selection.restrictFolders();
         for (const std::string& root : query.roots) {
             const std::size_t slash = root.rfind('/');
-            folders += folders.empty() ? "" : " OR ";
-            folders += "path = " + parameter(root) + " OR (path >= " + parameter(root + "/") + " AND path < " +
-                       parameter(root + "0") + ") OR path = " + parameter(slash == 0 ? "/" : root.substr(0, slash));
+            const std::string inside = root + "/";
+            const std::string after = root + "0";
+            const std::string parent = slash == 0 ? "/" : root.substr(0, slash);
+            folders.bind(1, std::string_view(root));
+            folders.bind(2, std::string_view(inside));
+            folders.bind(3, std::string_view(after));
+            folders.bind(4, std::string_view(parent));
+            while (result == SQLITE_OK && (result = folders.step()) == SQLITE_ROW) {
+                selection.chooseFolder(folders.columnInt(0));
+                result = SQLITE_OK;
+            }
+            result = result == SQLITE_DONE ? SQLITE_OK : result;
+            folders.reset();
         }
-        sql += " AND (folder IN (SELECT id FROM folders WHERE " + folders +
-               ") OR (old_folder IS NOT NULL AND old_folder IN (SELECT id FROM folders WHERE " + folders + ")))";
+        if (result != SQLITE_OK)
+            return result;
     }
     if (!query.programs.empty()) {
-        std::string names;
-        for (const std::string& program : query.programs)
-            names += (names.empty() ? "" : ", ") + parameter(program);
-        sql += " AND process IN (SELECT p.id FROM processes p JOIN programs g ON g.id = p.program WHERE g.name IN (" +
-               names + "))";
+        Statement processes;
+        result = processes.prepare(db, "SELECT p.id FROM processes p JOIN programs g ON g.id = p.program "
+                                       "WHERE g.name = ?1");
+        selection.restrictProcesses();
+        for (const std::string& program : query.programs) {
+            processes.bind(1, std::string_view(program));
+            while (result == SQLITE_OK && (result = processes.step()) == SQLITE_ROW) {
+                selection.chooseProcess(processes.columnInt(0));
+                result = SQLITE_OK;
+            }
+            result = result == SQLITE_DONE ? SQLITE_OK : result;
+            processes.reset();
+        }
+        if (result != SQLITE_OK)
+            return result;
     }
     if (selection.narrows()) {
         result = selection.registerWith(db);
@@ -270,8 +287,6 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
         rows.bind(3, *query.since);
     if (query.until)
         rows.bind(4, *query.until);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        rows.bind(static_cast<int>(5 + i), std::string_view(texts[i]));
 
     std::uint64_t given = 0;
     std::string folder;

@@ -53,15 +53,48 @@ std::uint64_t RowSelection::wordsOf(Memo& memo, Dictionary dictionary, std::int6
     return words;
 }
 
+void RowSelection::choose(std::vector<bool>& chosen, std::int64_t id)
+{
+    if (id <= 0 || id > kLargestRemembered)
+        return;
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= chosen.size())
+        chosen.resize(std::max(index + 1, chosen.size() * 2), false);
+    chosen[index] = true;
+}
+
+bool RowSelection::isChosen(const std::vector<bool>& chosen, std::int64_t id)
+{
+    return id > 0 && static_cast<std::size_t>(id) < chosen.size() && chosen[static_cast<std::size_t>(id)];
+}
+
+void RowSelection::chooseFolder(std::int64_t id)
+{
+    m_folderChoice = true;
+    choose(m_folders, id);
+}
+
+void RowSelection::chooseProcess(std::int64_t id)
+{
+    m_processChoice = true;
+    choose(m_chosenProcesses, id);
+}
+
+bool RowSelection::halfMayMatch(std::int64_t folder, std::int64_t name, std::uint64_t programWords)
+{
+    if (m_folderChoice && !isChosen(m_folders, folder))
+        return false;
+    return !m_narrows || m_filter.mayMatch(programWords | wordsOf(m_folderWords, Dictionary::Folders, folder) |
+                                           wordsOf(m_names, Dictionary::Names, name));
+}
+
 bool RowSelection::mayMatch(std::int64_t folder, std::int64_t name, std::int64_t oldFolder, std::int64_t oldName,
                             std::int64_t process)
 {
-    const std::uint64_t program = wordsOf(m_processes, Dictionary::Processes, process);
-    if (m_filter.mayMatch(program | wordsOf(m_folders, Dictionary::Folders, folder) |
-                          wordsOf(m_names, Dictionary::Names, name)))
-        return true;
-    return oldFolder > 0 && m_filter.mayMatch(program | wordsOf(m_folders, Dictionary::Folders, oldFolder) |
-                                              wordsOf(m_names, Dictionary::Names, oldName));
+    if (m_processChoice && !isChosen(m_chosenProcesses, process))
+        return false;
+    const std::uint64_t program = m_narrows ? wordsOf(m_processes, Dictionary::Processes, process) : 0;
+    return halfMayMatch(folder, name, program) || (oldFolder > 0 && halfMayMatch(oldFolder, oldName, program));
 }
 
 }  // namespace s::history
