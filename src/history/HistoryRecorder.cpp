@@ -76,7 +76,7 @@ void HistoryRecorder::start()
 
 void HistoryRecorder::append(std::span<file::gui::dialogs::fileaccess::Change* const> changes)
 {
-    if (changes.empty())
+    if (changes.empty() || m_heldByOther.load(std::memory_order_relaxed))
         return;
     std::lock_guard lock(m_lock);
     if (!m_running || m_stopRequested)
@@ -207,6 +207,7 @@ void HistoryRecorder::openFile()
         report.notices.clear();
         if (report.outcome == HistoryFile::Outcome::HeldByOther) {
             tell(report.message + "; this run does not record");
+            m_heldByOther.store(true, std::memory_order_relaxed);
             setState(HistoryStatus::State::HeldByOther, HistoryStatus::Reason::None, {}, report.otherPid);
             return;
         }

@@ -121,6 +121,8 @@ private:
     std::atomic<std::uint64_t> m_expired{0};
     std::atomic<std::int64_t> m_fileBytes{0};
     std::atomic<std::int64_t> m_lastId{0};
+    // Another process records into the file: appends copy nothing.
+    std::atomic<bool> m_heldByOther{false};
 
     std::thread m_thread;
 };
