@@ -266,13 +266,17 @@ SizeFigures recordMix(const std::string& path, const std::string& jsonPath, std:
     bench::GeneratedChange change;
     Cycle cycle;
     const double begun = cpuSeconds();
-    while (mix.next(change)) {
+    for (std::uint64_t cycles = 1; mix.next(change);) {
         cycle.add(change);
         if (cycle.size() >= 1000) {
             recorder.append(cycle.all());
             if (json)
                 json->add(cycle.all());
             cycle.clear();
+            // Now and then the writing is waited for, so that a busy machine never has the
+            // recorder fall behind by more than its queue holds (which it would count as lost).
+            if (++cycles % 64 == 0)
+                recorder.flush();
         }
     }
     recorder.append(cycle.all());

@@ -269,12 +269,11 @@ int HistoryReader::run(const HistoryQuery& query, const std::function<bool(const
         if (result != SQLITE_OK)
             return result;
     }
-    if (selection.narrows()) {
-        result = selection.registerWith(db);
-        if (result != SQLITE_OK)
-            return result;
-        sql += " AND ostrel_may_match(folder, name, old_folder, old_name, process)";
-    }
+    std::string conditions;
+    result = selection.registerWith(db, conditions);
+    if (result != SQLITE_OK)
+        return result;
+    sql += conditions;
     sql += query.order == HistoryQuery::Order::OldestFirst ? " ORDER BY id" : " ORDER BY id DESC";
 
     Statement rows;

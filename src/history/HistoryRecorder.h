@@ -42,9 +42,9 @@ public:
         // this much (or batchChanges) of the changes.
         std::chrono::milliseconds batchDelay{250};
         std::size_t batchChanges = 8192;
-        // Past this much waiting in memory (the writing fell behind a burst), changes are counted
-        // as not recorded instead of queued.
-        std::size_t queueBytes = std::size_t{32} << 20;
+        // Past this much waiting in memory (the writing fell behind a burst: a 352,500-operation
+        // burst takes some 35 MB), changes are counted as not recorded instead of queued.
+        std::size_t queueBytes = std::size_t{64} << 20;
         // How often a paused recorder tries the file again, and checks the changes' age.
         std::chrono::milliseconds retry{5000};
         std::chrono::milliseconds ageCheck{60000};

@@ -11,7 +11,8 @@ namespace s::history {
 
 namespace {
 
-// Version 1. A change is one row of `entries`: a rename is one row with its old name (kind 4);
+// Version 1. A change is one row of `entries` (the columns queries look at first come first: a
+// row's record is read from its start): a rename is one row with its old name (kind 4);
 // a lone half of a rename keeps its one path in folder and name (kind 3: the old name alone; kind
 // 4 without an old name: the new name alone). kind is the change kind (0 created, 1 deleted,
 // 2 written, 3 and 4 renamed) plus 8 for a folder; size is null when not known. Folders, names
@@ -28,8 +29,8 @@ CREATE INDEX folders_by_path ON folders(path);
 CREATE TABLE names(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE programs(id INTEGER PRIMARY KEY, name TEXT NOT NULL, exe TEXT NOT NULL, UNIQUE(name, exe));
 CREATE TABLE processes(id INTEGER PRIMARY KEY, pid INTEGER NOT NULL, program INTEGER NOT NULL, user TEXT NOT NULL);
-CREATE TABLE entries(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, kind INTEGER NOT NULL, folder INTEGER NOT NULL,
-  name INTEGER NOT NULL, old_folder INTEGER, old_name INTEGER, size INTEGER, process INTEGER);
+CREATE TABLE entries(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, process INTEGER, folder INTEGER NOT NULL,
+  name INTEGER NOT NULL, kind INTEGER NOT NULL, size INTEGER, old_folder INTEGER, old_name INTEGER);
 CREATE TABLE spans(first_id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL, min_time INTEGER NOT NULL,
   max_time INTEGER NOT NULL, created INTEGER NOT NULL, deleted INTEGER NOT NULL, written INTEGER NOT NULL,
   renamed INTEGER NOT NULL);

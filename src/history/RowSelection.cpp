@@ -11,14 +11,31 @@ namespace {
 // Ids past this are not remembered (a damaged or hostile file could hold any number).
 constexpr std::int64_t kLargestRemembered = std::int64_t{1} << 26;
 
+// A row's id argument; 0 for null (no process, no old name).
+std::int64_t idArgument(int count, sqlite3_value** values, int index)
+{
+    return index < count && sqlite3_value_type(values[index]) != SQLITE_NULL ? sqlite3_value_int64(values[index])
+                                                                             : std::int64_t{0};
+}
+
 void mayMatchFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
     auto* selection = static_cast<RowSelection*>(sqlite3_user_data(context));
-    const auto id = [&](int index) {
-        return index < count && sqlite3_value_type(values[index]) != SQLITE_NULL ? sqlite3_value_int64(values[index])
-                                                                                 : std::int64_t{0};
-    };
+    const auto id = [&](int index) { return idArgument(count, values, index); };
     sqlite3_result_int(context, selection->mayMatch(id(0), id(1), id(2), id(3), id(4)) ? 1 : 0);
+}
+
+void chosenProcessFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto* selection = static_cast<const RowSelection*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, selection->isChosenProcess(idArgument(count, values, 0)) ? 1 : 0);
+}
+
+void chosenFolderFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto* selection = static_cast<const RowSelection*>(sqlite3_user_data(context));
+    sqlite3_result_int(
+        context, selection->isChosenFolder(idArgument(count, values, 0), idArgument(count, values, 1)) ? 1 : 0);
 }
 
 }  // namespace
@@ -28,10 +45,34 @@ RowSelection::RowSelection(const file::gui::dialogs::fileaccess::TextFilter& fil
 {
 }
 
-int RowSelection::registerWith(sqlite3* db)
+int RowSelection::registerWith(sqlite3* db, std::string& conditions)
 {
-    return sqlite3_create_function_v2(db, "ostrel_may_match", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, this,
-                                      &mayMatchFunction, nullptr, nullptr, nullptr);
+    conditions.clear();
+    const struct {
+        bool wanted;
+        const char* name;
+        int arguments;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        const char* condition;
+    } functions[] = {
+        // The cheapest and most selective first: SQLite tries them in this order.
+        {m_processChoice, "ostrel_chosen_process", 1, &chosenProcessFunction, " AND ostrel_chosen_process(process)"},
+        {m_folderChoice, "ostrel_chosen_folder", 2, &chosenFolderFunction,
+         " AND ostrel_chosen_folder(folder, old_folder)"},
+        {m_narrows, "ostrel_may_match", 5, &mayMatchFunction,
+         " AND ostrel_may_match(folder, name, old_folder, old_name, process)"},
+    };
+    for (const auto& function : functions) {
+        if (!function.wanted)
+            continue;
+        const int result = sqlite3_create_function_v2(db, function.name, function.arguments,
+                                                      SQLITE_UTF8 | SQLITE_DIRECTONLY, this, function.function,
+                                                      nullptr, nullptr, nullptr);
+        if (result != SQLITE_OK)
+            return result;
+        conditions += function.condition;
+    }
+    return SQLITE_OK;
 }
 
 std::uint64_t RowSelection::wordsOf(Memo& memo, Dictionary dictionary, std::int64_t id)
@@ -82,18 +123,14 @@ void RowSelection::chooseProcess(std::int64_t id)
 
 bool RowSelection::halfMayMatch(std::int64_t folder, std::int64_t name, std::uint64_t programWords)
 {
-    if (m_folderChoice && !isChosen(m_folders, folder))
-        return false;
-    return !m_narrows || m_filter.mayMatch(programWords | wordsOf(m_folderWords, Dictionary::Folders, folder) |
-                                           wordsOf(m_names, Dictionary::Names, name));
+    return m_filter.mayMatch(programWords | wordsOf(m_folderWords, Dictionary::Folders, folder) |
+                             wordsOf(m_names, Dictionary::Names, name));
 }
 
 bool RowSelection::mayMatch(std::int64_t folder, std::int64_t name, std::int64_t oldFolder, std::int64_t oldName,
                             std::int64_t process)
 {
-    if (m_processChoice && !isChosen(m_chosenProcesses, process))
-        return false;
-    const std::uint64_t program = m_narrows ? wordsOf(m_processes, Dictionary::Processes, process) : 0;
+    const std::uint64_t program = wordsOf(m_processes, Dictionary::Processes, process);
     return halfMayMatch(folder, name, program) || (oldFolder > 0 && halfMayMatch(oldFolder, oldName, program));
 }
 

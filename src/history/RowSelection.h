@@ -17,8 +17,9 @@ namespace s::history {
 // folders, names and program's name hold (TextFilter::wordsHeldBy, so the words mean what they
 // mean in the box; each folder, name and process is looked at once per query, when a row first
 // refers to it). It answers "cannot match" or "may match"; the rows that may are decided whole
-// afterwards. Offered to SQL as ostrel_may_match(folder, name, old_folder, old_name, process):
-// one call per row, a few bit look-ups.
+// afterwards. Offered to SQL as three functions, so that a row's record is read only as far as
+// the question needs: ostrel_chosen_process(process), ostrel_chosen_folder(folder, old_folder)
+// and ostrel_may_match(folder, name, old_folder, old_name, process) for the words.
 class RowSelection {
 public:
     enum class Dictionary { Folders, Names, Processes };
@@ -36,11 +37,16 @@ public:
     void restrictFolders() { m_folderChoice = true; }
     void restrictProcesses() { m_processChoice = true; }
 
-    // Whether anything is ruled out: when not, the SQL leaves the function out.
-    bool narrows() const { return m_narrows || m_folderChoice || m_processChoice; }
-    // Makes ostrel_may_match call this object on db; SQLite's result code.
-    int registerWith(sqlite3* db);
+    // The conditions to add to a query's WHERE for what is ruled out ("" for nothing), each
+    // " AND ..."; their functions call this object on db. SQLite's result code.
+    int registerWith(sqlite3* db, std::string& conditions);
 
+    bool isChosenProcess(std::int64_t process) const { return isChosen(m_chosenProcesses, process); }
+    bool isChosenFolder(std::int64_t folder, std::int64_t oldFolder) const
+    {
+        return isChosen(m_folders, folder) || isChosen(m_folders, oldFolder);
+    }
+    // The words: whether the row's folder, name and program (or its old name's) may hold them all.
     bool mayMatch(std::int64_t folder, std::int64_t name, std::int64_t oldFolder, std::int64_t oldName,
                   std::int64_t process);
 
