@@ -133,3 +133,37 @@ TEST(CommandLine, ExclusionsAndTheFilterAreKeptInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, HistoryQueriesAndTheirTimes)
+{
+    // 2026-12-13T22:20:42Z
+    constexpr std::int64_t now = 1797200442000;
+    const char* const arguments[] = {"ostrel", "--history", "--since", "2h", "--until", "2026-12-13T22:00Z",
+                                     "--watch", "/etc", "--process", "dpkg", "--process", "apt", "--after", "41",
+                                     "--limit", "10", "--format", "json", "--filter", "conf", "--history-file",
+                                     "/tmp/h.sqlite"};
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(s::app::parseCommandLine(static_cast<int>(std::size(arguments)), arguments, line, error, now))
+        << error;
+    EXPECT_EQ(line.mode, Mode::History);
+    EXPECT_EQ(line.since, now - 7200000);
+    EXPECT_EQ(line.until, 1797199200000);
+    EXPECT_EQ(line.programs, (std::vector<std::string>{"dpkg", "apt"}));
+    EXPECT_EQ(line.afterId, 41);
+    EXPECT_EQ(line.limit, 10u);
+    EXPECT_EQ(line.format, CommandLine::Format::Json);
+    EXPECT_EQ(line.historyFile, "/tmp/h.sqlite");
+    EXPECT_EQ(line.watch, std::vector<std::string>{"/etc"});
+
+    const char* const clear[] = {"ostrel", "--clear-history", "--history-file", "/tmp/h.sqlite"};
+    ASSERT_TRUE(s::app::parseCommandLine(4, clear, line, error, now)) << error;
+    EXPECT_EQ(line.mode, Mode::ClearHistory);
+    const char* const both[] = {"ostrel", "--history", "--console"};
+    EXPECT_FALSE(s::app::parseCommandLine(3, both, line, error, now));
+    EXPECT_NE(error.find("a run of their own"), std::string::npos) << error;
+}
+
+}  // namespace
