@@ -7,6 +7,18 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
+bool setSplitPath(Change& change, std::string_view path)
+{
+    PathParts parts;
+    if (!splitPath(path, parts)) {
+        change.setPath(path, PathParts{}, {});
+        return false;
+    }
+    const std::string_view name = path.substr(parts.nameOffset, parts.nameLength);
+    change.setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
+    return true;
+}
+
 Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind,
                    const platform::LinkStatus* known)
 {
@@ -16,13 +28,8 @@ Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind
     change->setTie(stamp.tie);
     change->setKind(kind);
 
-    PathParts parts;
-    if (!splitPath(path, parts)) {
-        change->setPath(path, PathParts{}, {});
+    if (!setSplitPath(*change, path))
         return change.release();
-    }
-    const std::string_view name = std::string_view(path).substr(parts.nameOffset, parts.nameLength);
-    change->setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
 
     if (kind == ChangeKind::Created && entryKind != platform::EntryKind::Unknown) {
         change->setDirectory(entryKind == platform::EntryKind::Directory);

@@ -5,6 +5,7 @@
 #include "platform/FileStatus.h"
 
 #include <string>
+#include <string_view>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -19,6 +20,10 @@ class Change;
 // entryKind is what the system said about the entry. A created record has no size, so a known
 // kind is all it needs and the file system is not asked; the others ask whatever it says, unless
 // the caller has asked already (known).
+// Sets the record's path, split into its parts and with its extension, as makeChange does. An
+// unsplittable path is kept with empty parts, and the result is false.
+bool setSplitPath(Change& change, std::string_view path);
+
 Change* makeChange(ChangeKind kind, const std::string& path,
                    platform::EntryKind entryKind = platform::EntryKind::Unknown,
                    const platform::LinkStatus* known = nullptr);
