@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleFrontEnd.h"
+#include "app/HistoryCommand.h"
 #include "app/Usage.h"
 #include "app/shell/Startup.h"
 #include "gui/win/DisplayCheck.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
         return 0;
     case s::app::CommandLine::Mode::Console:
         return s::app::runConsole(line);
+    case s::app::CommandLine::Mode::History:
+        return s::app::runHistory(line);
+    case s::app::CommandLine::Mode::ClearHistory:
+        return s::app::runClearHistory(line);
     case s::app::CommandLine::Mode::Window:
         break;
     }

@@ -69,61 +69,83 @@ WorkloadCounts expectedCounts(const WorkloadShape& shape)
     return counts;
 }
 
-bool runWorkload(const std::string& base, const WorkloadShape& shape, std::string& error)
+bool forEachWorkloadStep(const std::string& base, const WorkloadShape& shape,
+                         const std::function<bool(const WorkloadStep&)>& step)
 {
+    using Kind = WorkloadStep::Kind;
     const Plan plan = planFor(shape);
     const auto spread = [&](int index) { return std::pair{index % shape.directories, index / shape.directories}; };
     for (int d = 0; d < shape.directories; ++d) {
-        const std::string directory = base + "/d" + std::to_string(d);
-        if (::mkdir(directory.c_str(), 0755) != 0)
-            return fail(error, "mkdir " + directory);
+        if (!step({Kind::MakeDirectory, base + "/d" + std::to_string(d), {}}))
+            return false;
     }
     for (int i = 0; i < plan.perDirectory * shape.directories; ++i) {
         const auto [d, f] = spread(i);
-        if (!create(fileName(base, d, f), error))
+        if (!step({Kind::Create, fileName(base, d, f), {}}))
             return false;
     }
-    const std::string text(100, 'x');
     for (int i = 0; i < plan.appends; ++i) {
         const auto [d, f] = spread(i);
-        const std::string path = fileName(base, d, f);
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (descriptor < 0 || ::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            return fail(error, "append " + path);
-        ::close(descriptor);
+        if (!step({Kind::Append, fileName(base, d, f), {}}))
+            return false;
     }
     for (int i = 0; i < plan.renames; ++i) {
         const auto [d, f] = spread(plan.appends + i);
         const std::string from = fileName(base, d, f);
-        if (::rename(from.c_str(), (from + "-renamed").c_str()) != 0)
-            return fail(error, "rename " + from);
+        if (!step({Kind::Rename, from, from + "-renamed"}))
+            return false;
     }
     for (int i = 0; i < plan.deletes; ++i) {
         const auto [d, f] = spread(plan.appends + plan.renames + i);
-        const std::string path = fileName(base, d, f);
-        if (::unlink(path.c_str()) != 0)
-            return fail(error, "unlink " + path);
+        if (!step({Kind::Unlink, fileName(base, d, f), {}}))
+            return false;
     }
     for (int m = 0; m < plan.madeDirectories; ++m) {
         const std::string directory = base + "/made" + std::to_string(m);
-        if (::mkdir(directory.c_str(), 0755) != 0)
-            return fail(error, "mkdir " + directory);
+        if (!step({Kind::MakeDirectory, directory, {}}))
+            return false;
         for (int f = 0; f < plan.filesPerMadeDirectory; ++f) {
-            if (!create(directory + "/g" + std::to_string(f), error))
+            if (!step({Kind::Create, directory + "/g" + std::to_string(f), {}}))
                 return false;
         }
     }
     for (int m = 0; m < plan.removedDirectories; ++m) {
         const std::string directory = base + "/made" + std::to_string(m);
         for (int f = 0; f < plan.filesPerMadeDirectory; ++f) {
-            const std::string path = directory + "/g" + std::to_string(f);
-            if (::unlink(path.c_str()) != 0)
-                return fail(error, "unlink " + path);
+            if (!step({Kind::Unlink, directory + "/g" + std::to_string(f), {}}))
+                return false;
         }
-        if (::rmdir(directory.c_str()) != 0)
-            return fail(error, "rmdir " + directory);
+        if (!step({Kind::RemoveDirectory, directory, {}}))
+            return false;
     }
     return true;
+}
+
+bool runWorkload(const std::string& base, const WorkloadShape& shape, std::string& error)
+{
+    const std::string text(100, 'x');
+    return forEachWorkloadStep(base, shape, [&](const WorkloadStep& step) {
+        switch (step.kind) {
+        case WorkloadStep::Kind::MakeDirectory:
+            return ::mkdir(step.path.c_str(), 0755) == 0 || fail(error, "mkdir " + step.path);
+        case WorkloadStep::Kind::Create:
+            return create(step.path, error);
+        case WorkloadStep::Kind::Append: {
+            const int descriptor = ::open(step.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (descriptor < 0 || ::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                return fail(error, "append " + step.path);
+            ::close(descriptor);
+            return true;
+        }
+        case WorkloadStep::Kind::Rename:
+            return ::rename(step.path.c_str(), step.to.c_str()) == 0 || fail(error, "rename " + step.path);
+        case WorkloadStep::Kind::Unlink:
+            return ::unlink(step.path.c_str()) == 0 || fail(error, "unlink " + step.path);
+        case WorkloadStep::Kind::RemoveDirectory:
+            return ::rmdir(step.path.c_str()) == 0 || fail(error, "rmdir " + step.path);
+        }
+        return false;
+    });
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -21,6 +22,19 @@ struct WorkloadShape {
 
 // The changes the workload makes for a shape, counted without making them.
 WorkloadCounts expectedCounts(const WorkloadShape& shape);
+
+// One system call of the workload: what it does and to which path (and, for a rename, to).
+struct WorkloadStep {
+    enum class Kind { MakeDirectory, Create, Append, Rename, Unlink, RemoveDirectory };
+    Kind kind;
+    std::string path;
+    std::string to;
+};
+
+// The workload's steps below `directory`, in order, each handed to step; stops when step returns
+// false (and returns false then).
+bool forEachWorkloadStep(const std::string& directory, const WorkloadShape& shape,
+                         const std::function<bool(const WorkloadStep&)>& step);
 
 // Makes the changes below `directory` (which must exist and be empty): a burst of creates
 // spread over a few directories, appends, renames, deletes, directories with files made in them

@@ -3,6 +3,8 @@
 #include "access/ExclusionScope.h"
 #include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
+#include "history/TimeArgument.h"
+#include "platform/SystemClock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,6 +32,20 @@ bool isStartupOption(std::string_view argument)
 {
     return argument.size() == 8 && (argument[0] == '-' || argument[0] == '/') &&
            base::equalsIgnoringAsciiCase(argument.substr(1), "startup");
+}
+
+// A whole number from least to INT64_MAX, as the option's value.
+bool parseNumber(std::string_view option, std::string_view text, std::int64_t least, std::int64_t& out,
+                 std::string& error, const char* what)
+{
+    std::int64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() || value < least) {
+        error = std::string(option) + " takes " + what + ", not '" + std::string(text) + "'";
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 }  // namespace
@@ -76,10 +92,16 @@ bool checkExclusionScope(const CommandLine& line, const std::vector<std::string>
     return true;
 }
 
-bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error)
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error,
+                      std::optional<std::int64_t> nowMs)
 {
     line = CommandLine{};
+    // Options of printed changes (live or recorded), of live changes alone, of the history alone.
     std::string_view consoleOnly;
+    std::string_view liveOnly;
+    std::string_view historyOnly;
+    std::string_view historyFileOnly;
+    int modes = 0;
     // Help and version win over everything else, but only once every argument is known.
     bool help = false;
     bool version = false;
@@ -100,6 +122,52 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             version = true;
         } else if (argument == "--console") {
             line.mode = CommandLine::Mode::Console;
+            ++modes;
+        } else if (argument == "--history") {
+            line.mode = CommandLine::Mode::History;
+            ++modes;
+        } else if (argument == "--clear-history") {
+            line.mode = CommandLine::Mode::ClearHistory;
+            ++modes;
+        } else if (argument == "--since" || argument == "--until") {
+            if (!value(text))
+                return false;
+            std::int64_t moment = 0;
+            std::string why;
+            if (!history::parseTimeArgument(text, nowMs ? *nowMs : platform::systemTimeMilliseconds(), moment, why)) {
+                error = std::string(argument) + ": " + why;
+                return false;
+            }
+            (argument == "--since" ? line.since : line.until) = moment;
+            historyOnly = argument;
+        } else if (argument == "--after") {
+            if (!value(text) || !parseNumber(argument, text, 0, line.afterId, error, "a change's id (a number)"))
+                return false;
+            historyOnly = argument;
+        } else if (argument == "--limit") {
+            std::int64_t limit = 0;
+            if (!value(text) || !parseNumber(argument, text, 1, limit, error, "a number of changes, 1 or more"))
+                return false;
+            line.limit = static_cast<std::uint64_t>(limit);
+            historyOnly = argument;
+        } else if (argument == "--process") {
+            if (!value(text))
+                return false;
+            if (text.empty() || text.find('/') != std::string_view::npos) {
+                error = "--process needs a program's name (without '/'), not '" + std::string(text) + "'";
+                return false;
+            }
+            line.programs.emplace_back(text);
+            historyOnly = argument;
+        } else if (argument == "--history-file") {
+            if (!value(text))
+                return false;
+            if (text.empty()) {
+                error = "--history-file needs a file";
+                return false;
+            }
+            line.historyFile = text;
+            historyFileOnly = argument;
         } else if (isStartupOption(argument)) {
             line.startup = true;
         } else if (argument == "--watch") {
@@ -113,7 +181,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (argument == "--period") {
             if (!value(text) || !parsePeriod(text, line.period, error))
                 return false;
-            consoleOnly = argument;
+            liveOnly = argument;
         } else if (argument == "--kinds") {
             if (!value(text) || !parseKindList(text, line.kinds, error))
                 return false;
@@ -158,6 +226,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;
+            liveOnly = argument;
         } else {
             error = "unknown argument '" + std::string(argument) + "'";
             return false;
@@ -167,8 +236,39 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         line.mode = help ? CommandLine::Mode::Help : CommandLine::Mode::Version;
         return true;
     }
-    if (!consoleOnly.empty() && line.mode != CommandLine::Mode::Console) {
-        error = std::string(consoleOnly) + " needs --console";
+    const bool history = line.mode == CommandLine::Mode::History;
+    if (modes > 1) {
+        error = "--console, --history and --clear-history each ask for a run of their own";
+        return false;
+    }
+    if (!consoleOnly.empty() && line.mode != CommandLine::Mode::Console && !history) {
+        error = std::string(consoleOnly) + " needs --console or --history";
+        return false;
+    }
+    if (!liveOnly.empty() && (history || line.mode == CommandLine::Mode::ClearHistory)) {
+        error = std::string(liveOnly) + " is for live changes, not with " +
+                (history ? "--history" : "--clear-history");
+        return false;
+    }
+    if ((!liveOnly.empty() && liveOnly != "--stats") && line.mode != CommandLine::Mode::Console) {
+        error = std::string(liveOnly) + " needs --console";
+        return false;
+    }
+    if (!historyOnly.empty() && !history) {
+        error = std::string(historyOnly) + " needs --history";
+        return false;
+    }
+    if (!historyFileOnly.empty() && !history && line.mode != CommandLine::Mode::ClearHistory) {
+        error = "--history-file needs --history or --clear-history";
+        return false;
+    }
+    if (line.mode == CommandLine::Mode::ClearHistory &&
+        (!line.watch.empty() || !line.exclusions.empty() || !consoleOnly.empty())) {
+        error = "--clear-history clears the whole history and takes no selection";
+        return false;
+    }
+    if (line.since && line.until && *line.since > *line.until) {
+        error = "--since is later than --until";
         return false;
     }
     return true;

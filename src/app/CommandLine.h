@@ -3,6 +3,8 @@
 #include "changelog/ChangeFilters.h"
 #include "changelog/Exclusions.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace s::app {
 
 // What the command line asks for.
 struct CommandLine {
-    enum class Mode { Window, Console, Help, Version };
+    enum class Mode { Window, Console, History, ClearHistory, Help, Version };
     // How the console writes a change: tab-separated cells, or one JSON object (ConsoleJson.h).
     enum class Format { Tsv, Json };
 
@@ -33,12 +35,26 @@ struct CommandLine {
     // they logged and lost at their end.
     bool stats = false;
     Format format = Format::Tsv;
+
+    // --history (with --watch as folders the paths lie in, --kinds, --filter, --exclude and
+    // --format as for live changes): --since and --until (read against the clock when the
+    // command line is read), --after, --limit (0: no limit), --process.
+    std::optional<std::int64_t> since;
+    std::optional<std::int64_t> until;
+    std::int64_t afterId = 0;
+    std::uint64_t limit = 0;
+    std::vector<std::string> programs;
+    // --history-file: the history to read or clear instead of the user's own; empty for that.
+    std::string historyFile;
 };
 
-// Reads argv into line. False with a message in error when an argument is unknown (beside --help
-// and --version too), an option lacks its value or has a bad one (an exclusion as
-// parseExclusionPattern refuses it), or belongs to the console alone while --console is not given.
-bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+// Reads argv into line, with nowMs (else the system's clock) the present for --since and --until.
+// False with a message in
+// error when an argument is unknown (beside --help and --version too), an option lacks its value
+// or has a bad one (an exclusion as parseExclusionPattern refuses it, a time parseTimeArgument
+// refuses, an id or a count that is not a number), or belongs to another mode than the one given.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error,
+                      std::optional<std::int64_t> nowMs = std::nullopt);
 
 // The exclusions against what is watched, once the roots are known: false, with the message in
 // error, for an --exclude of a watched folder or of a folder that holds one, which would leave out

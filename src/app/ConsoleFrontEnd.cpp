@@ -3,20 +3,18 @@
 #include "access/ExclusionScope.h"
 #include "access/WatchSetup.h"
 #include "app/CommandLine.h"
+#include "app/ConsoleLanguage.h"
 #include "app/ConsolePrinter.h"
 #include "app/ConsoleText.h"
 #include "app/WatchList.h"
-#include "archive/Archive.h"
 #include "changelog/ChangeLog.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/RefreshSchedule.h"
 #include "counters/DiskFigureTexts.h"
 #include "counters/DiskFigures.h"
-#include "lang/PackLoader.h"
 #include "lang/TextIds.h"
 #include "platform/ErrorCodes.h"
 #include "platform/StopSignals.h"
-#include "resources/ResourceIds.h"
 #include "session/ChangeSession.h"
 
 #include <algorithm>
@@ -135,14 +133,9 @@ int runConsole(const CommandLine& line)
     }
     std::setlocale(LC_ALL, "");
 
-    archive::dll::win::Archive archive;
-    const bool hasResources = archive.openExecutable();
-    thread::PooledPtr<lang::Localizer> localizer(
-        hasResources ? lang::loadLanguagePack(archive, resources::kPackType, resources::kPackId) : nullptr);
-    if (!localizer || localizer->getLanguageCount() == 0) {
-        std::fputs("ostrel: the program's language pack is missing or damaged\n", stderr);
+    thread::PooledPtr<lang::Localizer> localizer = loadConsoleLanguage();
+    if (!localizer)
         return 1;
-    }
     const fa::KindCaptions captions(*localizer);
     const StatusCaptions statusCaptions{localizer->getText(text::kStatusDiskBusy), localizer->getText(text::kStatusRead),
                                         localizer->getText(text::kStatusWrite)};

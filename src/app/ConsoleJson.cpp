@@ -149,11 +149,16 @@ std::string isoTime(std::int64_t milliseconds)
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
-void JsonLines::appendObject(std::string& out, std::int64_t time, std::string_view change, const std::string* path,
-                             const std::string* oldPath, std::int64_t size, const platform::ProcessInfo* process,
-                             bool rename)
+void JsonLines::appendObject(std::string& out, std::int64_t id, std::int64_t time, std::string_view change,
+                             const std::string* path, const std::string* oldPath, std::int64_t size,
+                             const platform::ProcessInfo* process, bool rename)
 {
     out += '{';
+    if (id > 0) {
+        appendKey(out, "id");
+        out += std::to_string(id);
+        out += ',';
+    }
     appendKey(out, "time");
     out += '"';
     out += isoTime(time);
@@ -199,13 +204,13 @@ void JsonLines::appendObject(std::string& out, std::int64_t time, std::string_vi
     out += "}\n";
 }
 
-void JsonLines::append(std::string& out, const fa::Change& change)
+void JsonLines::append(std::string& out, const fa::Change& change, std::int64_t id)
 {
     const std::string path(change.getFullPath());
     if (change.getKind() == fa::ChangeKind::RenamedTo && m_renamed.held) {
         m_renamed.held = false;
         // The process of the rename is the new name's; both halves come from one event.
-        appendObject(out, change.getTime(), "renamed", &path, &m_renamed.path, change.getSize(),
+        appendObject(out, id, change.getTime(), "renamed", &path, &m_renamed.path, change.getSize(),
                      change.getProcess().get(), true);
         m_renamed.process = {};
         return;
@@ -214,16 +219,17 @@ void JsonLines::append(std::string& out, const fa::Change& change)
     switch (change.getKind()) {
     case fa::ChangeKind::RenamedFrom:
         m_renamed.held = true;
+        m_renamed.id = id;
         m_renamed.time = change.getTime();
         m_renamed.path = path;
         m_renamed.process = change.getProcess();
         return;
     case fa::ChangeKind::RenamedTo:
-        appendObject(out, change.getTime(), "renamed", &path, nullptr, change.getSize(), change.getProcess().get(),
-                     true);
+        appendObject(out, id, change.getTime(), "renamed", &path, nullptr, change.getSize(),
+                     change.getProcess().get(), true);
         return;
     default:
-        appendObject(out, change.getTime(), changeName(change.getKind()), &path, nullptr, change.getSize(),
+        appendObject(out, id, change.getTime(), changeName(change.getKind()), &path, nullptr, change.getSize(),
                      change.getProcess().get(), false);
         return;
     }
@@ -234,7 +240,8 @@ void JsonLines::flush(std::string& out)
     if (!m_renamed.held)
         return;
     m_renamed.held = false;
-    appendObject(out, m_renamed.time, "renamed", nullptr, &m_renamed.path, -1, m_renamed.process.get(), true);
+    appendObject(out, m_renamed.id, m_renamed.time, "renamed", nullptr, &m_renamed.path, -1, m_renamed.process.get(),
+                 true);
     m_renamed.process = {};
 }
 

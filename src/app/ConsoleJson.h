@@ -23,10 +23,12 @@ namespace s::app {
 //
 // A rename is one object: the old name is held until its new name comes (they come one after the
 // other); a half whose partner never comes is written alone, with the other path null.
+//
+// A change read from the history has an id (increasing within its file): it comes first, as "id".
 class JsonLines {
 public:
-    // Appends the lines that change completes (none, one or two) to out.
-    void append(std::string& out, const file::gui::dialogs::fileaccess::Change& change);
+    // Appends the lines that change completes (none, one or two) to out; id 0 for none.
+    void append(std::string& out, const file::gui::dialogs::fileaccess::Change& change, std::int64_t id = 0);
     // Appends the held old name of a rename, if any, alone.
     void flush(std::string& out);
     // Appends a line of another kind (the --stats status line) as {"status":text}.
@@ -35,14 +37,15 @@ public:
 private:
     struct Held {
         bool held = false;
+        std::int64_t id = 0;
         std::int64_t time = 0;
         std::string path;
         platform::ProcessRef process;
     };
 
-    static void appendObject(std::string& out, std::int64_t time, std::string_view change, const std::string* path,
-                             const std::string* oldPath, std::int64_t size, const platform::ProcessInfo* process,
-                             bool rename);
+    static void appendObject(std::string& out, std::int64_t id, std::int64_t time, std::string_view change,
+                             const std::string* path, const std::string* oldPath, std::int64_t size,
+                             const platform::ProcessInfo* process, bool rename);
 
     Held m_renamed;
 };

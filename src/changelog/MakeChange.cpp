@@ -6,6 +6,18 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
+bool setSplitPath(Change& change, std::string_view path)
+{
+    PathParts parts;
+    if (!splitPath(path, parts)) {
+        change.setPath(path, PathParts{}, {});
+        return false;
+    }
+    const std::string_view name = path.substr(parts.nameOffset, parts.nameLength);
+    change.setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
+    return true;
+}
+
 Change* makeChange(ChangeKind kind, const platform::ChangeValue& change, std::string_view path,
                    const platform::LinkStatus* known)
 {
@@ -18,13 +30,8 @@ Change* makeChange(ChangeKind kind, const platform::ChangeValue& change, std::st
     record->setKind(kind);
     record->setProcess(platform::ProcessRef::share(change.process));
 
-    PathParts parts;
-    if (!splitPath(path, parts)) {
-        record->setPath(path, PathParts{}, {});
+    if (!setSplitPath(*record, path))
         return record.release();
-    }
-    const std::string_view name = path.substr(parts.nameOffset, parts.nameLength);
-    record->setPath(path, parts, lowerCaseInLocale(name.substr(parts.extensionOffset)));
 
     if (kind == ChangeKind::Created && entryKind != platform::EntryKind::Unknown) {
         record->setDirectory(entryKind == platform::EntryKind::Directory);

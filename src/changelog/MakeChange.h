@@ -10,6 +10,10 @@ namespace s::file::gui::dialogs::fileaccess {
 
 class Change;
 
+// Sets the record's path, split into its parts and with its extension, as makeChange does. An
+// unsplittable path is kept with empty parts, and the result is false.
+bool setSplitPath(Change& change, std::string_view path);
+
 // A record of kind for path (the change's path, or its new path for the renamed-to half), from
 // the Change pool: the change's facts (its time stamp and tie, the entry's kind) and program,
 // the path split into its parts (splitPath; an unsplittable path keeps empty parts) and, for

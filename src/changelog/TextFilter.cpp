@@ -59,6 +59,8 @@ TextFilter::TextFilter(std::string_view text) : m_text(cutAt(text, kMaxBytes))
             continue;
         word.wildcard = base::hasWildcard(raw);
         word.text = folded(raw);
+        if (!word.negated && !word.wildcard && word.text.find('/') == std::string::npos && m_words.size() < 64)
+            m_needed |= std::uint64_t{1} << m_words.size();
         m_anyWildcard = m_anyWildcard || word.wildcard;
         m_anyPlain = m_anyPlain || !word.wildcard;
         m_words.push_back(std::move(word));
@@ -87,6 +89,19 @@ bool TextFilter::matches(const MatchSubject& subject) const
             return false;
     }
     return true;
+}
+
+std::uint64_t TextFilter::wordsHeldBy(std::string_view text) const
+{
+    std::string buffer;
+    const std::string_view searched = foldedUnlessAscii(text, buffer);
+    std::uint64_t held = 0;
+    for (std::size_t i = 0; i < m_words.size() && i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if ((m_needed & bit) != 0 && containsLowered(searched, m_words[i].text))
+            held |= bit;
+    }
+    return held;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

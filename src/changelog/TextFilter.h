@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,15 @@ public:
     // Uses a buffer of its own: one thread at a time (each thread its own copy).
     bool matches(const MatchSubject& subject) const;
 
+    // For a search over the parts of changes kept apart (folders, names and programs' names, each
+    // once) before whole changes are matched: which words that every match needs the text holds,
+    // one bit each. Those are the plain words that are not negated and hold no '/' (such a word
+    // lies within the folder or the name of a path, never across them), the first 64 of them.
+    std::uint64_t wordsHeldBy(std::string_view text) const;
+    // Whether a change whose parts together hold these words (wordsHeldBy of its folder, its name
+    // and its program's name, or'ed) can match; false only when it cannot.
+    bool mayMatch(std::uint64_t held) const { return (held & m_needed) == m_needed; }
+
     // The same rules (texts that differ only in spaces are the same filter).
     bool operator==(const TextFilter& other) const { return m_words == other.m_words; }
 
@@ -51,6 +61,8 @@ private:
 
     std::string m_text;
     std::vector<Word> m_words;
+    // The words wordsHeldBy looks for, by their bits (bit i: m_words[i]).
+    std::uint64_t m_needed = 0;
     bool m_anyWildcard = false;
     bool m_anyPlain = false;
     mutable std::string m_path;

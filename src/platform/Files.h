@@ -57,6 +57,10 @@ FileResult writeFileDurably(const std::string& path, std::string_view bytes, Fil
 // succeeds when it is there already, and fails with ENOTDIR when something else is.
 FileResult makeFolders(const std::string& folder, NewFileMode mode = NewFileMode::OwnerOnly);
 
+// Makes an empty file that only its owner may read and write (0600) where nothing is yet, never
+// through a symbolic link; succeeds when a file is there already (ELOOP when a link is).
+FileResult makePrivateFile(const std::string& path);
+
 // Whether path names one of the temporary files writeFileDurably makes to replace target (same
 // folder, ".<name>.ostrel-tmp-" and six letters or digits). Compares the texts only.
 bool isWriteTemporaryOf(std::string_view path, std::string_view target);

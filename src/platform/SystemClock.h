@@ -22,4 +22,9 @@ struct LocalTime {
 // system cannot convert it.
 bool toLocalTime(std::int64_t secondsSince1970, LocalTime& out);
 
+// The count of seconds since 1970 UTC of a moment in the user's time zone (fields out of their
+// range are carried over, as the C library does: day 0 is the last day of the month before);
+// false when the system cannot convert it.
+bool fromLocalTime(const LocalTime& local, std::int64_t& secondsSince1970);
+
 }  // namespace s::platform

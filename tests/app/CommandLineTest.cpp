@@ -83,7 +83,7 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--console", "--kinds", ","}, "at least one"},
         {{"--console", "--format", "xml"}, "xml"},
         {{"--console", "--format", "JSON"}, "JSON"},
-        {{"--format", "json"}, "--format needs --console"},
+        {{"--format", "json"}, "--format needs --console or --history"},
         {{"-startupx"}, "-startupx"},
         {{"--console", "--bogus", "--help"}, "--bogus"},
         // Help and version do not make other arguments acceptable.
@@ -98,7 +98,7 @@ TEST(CommandLine, RefusedLinesSayWhy)
         {{"--exclude", "/a/../b"}, ".."},
         {{"--exclude-process", "/usr/bin/x"}, "without a folder"},
         {{"--exclude-process", ""}, "empty"},
-        {{"--filter", "x"}, "--filter needs --console"},
+        {{"--filter", "x"}, "--filter needs --console or --history"},
     };
     for (const auto& c : cases) {
         CommandLine line;
@@ -165,6 +165,36 @@ TEST(CommandLine, AnExclusionOfAWatchedFolderOrOneAboveItIsRefused)
         EXPECT_EQ(s::app::checkExclusionScope(line, c.roots, error), c.error.empty()) << c.arguments.back();
         EXPECT_EQ(c.error.empty() ? std::string() : error, c.error);
     }
+}
+
+TEST(CommandLine, HistoryQueriesAndTheirTimes)
+{
+    // 2026-12-13T22:20:42Z
+    constexpr std::int64_t now = 1797200442000;
+    const char* const arguments[] = {"ostrel", "--history", "--since", "2h", "--until", "2026-12-13T22:00Z",
+                                     "--watch", "/etc", "--process", "dpkg", "--process", "apt", "--after", "41",
+                                     "--limit", "10", "--format", "json", "--filter", "conf", "--history-file",
+                                     "/tmp/h.sqlite"};
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(s::app::parseCommandLine(static_cast<int>(std::size(arguments)), arguments, line, error, now))
+        << error;
+    EXPECT_EQ(line.mode, Mode::History);
+    EXPECT_EQ(line.since, now - 7200000);
+    EXPECT_EQ(line.until, 1797199200000);
+    EXPECT_EQ(line.programs, (std::vector<std::string>{"dpkg", "apt"}));
+    EXPECT_EQ(line.afterId, 41);
+    EXPECT_EQ(line.limit, 10u);
+    EXPECT_EQ(line.format, CommandLine::Format::Json);
+    EXPECT_EQ(line.historyFile, "/tmp/h.sqlite");
+    EXPECT_EQ(line.watch, std::vector<std::string>{"/etc"});
+
+    const char* const clear[] = {"ostrel", "--clear-history", "--history-file", "/tmp/h.sqlite"};
+    ASSERT_TRUE(s::app::parseCommandLine(4, clear, line, error, now)) << error;
+    EXPECT_EQ(line.mode, Mode::ClearHistory);
+    const char* const both[] = {"ostrel", "--history", "--console"};
+    EXPECT_FALSE(s::app::parseCommandLine(3, both, line, error, now));
+    EXPECT_NE(error.find("a run of their own"), std::string::npos) << error;
 }
 
 }  // namespace

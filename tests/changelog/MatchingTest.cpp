@@ -207,6 +207,47 @@ TEST(TextFilter, AHugePasteIsCutOnACharacterBoundary)
     EXPECT_FALSE(fa::TextFilter("a") == fa::TextFilter("-a"));
 }
 
+// The history narrows its rows by what each folder, name and program holds: whatever the filter
+// matches whole must never be ruled out by its parts, and a change missing a needed word is.
+TEST(TextFilter, ThePartsOfAMatchingChangeAlwaysMayMatch)
+{
+    const char* const filters[] = {"report", "REPORT -draft", "srv/\xC3\xA4", "a/b", "*.txt rep", "-x", "rep ort",
+                                   "\xC5\xBFrv", "bash", "bash -tmp *.o", "/", "x y z w"};
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* program;
+    } changes[] = {
+        {"/home/ann/Reports", "q3.txt", "bash"},
+        {"/home/ann", "report-draft.txt", "vim"},
+        {"/SRV/\xC3\x84rger", "x", ""},
+        {"/a", "b", "cc1plus"},
+        {"/", "srv", "x"},
+        {"/SRV", "z", "w"},
+        {"/tmp/x", "y.o", "bash"},
+        {"/srv/a", "b.txt", "rep"},
+    };
+    for (const char* text : filters) {
+        const fa::TextFilter filter(text);
+        for (const auto& c : changes) {
+            const std::string folder = c.folder;
+            const std::string path = folder == "/" ? "/" + std::string(c.name) : folder + "/" + c.name;
+            const bool matches = filter.matches({path, c.name, c.program});
+            const std::uint64_t held =
+                filter.wordsHeldBy(c.folder) | filter.wordsHeldBy(c.name) | filter.wordsHeldBy(c.program);
+            if (matches) {
+                EXPECT_TRUE(filter.mayMatch(held)) << "'" << text << "' on " << path;
+            }
+        }
+    }
+    // A plain word held nowhere rules the change out; negated words and wildcards never do.
+    const fa::TextFilter needs("report");
+    EXPECT_FALSE(needs.mayMatch(needs.wordsHeldBy("/home/ann") | needs.wordsHeldBy("notes.txt")));
+    EXPECT_TRUE(needs.mayMatch(needs.wordsHeldBy("/home/ann/REPORTS")));
+    const fa::TextFilter others("-draft *.txt");
+    EXPECT_TRUE(others.mayMatch(0));
+}
+
 TEST(ExclusionPattern, FoldersNamesAndWhatIsRefused)
 {
     const struct {

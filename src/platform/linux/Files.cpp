@@ -324,6 +324,21 @@ void removeLeftTemporaries(const std::string& path, int minAgeSeconds)
     ::closedir(listing);
 }
 
+FileResult makePrivateFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != EEXIST)
+        return {errno};
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return {errno};
+    return {S_ISLNK(status.st_mode) ? ELOOP : 0};
+}
+
 FileResult moveAside(const std::string& path, const std::string& wantedName, std::string* usedName)
 {
     if (int error = faults::take(FileStep::MoveAside))

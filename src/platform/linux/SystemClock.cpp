@@ -1,5 +1,6 @@
 #include "platform/SystemClock.h"
 
+#include <cerrno>
 #include <ctime>
 #include <limits>
 
@@ -29,6 +30,24 @@ bool toLocalTime(std::int64_t secondsSince1970, LocalTime& out)
     out.hour = parts.tm_hour;
     out.minute = parts.tm_min;
     out.second = parts.tm_sec;
+    return true;
+}
+
+bool fromLocalTime(const LocalTime& local, std::int64_t& secondsSince1970)
+{
+    std::tm parts{};
+    parts.tm_year = local.year - 1900;
+    parts.tm_mon = local.month - 1;
+    parts.tm_mday = local.day;
+    parts.tm_hour = local.hour;
+    parts.tm_min = local.minute;
+    parts.tm_sec = local.second;
+    parts.tm_isdst = -1;
+    errno = 0;
+    const time_t seconds = ::mktime(&parts);
+    if (seconds == static_cast<time_t>(-1) && errno != 0)
+        return false;
+    secondsSince1970 = static_cast<std::int64_t>(seconds);
     return true;
 }
 
