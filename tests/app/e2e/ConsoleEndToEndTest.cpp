@@ -94,6 +94,41 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     EXPECT_EQ(counts[1], counts[2]) << "every logged change passes the default filters";
 }
 
+TEST_F(ConsoleEndToEnd, AWriteWhoseFileIsGoneWhenItIsReadHasNoSize)
+{
+    // Saves through a temporary file, rsync's temporaries, git's lock files: the written name is
+    // gone (renamed on or removed) by the time its change is read. The program is stopped while
+    // that happens, so that it is.
+    const std::string dir = root();
+    const struct {
+        const char* format;
+        std::string writtenW, writtenG, renamedV, deletedG, zero;
+    } cases[] = {
+        {"tsv", "\t>\tw\t-\t", "\t>\tg\t-\t", "\tRename +\tv\t5 B\t", "\tDelete -\tg\t-\t", "\t0 B\t"},
+        {"json", "\"change\":\"written\",\"path\":\"" + dir + "/w\",\"size\":null,",
+         "\"change\":\"written\",\"path\":\"" + dir + "/g\",\"size\":null,",
+         "\"path\":\"" + dir + "/v\",\"old_path\":\"" + dir + "/w\",\"size\":5,",
+         "\"change\":\"deleted\",\"path\":\"" + dir + "/g\",\"size\":null,", "\"size\":0,"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir + "/v");
+        Program program({"--console", "--watch", dir, "--period", "20", "--format", c.format});
+        ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+        program.send(SIGSTOP);
+        s::testing::writeWhole(dir + "/w", "hello");
+        fs::rename(dir + "/w", dir + "/v");
+        s::testing::writeWhole(dir + "/g", "abcdef");
+        fs::remove(dir + "/g");
+        program.send(SIGCONT);
+        ASSERT_TRUE(program.waitFor(c.deletedG)) << c.format << "\n" << program.out();
+        EXPECT_EQ(program.stop(), 0) << program.err();
+        const std::string& out = program.out();
+        for (const std::string& line : {c.writtenW, c.writtenG, c.renamedV})
+            EXPECT_NE(out.find(line), std::string::npos) << c.format << ": no '" << line << "' in\n" << out;
+        EXPECT_EQ(out.find(c.zero), std::string::npos) << c.format << ": a size that was not seen\n" << out;
+    }
+}
+
 TEST_F(ConsoleEndToEnd, KindsListPrintsOnlyThoseKindsButLogsAll)
 {
     const std::string dir = root();
