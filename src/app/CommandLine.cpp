@@ -136,12 +136,17 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (argument == "--filter") {
             if (!value(text))
                 return false;
-            if (text.size() > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
+            // Given again, its words join the earlier ones: every word of every --filter must hold.
+            const bool both = !line.filter.empty() && !text.empty();
+            const std::size_t joined = line.filter.size() + (both ? 1 : 0) + text.size();
+            if (joined > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
                 error = "--filter is longer than " +
                         std::to_string(file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) + " bytes";
                 return false;
             }
-            line.filter = text;
+            if (both)
+                line.filter += ' ';
+            line.filter += text;
             consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;

@@ -27,7 +27,8 @@ struct CommandLine {
     file::gui::dialogs::fileaccess::KindFlags kinds;
     // --exclude and --exclude-process, in the order given (both front-ends).
     std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
-    // --filter: the filter box's rules (console only; the window has its box).
+    // --filter: the filter box's rules (console only; the window has its box). Repeated, the
+    // texts are joined by a space into one filter, so every word of each must hold.
     std::string filter;
     // The console prints the status line each cycle; both front-ends write a summary of what
     // they logged and lost at their end.
