@@ -2,6 +2,7 @@
 
 #include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
+#include "platform/ChangeProcess.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,6 +128,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                           : file::gui::dialogs::fileaccess::parseExclusionPattern(text, rule, why))) {
                 error = std::string(argument) + ": " + why;
                 return false;
+            }
+            if (program && rule.text.size() > platform::kProcessNameLimit) {
+                line.notes.push_back("--exclude-process " + rule.text + ": the kernel keeps " +
+                                     std::to_string(platform::kProcessNameLimit) +
+                                     " bytes of a program's name, so this name can only match the file name of "
+                                     "the program's executable");
             }
             if (line.exclusions.size() >= file::gui::dialogs::fileaccess::kMaxExclusions) {
                 error = "more than " + std::to_string(file::gui::dialogs::fileaccess::kMaxExclusions) + " exclusions";

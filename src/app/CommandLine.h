@@ -34,6 +34,9 @@ struct CommandLine {
     // they logged and lost at their end.
     bool stats = false;
     Format format = Format::Tsv;
+    // What the user should know about an accepted line (a program name that can only match one
+    // way), for standard error.
+    std::vector<std::string> notes;
 };
 
 // Reads argv into line. False with a message in error when an argument is unknown (beside --help
