@@ -8,6 +8,7 @@
 // program's CPU time as a share of one core, the writer's pace (--pace, files a second, each made,
 // written and removed; --seconds per stretch) and the program's CPU time per file made elsewhere.
 #include "ScratchFileSystem.h"
+#include "../support/ProcessTimes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,32 +43,6 @@ struct Pace {
     std::chrono::seconds stretch{5};
 };
 
-// The program's user and system time so far, in seconds.
-double cpuSeconds(pid_t pid)
-{
-    char buffer[1024];
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const ssize_t length = file >= 0 ? ::read(file, buffer, sizeof buffer) : -1;
-    if (file >= 0)
-        ::close(file);
-    const std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    // After comm: state is the 3rd field; utime the 14th, stime the 15th.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14)
-            user = std::stoull(field);
-        if (number == 15)
-            system = std::stoull(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // The watching program, its standard output thrown away.
 class Watcher {
@@ -240,7 +215,7 @@ int main(int argc, char** argv)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             for (int p = 0; p < 3; ++p) {
-                const double before = cpuSeconds(watcher.pid());
+                const double before = bench::processorSeconds(watcher.pid());
                 const auto start = Clock::now();
                 long files = 0;
                 if (places[p].folder == nullptr)
@@ -249,7 +224,7 @@ int main(int argc, char** argv)
                     files = writeFor(*places[p].folder, pace);
                 const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
                 // What the last writes left queued is read within the stretch that follows.
-                const double share = 100.0 * (cpuSeconds(watcher.pid()) - before) / seconds;
+                const double share = 100.0 * (bench::processorSeconds(watcher.pid()) - before) / seconds;
                 shares[p].push_back(share);
                 if (files > 0)
                     paces.push_back(static_cast<double>(files) / seconds);
