@@ -226,7 +226,10 @@ TEST_F(WatcherHelperTest, TheHelperNamesShortLivedProgramsThatMadeChanges)
         }
         if (line.find("\techoed\t") != std::string::npos) {
             ++echoed;
-            EXPECT_TRUE(process.rfind("sh[", 0) == 0 || process.rfind("dash[", 0) == 0) << line;
+            // Named as ps names it, or, ended before its name could be read where /bin/sh is a
+            // link, known by the file it runs.
+            const std::string shell = fs::canonical("/bin/sh").string() + "[";
+            EXPECT_TRUE(process.rfind("sh[", 0) == 0 || process.rfind(shell, 0) == 0) << line;
         }
     }
     EXPECT_GE(touched, 1);
