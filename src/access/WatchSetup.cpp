@@ -44,7 +44,7 @@ int reportWatches(const std::vector<WatchOutcome>& outcomes, std::FILE* out)
             ++watched;
             std::fprintf(out, "ostrel: watching %s (%s)\n", root.c_str(), outcome.backend.c_str());
             if (!outcome.note.empty())
-                std::fprintf(out, "ostrel: %s: %s\n", root.c_str(), escaped(outcome.note).c_str());
+                std::fprintf(out, "ostrel: %s: %s\n", root.c_str(), escaped(watchNoteText(outcome.note)).c_str());
             if (outcome.notThereYet)
                 std::fprintf(out, "ostrel: %s does not exist yet; it is watched from the moment it appears\n",
                              root.c_str());
@@ -91,6 +91,64 @@ std::string watchErrorText(int error)
     default:
         return "system error " + std::to_string(error);
     }
+}
+
+std::string watchNoteText(const platform::WatchNote& note)
+{
+    using Reason = platform::WatchNote::Reason;
+    std::string text;
+    switch (note.reason) {
+    case Reason::None:
+        return {};
+    case Reason::HelperMissing:
+        text = "ostrel-watcher is not installed (" + note.detail + ")";
+        break;
+    case Reason::NotAMember:
+        text = "you may not run ostrel-watcher: watching whole disks, and seeing which program made each change, is "
+               "for members of the group ostrel (sudo adduser $USER ostrel, then log out and in)";
+        break;
+    case Reason::HelperNotStarted:
+        text = "ostrel-watcher could not be started: " + note.detail;
+        break;
+    case Reason::HelperEndedAtStart:
+        text = "ostrel-watcher ended at its start";
+        break;
+    case Reason::HelperMalformed:
+        text = "ostrel-watcher sent a malformed message";
+        break;
+    case Reason::HelperOtherVersion:
+        text = "ostrel-watcher is of another version than this program";
+        break;
+    case Reason::HelperIncapable:
+        text = "ostrel-watcher lacks its capabilities (the file system it is on may drop them; reinstall the package, "
+               "or as root: setcap cap_sys_admin,cap_dac_read_search=ep " +
+               note.detail + ")";
+        break;
+    case Reason::HelperNoAnswer:
+        text = "ostrel-watcher did not answer";
+        break;
+    case Reason::HelperCannotWatch:
+        text = "ostrel-watcher could not watch it (system error " + note.detail + ")";
+        break;
+    case Reason::HelperOnlyReachable:
+        text = "ostrel-watcher watches only folders this user can reach";
+        break;
+    case Reason::NotWhole:
+        text = "the file system cannot be watched whole";
+        break;
+    case Reason::FanotifyCannotWatch:
+        text = "fanotify could not watch it (system error " + note.detail + ")";
+        break;
+    case Reason::HelperEnded:
+        text = "ostrel-watcher ended";
+        break;
+    case Reason::HelperChannelFailed:
+        text = "the channel to ostrel-watcher failed: " + note.detail;
+        break;
+    }
+    if (note.fellBack)
+        text += "; watching with inotify from now on";
+    return text;
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ChangeSource.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,7 +23,7 @@ struct WatchOutcome {
     std::string backend;
     // When watched: why not a better way, for the user (the helper is missing, may not be run by
     // this user, lacks its capabilities; the file system cannot be watched whole); else empty.
-    std::string note;
+    platform::WatchNote note;
     // Watched, but not there yet: it is watched from the moment it appears.
     bool notThereYet = false;
 };
@@ -45,5 +47,9 @@ std::uint64_t suggestedWatchLimit(std::uint64_t limit, std::uint64_t unwatched);
 
 // Why a watch could not be made, in words ("permission denied").
 std::string watchErrorText(int error);
+
+// Why a watch goes a lesser way, in words, for standard error ("ostrel-watcher is not installed
+// (/usr/lib/ostrel/ostrel-watcher)"); empty for an empty note.
+std::string watchNoteText(const platform::WatchNote& note);
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "access/ExclusionScope.h"
 #include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
 #include "platform/ChangeProcess.h"
@@ -61,6 +62,18 @@ bool parseKindList(std::string_view list, file::gui::dialogs::fileaccess::KindFl
         return false;
     }
     kinds = chosen;
+    return true;
+}
+
+bool checkExclusionScope(const CommandLine& line, const std::vector<std::string>& roots, std::string& error)
+{
+    for (const file::gui::dialogs::fileaccess::Exclusion& rule : line.exclusions) {
+        const std::string_view hidden = file::gui::dialogs::fileaccess::watchedFolderHiddenBy(rule, roots);
+        if (!hidden.empty()) {
+            error = "--exclude: " + file::gui::dialogs::fileaccess::hiddenWatchedFolderText(rule, hidden);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -44,6 +44,11 @@ struct CommandLine {
 // parseExclusionPattern refuses it), or belongs to the console alone while --console is not given.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
+// The exclusions against what is watched, once the roots are known: false, with the message in
+// error, for an --exclude of a watched folder or of a folder that holds one, which would leave out
+// every change there (as '/' would everywhere).
+bool checkExclusionScope(const CommandLine& line, const std::vector<std::string>& roots, std::string& error);
+
 // The --kinds list: names from "created", "deleted", "written", "renamed", separated by commas
 // (ASCII case ignored). False for an empty list or an unknown name.
 bool parseKindList(std::string_view list, file::gui::dialogs::fileaccess::KindFlags& kinds, std::string& error);

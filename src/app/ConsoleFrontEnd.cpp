@@ -1,5 +1,6 @@
 #include "app/ConsoleFrontEnd.h"
 
+#include "access/ExclusionScope.h"
 #include "access/WatchSetup.h"
 #include "app/CommandLine.h"
 #include "app/ConsolePrinter.h"
@@ -171,8 +172,7 @@ int runConsole(const CommandLine& line)
         std::fputs("ostrel: the program's language pack is missing or damaged\n", stderr);
         return 1;
     }
-    const fa::KindCaptions captions(localizer->getText(text::kChangeCreated), localizer->getText(text::kChangeDeleted),
-                                    localizer->getText(text::kChangeRenamed));
+    const fa::KindCaptions captions(*localizer);
     const StatusCaptions statusCaptions{localizer->getText(text::kStatusDiskBusy), localizer->getText(text::kStatusRead),
                                         localizer->getText(text::kStatusWrite)};
 
@@ -180,6 +180,10 @@ int runConsole(const CommandLine& line)
     if (roots.empty()) {
         std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
         return 1;
+    }
+    if (std::string error; !checkExclusionScope(line, roots, error)) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return 2;
     }
 
     // Declared so that the watcher, whose handlers fill the queue, goes first.
@@ -199,6 +203,7 @@ int runConsole(const CommandLine& line)
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
+    fa::reportExclusions(line.exclusions, stderr);
     runCycles(line, statusCaptions, pending, log, printer, watcher, losses, signals);
     watcher.holdReading(false);
 

@@ -102,7 +102,9 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
                          "far)\n",
                          root.c_str(), number(dropped), number(now.droppedByHelper));
         if (now.backendChanges > told.counts.backendChanges)
-            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(watcher.getWatchBackendNote(m_roots[i])).c_str());
+            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(),
+                         escaped(file::gui::dialogs::fileaccess::watchNoteText(watcher.getWatchBackendNote(m_roots[i])))
+                             .c_str());
         told.counts = now;
     }
 }

@@ -8,6 +8,7 @@
 #include "foundation/HiddenCharacters.h"
 #include "gui/list/TextCompare.h"
 #include "gui/list/ValueCleaners.h"
+#include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 
@@ -50,55 +51,51 @@ std::int64_t millisecondsOf(std::int64_t order)
     return order >> kTieBits;  // rounds down, also below 1970
 }
 
-void timeText(list::CellValue value, std::string& text)
+void timeText(list::CellValue value, lang::Localizer*, std::string& text)
 {
     text = formatTime(millisecondsOf(value.integer()));
 }
 
-void sizeText(list::CellValue value, std::string& text)
+void sizeText(list::CellValue value, lang::Localizer*, std::string& text)
 {
     text = formatSize(value.integer());
 }
 
-void changeText(list::CellValue value, std::string& text)
+void changeText(list::CellValue value, lang::Localizer*, std::string& text)
 {
-    text = captionOf(value).text;
+    text = captionOf(value).text();
 }
 
 // Names show their hidden characters as tokens: the list, the saved page and the copied lines
 // all take their texts from here.
-void nameText(list::CellValue value, std::string& text)
+void nameText(list::CellValue value, lang::Localizer*, std::string& text)
 {
     base::appendVisibly(text, pathOf(value).name());
 }
 
-void folderText(list::CellValue value, std::string& text)
+void folderText(list::CellValue value, lang::Localizer*, std::string& text)
 {
     base::appendVisibly(text, pathOf(value).folder());
 }
 
-void extensionText(list::CellValue value, std::string& text)
+void extensionText(list::CellValue value, lang::Localizer*, std::string& text)
 {
     base::appendVisibly(text, pathOf(value).extension());
 }
 
-std::string& endedProcessText()
-{
-    static std::string text = "pid %1, exited";
-    return text;
-}
-
-void processText(list::CellValue value, std::string& text)
+// A program that ended before it could be named is told in the window's language; without one,
+// by its pid as the console line gives it.
+void processText(list::CellValue value, lang::Localizer* localizer, std::string& text)
 {
     const auto* process = value.pointer<const platform::ProcessInfo>();
     text.clear();
     if (process == nullptr)
         return;
-    if (process->state == platform::ProcessState::Known) {
+    if (process->state == platform::ProcessState::Known || localizer == nullptr) {
         base::appendVisibly(text, formatProcess(process));
         return;
     }
-    text = ::s::lang::fillIn(endedProcessText(), {std::to_string(process->pid)});
+    text = lang::fillIn(localizer->getText(lang::text::kProcessEnded), {std::to_string(process->pid)});
 }
 
 int newerFirst(list::CellValue a, list::CellValue b, void*)
@@ -113,7 +110,7 @@ int smallerFirst(list::CellValue a, list::CellValue b, void*)
 
 int changeBytes(list::CellValue a, list::CellValue b, void*)
 {
-    return list::compareBytes(captionOf(a).utf16le, captionOf(b).utf16le);
+    return list::compareBytes(captionOf(a).utf16le(), captionOf(b).utf16le());
 }
 
 int caselessName(list::CellValue a, list::CellValue b, void*)
@@ -265,11 +262,6 @@ const std::array<ChangeColumnSpec, kChangeColumnCount>& changeColumnTable()
          processLine},
     }};
     return kColumns;
-}
-
-void setEndedProcessText(std::string text)
-{
-    endedProcessText() = std::move(text);
 }
 
 list::Record* makeRow(Change& change, const KindCaptions& captions)

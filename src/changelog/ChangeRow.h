@@ -48,10 +48,6 @@ struct ChangeColumnSpec {
 // The columns in definition order.
 const std::array<ChangeColumnSpec, kChangeColumnCount>& changeColumnTable();
 
-// The Process cell of a program that ended before it could be named: the view's language, with
-// "%1" where the pid goes. Set once, before rows are made; "pid %1, exited" until then.
-void setEndedProcessText(std::string text);
-
 // The theme icon of a directory's row.
 inline constexpr std::string_view kFolderIconName = "folder";
 
@@ -63,7 +59,8 @@ inline constexpr std::string_view kFolderIconName = "folder";
 // characters as tokens (base::appendVisibly). The Time cell holds the stamp with its tie, so
 // that it sorts in the order the changes came. The File Name cell has no
 // icon for deleted and renamed-from records, the theme's folder icon for a directory, and the
-// icon of its file type (guessed from the name) for anything else.
+// icon of its file type (guessed from the name) for anything else. The Process cell of a program
+// that ended before it could be named says so in the language of the window that shows it.
 ::s::gui::listbox2::Record* makeRow(Change& change, const KindCaptions& captions);
 
 // How a column's cells sort: Time newer first, and of records stamped with the same millisecond

@@ -108,8 +108,8 @@ inline constexpr int kSpecificFolder = 740100;
 inline constexpr int kMenuOpenWindow = 750000;
 inline constexpr int kMenuExit = 751000;
 inline constexpr int kMenuLocateFile = 760000;
-// The list's context menu leaves changes out of the log; "%1" becomes "*.EXT". The
-// exclusions' window has the menu item's caption as its title.
+// The list's context menu leaves changes out of the log; "%1" becomes the folder, "*.EXT" or the
+// program's name. The exclusions' window has the menu item's caption as its title.
 inline constexpr int kMenuExcludeFolder = 761000;
 inline constexpr int kMenuExcludeFilesLike = 762000;
 inline constexpr int kMenuExcludeProgram = 763000;
@@ -134,6 +134,11 @@ inline constexpr int kStatusDiskBusy = 1010200;
 // changes out.
 inline constexpr int kStatusShown = 1010700;
 inline constexpr int kStatusExcluded = 1010710;
+// "Exclusions in force: %1" (the rules) while nothing was excluded yet.
+inline constexpr int kStatusExclusionsInForce = 1010720;
+// Why a folder is not excluded: "%1" is the folder, "%2" the watched folder below it.
+inline constexpr int kExcludeWatchedFolder = 1010730;
+inline constexpr int kExcludeAboveWatchedFolder = 1010731;
 
 // The status line's label of lost changes, and what a click on it explains. "%1", "%2" and "%3"
 // are the values the program puts in (lang/Placeholders.h).
@@ -159,6 +164,44 @@ inline constexpr int kLossUnread = 1010500;
 inline constexpr int kLossNamesTooLong = 1010510;
 inline constexpr int kLossDroppedByHelper = 1010520;
 inline constexpr int kLossUnreadable = 1010530;
+// Why a disk watched folder by folder names no program, and who sees them.
+inline constexpr int kLossNoPrograms = 1010540;
+inline constexpr int kLossNoProgramsJoin = 1010541;
+
+// Why a disk is watched folder by folder ("%1" in the explanation of kLossLesserWatch): the
+// watcher helper's state, or the file system.
+inline constexpr int kNoteHelperMissing = 1010800;
+inline constexpr int kNoteNotAMember = 1010801;
+inline constexpr int kNoteHelperNotStarted = 1010802;
+inline constexpr int kNoteHelperEndedAtStart = 1010803;
+inline constexpr int kNoteHelperMalformed = 1010804;
+inline constexpr int kNoteHelperOtherVersion = 1010805;
+inline constexpr int kNoteHelperIncapable = 1010806;
+inline constexpr int kNoteHelperNoAnswer = 1010807;
+inline constexpr int kNoteHelperCannotWatch = 1010808;
+inline constexpr int kNoteHelperOnlyReachable = 1010809;
+inline constexpr int kNoteNotWhole = 1010810;
+inline constexpr int kNoteFanotifyCannotWatch = 1010811;
+inline constexpr int kNoteHelperEnded = 1010812;
+inline constexpr int kNoteHelperChannelFailed = 1010813;
+
+// Why a disk cannot be watched ("%2" of kLossCannotWatch).
+inline constexpr int kWatchErrorNoSuchFolder = 1010830;
+inline constexpr int kWatchErrorNotAFolder = 1010831;
+inline constexpr int kWatchErrorAccessDenied = 1010832;
+inline constexpr int kWatchErrorTooManyFiles = 1010833;
+inline constexpr int kWatchErrorNoMemory = 1010834;
+inline constexpr int kWatchErrorNotSupported = 1010835;
+inline constexpr int kWatchErrorWatchLimit = 1010836;
+inline constexpr int kWatchErrorNameTooLong = 1010837;
+inline constexpr int kWatchErrorNoThread = 1010838;
+inline constexpr int kWatchErrorInvalid = 1010839;
+inline constexpr int kWatchErrorOther = 1010840;
+
+// What Save Log tells when it could not save, or saved without a dialog.
+inline constexpr int kSaveTooManyLogs = 1010850;
+inline constexpr int kSaveFailed = 1010851;
+inline constexpr int kSavedWithoutDialog = 1010852;
 
 // What the user is told when the desktop could not open a folder or a web page.
 inline constexpr int kOpenFolderFailed = 1010600;
@@ -208,13 +251,19 @@ inline constexpr std::array kAllTextIds{
     kLogLimit4000, kLogLimit5000, kLogLimit7000, kLogLimit10000, kLogLimit20000, kAllAccess, kSpecificFolder,
     kMenuOpenWindow, kMenuExit, kMenuLocateFile, kMenuExcludeFolder, kMenuExcludeFilesLike, kMenuExcludeProgram,
     kMenuExclusions, kColumnTime, kColumnChange, kColumnFileName, kColumnSize, kColumnFolder, kColumnExtension,
-    kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy, kStatusShown, kStatusExcluded,
-    kLossOverflowsLabel, kLossBlindLabel, kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel,
-    kLossDriveLesserLabel, kLossDrivesLesserLabel, kLossUnreadableLabel, kLossCannotWatch, kLossLesserWatch,
-    kLossOverflowed, kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit,
-    kLossRaiseLimitUnknown, kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper,
-    kLossUnreadable, kOpenFolderFailed,
-    kOpenWebPageFailed, kAlreadyRunning, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
+    kColumnProcess, kProcessEnded, kStatusRead, kStatusWrite, kStatusDiskBusy, kLossOverflowsLabel, kLossBlindLabel,
+    kLossUnseenLabel, kLossDriveUnwatchedLabel, kLossDrivesUnwatchedLabel, kLossDriveLesserLabel,
+    kLossDrivesLesserLabel, kLossUnreadableLabel, kLossCannotWatch, kLossLesserWatch, kLossOverflowed,
+    kLossRescanned, kLossQueueHintInotify, kLossQueueHintOther, kLossBlind, kLossRaiseLimit, kLossRaiseLimitUnknown,
+    kLossWatchedWhenFree, kLossUnread, kLossNamesTooLong, kLossDroppedByHelper, kLossUnreadable, kLossNoPrograms,
+    kLossNoProgramsJoin, kOpenFolderFailed, kOpenWebPageFailed, kAlreadyRunning, kStatusShown, kStatusExcluded,
+    kStatusExclusionsInForce, kExcludeWatchedFolder, kExcludeAboveWatchedFolder, kNoteHelperMissing, kNoteNotAMember,
+    kNoteHelperNotStarted, kNoteHelperEndedAtStart, kNoteHelperMalformed, kNoteHelperOtherVersion,
+    kNoteHelperIncapable, kNoteHelperNoAnswer, kNoteHelperCannotWatch, kNoteHelperOnlyReachable, kNoteNotWhole,
+    kNoteFanotifyCannotWatch, kNoteHelperEnded, kNoteHelperChannelFailed, kWatchErrorNoSuchFolder,
+    kWatchErrorNotAFolder, kWatchErrorAccessDenied, kWatchErrorTooManyFiles, kWatchErrorNoMemory,
+    kWatchErrorNotSupported, kWatchErrorWatchLimit, kWatchErrorNameTooLong, kWatchErrorNoThread, kWatchErrorInvalid,
+    kWatchErrorOther, kSaveTooManyLogs, kSaveFailed, kSavedWithoutDialog, kChangeCreated, kChangeWritten, kChangeRenamed, kChangeDeleted,
     kFilterPlaceholder, kButtonSaveLog, kLogFileType, kButtonClear, kButtonStop, kButtonResume, kButtonRemove,
     kWindowAbout, kWindowClose, kMessageBoxOk, kMessageBoxYes, kMessageBoxNo,
 };

@@ -7,7 +7,7 @@ CDirWatchInfo::CDirWatchInfo(const std::string& directory, std::unique_ptr<s::pl
     : m_dispatcher(dispatcher),
       m_source(std::move(source)),
       m_backendName(m_source ? m_source->backendName() : ""),
-      m_backendNote(m_source ? m_source->backendNote() : std::string()),
+      m_backendNote(m_source ? m_source->backendNote() : s::platform::WatchNote()),
       m_directoryName(directory),
       m_buffer(bufferCapacity)
 {
@@ -34,7 +34,7 @@ std::string CDirWatchInfo::getBackendName() const
     return m_backendName;
 }
 
-std::string CDirWatchInfo::getBackendNote() const
+s::platform::WatchNote CDirWatchInfo::getBackendNote() const
 {
     std::lock_guard lock(m_lock);
     return m_backendNote;
@@ -45,7 +45,7 @@ void CDirWatchInfo::updateBackend()
     if (!m_source)
         return;
     std::string name = m_source->backendName();
-    std::string note = m_source->backendNote();
+    s::platform::WatchNote note = m_source->backendNote();
     std::lock_guard lock(m_lock);
     m_backendName = std::move(name);
     m_backendNote = std::move(note);

@@ -45,7 +45,7 @@ public:
     // why not a better way (empty when none could be had). Either may change while the watch
     // runs (a helper that ended).
     std::string getBackendName() const;
-    std::string getBackendNote() const;
+    s::platform::WatchNote getBackendNote() const;
 
     // Takes the source's backend and note again (the worker, after a kErrorProcessAborted notice).
     void updateBackend();
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<s::platform::IChangeSource> m_source;
     // Copied from the source on the worker, under m_lock.
     std::string m_backendName;
-    std::string m_backendNote;
+    s::platform::WatchNote m_backendNote;
     std::string m_directoryName;
     s::monitor::ChangeBuffer m_buffer;
     int m_lastError = 0;

@@ -250,11 +250,11 @@ std::string CDirectoryChangeWatcher::getWatchBackend(const std::string& director
     return record != nullptr ? record->getBackendName() : std::string();
 }
 
-std::string CDirectoryChangeWatcher::getWatchBackendNote(const std::string& directory) const
+s::platform::WatchNote CDirectoryChangeWatcher::getWatchBackendNote(const std::string& directory) const
 {
     const auto lock = lockTable();
     const CDirWatchInfo* record = findWatch(directory);
-    return record != nullptr ? record->getBackendNote() : std::string();
+    return record != nullptr ? record->getBackendNote() : s::platform::WatchNote();
 }
 
 std::unique_lock<std::recursive_mutex> CDirectoryChangeWatcher::lockTable() const

@@ -3,6 +3,7 @@
 #include "monitor/CDelayedDirectoryChangeHandler.h"
 #include "monitor/ChangeBuffer.h"
 #include "monitor/WatchLossCounts.h"
+#include "platform/ChangeSource.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,13 +16,6 @@
 
 class CDirWatchInfo;
 class CDirectoryChangeHandler;
-
-namespace s::platform {
-class EventPort;
-class IChangeSourceFactory;
-struct ChangeNotice;
-struct FillResult;
-}  // namespace s::platform
 
 // Watches any number of directory trees with one worker thread and delivers every change to
 // the handler of its watch, always through a CDelayedDirectoryChangeHandler so that client code
@@ -88,7 +82,7 @@ public:
     std::string getWatchBackend(const std::string& directory) const;
     // Why the watch of directory reads changes the way it does and not a better one, for the
     // user; empty when nothing better could be had (or there is no such watch).
-    std::string getWatchBackendNote(const std::string& directory) const;
+    s::platform::WatchNote getWatchBackendNote(const std::string& directory) const;
 
 protected:
     // Called by the worker first thing and last thing.

@@ -32,6 +32,45 @@ struct ChangeNotice {
     bool rescan = false;
 };
 
+// Why a watch goes a lesser way than the best one (the helper could not serve it, the file system
+// cannot be watched whole), as a reason and the value it names, so that each front-end says it in
+// its own words and language. Empty while the watch goes the best way it can.
+struct WatchNote {
+    enum class Reason : std::uint8_t {
+        None,
+        // detail: the helper's path.
+        HelperMissing,
+        // This user may not run the helper (not a member of its group).
+        NotAMember,
+        // detail: the system's error text.
+        HelperNotStarted,
+        HelperEndedAtStart,
+        HelperMalformed,
+        HelperOtherVersion,
+        // detail: the helper's path.
+        HelperIncapable,
+        HelperNoAnswer,
+        // detail: the system error code.
+        HelperCannotWatch,
+        // The helper watches only folders this user can reach.
+        HelperOnlyReachable,
+        // The file system refuses a whole-disk watch.
+        NotWhole,
+        // detail: the system error code.
+        FanotifyCannotWatch,
+        HelperEnded,
+        // detail: the system's error text.
+        HelperChannelFailed,
+    };
+    Reason reason = Reason::None;
+    std::string detail;
+    // The helper served the watch until the reason came; inotify goes on from there.
+    bool fellBack = false;
+
+    bool empty() const { return reason == Reason::None; }
+    bool operator==(const WatchNote&) const = default;
+};
+
 struct FillResult {
     // Bytes of records written at the start of the buffer (ChangeRecords.h layout).
     std::size_t bytes = 0;
@@ -52,8 +91,8 @@ public:
     virtual const char* backendName() const = 0;
     // For the user: why the watch goes this way and not a better one (the helper is missing, the
     // file system cannot be watched whole, ...); empty when nothing better could be had.
-    const std::string& backendNote() const { return m_backendNote; }
-    void setBackendNote(std::string note) { m_backendNote = std::move(note); }
+    const WatchNote& backendNote() const { return m_backendNote; }
+    void setBackendNote(WatchNote note) { m_backendNote = std::move(note); }
 
     // Starts reporting readiness to the port under key. Returns 0 or an error code; on an
     // error nothing stays registered. Destroying the source unregisters it.
@@ -75,7 +114,7 @@ public:
     virtual std::uint64_t discard() { return 0; }
 
 private:
-    std::string m_backendNote;
+    WatchNote m_backendNote;
 };
 
 class IChangeSourceFactory {

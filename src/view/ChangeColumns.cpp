@@ -16,7 +16,6 @@ void defineChangeColumns(::s::gui::win::ListBox2& listBox, lang::Localizer& loca
     // captions in the user's language. Those columns are never narrower than these texts.
     static constexpr std::int32_t kKindCaptions[] = {::s::lang::text::kChangeCreated, ::s::lang::text::kChangeWritten,
                                                      ::s::lang::text::kChangeRenamed, ::s::lang::text::kChangeDeleted};
-    setEndedProcessText(localizer.getText(::s::lang::text::kProcessEnded));
     for (const ChangeColumnSpec& c : changeColumnTable()) {
         auto* type = thread::take<list::DataType>();
         list::ColumnOptions options;

@@ -1,5 +1,6 @@
 #include "view/FileAccess.h"
 
+#include "access/ExclusionScope.h"
 #include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/KindTable.h"
@@ -122,13 +123,12 @@ void FileAccess::build(const Setup& setup)
     makeContent();
     readFilters();
     readExclusions();
+    tellExclusions(true);
     defineList();
     listenToWindow();
 
     lang::Localizer& localizer = *setup.localizer;
-    m_listView = std::make_unique<ListChangeView>(
-        *m_list, KindCaptions(localizer.getText(text::kChangeCreated), localizer.getText(text::kChangeDeleted),
-                              localizer.getText(text::kChangeRenamed)));
+    m_listView = std::make_unique<ListChangeView>(*m_list, KindCaptions(localizer));
     StatusLine::Widgets widgets{m_window, m_busy, m_busyBox, m_read, m_write, m_graph, m_lossLabel, m_statusBar};
     StatusLine::Sources sources;
     sources.diskFigures = [](std::int64_t& busy, std::int64_t& read, std::int64_t& write) {
@@ -136,9 +136,12 @@ void FileAccess::build(const Setup& setup)
         ::s::system::counter::getDiskReadBytesPerSec(read);
         ::s::system::counter::getDiskWriteBytesPerSec(write);
     };
-    sources.losses = [this] { return losses(); };
+    sources.losses = [this] {
+        tellLosses();
+        return losses();
+    };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
-    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer.getText(text::kStatusDiskBusy), localizer);
+    m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer);
     m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     const int period = readRefreshPeriod(*setup.settings, m_viewPath);
     m_task->setPeriod(period);
@@ -310,9 +313,15 @@ void FileAccess::makeContent()
 
 void FileAccess::makeStatusContent(win::Box* statusContent)
 {
-    // Empty (without room) until a filter is on or an exclusion left a change out.
+    // Empty (without room) until a filter is on.
     m_shownLabel = win::makeLabel("", false, kStatusSizeCode);
     statusContent->add(m_shownLabel);
+    statusContent->add(across(10));
+    // Empty (without room) while no exclusion is in force and none left a change out; else a
+    // link to the exclusions' window.
+    m_exclusionsLabel = win::makeLabel("", false, kStatusSizeCode);
+    m_exclusionsLabel->addClickListener(this);
+    statusContent->add(m_exclusionsLabel);
     statusContent->add(across(10));
     m_busyBox->add(m_busy);
     statusContent->add(m_busyBox);
@@ -439,8 +448,10 @@ void FileAccess::start(bool watch)
         m_watchErrors.clear();
         for (const WatchOutcome& outcome : outcomes)
             m_watchErrors.push_back(outcome.error);
-        // As the console does: which folder is watched how, and why not better.
+        // As the console does: which folder is watched how, and why not better, and what is
+        // left out.
         reportWatches(outcomes, stderr);
+        reportExclusions(m_exclusions.rules(), stderr);
     }
     // The status line's timed refreshes read the watcher too.
     m_status->startRefreshing();
@@ -456,6 +467,8 @@ void FileAccess::stop()
     // No change comes in after this; the task's last cycle takes what came before.
     if (m_watcher) {
         m_watcher->removeAllWatches();
+        // What the last reads lost is told too, as the console tells it at its end.
+        tellLosses();
         m_lostTimes = m_watcher->getLostCount();
         m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
         m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
@@ -485,6 +498,14 @@ std::string FileAccess::summary() const
            n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
            " us; cycles " + n(m_task ? m_task->getCycleCount() : 0) + ", wake-ups " +
            n(m_task ? m_task->getWakeCount() : 0);
+}
+
+void FileAccess::tellLosses()
+{
+    if (!m_watcher || !m_setup.reportLosses)
+        return;
+    std::lock_guard hold(m_lossReportLock);
+    m_setup.reportLosses(*m_watcher);
 }
 
 std::vector<DriveLosses> FileAccess::losses() const

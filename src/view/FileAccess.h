@@ -8,7 +8,9 @@
 #include "foundation/IEventListener.h"
 #include "view/ViewServices.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,10 @@ public:
         // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
         // stored, not in the exclusions' window.
         std::vector<Exclusion> exclusions;
+        // Tells what the watches lost since it was last called (on standard error, as the console
+        // does); called with each refresh of the status line and once more at the end, never
+        // from two threads at once. Null: nothing is told.
+        std::function<void(const CDirectoryChangeWatcher&)> reportLosses;
     };
 
     explicit FileAccess(ViewServices services);
@@ -132,8 +138,11 @@ public:
     ::s::gui::win::Label* lossLabel() const { return m_lossLabel; }
     ::s::gui::win::Label* busyLabel() const { return m_busy; }
     ::s::gui::win::TextField* filterField() const { return m_filterField; }
-    // "120 of 2000 shown · 3 excluded": empty while no filter is on and nothing was excluded.
+    // "120 of 2000 shown": empty while no filter is on.
     ::s::gui::win::Label* shownLabel() const { return m_shownLabel; }
+    // "3 excluded", or "Exclusions in force: 2" before any change was left out: a link to the
+    // exclusions' window; empty while no rule is in force and nothing was excluded.
+    ::s::gui::win::Label* exclusionsLabel() const { return m_exclusionsLabel; }
     ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
     ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
     // The rules stored in the settings (the window's list), and every rule in force.
@@ -165,13 +174,23 @@ private:
     void filterTextChanged();
     // From the refresh task after each cycle: the counts go to the window when they changed.
     void countsCycled(const ChangeLog::Counts& counts);
-    void showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded);
+    void showCounts(std::int64_t inList, std::int64_t inLog);
+    // The exclusions' label, as the rules in force and the count of what they left out are now;
+    // with each refresh of the status line, so that it follows changes that are left out when
+    // nothing else is shown.
+    void tellExclusions(bool relabel = false);
     // The window's event countsCycled sent; false for any other.
     bool takeCountsEvent();
     bool isFilterOn() const;
     void prepareListMenu();
     void readExclusions();
     void setStoredExclusions(std::vector<Exclusion> rules);
+    // The stored rules and those of this run, but none that would leave out a watched folder
+    // whole (stored before, or for other folders): those are said on standard error once.
+    void putInForce(bool sayLeftOut);
+    // Setup::reportLosses, with the status line's refreshes (from the task's thread or the
+    // window's) and at the end.
+    void tellLosses();
     bool onWindowEvent(int code);
     bool runOwnCommand(int command);
     void excludeSelected(int command);
@@ -202,8 +221,13 @@ private:
     std::vector<Exclusion> m_storedExclusions;
     std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
     // The counts last sent by the refresh task (its thread only), and last shown.
-    std::int64_t m_sentCounts[3] = {-1, -1, -1};
-    std::int64_t m_shownCounts[3] = {0, 0, 0};
+    std::int64_t m_sentCounts[2] = {-1, -1};
+    std::int64_t m_shownCounts[2] = {0, 0};
+    // What the exclusions' label shows: the rules in force, and what they left out.
+    std::size_t m_rulesInForce = 0;
+    std::uint64_t m_shownExcluded = 0;
+    // Standard error's report of losses is made on one thread at a time.
+    std::mutex m_lossReportLock;
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<RefreshTask> m_task;
@@ -243,6 +267,7 @@ private:
     ::s::gui::win::Label* m_lossLabel = nullptr;
     ::s::gui::win::TextField* m_filterField = nullptr;
     ::s::gui::win::Label* m_shownLabel = nullptr;
+    ::s::gui::win::Label* m_exclusionsLabel = nullptr;
     ::s::gui::win::Counter* m_graph = nullptr;
     bool m_showsRestoreGlyph = false;
     bool m_saving = false;

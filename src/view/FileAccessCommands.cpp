@@ -24,6 +24,7 @@
 #include "settings/IMappedData.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
+#include "view/ListChangeView.h"
 #include "view/Locating.h"
 #include "view/LogRows.h"
 #include "view/LossReport.h"
@@ -97,6 +98,8 @@ int FileAccess::onEvent(base::IObject* source, int code)
         }
     } else if (is(static_cast<base::IObject*>(m_lossLabel))) {
         onLossClick();
+    } else if (is(static_cast<base::IObject*>(m_exclusionsLabel))) {
+        showExclusions();
     } else {
         for (win::PopupMenu* menu : {m_listMenu, m_trayMenu, m_viewMenu}) {
             if (is(static_cast<base::IObject*>(menu)))
@@ -118,7 +121,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
         if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
             m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
             m_task->wake();
-            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
+            showCounts(m_shownCounts[0], m_shownCounts[1]);
             return true;
         }
     }
@@ -129,7 +132,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
                 kinds.*kKindTable[i].flag = m_kindBoxes[i]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
             m_task->wake();
-            showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
+            showCounts(m_shownCounts[0], m_shownCounts[1]);
             return true;
         }
     }
@@ -144,10 +147,20 @@ bool FileAccess::onWindowEvent(int code)
         m_task->requestStop();
         storeColumnOrder();
         return true;
+    // Each refresh of the status line also counts what the exclusions left out, which may be
+    // all that happened.
     case win::WindowEvent::Event:
-        return m_status->takeEvent() || takeCountsEvent();
+        if (m_status->takeEvent()) {
+            tellExclusions();
+            return true;
+        }
+        return takeCountsEvent();
     case win::WindowEvent::Timer:
-        return m_status->takeTimer();
+        if (m_status->takeTimer()) {
+            tellExclusions();
+            return true;
+        }
+        return false;
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
         if (m_status)
@@ -257,6 +270,12 @@ void FileAccess::chooseLanguage(int index)
     lang::chooseLanguage(*m_setup.localizer, *m_setup.settings, static_cast<std::size_t>(index));
     m_languageMenu->checkRadioRange(index, 0, static_cast<int>(m_setup.localizer->getLanguageCount()) - 1);
     m_stop->setText(m_setup.localizer->getText(isPaused() ? text::kButtonResume : text::kButtonStop));
+    // The rows' texts in words: the Change captions are handed over, the other texts (a program
+    // that ended) are asked of the localizer as the list shows them.
+    m_listView->followLanguage(*m_setup.localizer);
+    m_list->redraw();
+    showCounts(m_shownCounts[0], m_shownCounts[1]);
+    tellExclusions(true);
 }
 
 void FileAccess::chooseSkin(int index)
@@ -351,7 +370,7 @@ void FileAccess::copySelection()
     LogTexts texts;
     for (::s::gui::listbox2::Record* row : m_list->model().rows()) {
         if (row->isSelected())
-            appendTabbedLine(lines, rowCells(*row, texts));
+            appendTabbedLine(lines, rowCells(*row, texts, m_setup.localizer));
     }
     if (!lines.empty())
         m_services.copyText(lines);

@@ -1,7 +1,8 @@
 // The main view's filter box, its shown/logged count and the exclusions, on the window's thread
 // (but countsCycled, on the refresh task's).
+#include "access/ExclusionScope.h"
 #include "changelog/ChangeRow.h"
-#include "changelog/LineText.h"
+#include "foundation/HiddenCharacters.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
 #include "gui/list/Record.h"
@@ -22,6 +23,8 @@
 #include "view/RefreshTask.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -31,6 +34,46 @@ namespace text = lang::text;
 namespace {
 
 constexpr std::string_view kCountsEvent = "UpdateShownCount";
+// A menu item names its target in at most this many characters.
+constexpr std::size_t kMostTargetCharacters = 60;
+
+// The folder a change's path lies in ("/" for a name in the root); empty for a path without one.
+std::string_view folderPartOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {};
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The target as a menu item names it: its hidden characters shown, a long one cut in the middle
+// (its start and its end tell most), and ", …" when the selection holds others too.
+std::string targetCaption(std::string_view target, bool more)
+{
+    std::string shown = base::visibly(target);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    if (starts.size() > kMostTargetCharacters) {
+        const std::size_t head = kMostTargetCharacters / 3;
+        const std::size_t tail = kMostTargetCharacters - head - 1;
+        shown = shown.substr(0, starts[head]) + "\xE2\x80\xA6" + shown.substr(starts[starts.size() - tail]);
+    }
+    if (more)
+        shown += ", \xE2\x80\xA6";
+    return shown;
+}
+
+// The first of the texts, and whether the others hold another one.
+std::pair<std::string_view, bool> firstOf(const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return {{}, false};
+    const bool more = std::any_of(texts.begin() + 1, texts.end(), [&](const std::string& t) { return t != texts[0]; });
+    return {texts[0], more};
+}
 
 }  // namespace
 
@@ -38,7 +81,7 @@ void FileAccess::filterTextChanged()
 {
     m_filters->setText(m_filterField->getText());
     m_task->wake();
-    showCounts(m_shownCounts[0], m_shownCounts[1], m_shownCounts[2]);
+    showCounts(m_shownCounts[0], m_shownCounts[1]);
 }
 
 void FileAccess::focusFilter()
@@ -64,29 +107,41 @@ bool FileAccess::isFilterOn() const
 
 void FileAccess::countsCycled(const ChangeLog::Counts& counts)
 {
-    const std::int64_t now[3] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog),
-                                 static_cast<std::int64_t>(m_exclusions.excludedCount())};
-    if (std::equal(now, now + 3, m_sentCounts))
+    const std::int64_t now[2] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog)};
+    if (std::equal(now, now + 2, m_sentCounts))
         return;
-    std::copy(now, now + 3, m_sentCounts);
-    m_window->sendEvent(kCountsEvent, now[0], now[1], now[2]);
+    std::copy(now, now + 2, m_sentCounts);
+    m_window->sendEvent(kCountsEvent, now[0], now[1]);
 }
 
-void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog, std::int64_t excluded)
+void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog)
 {
     m_shownCounts[0] = inList;
     m_shownCounts[1] = inLog;
-    m_shownCounts[2] = excluded;
-    lang::Localizer& localizer = *m_setup.localizer;
     std::string label;
     if (isFilterOn())
-        label = lang::fillIn(localizer.getText(text::kStatusShown), {std::to_string(inList), std::to_string(inLog)});
-    if (excluded > 0) {
-        if (!label.empty())
-            label += " \u00B7 ";
-        label += lang::fillIn(localizer.getText(text::kStatusExcluded), {std::to_string(excluded)});
-    }
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusShown),
+                             {std::to_string(inList), std::to_string(inLog)});
     if (m_shownLabel->setText(label))
+        m_statusBar->relayout();
+}
+
+void FileAccess::tellExclusions(bool relabel)
+{
+    const std::uint64_t excluded = m_exclusions.excludedCount();
+    if (!relabel && excluded == m_shownExcluded)
+        return;
+    m_shownExcluded = excluded;
+    // What was left out once it is something; until then, that rules are in force at all.
+    std::string label;
+    if (excluded > 0)
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusExcluded), {std::to_string(excluded)});
+    else if (m_rulesInForce > 0)
+        label = lang::fillIn(m_setup.localizer->getText(text::kStatusExclusionsInForce),
+                             {std::to_string(m_rulesInForce)});
+    if (m_exclusionsLabel->isLink() != !label.empty())
+        m_exclusionsLabel->setLink(!label.empty());
+    if (m_exclusionsLabel->setText(label))
         m_statusBar->relayout();
 }
 
@@ -94,8 +149,7 @@ bool FileAccess::takeCountsEvent()
 {
     if (m_window->getEventName() != kCountsEvent)
         return false;
-    showCounts(m_window->getEventValue1().number(), m_window->getEventValue2().number(),
-               m_window->getEventValue3().number());
+    showCounts(m_window->getEventValue1().number(), m_window->getEventValue2().number());
     return true;
 }
 
@@ -103,44 +157,67 @@ void FileAccess::readExclusions()
 {
     m_storedExclusions =
         fileaccess::readExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup));
-    std::vector<Exclusion> rules = m_storedExclusions;
-    for (const Exclusion& rule : m_setup.exclusions)
-        addExclusion(rules, rule);
-    m_exclusions.set(std::move(rules));
+    putInForce(true);
+}
+
+void FileAccess::putInForce(bool sayLeftOut)
+{
+    std::vector<Exclusion> inForce;
+    for (const std::vector<Exclusion>* rules : {&m_storedExclusions, &m_setup.exclusions}) {
+        for (const Exclusion& rule : *rules) {
+            const std::string_view hidden = watchedFolderHiddenBy(rule, m_setup.roots);
+            if (hidden.empty())
+                addExclusion(inForce, rule);
+            else if (sayLeftOut)
+                std::fprintf(stderr, "ostrel: an exclusion is not used: %s\n",
+                             hiddenWatchedFolderText(rule, hidden).c_str());
+        }
+    }
+    m_rulesInForce = inForce.size();
+    m_exclusions.set(std::move(inForce));
 }
 
 void FileAccess::setStoredExclusions(std::vector<Exclusion> rules)
 {
     m_storedExclusions = std::move(rules);
     storeExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup), m_storedExclusions);
-    std::vector<Exclusion> inForce = m_storedExclusions;
-    for (const Exclusion& rule : m_setup.exclusions)
-        addExclusion(inForce, rule);
-    m_exclusions.set(std::move(inForce));
+    putInForce(false);
+    tellExclusions(true);
     if (m_exclusionsWindow)
         m_exclusionsWindow->setRules(m_storedExclusions);
 }
 
 void FileAccess::prepareListMenu()
 {
-    // The rules the first selected change offers; the pattern shows in the item's caption.
+    // Each item names what it would leave out (the first selected change's folder, extension and
+    // program), so that a slip of the hand is seen before it is made.
     const std::vector<std::string> paths = selectedPaths();
-    Exclusion folder;
-    Exclusion extension;
-    const bool hasFolder = !paths.empty() && folderExclusionOf(paths.front(), folder);
-    const bool hasExtension = !paths.empty() && extensionExclusionOf(paths.front(), extension);
-    m_listMenu->setItemEnabled(kExcludeFolderCommand, hasFolder);
-    m_listMenu->setItemEnabled(kExcludeFilesLikeCommand, hasExtension);
-    const std::string caption = lang::fillIn(m_setup.localizer->getText(text::kMenuExcludeFilesLike),
-                                             {hasExtension ? escaped(extension.text) : std::string("*.*")});
+    std::vector<std::string> folders;
+    std::vector<std::string> extensions;
+    for (const std::string& path : paths) {
+        if (const std::string_view folder = folderPartOf(path); !folder.empty())
+            folders.emplace_back(folder);
+        if (Exclusion extension; extensionExclusionOf(path, extension))
+            extensions.push_back(std::move(extension.text));
+    }
+    std::vector<std::string> programs;
+    for (std::string& name : selectedPrograms()) {
+        std::string error;
+        if (Exclusion program; parseExcludedProgram(name, program, error))
+            programs.push_back(std::move(name));
+    }
     // A caption of its own, made again in the current language at each showing.
-    m_listMenu->setItemTextId(kExcludeFilesLikeCommand, -1);
-    m_listMenu->setItemText(kExcludeFilesLikeCommand, caption);
-    Exclusion program;
-    const std::vector<std::string> programs = selectedPrograms();
-    std::string error;
-    m_listMenu->setItemEnabled(kExcludeProgramCommand,
-                               !programs.empty() && parseExcludedProgram(programs.front(), program, error));
+    const auto offer = [this](int command, int textId, const std::vector<std::string>& targets,
+                              std::string_view none) {
+        const auto [first, more] = firstOf(targets);
+        m_listMenu->setItemEnabled(command, !targets.empty());
+        m_listMenu->setItemTextId(command, -1);
+        m_listMenu->setItemText(command, lang::fillIn(m_setup.localizer->getText(textId),
+                                                      {targets.empty() ? std::string(none) : targetCaption(first, more)}));
+    };
+    offer(kExcludeFolderCommand, text::kMenuExcludeFolder, folders, "\xE2\x80\xA6");
+    offer(kExcludeFilesLikeCommand, text::kMenuExcludeFilesLike, extensions, "*.*");
+    offer(kExcludeProgramCommand, text::kMenuExcludeProgram, programs, "\xE2\x80\xA6");
 }
 
 std::vector<std::string> FileAccess::selectedPrograms() const
@@ -177,7 +254,24 @@ void FileAccess::excludeSelected(int command)
     const std::vector<std::string> texts = programs ? selectedPrograms() : selectedPaths();
     std::vector<Exclusion> rules = m_storedExclusions;
     bool added = false;
+    // A watched folder, or one that holds it, would leave out every change there from then on,
+    // across restarts: refused, and said why.
+    std::vector<std::string> refusals;
     for (const std::string& text : texts) {
+        if (command == kExcludeFolderCommand) {
+            const Exclusion folder{Exclusion::Kind::Folder, std::string(folderPartOf(text))};
+            if (const std::string_view hidden = watchedFolderHiddenBy(folder, m_setup.roots); !hidden.empty()) {
+                std::string refusal =
+                    folder.text == hidden
+                        ? lang::fillIn(m_setup.localizer->getText(text::kExcludeWatchedFolder),
+                                       {base::isolatedVisibly(folder.text)})
+                        : lang::fillIn(m_setup.localizer->getText(text::kExcludeAboveWatchedFolder),
+                                       {base::isolatedVisibly(folder.text), base::isolatedVisibly(hidden)});
+                if (std::find(refusals.begin(), refusals.end(), refusal) == refusals.end())
+                    refusals.push_back(std::move(refusal));
+                continue;
+            }
+        }
         Exclusion rule;
         std::string error;
         const bool made = programs                                ? parseExcludedProgram(text, rule, error)
@@ -187,6 +281,12 @@ void FileAccess::excludeSelected(int command)
     }
     if (added)
         setStoredExclusions(std::move(rules));
+    if (!refusals.empty()) {
+        std::string message;
+        for (const std::string& refusal : refusals)
+            message += (message.empty() ? "" : "\n\n") + refusal;
+        m_window->showError(message);
+    }
 }
 
 void FileAccess::showExclusions()

@@ -2,6 +2,7 @@
 #include "foundation/HiddenCharacters.h"
 #include "gui/component/Window.h"
 #include "lang/Localizer.h"
+#include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
@@ -55,8 +56,8 @@ void FileAccess::saveLog()
             // No dialog asks before replacing a file, so an earlier log of the same minute is kept.
             const std::string path = unusedLogPath(defaultFolder, fileName, platform::fileExists);
             if (path.empty())
-                m_window->showError("The log could not be saved: " + base::isolatedVisibly(defaultFolder) +
-                                    " holds too many logs named " + fileName + ".");
+                m_window->showError(lang::fillIn(m_setup.localizer->getText(text::kSaveTooManyLogs),
+                                                 {base::isolatedVisibly(defaultFolder), fileName}));
             else
                 writeLog(path, true);
             return;
@@ -86,16 +87,15 @@ void FileAccess::writeLog(const std::string& path, bool withoutDialog)
     LogCells headers;
     for (std::size_t i = 0; i < headers.size(); ++i)
         headers[i] = localizer.getText(changeColumnTable()[i].captionId);
-    const std::string page = listPage(*m_list, logTitleOf(path), headers);
+    const std::string page = listPage(*m_list, logTitleOf(path), headers, &localizer);
     const platform::FileResult written =
         platform::writeFileDurably(path, page, nullptr, platform::NewFileMode::AsUmaskAllows);
     // A log that could not be written is said so, not left for the user to find missing.
     if (!written.ok())
-        m_window->showError("The log could not be saved as " + base::isolatedVisibly(path) + ": " +
-                            std::strerror(written.error) + ".");
+        m_window->showError(lang::fillIn(localizer.getText(text::kSaveFailed),
+                                         {base::isolatedVisibly(path), std::strerror(written.error)}));
     else if (withoutDialog)
-        m_window->showInformation("No file dialog is installed, so the log was saved as " + base::isolatedVisibly(path) +
-                                  ".");
+        m_window->showInformation(lang::fillIn(localizer.getText(text::kSavedWithoutDialog), {base::isolatedVisibly(path)}));
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -3,6 +3,7 @@
 #include "changelog/Change.h"
 #include "changelog/ChangeRow.h"
 #include "gui/listbox/ListBox2.h"
+#include "lang/Localizer.h"
 
 #include <chrono>
 
@@ -67,6 +68,13 @@ void ListChangeView::hideRows(std::span<Change* const> changes)
 {
     const std::span<list::Record* const> rows = rowsOf(changes);
     timed([&] { m_list.hideRows(rows); });
+}
+
+void ListChangeView::followLanguage(lang::Localizer& localizer)
+{
+    m_captions.follow(localizer);
+    m_list.refreshColumn(static_cast<int>(ChangeColumn::Change));
+    m_list.sort();
 }
 
 void ListChangeView::sort()

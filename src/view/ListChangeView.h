@@ -16,6 +16,10 @@ namespace s::gui::listbox2 {
 class Record;
 }
 
+namespace s::lang {
+class Localizer;
+}
+
 namespace s::file::gui::dialogs::fileaccess {
 
 // The change log's rows in the list control. Called on the refresh task's thread: the list
@@ -23,8 +27,12 @@ namespace s::file::gui::dialogs::fileaccess {
 // there together when it is let go.
 class ListChangeView final : public IChangeListView {
 public:
-    // The captions are the Change cell texts, taken once when the view is built.
+    // The captions are the Change cell texts of the rows it makes.
     ListChangeView(::s::gui::win::ListBox2& list, KindCaptions captions);
+
+    // On the list's thread, after a change of language: the rows take the localizer's captions
+    // (rows made before as well), and are sorted again for them.
+    void followLanguage(lang::Localizer& localizer);
 
     void setRedrawSuspended(bool suspended) override;
     thread::IPoolable* makeRow(Change& change) override;
@@ -44,7 +52,8 @@ private:
 
     ::s::gui::win::ListBox2& m_list;
     std::vector<::s::gui::listbox2::Record*> m_rows;
-    const KindCaptions m_captions;
+    // Shared with the rows; their texts change only on the list's thread.
+    KindCaptions m_captions;
     std::atomic<std::int64_t> m_longestWait{0};
 };
 

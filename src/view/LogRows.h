@@ -12,6 +12,9 @@ class Record;
 namespace s::gui::win {
 class ListBox2;
 }
+namespace s::lang {
+class Localizer;
+}
 
 namespace s::file::gui::dialogs::fileaccess {
 
@@ -19,12 +22,13 @@ namespace s::file::gui::dialogs::fileaccess {
 using LogTexts = std::array<std::string, kLogCellCount>;
 
 // The texts a change row shows, in the columns' definition order, whatever order the columns are
-// shown in, made into the texts given. Valid until
+// shown in, made into the texts given (texts in words in the localizer's language). Valid until
 // those are used again. On the list's thread.
-LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts);
+LogCells rowCells(const ::s::gui::listbox2::Record& row, LogTexts& texts, lang::Localizer* localizer);
 
 // The saved page of the rows the list shows, in the order it shows them (rows the filters hide
 // are not in the list). On the list's thread, under the lock that guards the list's rows.
-std::string listPage(::s::gui::win::ListBox2& list, std::string_view title, const LogCells& headers);
+std::string listPage(::s::gui::win::ListBox2& list, std::string_view title, const LogCells& headers,
+                     lang::Localizer* localizer);
 
 }  // namespace s::file::gui::dialogs::fileaccess

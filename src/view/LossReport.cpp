@@ -5,6 +5,7 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "platform/ErrorCodes.h"
 
 namespace s::file::gui::dialogs::fileaccess {
 namespace {
@@ -17,6 +18,91 @@ void join(std::string& line, const std::string& part)
     if (!line.empty())
         line += " \xC2\xB7 ";
     line += part;
+}
+
+// Why a watch could not be made, in the localizer's language.
+std::string watchErrorIn(int error, lang::Localizer& localizer)
+{
+    namespace p = platform;
+    switch (error) {
+    case p::kErrorFileNotFound:
+    case p::kErrorPathNotFound:
+        return localizer.getText(text::kWatchErrorNoSuchFolder);
+    case p::kErrorBadPathName:
+        return localizer.getText(text::kWatchErrorNotAFolder);
+    case p::kErrorAccessDenied:
+        return localizer.getText(text::kWatchErrorAccessDenied);
+    case p::kErrorTooManyOpenFiles:
+        return localizer.getText(text::kWatchErrorTooManyFiles);
+    case p::kErrorNotEnoughMemory:
+    case p::kErrorOutOfMemory:
+        return localizer.getText(text::kWatchErrorNoMemory);
+    case p::kErrorNotSupported:
+        return localizer.getText(text::kWatchErrorNotSupported);
+    case p::kErrorWatchLimit:
+        return fillIn(localizer.getText(text::kWatchErrorWatchLimit), {"fs.inotify.max_user_watches"});
+    case p::kErrorNameTooLong:
+        return localizer.getText(text::kWatchErrorNameTooLong);
+    case p::kErrorNoMoreThreads:
+        return localizer.getText(text::kWatchErrorNoThread);
+    case p::kErrorInvalidParameter:
+        return localizer.getText(text::kWatchErrorInvalid);
+    default:
+        return fillIn(localizer.getText(text::kWatchErrorOther), {std::to_string(error)});
+    }
+}
+
+// Why a watch goes folder by folder, in the localizer's language.
+std::string noteIn(const platform::WatchNote& note, lang::Localizer& localizer)
+{
+    using Reason = platform::WatchNote::Reason;
+    const auto say = [&localizer](int id, std::string_view value = {}) {
+        return fillIn(localizer.getText(id), {value});
+    };
+    switch (note.reason) {
+    case Reason::None:
+        return {};
+    case Reason::HelperMissing:
+        return say(text::kNoteHelperMissing, base::visibly(note.detail));
+    case Reason::NotAMember:
+        return say(text::kNoteNotAMember);
+    case Reason::HelperNotStarted:
+        return say(text::kNoteHelperNotStarted, note.detail);
+    case Reason::HelperEndedAtStart:
+        return say(text::kNoteHelperEndedAtStart);
+    case Reason::HelperMalformed:
+        return say(text::kNoteHelperMalformed);
+    case Reason::HelperOtherVersion:
+        return say(text::kNoteHelperOtherVersion);
+    case Reason::HelperIncapable:
+        return say(text::kNoteHelperIncapable,
+                   "setcap cap_sys_admin,cap_dac_read_search=ep " + base::visibly(note.detail));
+    case Reason::HelperNoAnswer:
+        return say(text::kNoteHelperNoAnswer);
+    case Reason::HelperCannotWatch:
+        return say(text::kNoteHelperCannotWatch, note.detail);
+    case Reason::HelperOnlyReachable:
+        return say(text::kNoteHelperOnlyReachable);
+    case Reason::NotWhole:
+        return say(text::kNoteNotWhole);
+    case Reason::FanotifyCannotWatch:
+        return say(text::kNoteFanotifyCannotWatch, note.detail);
+    case Reason::HelperEnded:
+        return say(text::kNoteHelperEnded);
+    case Reason::HelperChannelFailed:
+        return say(text::kNoteHelperChannelFailed, note.detail);
+    }
+    return {};
+}
+
+// Why the changes of a drive watched folder by folder name no program, and who sees them: members
+// of the group, through the helper, unless no whole-disk watch can be had there at all.
+int noProgramsTextId(const platform::WatchNote& note)
+{
+    using Reason = platform::WatchNote::Reason;
+    const bool wholeImpossible = note.reason == Reason::NotWhole || note.reason == Reason::FanotifyCannotWatch ||
+                                 note.reason == Reason::HelperOnlyReachable;
+    return wholeImpossible ? text::kLossNoPrograms : text::kLossNoProgramsJoin;
 }
 
 }  // namespace
@@ -81,11 +167,12 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
         // A mount point is a name like any other: its hidden characters are shown.
         const std::string root = base::visibly(drive.root);
         if (drive.watchError != 0) {
-            paragraph(say(text::kLossCannotWatch, {root, watchErrorText(drive.watchError)}));
+            paragraph(say(text::kLossCannotWatch, {root, watchErrorIn(drive.watchError, localizer)}));
             continue;
         }
         if (!drive.backendNote.empty())
-            paragraph(say(text::kLossLesserWatch, {root, drive.backend, drive.backendNote}));
+            paragraph(say(text::kLossLesserWatch, {root, drive.backend, noteIn(drive.backendNote, localizer)}) + " " +
+                      say(noProgramsTextId(drive.backendNote)));
         const WatchLossCounts& c = drive.counts;
         if (c.overflows > 0) {
             std::string part = say(text::kLossOverflowed, {root, std::to_string(c.overflows)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/WatchLossCounts.h"
+#include "platform/ChangeSource.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,7 @@ struct DriveLosses {
     std::string backend;
     // Why the drive is watched in a lesser way than whole (the helper is missing, may not be run by
     // this user, or ended), as the watch tells it; empty while it is watched as well as it can be.
-    std::string backendNote;
+    platform::WatchNote backendNote;
     WatchLossCounts counts;
     // The first folders of the drive that cannot be read (counts.unreadableDirectories of them).
     std::vector<std::string> firstUnreadable;
@@ -33,7 +34,8 @@ struct DriveLosses {
 // inotify"). On the localizer's thread.
 std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localizer& localizer);
 
-// What a click on the label explains: per drive, the cause and what the user can do about it.
+// What a click on the label explains: per drive, the cause and what the user can do about it
+// (for a drive watched folder by folder, also why its changes name no program and who sees them).
 // directoryWatchLimit is fs.inotify.max_user_watches (0 when unknown).
 std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
                             lang::Localizer& localizer);

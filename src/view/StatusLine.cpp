@@ -6,6 +6,8 @@
 #include "gui/status/Counter.h"
 #include "gui/status/CounterData.h"
 #include "gui/widgets/Label.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
 #include "view/ViewSettings.h"
 
 #include <utility>
@@ -14,10 +16,9 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace counter = ::s::system::counter;
 
-StatusLine::StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer)
+StatusLine::StatusLine(Widgets widgets, Sources sources, lang::Localizer& localizer)
     : m_widgets(widgets),
       m_sources(std::move(sources)),
-      m_caption(std::move(diskBusyCaption)),
       m_localizer(localizer),
       m_period(kDefaultRefreshPeriod)
 {
@@ -35,7 +36,7 @@ bool StatusLine::collect(bool forEvent)
     std::int64_t write = 0;
     if (m_sources.diskFigures)
         m_sources.diskFigures(busy, read, write);
-    Texts texts{counter::diskBusyText(m_caption, busy), counter::rateLabelText(read), counter::rateLabelText(write),
+    Texts texts{busy, counter::rateLabelText(read), counter::rateLabelText(write),
                 m_sources.losses ? m_sources.losses() : std::vector<DriveLosses>()};
     std::lock_guard hold(m_lock);
     m_texts = std::move(texts);
@@ -155,7 +156,8 @@ void StatusLine::showCollected(bool eventTaken)
         m_taken.swap(m_samples);
         m_samples.clear();
     }
-    show(m_widgets.busy, m_shown.busy, {m_widgets.busyBox, m_widgets.bar});
+    show(m_widgets.busy, counter::diskBusyText(m_localizer.getText(lang::text::kStatusDiskBusy), m_shown.busy),
+         {m_widgets.busyBox, m_widgets.bar});
     // The rates' labels keep the room of their boxes.
     show(m_widgets.read, m_shown.read, {});
     show(m_widgets.write, m_shown.write, {});

@@ -32,8 +32,8 @@ namespace s::file::gui::dialogs::fileaccess {
 // - the refresh task refreshes it when it starts and with each cycle at periods other than real
 //   time: the figures and losses are read and the texts made on the task's thread, which posts
 //   the window's event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread
-//   the event's handler shows the newest texts (the losses worded there, in the localizer's
-//   language) and every sample not shown yet;
+//   the event's handler shows the newest texts (the busy figure and the losses worded there, in
+//   the localizer's language) and every sample not shown yet;
 // - in between it refreshes itself on the window's timer, once a second at real time and with the
 //   period otherwise (3 s at least in the tray from a second on: statusSpacingMilliseconds),
 //   reading and showing on the window's thread, which wakes for it anyway: so an idle view wakes
@@ -69,7 +69,9 @@ public:
     // The window's timer that refreshes the status line (an id of the window's timer listeners).
     static constexpr int kTimerId = 1;
 
-    StatusLine(Widgets widgets, Sources sources, std::string diskBusyCaption, lang::Localizer& localizer);
+    // The texts are worded in the localizer's language on the window's thread, so that they follow
+    // a change of language.
+    StatusLine(Widgets widgets, Sources sources, lang::Localizer& localizer);
 
     void refreshStatus() override;
     bool isIconizedToTray() const override;
@@ -95,7 +97,8 @@ public:
 private:
     // What a refresh shows.
     struct Texts {
-        std::string busy;
+        // Worded on the window's thread, with the caption of the language in force.
+        std::int64_t busy = 0;
         std::string read;
         std::string write;
         std::vector<DriveLosses> losses;
@@ -122,7 +125,6 @@ private:
 
     Widgets m_widgets;
     Sources m_sources;
-    const std::string m_caption;
     lang::Localizer& m_localizer;
     // Made on the task's thread, taken on the window's.
     std::mutex m_lock;

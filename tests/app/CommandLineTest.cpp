@@ -164,3 +164,38 @@ TEST(CommandLine, RepeatedFiltersAreJoinedIntoOneWhoseWordsMustAllHold)
 }
 
 }  // namespace
+
+namespace {
+
+// --exclude of a watched folder, or of one that holds it, would leave out every change there: it
+// is refused once the watched folders are known (as '/' is refused at once).
+TEST(CommandLine, AnExclusionOfAWatchedFolderOrOneAboveItIsRefused)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        std::vector<std::string> roots;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--exclude", "/tmp/w"}, {"/tmp/w"},
+         "--exclude: '/tmp/w' is a watched folder: excluding it would leave out every change there"},
+        {{"--exclude", "/tmp/w/"}, {"/tmp/w"},
+         "--exclude: '/tmp/w' is a watched folder: excluding it would leave out every change there"},
+        {{"--console", "--exclude", "*.tmp", "--exclude", "/tmp"}, {"/srv", "/tmp/w"},
+         "--exclude: '/tmp' holds the watched folder /tmp/w: excluding it would leave out every change there"},
+        {{"--exclude", "/home"}, {"/", "/home"},
+         "--exclude: '/home' is a watched folder: excluding it would leave out every change there"},
+        {{"--exclude", "/tmp/w/cache", "--exclude-process", "tmp"}, {"/tmp/w"}, ""},
+        {{"--exclude", "/tmp/w2"}, {"/tmp/w"}, ""},
+        {{"--exclude", "/var"}, {"/"}, ""},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(parse(c.arguments, line, error)) << error;
+        EXPECT_EQ(s::app::checkExclusionScope(line, c.roots, error), c.error.empty()) << c.arguments.back();
+        EXPECT_EQ(c.error.empty() ? std::string() : error, c.error);
+    }
+}
+
+}  // namespace

@@ -6,6 +6,9 @@
 #include "changelog/MakeChange.h"
 #include "gui/list/DataType.h"
 #include "gui/list/List.h"
+#include "lang/LangPack.h"
+#include "lang/Localizer.h"
+#include "lang/TextIds.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,33 @@ namespace lb = s::gui::listbox2;
 using changelog_test::recordOf;
 
 const fa::KindCaptions kCaptions("Create +", "Delete -", "Rename");
+
+// A localizer of two languages with the texts the rows take in words.
+s::thread::PooledPtr<s::lang::Localizer> twoLanguages()
+{
+    namespace text = s::lang::text;
+    s::thread::PooledPtr<s::lang::Localizer> localizer(s::thread::take<s::lang::Localizer>());
+    struct Texts {
+        const char* tag;
+        const char* name;
+        const char* created;
+        const char* deleted;
+        const char* renamed;
+        const char* ended;
+    };
+    for (const Texts& t : {Texts{"eng", "English", "Create +", "Delete -", "Rename", "pid %1, exited"},
+                           Texts{"deu", "German", "Neu +", "Entfernt -", "Umbenannt", "PID %1, beendet"}}) {
+        auto* pack = s::thread::take<s::lang::LangPack>();
+        pack->setNames(t.tag, t.name, t.name);
+        pack->appendText(text::kChangeCreated, t.created);
+        pack->appendText(text::kChangeDeleted, t.deleted);
+        pack->appendText(text::kChangeRenamed, t.renamed);
+        pack->appendText(text::kProcessEnded, t.ended);
+        localizer->appendLanguage(pack);
+    }
+    localizer->selectLanguageByName("English");
+    return localizer;
+}
 
 // A record with a row, both given back together when the test ends.
 struct Shown {
@@ -84,23 +114,31 @@ TEST(ChangeRow, SevenCellsWithTheirTextsAndTheRecordLinkedBothWays)
     EXPECT_GT(renamed.row->getSerial(), written.row->getSerial());
 }
 
-TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedUnnamed)
+// A program that ended unnamed is told in the language of the window that shows the row, asked as
+// the text is made: a row made before a change of language follows it.
+TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedInTheShowingLanguage)
 {
+    const auto localizer = twoLanguages();
     fa::Change* named = recordOf(fa::ChangeKind::Created, "/a");
     named->setProcess(processOf(s::platform::ProcessState::Known, 4242, "touch"));
     fa::Change* ended = recordOf(fa::ChangeKind::Created, "/b");
     ended->setProcess(processOf(s::platform::ProcessState::Exited, 77, ""));
     lb::Record* namedRow = fa::makeRow(*named, kCaptions);
     lb::Record* endedRow = fa::makeRow(*ended, kCaptions);
+    constexpr auto kProcess = static_cast<std::size_t>(fa::ChangeColumn::Process);
     std::string text;
-    namedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    namedRow->makeCellText(kProcess, text, localizer.get());
     EXPECT_EQ(text, "touch[4242]");
-    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    endedRow->makeCellText(kProcess, text, localizer.get());
     EXPECT_EQ(text, "pid 77, exited");
-    fa::setEndedProcessText("PID %1, beendet");
-    endedRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    localizer->selectLanguageByName("German");
+    endedRow->makeCellText(kProcess, text, localizer.get());
     EXPECT_EQ(text, "PID 77, beendet");
-    fa::setEndedProcessText("pid %1, exited");
+    namedRow->makeCellText(kProcess, text, localizer.get());
+    EXPECT_EQ(text, "touch[4242]");
+    // Without a window's language, as the console line gives it.
+    endedRow->makeCellText(kProcess, text);
+    EXPECT_EQ(text, "[77]");
     EXPECT_EQ(fa::rowProcessName(*namedRow), "touch");
     EXPECT_EQ(fa::rowProcessName(*endedRow), "");
 
@@ -109,7 +147,7 @@ TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedUnnamed)
     fa::Change* byFile = recordOf(fa::ChangeKind::Created, "/c");
     byFile->setProcess(processOf(s::platform::ProcessState::Known, 99, "", "/usr/bin/dash"));
     lb::Record* byFileRow = fa::makeRow(*byFile, kCaptions);
-    byFileRow->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), text);
+    byFileRow->makeCellText(kProcess, text, localizer.get());
     EXPECT_EQ(text, "/usr/bin/dash[99]");
     EXPECT_EQ(fa::formatProcess(byFile->getProcess().get()), "/usr/bin/dash[99]");
     EXPECT_EQ(fa::rowProcessName(*byFileRow), "dash");
@@ -117,6 +155,45 @@ TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedUnnamed)
     s::thread::giveBack(named);
     s::thread::giveBack(ended);
     s::thread::giveBack(byFile);
+}
+
+// The Change captions are shared by the rows: when they follow a language, the rows made before
+// show the new texts and sort by them.
+TEST(ChangeRow, ChangeCaptionsFollowTheLanguageInRowsMadeBefore)
+{
+    const auto localizer = twoLanguages();
+    fa::KindCaptions captions(*localizer);
+    fa::Change* created = recordOf(fa::ChangeKind::Created, "/a");
+    fa::Change* deleted = recordOf(fa::ChangeKind::Deleted, "/b");
+    fa::Change* renamed = recordOf(fa::ChangeKind::RenamedTo, "/c");
+    lb::Record* createdRow = fa::makeRow(*created, captions);
+    lb::Record* deletedRow = fa::makeRow(*deleted, captions);
+    lb::Record* renamedRow = fa::makeRow(*renamed, captions);
+    constexpr auto kChange = static_cast<std::size_t>(fa::ChangeColumn::Change);
+    const auto text = [](const lb::Record* row) {
+        std::string cell;
+        row->makeCellText(kChange, cell);
+        return cell;
+    };
+    const lb::Comparator byChange = fa::changeComparator(fa::ChangeColumn::Change);
+    const auto order = [&](const lb::Record* a, const lb::Record* b) {
+        const lb::SubRecord* first = a->getCell(kChange);
+        const lb::SubRecord* second = b->getCell(kChange);
+        return first != nullptr && second != nullptr ? byChange(first->getValue(), second->getValue(), nullptr) : 0;
+    };
+    EXPECT_EQ(text(createdRow), "Create +");
+    EXPECT_EQ(text(renamedRow), "Rename +");
+    EXPECT_LT(order(createdRow, deletedRow), 0) << "Create before Delete";
+
+    localizer->selectLanguageByName("German");
+    captions.follow(*localizer);
+    EXPECT_EQ(text(createdRow), "Neu +");
+    EXPECT_EQ(text(deletedRow), "Entfernt -");
+    EXPECT_EQ(text(renamedRow), "Umbenannt +");
+    EXPECT_EQ(captions.changeText(fa::ChangeKind::RenamedFrom), "Umbenannt -");
+    EXPECT_GT(order(createdRow, deletedRow), 0) << "Entfernt before Neu";
+    for (fa::Change* change : {created, deleted, renamed})
+        s::thread::giveBack(change);
 }
 
 TEST(ChangeRow, IconsOfTheFileNameCell)

@@ -15,6 +15,7 @@ namespace {
 
 using namespace monitor_test;
 namespace fs = std::filesystem;
+using Reason = s::platform::WatchNote::Reason;
 
 s::platform::ChangeSourceOptions throughFake()
 {
@@ -61,20 +62,22 @@ TEST_F(HelperFallbackTest, AFaultWhileRunningDeliversWhatCameWholeThenSwitchesTo
 {
     struct Case {
         const char* scenario;
-        const char* reason;
+        Reason reason;
     };
     const Case cases[] = {
-        {"garbage", "malformed"},         {"huge-length", "malformed"},   {"broken-chain", "malformed"},
-        {"another-watch", "malformed"},   {"notice-with-nul", "malformed"}, {"second-hello", "malformed"},
-        {"ends", "ostrel-watcher ended"}, {"cut-short", "ostrel-watcher ended"},
-        {"lying-process", "malformed"},
+        {"garbage", Reason::HelperMalformed},         {"huge-length", Reason::HelperMalformed},
+        {"broken-chain", Reason::HelperMalformed},    {"another-watch", Reason::HelperMalformed},
+        {"notice-with-nul", Reason::HelperMalformed}, {"second-hello", Reason::HelperMalformed},
+        {"ends", Reason::HelperEnded},                {"cut-short", Reason::HelperEnded},
+        {"lying-process", Reason::HelperMalformed},
     };
     for (const Case& c : cases) {
         const std::string dir = watch(c.scenario);
         EXPECT_TRUE(m_handler->waitFor(Call{"added", dir + "/sound"})) << c.scenario;
         EXPECT_TRUE(m_handler->waitFor(Call{"read-error", dir, {}, s::platform::kErrorProcessAborted})) << c.scenario;
-        EXPECT_NE(m_watcher.getWatchBackendNote(dir).find(c.reason), std::string::npos)
-            << c.scenario << ": " << m_watcher.getWatchBackendNote(dir);
+        const s::platform::WatchNote note = m_watcher.getWatchBackendNote(dir);
+        EXPECT_EQ(note.reason, c.reason) << c.scenario;
+        EXPECT_TRUE(note.fellBack) << c.scenario;
         EXPECT_EQ(m_watcher.getLossCounts(dir).backendChanges, 1U) << c.scenario;
         expectInotifyReports(dir);
         for (const Call& call : m_handler->calls())
@@ -89,18 +92,17 @@ TEST_F(HelperFallbackTest, AHelperThatCannotServeAtItsStartLeavesTheWatchToInoti
 {
     struct Case {
         const char* scenario;
-        const char* reason;
+        s::platform::WatchNote note;
     };
     const Case cases[] = {
-        {"garbage-greeting", "malformed"},
-        {"not-capable", "lacks its capabilities"},
-        {"refused", "cannot be watched whole"},
-        {"old-version", "another version"},
+        {"garbage-greeting", {Reason::HelperMalformed, {}, false}},
+        {"not-capable", {Reason::HelperIncapable, OSTREL_FAKE_WATCHER, false}},
+        {"refused", {Reason::NotWhole, {}, false}},
+        {"old-version", {Reason::HelperOtherVersion, {}, false}},
     };
     for (const Case& c : cases) {
         const std::string dir = watch(c.scenario);
-        EXPECT_NE(m_watcher.getWatchBackendNote(dir).find(c.reason), std::string::npos)
-            << c.scenario << ": " << m_watcher.getWatchBackendNote(dir);
+        EXPECT_EQ(m_watcher.getWatchBackendNote(dir), c.note) << c.scenario;
         expectInotifyReports(dir);
         EXPECT_TRUE(m_watcher.removeWatch(dir));
     }
@@ -114,11 +116,11 @@ TEST(HelperStartTest, AMissingOrForbiddenHelperLeavesTheWatchToInotifyWithTheWay
     fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
     struct Case {
         std::string helper;
-        const char* reason;
+        s::platform::WatchNote note;
     };
     const Case cases[] = {
-        {(dir.path() / "missing").string(), "is not installed"},
-        {notExecutable, "group ostrel"},
+        {(dir.path() / "missing").string(), {Reason::HelperMissing, (dir.path() / "missing").string(), false}},
+        {notExecutable, {Reason::NotAMember, {}, false}},
     };
     for (const Case& c : cases) {
         s::platform::ChangeSourceOptions options;
@@ -130,8 +132,7 @@ TEST(HelperStartTest, AMissingOrForbiddenHelperLeavesTheWatchToInotifyWithTheWay
         HandlerRef<> handler;
         ASSERT_EQ(watcher.addWatch(dir.string(), handler.get()), 0);
         EXPECT_EQ(watcher.getWatchBackend(dir.string()), "inotify");
-        EXPECT_NE(watcher.getWatchBackendNote(dir.string()).find(c.reason), std::string::npos)
-            << watcher.getWatchBackendNote(dir.string());
+        EXPECT_EQ(watcher.getWatchBackendNote(dir.string()), c.note) << c.helper;
     }
 }
 

@@ -187,7 +187,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
     ASSERT_EQ(list->getRowCount(), 2);
 
     const fa::LogCells headers = {"Time", "Change", "File Name", "Size", "Folder", "Extension"};
-    const std::string page = fa::listPage(*list, "log", headers);
+    const std::string page = fa::listPage(*list, "log", headers, nullptr);
     EXPECT_EQ(page.find("hidden"), std::string::npos) << "the hidden row is not in the page";
     EXPECT_NE(page.find("Create +</td><td dir=\"ltr\">&lt;b&gt;&amp;&quot;.txt</td>"), std::string::npos) << page;
 
@@ -197,7 +197,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
     list->sortBy(2);
     list->sort();
     pump();
-    const std::string byName = fa::listPage(*list, "log", headers);
+    const std::string byName = fa::listPage(*list, "log", headers, nullptr);
     const std::size_t first = byName.find("&lt;b&gt;");
     const std::size_t second = byName.find("hidden");
     const std::size_t third = byName.find("last");
@@ -207,7 +207,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
 
     log->requestClear();
     cycle();
-    const std::string empty = fa::listPage(*list, "log", headers);
+    const std::string empty = fa::listPage(*list, "log", headers, nullptr);
     EXPECT_EQ(empty.find("<tr>", empty.find("Extension")), std::string::npos) << "only the header row";
 }
 

@@ -1,5 +1,6 @@
 #include "ViewTesting.h"
 #include "lang/Localizer.h"
+#include "platform/ErrorCodes.h"
 #include "view/LossReport.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,15 @@
 #include <cerrno>
 
 namespace fa = s::file::gui::dialogs::fileaccess;
+using Note = s::platform::WatchNote;
+using Reason = Note::Reason;
 
 namespace {
+
+Note noteOf(Reason reason, std::string detail = {}, bool fellBack = false)
+{
+    return Note{reason, std::move(detail), fellBack};
+}
 
 fa::DriveLosses watched(std::string root, WatchLossCounts counts, std::string backend = "inotify")
 {
@@ -19,7 +27,7 @@ fa::DriveLosses watched(std::string root, WatchLossCounts counts, std::string ba
     return drive;
 }
 
-fa::DriveLosses lesser(std::string root, std::string note)
+fa::DriveLosses lesser(std::string root, Note note)
 {
     fa::DriveLosses drive = watched(std::move(root), {});
     drive.backendNote = std::move(note);
@@ -58,11 +66,11 @@ TEST_F(LossReport, LabelIsEmptyWhileNothingWasLostAndSumsDrivesOtherwise)
         {{watched("/", {}), unwatched("/data", EACCES)}, "/data not watched"},
         {{unwatched("/mnt/\u202Eatad", EACCES)}, "/mnt/<U+202E>atad not watched"},
         {{unwatched("/data", EACCES), unwatched("/srv", ENOENT)}, "Drives not watched: 2"},
-        {{watched("/", {}, "ostrel-watcher"), lesser("/home", "ostrel-watcher is not installed")},
+        {{watched("/", {}, "ostrel-watcher"), lesser("/home", noteOf(Reason::HelperMissing, "/usr/lib/ostrel/ostrel-watcher"))},
          "/home watched with inotify"},
         {{watched("/", {.unreadableDirectories = 1}), watched("/home", {.unreadableDirectories = 4})},
          "Folders that cannot be read: 5"},
-        {{lesser("/", "a"), lesser("/home", "b"), watched("/srv", {.overflows = 1})},
+        {{lesser("/", noteOf(Reason::NotAMember)), lesser("/home", noteOf(Reason::NotWhole)), watched("/srv", {.overflows = 1})},
          "Changes lost \xE2\x80\x93 queue overflows: 1 \xC2\xB7 Drives watched with inotify: 2"},
     };
     for (const Case& c : cases)
@@ -114,17 +122,41 @@ TEST_F(LossReport, FoldersThatCannotBeReadAreNamedWithTheWayToSeeThem)
     }
 }
 
-TEST_F(LossReport, ADriveWatchedFolderByFolderSaysWhyAndHowToDoBetter)
+// A drive watched folder by folder says why, and why its changes name no program: members of the
+// group ostrel see them (and how to join), unless no whole-disk watch can be had there at all.
+TEST_F(LossReport, ADriveWatchedFolderByFolderSaysWhyAndWhoSeesTheProgramsOfItsChanges)
 {
-    const std::string text = fa::lossExplanation(
-        {watched("/", {}, "ostrel-watcher"),
-         lesser("/home", "you may not run ostrel-watcher: watching whole disks is for members of the group ostrel")},
-        8192, *localizer);
-    EXPECT_EQ(text.find("/ is watched"), std::string::npos) << text;
-    EXPECT_NE(text.find("/home is watched with inotify, folder by folder, not as a whole disk: you may not run "
-                        "ostrel-watcher: watching whole disks is for members of the group ostrel."),
-              std::string::npos)
-        << text;
+    const std::string join = " Changes there show no program: members of the group ostrel see the program of each "
+                             "change through ostrel-watcher (sudo adduser $USER ostrel, then log out and in).";
+    const std::string never =
+        " Changes there show no program: the kernel names the program of each change only to a whole-disk watch.";
+    struct Case {
+        Note note;
+        std::string why;
+        const std::string& programs;
+    };
+    const Case cases[] = {
+        {noteOf(Reason::NotAMember), "you may not run ostrel-watcher: watching whole disks is for members of the group ostrel",
+         join},
+        {noteOf(Reason::HelperMissing, "/usr/lib/ostrel/ostrel-watcher"),
+         "ostrel-watcher is not installed (/usr/lib/ostrel/ostrel-watcher)", join},
+        {noteOf(Reason::HelperIncapable, "/opt/o\u202Er/ostrel-watcher"),
+         "ostrel-watcher lacks its capabilities (the file system it is on may drop them; reinstall the package, or "
+         "as root: setcap cap_sys_admin,cap_dac_read_search=ep /opt/o<U+202E>r/ostrel-watcher)",
+         join},
+        {noteOf(Reason::HelperEnded, {}, true), "ostrel-watcher ended", join},
+        {noteOf(Reason::HelperChannelFailed, "Broken pipe", true), "the connection to ostrel-watcher failed: Broken pipe",
+         join},
+        {noteOf(Reason::NotWhole), "the file system cannot be watched whole", never},
+        {noteOf(Reason::FanotifyCannotWatch, "22"), "fanotify could not watch it (system error 22)", never},
+        {noteOf(Reason::HelperOnlyReachable), "ostrel-watcher watches only folders this user can reach", never},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            fa::lossExplanation({watched("/", {}, "ostrel-watcher"), lesser("/home", c.note)}, 8192, *localizer);
+        EXPECT_EQ(text, "/home is watched with inotify, folder by folder, not as a whole disk: " + c.why + "." +
+                            c.programs);
+    }
 }
 
 // Every text of the label and the explanation comes from the language pack.
@@ -133,7 +165,7 @@ TEST_F(LossReport, TheLabelAndTheExplanationSpeakTheCurrentLanguage)
     const std::vector<fa::DriveLosses> drives{
         watched("/", {.overflows = 2, .rescans = 1, .blindDirectories = 3, .unreadDirectories = 1, .namesTooLong = 1,
                       .droppedByHelper = 1}),
-        lesser("/home", "note"),
+        lesser("/home", noteOf(Reason::NotAMember)),
         unwatched("/data", EACCES),
     };
     const std::string english = fa::lossExplanation(drives, 8192, *localizer);
@@ -147,10 +179,48 @@ TEST_F(LossReport, TheLabelAndTheExplanationSpeakTheCurrentLanguage)
         // The English sentences are all gone; the values and the settings stay.
         for (const char* sentence : {"cannot be watched", "folder by folder", "overflowed", "read again",
                                      "A larger queue", "limit of inotify watches", "Raise it", "as soon as",
-                                     "removed before", "too long", "did not take"})
+                                     "removed before", "too long", "did not take", "may not run", "permission denied",
+                                     "show no program"})
             EXPECT_EQ(text.find(sentence), std::string::npos) << language << ": " << sentence << "\n" << text;
         for (const char* kept : {"/data", "/home", "fs.inotify.max_queued_events", "fs.inotify.max_user_watches",
                                  "sudo sysctl fs.inotify.max_user_watches=", "ostrel-watcher"})
             EXPECT_NE(text.find(kept), std::string::npos) << language << ": " << kept << "\n" << text;
+    }
+}
+
+// Why a drive is watched folder by folder, and why it cannot be watched at all, are said in the
+// current language too, for every reason the watch can give.
+TEST_F(LossReport, EveryReasonOfALesserOrFailedWatchIsSaidInTheCurrentLanguage)
+{
+    std::vector<fa::DriveLosses> drives;
+    for (int reason = static_cast<int>(Reason::HelperMissing); reason <= static_cast<int>(Reason::HelperChannelFailed);
+         ++reason)
+        drives.push_back(lesser("/r" + std::to_string(reason), noteOf(static_cast<Reason>(reason), "detail")));
+    namespace p = s::platform;
+    for (const int error : {p::kErrorFileNotFound, p::kErrorBadPathName, p::kErrorAccessDenied, p::kErrorTooManyOpenFiles,
+                            p::kErrorNotEnoughMemory, p::kErrorNotSupported, p::kErrorWatchLimit, p::kErrorNameTooLong,
+                            p::kErrorNoMoreThreads, p::kErrorInvalidParameter, p::kErrorDeviceIo})
+        drives.push_back(unwatched("/e" + std::to_string(error), error));
+    const auto paragraphs = [&] {
+        std::vector<std::string> parts;
+        const std::string text = fa::lossExplanation(drives, 8192, *localizer);
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find("\n\n", at), text.size());
+            parts.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return parts;
+    };
+    const std::vector<std::string> english = paragraphs();
+    ASSERT_EQ(english.size(), drives.size());
+    localizer->selectLanguageByName("German");
+    const std::vector<std::string> german = paragraphs();
+    ASSERT_EQ(german.size(), drives.size());
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        // The part after the root's sentence: the reason in words.
+        const std::string why = english[i].substr(english[i].find(": ") + 2);
+        EXPECT_EQ(german[i].find(why.substr(0, why.find_first_of("(:.;"))), std::string::npos)
+            << drives[i].root << ": " << german[i];
+        EXPECT_NE(german[i].find(drives[i].root), std::string::npos) << german[i];
     }
 }

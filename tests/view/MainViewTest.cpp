@@ -15,6 +15,7 @@
 #include "lang/LanguageSetting.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "platform/ChangeProcess.h"
 #include "platform/Files.h"
 #include "platform/SystemClock.h"
 #include "settings/RegMappedData.h"
@@ -447,8 +448,10 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
         EXPECT_EQ(path.find("deeper"), std::string::npos);
     }
     EXPECT_GE(view->exclusions().excludedCount(), 3u);
-    EXPECT_TRUE(pumpUntil([&] { return view->shownLabel()->getText().ends_with(" excluded"); }))
-        << view->shownLabel()->getText();
+    EXPECT_TRUE(pumpUntil([&] {
+        advance(1000);
+        return view->exclusionsLabel()->getText().ends_with(" excluded");
+    })) << view->exclusionsLabel()->getText();
 
     // The exclusions' window lists them and removes the selected one.
     view->runCommand(fa::kExclusionsCommand);
@@ -613,6 +616,27 @@ TEST(LogFileName, TheDialogTitleLosesTheButtonsPadding)
 TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
 {
     makeView();
+    // Rows made before the choice: their Change captions and a program that ended unnamed.
+    queue(K::Created, "/a/made.txt", 1000);
+    fa::Change* ended = recordOf(K::Deleted, "/a/gone.txt");
+    ended->setTime(2000);
+    auto* process = new s::platform::ProcessInfo();
+    process->state = s::platform::ProcessState::Exited;
+    process->pid = 4242;
+    ended->setProcess(s::platform::ProcessRef::adopt(process));
+    view_test::queueRecord(view->pending(), ended);
+    view->task().wake();
+    ASSERT_TRUE(showsExactly({"/a/gone.txt", "/a/made.txt"}));
+    const auto copied = [&] {
+        shell.copied.clear();
+        view->selectAll();
+        view->copySelection();
+        return shell.copied.empty() ? std::string() : shell.copied.back();
+    };
+    EXPECT_NE(copied().find("Delete -\tgone.txt\t"), std::string::npos) << copied();
+    EXPECT_TRUE(copied().ends_with("\tpid 4242, exited\n") || copied().find("\tpid 4242, exited\n") != std::string::npos)
+        << copied();
+
     s::lang::LangPack* german = localizer->findLanguage("German");
     ASSERT_NE(german, nullptr);
     int index = -1;
@@ -624,6 +648,18 @@ TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
     EXPECT_EQ(view->languageMenu()->markAt(index), Mark::Radio);
     EXPECT_EQ(view->stopButton()->getText(), german->getText(text::kButtonStop));
     EXPECT_EQ(view->clearButton()->getText(), german->getText(text::kButtonClear));
+    pump();
+    // The rows speak the new language too, as the list shows them and as they are copied.
+    const std::string rows = copied();
+    EXPECT_NE(rows.find(german->getText(text::kChangeCreated) + "\tmade.txt"), std::string::npos) << rows;
+    EXPECT_NE(rows.find(german->getText(text::kChangeDeleted) + "\tgone.txt"), std::string::npos) << rows;
+    EXPECT_NE(rows.find(s::lang::fillIn(german->getText(text::kProcessEnded), {"4242"})), std::string::npos) << rows;
+    for (const char* english : {"Create +", "Delete -", "exited"})
+        EXPECT_EQ(rows.find(english), std::string::npos) << english << "\n" << rows;
+    std::string cell;
+    view->list()->model().rows()[0]->makeCellText(static_cast<std::size_t>(fa::ChangeColumn::Process), cell,
+                                                    window->getLocalizer());
+    EXPECT_EQ(cell, "PID 4242, beendet") << "as the list paints it, in the window's language";
 
     // What the next start reads.
     s::thread::PooledPtr<s::lang::Localizer> next = view_test::programLocalizer();
@@ -782,13 +818,17 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
     struct Figures {
         std::int64_t busy, read, write;
         std::string busyText, readText, writeText;
+        const char* language;
     };
     const Figures cases[] = {
-        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s"},
-        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s"},
-        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s"},
+        {5, 0, 1536, " Disk Busy:   5% ", "0 B/s", "1.50 KB/s", "English"},
+        {42, 153600, 0, " Disk Busy:  42% ", "150.00 KB/s", "0 B/s", "English"},
+        {100, 1536, 153600, " Disk Busy: 100% ", "1.50 KB/s", "150.00 KB/s", "English"},
+        // The caption follows a change of language.
+        {7, 0, 0, " Festplattenlast:   7% ", "0 B/s", "0 B/s", "German"},
     };
     for (const Figures& figures : cases) {
+        localizer->selectLanguageByName(figures.language);
         fa::StatusLine::Sources sources;
         sources.diskFigures = [&figures](std::int64_t& b, std::int64_t& r, std::int64_t& w) {
             b = figures.busy;
@@ -801,7 +841,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
             drive.counts.overflows = 2;
             return std::vector<fa::DriveLosses>{drive};
         };
-        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, "Disk Busy:", *localizer);
+        fa::StatusLine status({window, busy, nullptr, read, write, nullptr, lost, bar}, sources, *localizer);
         window->addEventListener(&eventTaker);
         eventTaker.status = &status;
         std::atomic<bool> done{false};
@@ -816,7 +856,7 @@ TEST_F(MainView, StatusLineShowsTheFiguresOfACycle)
         EXPECT_EQ(busy->getText(), figures.busyText);
         EXPECT_EQ(read->getText(), figures.readText);
         EXPECT_EQ(write->getText(), figures.writeText);
-        EXPECT_EQ(lost->getText(), "Changes lost \xE2\x80\x93 queue overflows: 2");
+        EXPECT_EQ(lost->getText(), s::lang::fillIn(localizer->getText(text::kLossOverflowsLabel), {"2"}));
         window->clearListeners();
     }
 }
@@ -831,7 +871,7 @@ TEST_F(MainView, TheLostChangesLabelIsALinkWhileItTellsSomethingInTheCurrentLang
     std::vector<fa::DriveLosses> drives;
     fa::StatusLine::Sources sources;
     sources.losses = [&drives] { return drives; };
-    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, "", *localizer);
+    fa::StatusLine status({window, nullptr, nullptr, nullptr, nullptr, nullptr, lost, nullptr}, sources, *localizer);
     window->addEventListener(&eventTaker);
     eventTaker.status = &status;
     const auto cycle = [&] {
@@ -883,8 +923,7 @@ TEST_F(MainView, StatusLineRefreshesItselfOnTheWindowsTimer)
     fa::StatusLine::Sources sources;
     sources.diskFigures = [&reads](std::int64_t& b, std::int64_t&, std::int64_t&) { b = ++reads; };
     sources.iconizedToTray = [&inTray] { return inTray; };
-    fa::StatusLine status({window, busy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, sources, "Busy:",
-                          *localizer);
+    fa::StatusLine status({window, busy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, sources, *localizer);
     taker.status = &status;
     window->addEventListener(&taker);
     window->addTimerListener(&taker);
@@ -895,7 +934,7 @@ TEST_F(MainView, StatusLineRefreshesItselfOnTheWindowsTimer)
     EXPECT_EQ(reads, 0);
     advance(1);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(busy->getText(), " Busy:   1% ") << "shown in the same tick";
+    EXPECT_EQ(busy->getText(), " Disk Busy:   1% ") << "shown in the same tick";
     advance(1000);
     EXPECT_EQ(reads, 2);
 
@@ -982,6 +1021,126 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
     ASSERT_EQ(view->losses().size(), 1u);
     EXPECT_EQ(view->losses()[0].watchError, 0);
     stopView();
+}
+
+}  // namespace
+
+namespace {
+
+// Exclusions in force are never invisible: from the start the status bar says so (a link to
+// their window), and what they leave out is counted at the next refresh of the status line even
+// when no change is shown at all. A stored rule that would leave out a watched folder whole is
+// not put in force, and standard error says why.
+TEST_F(MainView, ExclusionsInForceAreToldFromTheStartAndWhatTheyLeaveOutAtTheNextRefresh)
+{
+    fa::storeExclusions(*settings, std::string(kView) + "\\Exclusions",
+                        {{fa::Exclusion::Kind::Name, "*.tmp"},
+                         {fa::Exclusion::Kind::Program, "updatedb"},
+                         {fa::Exclusion::Kind::Folder, "/a"}});
+    ::testing::internal::CaptureStderr();
+    makeView();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ostrel: an exclusion is not used: '/a' is a watched folder"), std::string::npos) << said;
+    EXPECT_EQ(view->exclusions().rules().size(), 2u);
+    EXPECT_EQ(view->storedExclusions().size(), 3u) << "kept stored, for a start that watches other folders";
+
+    win::Label* label = view->exclusionsLabel();
+    EXPECT_EQ(label->getText(), "Exclusions in force: 2");
+    EXPECT_TRUE(label->isLink());
+    EXPECT_EQ(view->shownLabel()->getText(), "") << "no filter is on";
+
+    // Changes left out where they arrive: no record, no cycle, no other change shown.
+    view->exclusions().countExcluded(3);
+    advance(1000);
+    pump();
+    EXPECT_EQ(label->getText(), "3 excluded");
+
+    // The link opens the exclusions' window.
+    view->onEvent(label, 0);
+    pump();
+    ASSERT_NE(view->exclusionsWindow(), nullptr);
+    EXPECT_TRUE(view->exclusionsWindow()->isShowing());
+    view->exclusionsWindow()->close();
+    pump();
+}
+
+// The list's menu names what each item would leave out, so that a slip of the hand is seen
+// before it is made; a watched folder, or one that holds it, is refused with the reason.
+TEST_F(MainView, ExcludingAWatchedFolderIsRefusedAndTheMenuNamesEachTarget)
+{
+    makeView();
+    const std::string deep = "/b/" + std::string(80, 'x') + "/deep";
+    queue(K::Created, "/a/top.txt", 1000);
+    queue(K::Written, "/a/sub/y.log", 2000);
+    queue(K::Deleted, "/a", 3000);
+    queue(K::Created, deep + "/z", 4000);
+    ASSERT_TRUE(showsExactly({deep + "/z", "/a", "/a/sub/y.log", "/a/top.txt"}));
+    const auto select = [&](const std::string& path) {
+        view->list()->deselectAll();
+        for (s::gui::listbox2::Record* row : view->list()->model().rows()) {
+            if (fa::rowFullPath(*row) == path)
+                view->list()->selectRow(row, row->getSerial());
+        }
+        pump();
+        view->onEvent(view->list(), win::ListBox2::kBeforeMenu);
+        return captionsOf(*view->listMenu());
+    };
+    const auto has = [](const std::vector<std::string>& captions, const std::string& caption) {
+        return std::find(captions.begin(), captions.end(), caption) != captions.end();
+    };
+    std::vector<std::string> captions = select("/a/sub/y.log");
+    EXPECT_TRUE(has(captions, "Exclude Folder /a/sub")) << ::testing::PrintToString(captions);
+    EXPECT_TRUE(has(captions, "Exclude Files Like *.log")) << ::testing::PrintToString(captions);
+    EXPECT_TRUE(has(captions, "Exclude Program \xE2\x80\xA6")) << "no program is known";
+    captions = select(deep + "/z");
+    const std::string shortened = "Exclude Folder /b/" + std::string(17, 'x') + "\xE2\x80\xA6" + std::string(34, 'x') + "/deep";
+    EXPECT_TRUE(has(captions, shortened)) << ::testing::PrintToString(captions);
+
+    struct Case {
+        std::string path;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"/a/top.txt", "is not excluded: it is a watched folder"},
+        {"/a", "is not excluded: it holds the watched folder"},
+    };
+    for (const Case& c : cases) {
+        captions = select(c.path);
+        ::testing::internal::CaptureStderr();
+        view->runCommand(fa::kExcludeFolderCommand);
+        pump();
+        const std::string box = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(box.find(c.refusal), std::string::npos) << c.path << ": " << box;
+        EXPECT_TRUE(view->storedExclusions().empty()) << c.path;
+        EXPECT_TRUE(view->exclusions().rules().empty()) << c.path;
+    }
+    select("/a/sub/y.log");
+    view->runCommand(fa::kExcludeFolderCommand);
+    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{{fa::Exclusion::Kind::Folder, "/a/sub"}}));
+    EXPECT_EQ(view->exclusionsLabel()->getText(), "Exclusions in force: 1");
+}
+
+}  // namespace
+
+namespace {
+
+// Save Log's messages are in the current language.
+TEST_F(MainView, SaveLogTellsWhatWentWrongInTheCurrentLanguage)
+{
+    makeView();
+    localizer->selectLanguageByName("German");
+    const std::string blocked = (folder.path() / "a-file").string();
+    std::ofstream(blocked) << "x";
+    shell.chosenPath = blocked + "/log.htm";
+    ::testing::internal::CaptureStderr();
+    view->saveLog();
+    ASSERT_TRUE(pumpUntil([&] { return !shell.questions.empty(); }));
+    for (int i = 0; i < 20; ++i)
+        pump();
+    const std::string box = ::testing::internal::GetCapturedStderr();
+    const std::string& said = localizer->getText(text::kSaveFailed);
+    EXPECT_NE(box.find(said.substr(0, said.find("%1"))), std::string::npos) << box;
+    EXPECT_EQ(box.find("could not be saved"), std::string::npos) << box;
 }
 
 }  // namespace

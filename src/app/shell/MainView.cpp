@@ -2,6 +2,7 @@
 
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
+#include "app/LossNotices.h"
 #include "app/win/AppFrame.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
@@ -10,6 +11,9 @@
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/DesktopServices.h"
+
+#include <cstdio>
+#include <memory>
 
 namespace s::app::shell {
 
@@ -46,6 +50,10 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.windowPath = mainWindow.getWindowName();
     setup.titleTextId = application.getTextBase();
     setup.icon16 = application.getIcon16();
+    // Losses are told on standard error as the console tells them (folders this user cannot
+    // read, overflows, ...), besides the status line.
+    setup.reportLosses = [notices = std::make_shared<LossNotices>(options.roots, stderr)](
+                             const CDirectoryChangeWatcher& watcher) { notices->report(watcher); };
     setup.roots = std::move(options.roots);
     setup.ownFiles = std::move(options.ownFiles);
     setup.exclusions = std::move(options.exclusions);

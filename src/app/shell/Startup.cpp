@@ -113,6 +113,10 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         std::fputs("ostrel: there is nothing to watch (no fixed drive was found)\n", stderr);
         return 1;
     }
+    if (!checkExclusionScope(line, options.roots, error)) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return 2;
+    }
     // Each stored setting rewrites the settings file: those writes are the program's own.
     options.ownFiles.push_back(reg::win::RegistryStore::currentUserFile());
     options.exclusions = line.exclusions;

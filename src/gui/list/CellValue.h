@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace s::lang {
+class Localizer;
+}
+
 namespace s::gui::listbox2 {
 
 // What a cell holds: a 64-bit integer or a pointer, chosen by the maker of the row. 64 bits hold
@@ -42,8 +46,10 @@ protected:
     ~IValueCleaner() = default;
 };
 
-// Writes the display text of a value (the text is empty when called).
-using TextMaker = void (*)(CellValue value, std::string& text);
+// Writes the display text of a value (the text is empty when called). A text in words takes them
+// from the localizer of the window that shows the cell, asked as the text is made, so that it
+// follows a change of language; the localizer is null where none is known.
+using TextMaker = void (*)(CellValue value, lang::Localizer* localizer, std::string& text);
 
 // Negative, 0 or positive as the first row's value orders before, with or after the second's.
 using Comparator = int (*)(CellValue first, CellValue second, void* context);

@@ -21,10 +21,10 @@ Record::~Record()
     reset();
 }
 
-void Record::makeCellText(std::size_t index, std::string& text) const
+void Record::makeCellText(std::size_t index, std::string& text, lang::Localizer* localizer) const
 {
     if (const SubRecord* cell = getCell(index))
-        cell->makeText(text);
+        cell->makeText(text, localizer);
     else
         text.clear();
 }

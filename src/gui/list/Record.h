@@ -43,8 +43,9 @@ public:
     // Null past the end.
     SubRecord* getCell(std::size_t index) { return index < m_cellCount ? &m_cells[index] : nullptr; }
     const SubRecord* getCell(std::size_t index) const { return index < m_cellCount ? &m_cells[index] : nullptr; }
-    // Writes the cell's display text into the buffer (its room reused); empty past the end.
-    void makeCellText(std::size_t index, std::string& text) const;
+    // Writes the cell's display text into the buffer (its room reused), in the localizer's
+    // language where it has words; empty past the end.
+    void makeCellText(std::size_t index, std::string& text, lang::Localizer* localizer = nullptr) const;
     // Appends the cell (the row holds its value from now on). A row that has no room left
     // refuses it: false, and the cell's value is released.
     bool addCell(SubRecord cell);

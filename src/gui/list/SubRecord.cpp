@@ -47,17 +47,17 @@ void SubRecord::setValue(CellValue value)
     m_value = value;
 }
 
-void SubRecord::makeText(std::string& text) const
+void SubRecord::makeText(std::string& text, lang::Localizer* localizer) const
 {
     text.clear();
     if (m_textMaker != nullptr)
-        m_textMaker(m_value, text);
+        m_textMaker(m_value, localizer, text);
 }
 
-std::string SubRecord::getText() const
+std::string SubRecord::getText(lang::Localizer* localizer) const
 {
     std::string text;
-    makeText(text);
+    makeText(text, localizer);
     return text;
 }
 

@@ -39,10 +39,11 @@ public:
     TextMaker getTextMaker() const { return m_textMaker; }
     void setTextMaker(TextMaker maker) { m_textMaker = maker; }
 
-    // Writes the display text into the buffer (emptied first; its room is reused).
-    void makeText(std::string& text) const;
+    // Writes the display text into the buffer (emptied first; its room is reused), in the
+    // localizer's language where the text has words.
+    void makeText(std::string& text, lang::Localizer* localizer = nullptr) const;
     // The display text in a string of its own.
-    std::string getText() const;
+    std::string getText(lang::Localizer* localizer = nullptr) const;
 
     // Empty for none.
     std::string_view getIconRef() const { return m_iconRef ? m_iconRef->view() : std::string_view(); }

@@ -37,7 +37,7 @@ public:
 };
 
 // The text maker of values that point to a std::string: the string itself.
-inline void stringText(CellValue value, std::string& text)
+inline void stringText(CellValue value, lang::Localizer*, std::string& text)
 {
     if (const auto* string = value.pointer<const std::string>())
         text = *string;

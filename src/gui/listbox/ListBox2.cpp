@@ -764,7 +764,7 @@ void ListBox2::headerAutoFit(int column)
     for (const Record* row : m_list.rows()) {
         if (const listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(column))) {
             const Font& font = row->isSelected() ? m_selectedFont : m_rowFont;
-            cell->makeText(text);
+            cell->makeText(text, cellLocalizer());
             widest = std::max(widest, engine.measure(text, font, text::Flow::SingleLine, 0).width);
         }
     }
@@ -973,6 +973,11 @@ bool ListBox2::takeKey(unsigned code, WParam virtualKey, LParam)
 
 // ---- Painting
 
+lang::Localizer* ListBox2::cellLocalizer() const
+{
+    return m_window != nullptr ? m_window->getLocalizer() : nullptr;
+}
+
 void ListBox2::paintRow(cairo_t* cr, int index, const std::vector<ColumnSpan>& spans, const Rect& clip)
 {
     Record* row = m_list.getRow(index);
@@ -986,7 +991,7 @@ void ListBox2::paintRow(cairo_t* cr, int index, const std::vector<ColumnSpan>& s
         listbox2::SubRecord* cell = row->getCell(static_cast<std::size_t>(span.column));
         drawer::ListCell c;
         c.rect = Rect{span.left, top, span.right, top + lineHeight};
-        row->makeCellText(static_cast<std::size_t>(span.column), m_cellText);
+        row->makeCellText(static_cast<std::size_t>(span.column), m_cellText, cellLocalizer());
         c.text = m_cellText;
         // The first column's cell shows the selection, every cell with full-row select.
         c.selected = row->isSelected() && (m_fullRowSelect || span.column == 0);

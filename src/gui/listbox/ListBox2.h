@@ -257,6 +257,8 @@ private:
     bool keyDown(int virtualKey);
     listbox2::Modifiers heldModifiers() const;
     void paintRow(cairo_t* cr, int index, const std::vector<ColumnSpan>& spans, const platform::Rect& clip);
+    // The language cells with words are shown in: the window's localizer (null before the window).
+    lang::Localizer* cellLocalizer() const;
 
     listbox2::List m_list;
     ListHeader* m_header = nullptr;

@@ -102,7 +102,7 @@ bool mayAppear(const std::string& path)
 
 int SystemChangeSources::openSource(const std::string& directory, std::unique_ptr<IChangeSource>& source)
 {
-    std::string note;
+    WatchNote note;
     if (m_options.backend == ChangeBackend::Automatic && hasChangeReportPrivileges()) {
         FanotifyReader::Options options;
         options.renameEvents = m_options.fanotifyRenameEvents;
@@ -118,8 +118,9 @@ int SystemChangeSources::openSource(const std::string& directory, std::unique_pt
             source = std::make_unique<FanotifySource>(std::move(reader));
             return kErrorSuccess;
         }
-        note = error == kErrorNotSupported ? "the file system cannot be watched whole"
-                                           : "fanotify could not watch it (system error " + std::to_string(error) + ")";
+        note = error == kErrorNotSupported
+                   ? WatchNote{WatchNote::Reason::NotWhole, {}, false}
+                   : WatchNote{WatchNote::Reason::FanotifyCannotWatch, std::to_string(error), false};
     } else if (m_options.backend != ChangeBackend::Inotify) {
         const std::string helper =
             m_options.helperPath.empty() ? programFilesFolder() + "/ostrel-watcher" : m_options.helperPath;

@@ -27,17 +27,20 @@ constexpr std::size_t kChannelBufferSize = 2 * (frames::kHeaderSize + frames::kP
 constexpr std::uint32_t kWatchId = 1;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 
-constexpr const char* kNotAMember = "you may not run ostrel-watcher: watching whole disks, and seeing which program made "
-                                   "each change, is for members of the group ostrel (sudo adduser $USER ostrel, then "
-                                   "log out and in)";
+using Reason = WatchNote::Reason;
 
-std::string startFailureText(int error, const std::string& helperPath)
+WatchNote noteOf(Reason reason, std::string detail = {})
+{
+    return WatchNote{reason, std::move(detail), false};
+}
+
+WatchNote startFailureNote(int error, const std::string& helperPath)
 {
     if (error == ENOENT)
-        return "ostrel-watcher is not installed (" + helperPath + ")";
+        return noteOf(Reason::HelperMissing, helperPath);
     if (error == EACCES || error == EPERM)
-        return kNotAMember;
-    return "ostrel-watcher could not be started: " + std::string(std::strerror(error));
+        return noteOf(Reason::NotAMember);
+    return noteOf(Reason::HelperNotStarted, std::strerror(error));
 }
 
 // The path with its links resolved; for a folder not there yet, its nearest existing ancestor's.
@@ -59,18 +62,22 @@ std::string resolvedPath(const std::string& path)
 }  // namespace
 
 int HelperSource::open(const std::string& helperPath, const std::string& directory,
-                       std::unique_ptr<IChangeSource>& source, std::string& whyNot)
+                       std::unique_ptr<IChangeSource>& source, WatchNote& whyNot)
 {
     std::unique_ptr<HelperProcess> process;
     if (const int error = HelperProcess::start(helperPath, process); error != 0) {
-        whyNot = startFailureText(error, helperPath);
+        whyNot = startFailureNote(error, helperPath);
         return errorFromErrno(error);
     }
     std::unique_ptr<HelperSource> made(new (std::nothrow) HelperSource(std::move(process), directory));
     if (!made || !made->m_in)
         return kErrorOutOfMemory;
-    if (const int error = made->handshake(whyNot); error != kErrorSuccess)
+    if (const int error = made->handshake(whyNot); error != kErrorSuccess) {
+        // The fix names the file.
+        if (whyNot.reason == Reason::HelperIncapable)
+            whyNot.detail = helperPath;
         return error;
+    }
     source = std::move(made);
     return kErrorSuccess;
 }
@@ -91,7 +98,7 @@ const char* HelperSource::backendName() const
     return m_fellBack ? "inotify" : kBackendName;
 }
 
-int HelperSource::handshake(std::string& whyNot)
+int HelperSource::handshake(WatchNote& whyNot)
 {
     // The helper follows no symbolic link: it is asked for the folder the path leads to, as this
     // process (of the same user) finds it. The records name their paths relative to it.
@@ -100,7 +107,7 @@ int HelperSource::handshake(std::string& whyNot)
     frames::appendWatch(request, kWatchId, resolvedPath(m_directory));
     if (::send(m_process->channel(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
-        whyNot = "ostrel-watcher ended at its start";
+        whyNot = noteOf(Reason::HelperEndedAtStart);
         return kErrorNotSupported;
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -110,7 +117,7 @@ int HelperSource::handshake(std::string& whyNot)
         std::size_t size = 0;
         const frames::Status status = frames::peekFrame(unread(), frame, size);
         if (status == frames::Status::Malformed) {
-            whyNot = "ostrel-watcher sent a malformed message";
+            whyNot = noteOf(Reason::HelperMalformed);
             return kErrorNotSupported;
         }
         if (status == frames::Status::Complete) {
@@ -118,20 +125,19 @@ int HelperSource::handshake(std::string& whyNot)
             if (!greeted) {
                 frames::Hello hello;
                 if (frame.type != frames::Type::Hello || !frames::readHello(frame.payload, hello)) {
-                    whyNot = "ostrel-watcher sent a malformed message";
+                    whyNot = noteOf(Reason::HelperMalformed);
                     return kErrorNotSupported;
                 }
                 if (hello.version != frames::kProtocolVersion) {
-                    whyNot = "ostrel-watcher is of another version than this program";
+                    whyNot = noteOf(Reason::HelperOtherVersion);
                     return kErrorNotSupported;
                 }
                 if (hello.state == frames::HelperState::NotForThisUser) {
-                    whyNot = kNotAMember;
+                    whyNot = noteOf(Reason::NotAMember);
                     return kErrorAccessDenied;
                 }
                 if (hello.state != frames::HelperState::Capable) {
-                    whyNot = "ostrel-watcher lacks its capabilities (the file system it is on may drop them; "
-                             "reinstall the package, or as root: setcap cap_sys_admin,cap_dac_read_search=ep on it)";
+                    whyNot = noteOf(Reason::HelperIncapable);
                     return kErrorNotSupported;
                 }
                 greeted = true;
@@ -141,26 +147,26 @@ int HelperSource::handshake(std::string& whyNot)
             std::int32_t error = 0;
             if (frame.type != frames::Type::WatchStarted || !frames::readWatchStarted(frame.payload, watch, error) ||
                 watch != kWatchId) {
-                whyNot = "ostrel-watcher sent a malformed message";
+                whyNot = noteOf(Reason::HelperMalformed);
                 return kErrorNotSupported;
             }
             if (error == kErrorNotSupported)
-                whyNot = "the file system cannot be watched whole";
+                whyNot = noteOf(Reason::NotWhole);
             else if (error == kErrorAccessDenied)
-                whyNot = "ostrel-watcher watches only folders this user can reach";
+                whyNot = noteOf(Reason::HelperOnlyReachable);
             else if (error != kErrorSuccess)
-                whyNot = "ostrel-watcher could not watch it (system error " + std::to_string(error) + ")";
+                whyNot = noteOf(Reason::HelperCannotWatch, std::to_string(error));
             return error;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd channel{m_process->channel(), POLLIN, 0};
         if (left.count() <= 0 || ::poll(&channel, 1, static_cast<int>(left.count())) == 0) {
-            whyNot = "ostrel-watcher did not answer";
+            whyNot = noteOf(Reason::HelperNoAnswer);
             return kErrorNotSupported;
         }
         const ReadResult read = readChannel();
         if (read == ReadResult::Ended || read == ReadResult::Failed) {
-            whyNot = "ostrel-watcher ended at its start";
+            whyNot = noteOf(Reason::HelperEndedAtStart);
             return kErrorNotSupported;
         }
     }
@@ -285,13 +291,13 @@ FillResult HelperSource::fill(std::byte* buffer, std::size_t capacity)
             m_begin += size;
             if (!takeFrame(frame.payload, static_cast<int>(frame.type))) {
                 m_pending = {};
-                fallBack("ostrel-watcher sent a malformed message");
+                fallBack(noteOf(Reason::HelperMalformed));
                 break;
             }
             continue;
         }
         if (status == frames::Status::Malformed) {
-            fallBack("ostrel-watcher sent a malformed message");
+            fallBack(noteOf(Reason::HelperMalformed));
             break;
         }
         // One read per fill keeps a fill short; a full read says that more is waiting.
@@ -302,9 +308,9 @@ FillResult HelperSource::fill(std::byte* buffer, std::size_t capacity)
         if (got == ReadResult::Full)
             full = true;
         else if (got == ReadResult::Ended)
-            fallBack("ostrel-watcher ended");
+            fallBack(noteOf(Reason::HelperEnded));
         else if (got == ReadResult::Failed)
-            fallBack("the channel to ostrel-watcher failed: " + std::string(std::strerror(errno)));
+            fallBack(noteOf(Reason::HelperChannelFailed, std::strerror(errno)));
         if (got != ReadResult::Data && got != ReadResult::Full)
             break;
     }
@@ -319,7 +325,7 @@ FillResult HelperSource::fill(std::byte* buffer, std::size_t capacity)
     return result;
 }
 
-void HelperSource::fallBack(const std::string& reason)
+void HelperSource::fallBack(WatchNote reason)
 {
     if (m_port != nullptr)
         m_port->removeDescriptor(m_process->channel());
@@ -327,7 +333,8 @@ void HelperSource::fallBack(const std::string& reason)
     m_pending = {};
     m_begin = m_end = 0;
     m_fellBack = true;
-    setBackendNote(reason + "; watching with inotify from now on");
+    reason.fellBack = true;
+    setBackendNote(std::move(reason));
     m_fallbackFailure = InotifySource::open(m_directory, m_fallback);
     if (m_fallbackFailure == kErrorSuccess && m_port != nullptr)
         m_fallbackFailure = m_fallback->attach(*m_port, m_key);

@@ -25,7 +25,7 @@ public:
     // Starts the helper at helperPath and has it watch directory. On failure returns the error
     // and puts into whyNot, for the user, why the helper cannot serve the watch.
     static int open(const std::string& helperPath, const std::string& directory,
-                    std::unique_ptr<IChangeSource>& source, std::string& whyNot);
+                    std::unique_ptr<IChangeSource>& source, WatchNote& whyNot);
     ~HelperSource() override;
 
     const char* backendName() const override;
@@ -42,7 +42,7 @@ private:
     HelperSource(std::unique_ptr<HelperProcess> process, std::string directory);
 
     // Waits (up to the start time-out) for the helper's Hello and its answer to the watch.
-    int handshake(std::string& whyNot);
+    int handshake(WatchNote& whyNot);
     ReadResult readChannel();
     // Copies the records of the frame being taken while they fit; false when the buffer is full.
     // A fill that starts inside a frame gets the frame's process record again before its first
@@ -53,7 +53,7 @@ private:
     bool takeFrame(std::string_view payload, int type);
     std::string_view unread() const;
     // The helper can serve no more: inotify goes on from here.
-    void fallBack(const std::string& reason);
+    void fallBack(WatchNote reason);
 
     std::unique_ptr<HelperProcess> m_process;
     std::string m_directory;

@@ -154,6 +154,11 @@ TEST_F(ConsoleEndToEnd, ExclusionsLeaveChangesOutOfTheLogAndTheFilterOutOfThePri
     Program program({"--console", "--watch", dir, "--period", "1", "--exclude", dir + "/cache/", "--exclude",
                      "*.TMP", "--exclude-process", "updatedb", "--filter", "keep -draft"});
     ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+    // The start-up lines say what is left out, so that nothing is missed without a word.
+    for (const std::string& said : {"ostrel: leaving out changes in " + dir + "/cache\n",
+                                    std::string("ostrel: leaving out changes of files named *.TMP\n"),
+                                    std::string("ostrel: leaving out changes made by updatedb\n")})
+        EXPECT_TRUE(program.waitFor(said, true)) << program.err();
     s::testing::writeWhole(dir + "/cache/deep/entry", "x");
     s::testing::writeWhole(dir + "/keep.tmp", "x");
     s::testing::writeWhole(dir + "/keep-draft.txt", "x");
@@ -174,9 +179,11 @@ TEST_F(ConsoleEndToEnd, ExclusionsLeaveChangesOutOfTheLogAndTheFilterOutOfThePri
 
 TEST_F(ConsoleEndToEnd, BadExclusionPatternsAreRefusedWithTheirReason)
 {
+    const std::string dir = root();
+    fs::create_directories(dir + "/w");
     const struct {
         std::vector<std::string> arguments;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"--console", "--exclude", ""}, "--exclude: the pattern is empty"},
         {{"--console", "--exclude", "relative/folder"}, "is a relative folder"},
@@ -184,6 +191,11 @@ TEST_F(ConsoleEndToEnd, BadExclusionPatternsAreRefusedWithTheirReason)
         {{"--console", "--exclude", "/" + std::string(5000, 'a')}, "longer than 4096 bytes"},
         {{"--console", "--exclude-process", ""}, "--exclude-process: the program's name is empty"},
         {{"--exclude", "x/y"}, "is a relative folder"},
+        // The watched folder, or one that holds it, would leave out every change there.
+        {{"--console", "--watch", dir + "/w", "--exclude", dir + "/w/"},
+         "--exclude: '" + dir + "/w' is a watched folder: excluding it would leave out every change there"},
+        {{"--console", "--watch", dir + "/w", "--exclude", dir},
+         "--exclude: '" + dir + "' holds the watched folder " + dir + "/w"},
     };
     for (const auto& c : cases) {
         Program refused(c.arguments);

@@ -477,6 +477,13 @@ TEST_P(ViewEndToEndTest, FoldersThatComeLaterAreWatchedAndUnreadableOnesCounted)
     EXPECT_NE(summary.find(std::string("unreadable directories ") + (GetParam() == Runner::Nobody ? "1" : "0")),
               std::string::npos)
         << summary;
+    // Standard error names the folder this user cannot read, as the console does.
+    const std::string unreadable = "ostrel: " + watched().string() + ": 1 directory cannot be read by this user";
+    EXPECT_EQ(ended.find(unreadable) != std::string::npos, GetParam() == Runner::Nobody) << ended;
+    if (GetParam() == Runner::Nobody) {
+        EXPECT_NE(ended.find((watched() / "locked").string() + ". Members of the group ostrel"), std::string::npos)
+            << ended;
+    }
 }
 
 TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)
@@ -526,16 +533,122 @@ TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)
     shoot("exclusions-window");
     key("Escape");
 
-    // After a restart the exclusion still applies, and the status bar counts what it left out.
+    // After a restart the exclusion still applies: the status bar says so from the start, and
+    // standard error too; what it leaves out is counted even when nothing else is shown.
     stop();
     start();
+    shoot("exclusions-in-force-after-restart");
+    EXPECT_NE(log().find("ostrel: leaving out changes of files named *.tmp\n"), std::string::npos) << log();
     touch("again.tmp");
+    std::this_thread::sleep_for(1500ms);
+    shoot("excluded-counted-with-nothing-shown");
     touch("again.txt");
     ASSERT_TRUE(rowsShow({"again.txt"})) << last;
     EXPECT_EQ(last.find("again.tmp"), std::string::npos) << last;
     shoot("exclude-after-restart");
     const std::string ended = stop();
     EXPECT_NE(ended.find("; excluded 2;"), std::string::npos) << ended << "again.tmp made and written";
+}
+
+// The list's menu names what it would leave out; the watched folder itself is refused with the
+// reason, in the window and on the command line, and nothing is stored.
+TEST_P(ViewEndToEndTest, ExcludingTheWatchedFolderIsRefused)
+{
+    if (GetParam() == Runner::Nobody)
+        GTEST_SKIP() << "the same as the caller's";
+    start();
+    touch("top.txt");
+    ASSERT_TRUE(rowsShow({"top.txt"})) << last << log();
+    click(kFirstRow);
+    click(kFirstRow, 3);
+    shoot("exclude-menu-names-the-folder");
+    key("Down Down Return");
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
+    shoot("exclude-watched-folder-refused");
+    run("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+    key("Escape");
+    touch("still-listed.txt");
+    EXPECT_TRUE(rowsShow({"still-listed.txt"})) << last;
+    stop();
+    EXPECT_EQ(settingsText().find("folder " + watched().string()), std::string::npos) << settingsText();
+
+    // --exclude of the folder above it: refused before any window shows.
+    std::vector<std::string> arguments{OSTREL_EXECUTABLE, "--watch", watched().string(), "--exclude",
+                                       home.path().string()};
+    Process refused(arguments, {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", (home.path() / "config").string()}},
+                    (home.path() / "refused.log").string());
+    ASSERT_TRUE(refused.started());
+    EXPECT_EQ(refused.waitForExit(10s), 2);
+    std::ifstream in(home.path() / "refused.log");
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_NE(said.str().find("ostrel: --exclude: '" + home.path().string() + "' holds the watched folder " +
+                              watched().string()),
+              std::string::npos)
+        << said.str();
+}
+
+// Without fanotify the Process column stays empty: the lost-changes label's explanation says why,
+// and that members of the group ostrel see the programs, and how to join.
+TEST_P(ViewEndToEndTest, AnInotifyUserIsToldHowToSeeThePrograms)
+{
+    if (GetParam() == Runner::Caller)
+        GTEST_SKIP() << "root watches with fanotify and sees the programs";
+    start();
+    touch("no-program.txt");
+    ASSERT_TRUE(rowsShow({"no-program.txt"})) << last << log();
+    shoot("view-inotify-label");
+    click(kLossLabel);
+    unsigned long box = 0;
+    ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
+    shoot("view-inotify-programs-explained");
+    run("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(eventually([&] { return !windowInfo(box).viewable; }));
+}
+
+// A language chosen while rows are listed: the Change captions and a program that ended before it
+// could be named take the new language in the rows listed before.
+TEST_P(ViewEndToEndTest, ALanguageSwitchRelabelsTheRowsListedBefore)
+{
+    if (GetParam() == Runner::Nobody)
+        GTEST_SKIP() << "inotify names no program";
+    // A shell started before the program writes and ends while the program is stopped: when its
+    // change is read, nothing is left to learn of it but its pid.
+    const fs::path trigger = home.path() / "trigger";
+    Process writer({"sh", "-c",
+                    "while [ ! -e '" + trigger.string() + "' ]; do sleep 0.05; done; echo x > '" +
+                        (watched() / "ended.txt").string() + "'"},
+                   {}, (home.path() / "writer.log").string());
+    ASSERT_TRUE(writer.started());
+    // The Process column before the Folder column, where the screenshots show it.
+    store([](s::reg::MappedData& settings) {
+        const int order[] = {0, 1, 2, 3, 6, 4, 5};
+        settings.setS32("MainWindow\\ChangesColumnOrder", "length", 7);
+        for (int i = 0; i < 7; ++i)
+            settings.setS32("MainWindow\\ChangesColumnOrder", "_" + std::to_string(i), order[i]);
+    });
+    start();
+    touch("before.txt");
+    ASSERT_TRUE(rowsShow({"before.txt"})) << last << log();
+    program->signal(SIGSTOP);
+    std::ofstream(trigger) << "x";
+    EXPECT_EQ(writer.waitForExit(10s), 0);
+    program->signal(SIGCONT);
+    const std::string exited = "pid " + std::to_string(writer.pid()) + ", exited";
+    ASSERT_TRUE(rowsShow({"ended.txt\t", exited})) << last << log();
+    shoot("view-before-language-switch");
+
+    click(kViewMenu);
+    hover(kLanguageItem);
+    hover({kDeutschItem.x, kLanguageItem.y});
+    click(kDeutschItem);
+    const std::string beendet = "PID " + std::to_string(writer.pid()) + ", beendet";
+    EXPECT_TRUE(rowsShow({"Erstellen +\tbefore.txt", "Erstellen +\tended.txt", beendet})) << last;
+    EXPECT_EQ(last.find("Create +"), std::string::npos) << last;
+    EXPECT_EQ(last.find(exited), std::string::npos) << last;
+    shoot("view-after-language-switch-deutsch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Watches, ViewEndToEndTest, ::testing::Values(Runner::Caller, Runner::Nobody),

@@ -18,7 +18,7 @@ inline int compareIntegers(lb::CellValue a, lb::CellValue b, void*)
     return (a.integer() > b.integer()) - (a.integer() < b.integer());
 }
 
-inline void integerText(lb::CellValue value, std::string& text)
+inline void integerText(lb::CellValue value, s::lang::Localizer*, std::string& text)
 {
     text = std::to_string(value.integer());
 }

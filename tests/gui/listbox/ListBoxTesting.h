@@ -39,7 +39,7 @@ inline int compareNumber(lb::CellValue a, lb::CellValue b, void*)
     return (a.integer() > b.integer()) - (a.integer() < b.integer());
 }
 
-inline void numberText(lb::CellValue value, std::string& text)
+inline void numberText(lb::CellValue value, s::lang::Localizer*, std::string& text)
 {
     text = std::to_string(value.integer());
 }
