@@ -281,7 +281,8 @@ void ProcessTable::noteExec(int tid, std::string_view fileName, std::string_view
         live.name.clear();
     else
         live.name.assign(cutName(fileName));
-    if (live.exe.empty() && !folder.empty() && folder.size() + 1 + fileName.size() <= kProcessExeLimit) {
+    // The event names the file started; /proc read this early may still show the one before.
+    if (!folder.empty() && folder.size() + 1 + fileName.size() <= kProcessExeLimit) {
         live.exe.assign(folder);
         if (live.exe.back() != '/')
             live.exe.push_back('/');
