@@ -47,7 +47,7 @@ bool Handler::isExcluded(const std::string& path) const
     if (m_exclusions == nullptr)
         return false;
     const platform::ProcessRef& process = getChangeProcess();
-    return m_exclusions->excludes(path, process ? std::string_view(process->name) : std::string_view());
+    return process ? m_exclusions->excludes(path, process->name, process->exe) : m_exclusions->excludes(path, {});
 }
 
 bool Handler::wanted(const std::string& path) const

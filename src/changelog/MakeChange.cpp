@@ -38,18 +38,10 @@ Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
         const platform::LinkStatus status = known != nullptr ? *known : platform::linkStatus(path);
         change->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
-        if (kind != ChangeKind::Created && !change->isDirectory()) {
-            switch (status.result) {
-            case platform::LinkStatus::Result::Found:
-                change->setSize(status.size);
-                break;
-            case platform::LinkStatus::Result::Missing:
-                change->setSize(0);
-                break;
-            case platform::LinkStatus::Result::Failed:
-                break;
-            }
-        }
+        // A file that is gone (moved on or removed before it was looked at) has no size that can
+        // be told: it stays unknown, as for a file that could not be examined.
+        if (kind != ChangeKind::Created && !change->isDirectory() && status.result == platform::LinkStatus::Result::Found)
+            change->setSize(status.size);
     }
     return change.release();
 }

@@ -14,7 +14,7 @@ class Change;
 // A record of kind for path, from the Change pool: stamped (takeTimeStamp), split into its parts
 // (splitPath; an unsplittable path keeps empty parts), and, for kinds that name a file that is
 // there now (created, written, renamed-to), marked as a directory when it is one. Written and
-// renamed-to records of files get their size: 0 when the file is gone, -1 when it could not be
+// renamed-to records of files get their size; -1 (unknown) when the file is gone or could not be
 // examined. Every other record has size -1.
 //
 // entryKind is what the system said about the entry. A created record has no size, so a known
