@@ -18,6 +18,10 @@ int main(int argc, char** argv)
         s::app::printUsage(stderr);
         return 2;
     }
+    if (line.mode == s::app::CommandLine::Mode::Window || line.mode == s::app::CommandLine::Mode::Console) {
+        for (const std::string& note : line.notes)
+            std::fprintf(stderr, "ostrel: %s\n", note.c_str());
+    }
     switch (line.mode) {
     case s::app::CommandLine::Mode::Help:
         s::app::printUsage(stdout);

@@ -67,7 +67,10 @@ private:
         Seen seen;
         if (process != nullptr) {
             seen.pid = process->pid;
-            seen.name = process->name;
+            // A program that ended before its name could be read, and that links of other names
+            // lead to (sh to dash), is known by its executable.
+            seen.name = process->name.empty() ? std::string(s::platform::executableFileName(process->exe))
+                                              : process->name;
             seen.known = process->state == s::platform::ProcessState::Known;
         }
         std::lock_guard lock(m_lock);

@@ -35,6 +35,7 @@
 // the same runs, one after the other, and prints its figures with the suffix _before.
 // The watched folder is made in PARENT (default /dev/shm: a file system no build writes to, so
 // that only the benchmark's own changes reach a watch that sees the whole file system).
+#include "../support/ProcessTimes.h"
 #include "../support/Statistics.h"
 
 #include "settings/RegMappedData.h"
@@ -135,26 +136,6 @@ double voluntarySwitches(pid_t pid)
     return sum;
 }
 
-// User and system processor time in seconds.
-double processorSeconds(pid_t pid)
-{
-    const std::string text = readAll("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    // Fields from the state (3) on; utime and stime are 14 and 15.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14)
-            utime = std::stoull(field);
-        if (index == 15)
-            stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // Processor time of every thread of pid, in nanoseconds (/proc/pid/task/*/schedstat), with the
 // threads it was summed over: the ticks of /proc/pid/stat are 10 ms, and a burst's whole cost is
@@ -191,7 +172,7 @@ double processorSecondsSince(pid_t pid, const ThreadTimes& before, double ticksB
     const ThreadTimes now = threadTimes(pid);
     const bool allThere = !before.threads.empty() &&
                           std::includes(now.threads.begin(), now.threads.end(), before.threads.begin(), before.threads.end());
-    return allThere ? now.seconds - before.seconds : processorSeconds(pid) - ticksBefore;
+    return allThere ? now.seconds - before.seconds : bench::processorSeconds(pid) - ticksBefore;
 }
 
 // A fresh folder for one run: the settings the program reads, the folder it watches.
@@ -584,11 +565,11 @@ IdleFigures measureIdle(const Options& options, const std::string& executable, X
     if (!waitFirstPaint(screen, program, &firstPaint))
         return {};
     std::this_thread::sleep_for(5s);
-    const double before = processorSeconds(program.pid());
+    const double before = bench::processorSeconds(program.pid());
     const double switchesBefore = voluntarySwitches(program.pid());
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    const double used = processorSeconds(program.pid()) - before;
+    const double used = bench::processorSeconds(program.pid()) - before;
     const double switches = voluntarySwitches(program.pid()) - switchesBefore;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     program.stop();
@@ -602,9 +583,9 @@ bool waitIdle(pid_t pid)
     const auto end = Clock::now() + 120s;
     int quietSeconds = 0;
     while (quietSeconds < 2 && Clock::now() < end) {
-        const double before = processorSeconds(pid);
+        const double before = bench::processorSeconds(pid);
         std::this_thread::sleep_for(1s);
-        quietSeconds = processorSeconds(pid) - before < 0.02 ? quietSeconds + 1 : 0;
+        quietSeconds = bench::processorSeconds(pid) - before < 0.02 ? quietSeconds + 1 : 0;
     }
     return quietSeconds >= 2;
 }
@@ -631,7 +612,7 @@ BurstFigures measureBurst(const Options& options, const std::string& executable,
     double firstPaint = 0;
     if (!waitFirstPaint(screen, program, &firstPaint) || !waitIdle(program.pid()))
         return {};
-    const double ticksBefore = processorSeconds(program.pid());
+    const double ticksBefore = bench::processorSeconds(program.pid());
     const ThreadTimes before = threadTimes(program.pid());
     makeFiles(scene.watched, "burst-", options.burst);
     const bool settled = waitIdle(program.pid());

@@ -11,15 +11,6 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-namespace {
-
-std::string_view nameOf(const platform::ProcessInfo* process)
-{
-    return process != nullptr ? std::string_view(process->name) : std::string_view();
-}
-
-}  // namespace
-
 bool Handler::isOwnFile(std::string_view path) const
 {
     return m_ownFiles != nullptr && m_ownFiles->contains(path);
@@ -27,7 +18,10 @@ bool Handler::isOwnFile(std::string_view path) const
 
 bool Handler::isExcluded(std::string_view path, const platform::ProcessInfo* process) const
 {
-    return m_exclusions != nullptr && m_exclusions->excludes(path, nameOf(process));
+    if (m_exclusions == nullptr)
+        return false;
+    return process != nullptr ? m_exclusions->excludes(path, process->name, process->exe)
+                              : m_exclusions->excludes(path, {});
 }
 
 bool Handler::wanted(std::string_view path, const platform::ProcessInfo* process) const

@@ -4,6 +4,7 @@
 #include "changelog/KindTable.h"
 #include "foundation/AsciiCase.h"
 #include "history/TimeArgument.h"
+#include "platform/ChangeProcess.h"
 #include "platform/SystemClock.h"
 
 #include <algorithm>
@@ -209,6 +210,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 error = std::string(argument) + ": " + why;
                 return false;
             }
+            if (program && rule.text.size() > platform::kProcessNameLimit) {
+                line.notes.push_back("--exclude-process " + rule.text + ": the kernel keeps " +
+                                     std::to_string(platform::kProcessNameLimit) +
+                                     " bytes of a program's name, so this name can only match the file name of "
+                                     "the program's executable");
+            }
             if (line.exclusions.size() >= file::gui::dialogs::fileaccess::kMaxExclusions) {
                 error = "more than " + std::to_string(file::gui::dialogs::fileaccess::kMaxExclusions) + " exclusions";
                 return false;
@@ -217,12 +224,17 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (argument == "--filter") {
             if (!value(text))
                 return false;
-            if (text.size() > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
+            // Given again, its words join the earlier ones: every word of every --filter must hold.
+            const bool both = !line.filter.empty() && !text.empty();
+            const std::size_t joined = line.filter.size() + (both ? 1 : 0) + text.size();
+            if (joined > file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) {
                 error = "--filter is longer than " +
                         std::to_string(file::gui::dialogs::fileaccess::TextFilter::kMaxBytes) + " bytes";
                 return false;
             }
-            line.filter = text;
+            if (both)
+                line.filter += ' ';
+            line.filter += text;
             consoleOnly = argument;
         } else if (argument == "--stats") {
             line.stats = true;

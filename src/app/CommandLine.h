@@ -29,7 +29,8 @@ struct CommandLine {
     file::gui::dialogs::fileaccess::KindFlags kinds;
     // --exclude and --exclude-process, in the order given (both front-ends).
     std::vector<file::gui::dialogs::fileaccess::Exclusion> exclusions;
-    // --filter: the filter box's rules (console only; the window has its box).
+    // --filter: the filter box's rules (console only; the window has its box). Repeated, the
+    // texts are joined by a space into one filter, so every word of each must hold.
     std::string filter;
     // The console prints the status line each cycle; both front-ends write a summary of what
     // they logged and lost at their end.
@@ -46,6 +47,9 @@ struct CommandLine {
     std::vector<std::string> programs;
     // --history-file: the history to read or clear instead of the user's own; empty for that.
     std::string historyFile;
+    // What the user should know about an accepted line (a program name that can only match one
+    // way), for standard error.
+    std::vector<std::string> notes;
 };
 
 // Reads argv into line, with nowMs (else the system's clock) the present for --since and --until.

@@ -1,10 +1,17 @@
 #include "changelog/Change.h"
 
+#include "changelog/ChangeTexts.h"
+
 namespace s::file::gui::dialogs::fileaccess {
 
 void Change::setPath(std::string_view fullPath, const PathParts& parts, std::string_view extension)
 {
     m_path = ChangePath::make(fullPath, parts, extension);
+}
+
+std::string_view Change::getProcessName() const
+{
+    return m_process ? programText(*m_process) : std::string_view();
 }
 
 void Change::reset()

@@ -69,8 +69,9 @@ public:
     // The program that made the change; null where the backend names none (inotify, a record
     // found by reading a directory). Shared by every record of that process.
     const platform::ProcessRef& getProcess() const { return m_process; }
-    // The program's name (comm, raw bytes); empty when not known.
-    std::string_view getProcessName() const { return m_process ? std::string_view(m_process->name) : std::string_view(); }
+    // What names the program (programText): its name (comm, raw bytes), else its executable's
+    // path; empty when neither is known.
+    std::string_view getProcessName() const;
     void setProcess(platform::ProcessRef process) { m_process = std::move(process); }
 
     // Whether its row is in the list now.

@@ -134,7 +134,7 @@ int caselessProcess(list::CellValue a, list::CellValue b, void*)
     const auto* second = b.pointer<const platform::ProcessInfo>();
     if (first == nullptr || second == nullptr)
         return (first == nullptr) - (second == nullptr);
-    const int byName = list::compareCaseless(first->name, second->name);
+    const int byName = list::compareCaseless(programText(*first), programText(*second));
     return byName != 0 ? byName : (first->pid > second->pid) - (first->pid < second->pid);
 }
 
@@ -293,8 +293,10 @@ std::string_view rowProcessName(const list::Record& row)
     if (cell == nullptr || cell->getCleaner() != &list::ReleaseValue<platform::ProcessInfo>::instance())
         return {};
     const auto* process = cell->getValue().pointer<const platform::ProcessInfo>();
-    return process != nullptr && process->state == platform::ProcessState::Known ? std::string_view(process->name)
-                                                                                 : std::string_view();
+    if (process == nullptr || process->state != platform::ProcessState::Known)
+        return {};
+    // Known by its executable only: the executable's file name stands for it.
+    return process->name.empty() ? platform::executableFileName(process->exe) : std::string_view(process->name);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

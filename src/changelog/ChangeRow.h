@@ -75,7 +75,8 @@ inline constexpr std::string_view kFolderIconName = "folder";
 // rather than from their records: a record may leave the log, and be freed, while its row is
 // still on its way out of the list.
 std::string_view rowFullPath(const ::s::gui::listbox2::Record& row);
-// The name of the program that made the row's change, as the row keeps it; empty when not known.
+// The name of the program that made the row's change, as the row keeps it (its executable's file
+// name when only that is known); empty when not known.
 std::string_view rowProcessName(const ::s::gui::listbox2::Record& row);
 
 }  // namespace s::file::gui::dialogs::fileaccess

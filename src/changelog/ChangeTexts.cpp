@@ -26,11 +26,16 @@ std::string formatTime(const platform::LocalTime& time)
     return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
+std::string_view programText(const platform::ProcessInfo& process)
+{
+    return process.name.empty() ? std::string_view(process.exe) : std::string_view(process.name);
+}
+
 std::string formatProcess(const platform::ProcessInfo* process)
 {
     if (process == nullptr || process->state == platform::ProcessState::None)
         return {};
-    std::string text(process->name);
+    std::string text(programText(*process));
     text += '[';
     text += std::to_string(process->pid);
     text += ']';

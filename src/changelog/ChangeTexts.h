@@ -19,8 +19,13 @@ std::string formatTime(const platform::LocalTime& time);
 // unknown (negative) size and the empty text for -2. Units above TB wrap.
 std::string formatSize(std::int64_t bytes);
 
+// What names a process's program: its name, or, when the name it ran under is not known (it
+// ended before it could be read, and links of other names lead to its file), its executable's path.
+std::string_view programText(const platform::ProcessInfo& process);
+
 // The process as the console and the copy write it: "name[pid]" ("[pid]" for a process that ended
-// before it could be named); empty when no process is known. Raw bytes: the caller escapes.
+// before it could be named, "/usr/bin/dash[pid]" for one known by its executable only); empty when
+// no process is known. Raw bytes: the caller escapes.
 std::string formatProcess(const platform::ProcessInfo* process);
 
 }  // namespace s::file::gui::dialogs::fileaccess

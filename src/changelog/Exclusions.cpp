@@ -2,6 +2,8 @@
 
 #include "changelog/FoldedText.h"
 #include "foundation/Wildcard.h"
+#include "platform/ChangeProcess.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 
@@ -146,8 +148,10 @@ bool checkExclusion(const Exclusion& exclusion, Exclusion& out, std::string& err
     return false;
 }
 
-ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rules))
+ExclusionSet::ExclusionSet(std::vector<Exclusion> rules, ProgramFiles programFiles) : m_rules(std::move(rules))
 {
+    if (programFiles == nullptr)
+        programFiles = platform::programFileName;
     for (const Exclusion& rule : m_rules) {
         switch (rule.kind) {
         case Exclusion::Kind::Folder:
@@ -155,6 +159,10 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
             break;
         case Exclusion::Kind::Program:
             m_programs.insert(rule.text);
+            // A program that ended before its name could be read is known by its executable: the
+            // command's own file (dash for sh) is that program too.
+            if (std::string file = programFiles(rule.text); !file.empty())
+                m_programs.insert(std::move(file));
             break;
         case Exclusion::Kind::Name: {
             std::string pattern = folded(rule.text);
@@ -197,10 +205,14 @@ ExclusionSet::ExclusionSet(std::vector<Exclusion> rules) : m_rules(std::move(rul
     m_folders = std::move(kept);
 }
 
-bool ExclusionSet::excludes(std::string_view path, std::string_view program) const
+bool ExclusionSet::excludes(std::string_view path, std::string_view program, std::string_view executable) const
 {
-    if (!program.empty() && !m_programs.empty() && m_programs.find(program) != m_programs.end())
-        return true;
+    if (!m_programs.empty()) {
+        if (!program.empty() && m_programs.find(program) != m_programs.end())
+            return true;
+        if (!executable.empty() && m_programs.find(platform::executableFileName(executable)) != m_programs.end())
+            return true;
+    }
     if (!m_folders.empty() && excludesFolder(path))
         return true;
     if (m_names.empty() && m_suffixes.empty() && m_wildcards.empty())
@@ -258,7 +270,10 @@ bool ExclusionSet::excludesName(std::string_view name) const
     return false;
 }
 
-Exclusions::Exclusions() : m_set(std::make_shared<const ExclusionSet>()) {}
+Exclusions::Exclusions(ExclusionSet::ProgramFiles programFiles)
+    : m_set(std::make_shared<const ExclusionSet>()), m_programFiles(programFiles)
+{
+}
 
 std::shared_ptr<const ExclusionSet> Exclusions::current() const
 {
@@ -269,7 +284,7 @@ std::shared_ptr<const ExclusionSet> Exclusions::current() const
 void Exclusions::set(std::vector<Exclusion> rules)
 {
     // Built outside the lock; the old set is let go outside it too.
-    std::shared_ptr<const ExclusionSet> next = std::make_shared<const ExclusionSet>(std::move(rules));
+    std::shared_ptr<const ExclusionSet> next = std::make_shared<const ExclusionSet>(std::move(rules), m_programFiles);
     {
         std::lock_guard hold(m_lock);
         m_set.swap(next);
@@ -281,10 +296,10 @@ std::vector<Exclusion> Exclusions::rules() const
     return current()->rules();
 }
 
-bool Exclusions::excludes(std::string_view path, std::string_view program) const
+bool Exclusions::excludes(std::string_view path, std::string_view program, std::string_view executable) const
 {
     const std::shared_ptr<const ExclusionSet> set = current();
-    return !set->empty() && set->excludes(path, program);
+    return !set->empty() && set->excludes(path, program, executable);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -20,7 +20,9 @@ struct Exclusion {
         Folder,
         // A wildcard on the file name (see base::matchesWildcard), without regard to case.
         Name,
-        // The name of the program that made the change, exactly.
+        // The program that made the change, by name exactly: its name (what the kernel calls it,
+        // at most 15 bytes), its executable's file name, or the file the command of that name
+        // runs (sh: dash, where sh is a link to it).
         Program,
     };
     Kind kind = Kind::Folder;
@@ -49,12 +51,17 @@ bool checkExclusion(const Exclusion& exclusion, Exclusion& out, std::string& err
 // length, only other wildcards one by one. Safe to read from any number of threads.
 class ExclusionSet {
 public:
-    explicit ExclusionSet(std::vector<Exclusion> rules = {});
+    // The file name of the program a command name runs, empty when there is none
+    // (platform::programFileName).
+    using ProgramFiles = std::string (*)(std::string_view command);
+
+    explicit ExclusionSet(std::vector<Exclusion> rules = {}, ProgramFiles programFiles = nullptr);
 
     const std::vector<Exclusion>& rules() const { return m_rules; }
     bool empty() const { return m_rules.empty(); }
-    // Whether a change of path (absolute), made by program (empty when not known), is left out.
-    bool excludes(std::string_view path, std::string_view program) const;
+    // Whether a change of path (absolute), made by program (its name, empty when not known) from
+    // executable (its path, empty when not known), is left out.
+    bool excludes(std::string_view path, std::string_view program, std::string_view executable = {}) const;
 
 private:
     struct Hash {
@@ -90,6 +97,7 @@ private:
     bool m_anyLastByte = false;
     // Folded.
     std::vector<Wildcard> m_wildcards;
+    // The programs' names and the file names of what they run.
     TextSet m_programs;
 };
 
@@ -98,11 +106,13 @@ private:
 // the swap of a pointer, never for an edit. Counts what it left out.
 class Exclusions {
 public:
-    Exclusions();
+    // programFiles: how a program's command name is followed to its file (null: the system's
+    // program folders).
+    explicit Exclusions(ExclusionSet::ProgramFiles programFiles = nullptr);
 
     void set(std::vector<Exclusion> rules);
     std::vector<Exclusion> rules() const;
-    bool excludes(std::string_view path, std::string_view program) const;
+    bool excludes(std::string_view path, std::string_view program, std::string_view executable = {}) const;
     // Counts changes left out (a rename is left out whole or not at all).
     void countExcluded(std::uint64_t changes) { m_excluded.fetch_add(changes, std::memory_order_relaxed); }
     // Changes left out so far.
@@ -116,6 +126,7 @@ private:
     // library's one lets go of its lock without ordering the pointer's read before a later swap.
     mutable std::mutex m_lock;
     std::shared_ptr<const ExclusionSet> m_set;
+    ExclusionSet::ProgramFiles m_programFiles;
     std::atomic<std::uint64_t> m_excluded{0};
 };
 

@@ -40,18 +40,10 @@ Change* makeChange(ChangeKind kind, const platform::ChangeValue& change, std::st
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
         const platform::LinkStatus status = known != nullptr ? *known : platform::linkStatus(path);
         record->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
-        if (kind != ChangeKind::Created && !record->isDirectory()) {
-            switch (status.result) {
-            case platform::LinkStatus::Result::Found:
-                record->setSize(status.size);
-                break;
-            case platform::LinkStatus::Result::Missing:
-                record->setSize(0);
-                break;
-            case platform::LinkStatus::Result::Failed:
-                break;
-            }
-        }
+        // A file that is gone (moved on or removed before it was looked at) has no size that can
+        // be told: it stays unknown, as for a file that could not be examined.
+        if (kind != ChangeKind::Created && !record->isDirectory() && status.result == platform::LinkStatus::Result::Found)
+            record->setSize(status.size);
     }
     return record.release();
 }

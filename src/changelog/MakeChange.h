@@ -18,8 +18,8 @@ bool setSplitPath(Change& change, std::string_view path);
 // the Change pool: the change's facts (its time stamp and tie, the entry's kind) and program,
 // the path split into its parts (splitPath; an unsplittable path keeps empty parts) and, for
 // kinds that name a file that is there now (created, written, renamed-to), marked as a directory
-// when it is one. Written and renamed-to records of files get their size: 0 when the file is
-// gone, -1 when it could not be examined. Every other record has size -1 and is no directory.
+// when it is one. Written and renamed-to records of files get their size; -1 (unknown) when the
+// file is gone or could not be examined. Every other record has size -1 and is no directory.
 //
 // A created record has no size, so a known entry kind is all it needs and the file system is not
 // asked; the others ask whatever the change says, unless the caller has asked already (known).

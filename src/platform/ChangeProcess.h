@@ -32,6 +32,17 @@ inline constexpr std::uint32_t kUnknownUser = 0xFFFFFFFFu;
 inline constexpr std::size_t kProcessNameLimit = 15;
 inline constexpr std::size_t kProcessExeLimit = 4096;
 
+// The file name of an executable's path as /proc shows it (" (deleted)" after a removed one):
+// "dash" of "/usr/bin/dash".
+inline std::string_view executableFileName(std::string_view path)
+{
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
+        path.remove_suffix(kDeleted.size());
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 struct ProcessRecordFields {
     std::int32_t pid;
     std::uint32_t uid;

@@ -30,6 +30,11 @@ bool fileExists(const std::string& path);
 // Whether path is a folder (or a symbolic link to one).
 bool folderExists(const std::string& path);
 
+// The file name of the program a command name runs: the name looked up in the system's program
+// folders (/usr/local/sbin to /bin) with its links followed ("dash" for "sh" where sh is dash);
+// empty when no folder holds a file of that name.
+std::string programFileName(std::string_view command);
+
 // Who may read a file or folder that a write makes new: its owner only (settings, state), or
 // whoever the user's umask lets, as for a document the user keeps (a saved log).
 enum class NewFileMode { OwnerOnly, AsUmaskAllows };

@@ -281,7 +281,7 @@ TEST(Handler, BurstOfAHundredThousandNoticesInOneCycleStaysBounded)
         EXPECT_EQ(list.listed.size(), c.kept) << c.what;
         EXPECT_EQ(static_cast<std::size_t>(list.rowsMade - list.rowsGivenBack), c.kept)
             << c.what << ": records beyond the limit are given back in the same cycle";
-        EXPECT_EQ(log.at(0).getSize(), 0) << "a file gone before it was examined has size 0";
+        EXPECT_EQ(log.at(0).getSize(), -1) << "a file gone before it was examined has no size that can be told";
     }
 }
 

@@ -132,6 +132,37 @@ TEST(CommandLine, ExclusionsAndTheFilterAreKeptInOrder)
     EXPECT_NE(error.find("--filter"), std::string::npos) << error;
 }
 
+TEST(CommandLine, RepeatedFiltersAreJoinedIntoOneWhoseWordsMustAllHold)
+{
+    const std::string half(fa::TextFilter::kMaxBytes / 2, 'a');
+    const std::string rest(fa::TextFilter::kMaxBytes / 2 - 1, 'b');
+    const std::string more(fa::TextFilter::kMaxBytes / 2, 'b');
+    const struct {
+        const char* what;
+        std::vector<const char*> arguments;
+        bool accepted;
+        std::string joined;
+    } cases[] = {
+        {"once", {"--console", "--filter", "report -draft"}, true, "report -draft"},
+        {"twice", {"--console", "--filter", "report", "--filter", "-draft"}, true, "report -draft"},
+        {"three times", {"--console", "--filter", "a b", "--filter", "*.pdf", "--filter", "-c"}, true, "a b *.pdf -c"},
+        {"empty ones add nothing", {"--console", "--filter", "", "--filter", "x", "--filter", ""}, true, "x"},
+        {"joined at the limit", {"--console", "--filter", half.c_str(), "--filter", rest.c_str()}, true,
+         half + " " + rest},
+        {"joined past the limit", {"--console", "--filter", half.c_str(), "--filter", more.c_str()}, false, {}},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        const bool accepted = parse(c.arguments, line, error);
+        ASSERT_EQ(accepted, c.accepted) << c.what << ": " << error;
+        if (accepted)
+            EXPECT_EQ(line.filter, c.joined) << c.what;
+        else
+            EXPECT_NE(error.find("--filter is longer than"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 }  // namespace
 
 namespace {

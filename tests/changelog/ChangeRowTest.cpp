@@ -80,12 +80,13 @@ struct Shown {
 };
 
 // A shared process record as the watcher makes them.
-s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name)
+s::platform::ProcessRef processOf(s::platform::ProcessState state, int pid, std::string name, std::string exe = {})
 {
     auto* process = new s::platform::ProcessInfo();
     process->state = state;
     process->pid = pid;
     process->name = std::move(name);
+    process->exe = std::move(exe);
     return s::platform::ProcessRef::adopt(process);
 }
 
@@ -138,8 +139,22 @@ TEST(ChangeRow, TheProcessCellNamesTheProgramOrSaysItEndedInTheShowingLanguage)
     // Without a window's language, as the console line gives it.
     endedRow->makeCellText(kProcess, text);
     EXPECT_EQ(text, "[77]");
+    EXPECT_EQ(fa::rowProcessName(*namedRow), "touch");
+    EXPECT_EQ(fa::rowProcessName(*endedRow), "");
+
+    // Ended before the name it ran under could be read (sh or dash): known by its executable,
+    // whose file name stands for it where a program's name is asked for (an exclusion).
+    fa::Change* byFile = recordOf(fa::ChangeKind::Created, "/c");
+    byFile->setProcess(processOf(s::platform::ProcessState::Known, 99, "", "/usr/bin/dash"));
+    lb::Record* byFileRow = fa::makeRow(*byFile, kCaptions);
+    byFileRow->makeCellText(kProcess, text, localizer.get());
+    EXPECT_EQ(text, "/usr/bin/dash[99]");
+    EXPECT_EQ(fa::formatProcess(byFile->getProcess().get()), "/usr/bin/dash[99]");
+    EXPECT_EQ(fa::rowProcessName(*byFileRow), "dash");
+    EXPECT_EQ(byFile->getProcessName(), "/usr/bin/dash") << "what the filter box matches";
     s::thread::giveBack(named);
     s::thread::giveBack(ended);
+    s::thread::giveBack(byFile);
 }
 
 // The Change captions are shared by the rows: when they follow a language, the rows made before

@@ -125,12 +125,13 @@ TEST_F(MakeChange, DirectoryFlagAndSizeByKind)
         {K::Created, "folder", true, -1},
         {K::Written, "folder", true, -1},
         {K::RenamedTo, "folder", true, -1},
-        // Examined where it does not exist any more: no directory, size 0 for the kinds that have one.
+        // Examined where it does not exist any more: no directory, and a size that cannot be told
+        // (a write whose file was renamed on or removed before it was looked at is no 0-byte write).
         {K::Deleted, "folder", false, -1},
-        {K::Written, "gone.txt", false, 0},
-        {K::RenamedTo, "gone.txt", false, 0},
+        {K::Written, "gone.txt", false, -1},
+        {K::RenamedTo, "gone.txt", false, -1},
         {K::Created, "gone.txt", false, -1},
-        {K::Written, "five.BIN/below", false, 0},
+        {K::Written, "five.BIN/below", false, -1},
         // The link itself is described, not what it points at.
         {K::Created, "link", false, -1},
         // A name the system refuses to examine: the size is not known.
@@ -165,7 +166,7 @@ TEST_F(MakeChange, KnownEntryKindOfACreatedRecordIsTakenWithoutAskingTheFileSyst
         {"unknown and gone: asked", K::Created, "gone", E::Unknown, false, -1},
         {"written: asked for the size", K::Written, "five.BIN", E::Directory, false, 5},
         {"renamed-to: asked for the size", K::RenamedTo, "five.BIN", E::Directory, false, 5},
-        {"renamed-to gone: asked", K::RenamedTo, "gone", E::Directory, false, 0},
+        {"renamed-to gone: asked", K::RenamedTo, "gone", E::Directory, false, -1},
         {"renamed-to folder: asked", K::RenamedTo, "folder", E::NotDirectory, true, -1},
     };
     for (const auto& c : cases) {

@@ -344,6 +344,48 @@ TEST(ExclusionSet, FoldersBelowNamesAndPrograms)
         EXPECT_EQ(set.excludes(c.path, c.program), c.excluded) << c.path << " by '" << c.program << "'";
 }
 
+// The file a command runs, as a system where sh is a link to dash and vim one to vim.basic has it.
+std::string fakeProgramFile(std::string_view command)
+{
+    if (command == "sh")
+        return "dash";
+    if (command == "vim")
+        return "vim.basic";
+    if (command == "dash" || command == "updatedb")
+        return std::string(command);
+    return {};
+}
+
+TEST(ExclusionSet, AProgramIsMatchedByItsNameItsExecutableOrTheFileItsCommandRuns)
+{
+    const std::string longName = "a-program-name-longer-than-15";
+    const struct {
+        const char* what;
+        const char* rule;
+        const char* program;
+        std::string executable;
+        bool excluded;
+    } cases[] = {
+        {"sh by its name", "sh", "sh", "/usr/bin/dash", true},
+        {"sh known by its executable only", "sh", "", "/usr/bin/dash", true},
+        {"dash by its name", "sh", "dash", "/usr/bin/dash", true},
+        {"dash: sh by its executable", "dash", "sh", "/usr/bin/dash", true},
+        {"dash: known by its executable only", "dash", "", "/usr/bin/dash", true},
+        {"dash: bash is another program", "dash", "bash", "/usr/bin/bash", false},
+        {"sh: bash is another program", "sh", "bash", "/usr/bin/bash", false},
+        {"vim: its alternative's file", "vim", "", "/usr/bin/vim.basic", true},
+        {"an executable removed since it started", "dash", "", "/usr/bin/dash (deleted)", true},
+        {"nothing known", "dash", "", "", false},
+        {"a name the kernel cut: not by the cut name", longName.c_str(), "a-program-name-", "", false},
+        {"a name the kernel cut: by the executable", longName.c_str(), "a-program-name-", "/opt/x/" + longName, true},
+        {"a program no folder holds: its name still", "my-tool", "my-tool", "/home/u/bin/my-tool", true},
+    };
+    for (const auto& c : cases) {
+        const fa::ExclusionSet set({{Kind::Program, c.rule}}, fakeProgramFile);
+        EXPECT_EQ(set.excludes("/srv/f", c.program, c.executable), c.excluded) << c.what;
+    }
+}
+
 TEST(Exclusions, RulesSwapWhileCountingStaysWithTheCaller)
 {
     fa::Exclusions exclusions;

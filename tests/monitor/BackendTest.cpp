@@ -709,10 +709,76 @@ TEST_P(BackendTest, MovesIntoAndOutOfTheTree)
     settle("dir/inner");
     touch(path("dir/inner/new"));
     EXPECT_THAT(callsUntilSentinel(), ElementsAreArray({added("dir/inner/new")}));
-    // inotify gives a moved-out name its removal only once its partner has not come in time.
     fs::rename(path("file"), m_elsewhere.path() / "file");
     EXPECT_TRUE(m_handler->waitFor(Call{"removed", full("file")}));
     EXPECT_THAT(callsUntilSentinel(), ElementsAreArray({removed("file")}));
+}
+
+TEST_P(BackendTest, MovesAcrossTheTreesEdgeKeepTheirPlaceAmongLaterChanges)
+{
+    // A name moved out is a removal, one moved in an addition (the other side lies outside what is
+    // watched), each where the move happened among the changes: read at once, and read together
+    // with what came after it.
+    const std::vector<HeldCase> cases = {
+        {"a file moved out, then a file made",
+         [](const fs::path& top, const fs::path&) { touch(top / "out"); },
+         [](const fs::path& top, const fs::path& elsewhere) {
+             fs::rename(top / "out", elsewhere / "out");
+             touch(top / "after");
+         },
+         {removed("out"), added("after")},
+         {}},
+        {"a directory moved out, then a file made",
+         [](const fs::path& top, const fs::path&) { fs::create_directories(top / "dir/inner"); },
+         [](const fs::path& top, const fs::path& elsewhere) {
+             fs::rename(top / "dir", elsewhere / "dir");
+             touch(top / "after");
+         },
+         {removed("dir"), added("after")},
+         {}},
+        {"files moved out and in by turns",
+         [](const fs::path& top, const fs::path& elsewhere) {
+             touch(top / "one");
+             touch(top / "two");
+             touch(elsewhere / "three");
+         },
+         [](const fs::path& top, const fs::path& elsewhere) {
+             fs::rename(top / "one", elsewhere / "one");
+             fs::rename(elsewhere / "three", top / "three");
+             fs::rename(top / "two", elsewhere / "two");
+             append(top / "three", "x");
+         },
+         {removed("one"), added("three"), removed("two"), modified("three")},
+         // Without rename events the kernel merges the write of three into the event of its
+         // arrival, which stands before the move of two.
+         {{"fanotify_moves", {removed("one"), added("three"), modified("three"), removed("two")}}}},
+    };
+    startWatch();
+    settle();
+    for (const HeldCase& c : cases) {
+        for (const bool held : {false, true}) {
+            fs::remove_all(m_elsewhere.path());
+            fs::create_directory(m_elsewhere.path());
+            c.before(m_dir.path(), m_elsewhere.path());
+            settle();
+            callsUntilSentinel();
+            TempFolder scratch;
+            std::optional<WorkerBlocker> blocker;
+            if (held) {
+                blocker.emplace(m_watcher, scratch.string());
+                blocker->block();
+            }
+            c.act(m_dir.path(), m_elsewhere.path());
+            if (blocker)
+                blocker->release();
+            const auto other = c.otherwise.find(GetParam().name);
+            EXPECT_THAT(callsUntilSentinel(), ElementsAreArray(other != c.otherwise.end() ? other->second : c.expected))
+                << c.what << (held ? ", read together" : "");
+            for (const char* name : {"after", "three"})
+                fs::remove(path(name));
+            callsUntilSentinel();
+        }
+    }
 }
 
 TEST_P(BackendTest, AwkwardNamesArriveByteForByteAndWhole)

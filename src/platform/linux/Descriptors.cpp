@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 namespace s::platform::linux_impl {
 
@@ -25,6 +27,20 @@ bool pathOfDescriptor(int descriptor, std::string& path)
         return false;
     }
     return true;
+}
+
+int openByHandle(int mount, std::string_view key, int flags)
+{
+    if (key.size() < sizeof(int) || key.size() - sizeof(int) > MAX_HANDLE_SZ) {
+        errno = EINVAL;
+        return -1;
+    }
+    alignas(file_handle) unsigned char storage[sizeof(file_handle) + MAX_HANDLE_SZ];
+    auto* handle = reinterpret_cast<file_handle*>(storage);
+    handle->handle_bytes = static_cast<unsigned int>(key.size() - sizeof(int));
+    std::memcpy(&handle->handle_type, key.data(), sizeof(int));
+    std::memcpy(storage + sizeof(file_handle), key.data() + sizeof(int), handle->handle_bytes);
+    return ::open_by_handle_at(mount, handle, flags);
 }
 
 }  // namespace s::platform::linux_impl

@@ -138,6 +138,12 @@ int FanotifyReader::open(int root, const Options& options, std::unique_ptr<Fanot
     }
     made->m_targetIds = targetIds;
     made->m_topGone = !missing.empty();
+    if (exec != 0) {
+        char own[32];
+        std::snprintf(own, sizeof own, "/proc/self/fd/%d", made->m_root);
+        for (const char* programs : {static_cast<const char*>(own), "/", "/usr"})
+            made->m_programFolders.addFileSystem(programs);
+    }
     reader = std::move(made);
     return kErrorSuccess;
 }
@@ -254,7 +260,13 @@ void FanotifyReader::handleEvent(const FanotifyEvent& event)
     }
     if (m_processes) {
         if ((mask & FAN_OPEN_EXEC) != 0) {
-            m_processTable.noteExec(event.thread, event.entry.name);
+            // A loader is no program of its own: its folder is not asked for.
+            if (!ProcessTable::isLoader(event.entry.name)) {
+                const std::string_view folder = event.entry.present
+                                                    ? m_programFolders.folderOf(event.entry.fsid, event.entry.key)
+                                                    : std::string_view();
+                m_processTable.noteExec(event.thread, event.entry.name, folder);
+            }
             if ((mask & ~std::uint64_t{FAN_OPEN_EXEC | FAN_ONDIR}) == 0)
                 return;
         }

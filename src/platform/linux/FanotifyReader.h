@@ -2,6 +2,7 @@
 
 #include "platform/ChangeSource.h"
 #include "platform/linux/ChangeOutput.h"
+#include "platform/linux/ExecutableFolders.h"
 #include "platform/linux/FanotifyRecords.h"
 #include "platform/linux/HandlePathCache.h"
 #include "platform/linux/KernelEventReader.h"
@@ -148,6 +149,8 @@ private:
     bool m_processes = true;
     KernelEventReader m_events;
     ProcessTable m_processTable;
+    // The folders of the programs seen starting, on the file systems their starts are marked on.
+    ExecutableFolders m_programFolders;
 
     std::deque<StaleEvent> m_stale;
     std::vector<PendingMove> m_moves;

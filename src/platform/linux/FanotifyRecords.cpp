@@ -11,6 +11,7 @@ namespace {
 // A file-handle record: the info header, the file system id, then a struct file_handle (its byte
 // count, its type, its bytes), then for the named types the entry's name.
 constexpr std::size_t kHandleAt = sizeof(fanotify_event_info_header) + sizeof(__kernel_fsid_t);
+static_assert(sizeof(__kernel_fsid_t) == sizeof(std::uint64_t));
 constexpr std::size_t kHandleHeader = sizeof(unsigned int) + sizeof(int);
 
 // Reads the handle record at record (header.len bytes) into handle; false when it is unsound.
@@ -27,6 +28,7 @@ bool parseHandle(const std::byte* record, std::size_t length, bool named, Fanoti
     handle.key = std::string_view(reinterpret_cast<const char*>(record + kHandleAt + sizeof(unsigned int)),
                                   sizeof(int) + handleBytes);
     handle.present = true;
+    std::memcpy(&handle.fsid, record + sizeof(fanotify_event_info_header), sizeof handle.fsid);
     handle.name = {};
     if (named) {
         const char* text = reinterpret_cast<const char*>(record + handleEnd);

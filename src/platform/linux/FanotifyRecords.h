@@ -12,6 +12,8 @@ namespace s::platform::linux_impl {
 // The views point into the bytes parsed.
 struct FanotifyHandle {
     bool present = false;
+    // The file system's id, as statfs gives it (f_fsid, its two numbers side by side).
+    std::uint64_t fsid = 0;
     std::string_view key;
     std::string_view name;
 };

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/FileFaults.h"
+#include "platform/linux/ProgramLinks.h"
 #include "platform/linux/UserFolders.h"
 
 #include <cctype>
@@ -179,6 +180,11 @@ bool folderExists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string programFileName(std::string_view command)
+{
+    return linux_impl::ProgramLinks::programFileName(command);
 }
 
 FileStamp fileStamp(const std::string& path)

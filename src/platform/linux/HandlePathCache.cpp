@@ -182,14 +182,7 @@ void HandlePathCache::limitSize()
 bool HandlePathCache::openHandle(std::string_view key, std::string& path, bool& stale) const
 {
     stale = false;
-    if (key.size() < sizeof(int) || key.size() - sizeof(int) > MAX_HANDLE_SZ)
-        return false;
-    alignas(file_handle) unsigned char storage[sizeof(file_handle) + MAX_HANDLE_SZ];
-    auto* handle = reinterpret_cast<file_handle*>(storage);
-    handle->handle_bytes = static_cast<unsigned int>(key.size() - sizeof(int));
-    std::memcpy(&handle->handle_type, key.data(), sizeof(int));
-    std::memcpy(storage + sizeof(file_handle), key.data() + sizeof(int), handle->handle_bytes);
-    const int descriptor = ::open_by_handle_at(m_mount, handle, O_PATH | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = openByHandle(m_mount, key, O_PATH | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         stale = errno == ESTALE || errno == ENOENT;
         return false;

@@ -105,7 +105,8 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
     if (!m_output.stopped() && !m_dormant) {
         m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
         processEvents();
-        if (!m_output.stopped() && m_events.empty()) {
+        // While an old name is held, the queue is read on: what comes settles it.
+        if (!m_output.stopped() && (m_events.empty() || m_holding)) {
             if (const int error = readEvents(); error != kErrorSuccess)
                 m_failure = error;
             processEvents();
@@ -131,7 +132,7 @@ FillResult InotifySource::fill(std::byte* buffer, std::size_t capacity)
     FillResult result;
     result.bytes = m_output.bytes();
     result.failure = m_failure;
-    result.more = result.failure == 0 && (m_output.stopped() || !m_events.empty() || !m_events.drained() ||
+    result.more = result.failure == 0 && (m_output.stopped() || (!m_events.empty() && !m_holding) || !m_events.drained() ||
                                           m_scanner.busy() || (m_finishing && !m_pairing.empty()));
     return result;
 }
@@ -150,6 +151,7 @@ std::uint64_t InotifySource::discard()
 int InotifySource::readEvents()
 {
     const std::int64_t startedAt = fileClockNow();
+    const Clock::time_point readStart = Clock::now();
     const std::size_t before = m_events.unread().size();
     const int error = m_events.read(m_watches.descriptor());
     if (error != kErrorSuccess)
@@ -167,7 +169,9 @@ int InotifySource::readEvents()
             break;
         overflow = overflow || (event.mask & IN_Q_OVERFLOW) != 0;
         m_arrivals.noteRead(event, start + at);
+        m_partners.noteRead(event);
     }
+    m_partners.noteReadEnd(m_events.streamPosition() + m_events.unread().size(), readStart, m_events.drained());
     if (overflow && !m_overflowRead) {
         m_overflowRead = true;
         m_overflowFrom = m_drainedAt;
@@ -202,6 +206,15 @@ bool InotifySource::readQueue()
     }
 }
 
+bool InotifySource::peekEvent(Event& event)
+{
+    if (parseInotifyEvent(m_events.unread(), event) != 0)
+        return true;
+    m_events.clear();
+    m_partners.clear();
+    return false;
+}
+
 bool InotifySource::takeEvent(Event& event)
 {
     // The name is viewed in the buffer: whatever reads ahead while an event is handled (a
@@ -209,25 +222,60 @@ bool InotifySource::takeEvent(Event& event)
     const std::size_t size = parseInotifyEvent(m_events.unread(), event);
     if (size == 0) {
         m_events.clear();
+        m_partners.clear();
         return false;
     }
     m_events.take(size);
+    m_partners.noteTaken(event, m_events.streamPosition());
     return true;
 }
 
 void InotifySource::processEvents()
 {
+    m_holding = false;
     Event event{};
-    while (!m_output.stopped() && takeEvent(event)) {
+    while (!m_output.stopped() && peekEvent(event)) {
+        bool left = false;
+        if ((event.mask & IN_MOVED_FROM) != 0 && !m_dormant) {
+            const MovePartners::Fate fate = oldNameFate(event);
+            if (fate == MovePartners::Fate::Waits) {
+                m_holding = true;
+                return;
+            }
+            // The queue was read since: the event is looked at again where the buffer has it now.
+            if (fate == MovePartners::Fate::ReadAgain)
+                continue;
+            left = fate == MovePartners::Fate::Left;
+        }
+        takeEvent(event);
         if (m_dormant)
             continue;
-        handleEvent(event);
+        handleEvent(event, left);
         if (m_scanner.newDirectoriesPending())
             m_scanner.runNewDirectories(kScanEntriesPerFill, !m_events.empty());
     }
 }
 
-void InotifySource::handleEvent(const Event& event)
+MovePartners::Fate InotifySource::oldNameFate(const Event& event)
+{
+    InotifyWatchTree& tree = m_watches.tree();
+    Node* node = m_waiting ? nullptr : tree.find(event.wd);
+    if (node == nullptr || !tree.inTree(node) || event.name.empty())
+        return MovePartners::Fate::Pairs;
+    // A watched directory's own watch reports its move once both halves are queued.
+    const Node* self = (event.mask & IN_ISDIR) != 0 ? tree.child(node, event.name) : nullptr;
+    const MovePartners::Answer answer = m_partners.fate(m_events.streamPosition(), event.cookie,
+                                                        self != nullptr && self->key >= 0 ? self->key : -1,
+                                                        Clock::now(), m_finishing);
+    if (answer.fate == MovePartners::Fate::Waits)
+        m_holdUntil = answer.until;
+    // A queue that cannot be read empty leaves the old name to the pairing's long wait.
+    if (answer.fate == MovePartners::Fate::ReadAgain && !readQueue())
+        return MovePartners::Fate::Pairs;
+    return answer.fate;
+}
+
+void InotifySource::handleEvent(const Event& event, bool movedOut)
 {
     if (m_waiting) {
         onWaitEvent(event);
@@ -260,8 +308,11 @@ void InotifySource::handleEvent(const Event& event)
     if ((event.mask & IN_CREATE) != 0)
         onCreated(node, event.name, isDirectory);
     if ((event.mask & IN_MOVED_FROM) != 0) {
-        m_pairing.add(event.cookie, event.wd, event.name, isDirectory, Clock::now());
         m_scanner.forgetName(event.wd, event.name);
+        if (movedOut)
+            leftTree(event.wd, event.name, isDirectory);
+        else
+            m_pairing.add(event.cookie, event.wd, event.name, isDirectory, Clock::now());
     }
     if ((event.mask & IN_MOVED_TO) != 0)
         onMovedTo(node, event.name, event.cookie, isDirectory);
@@ -498,23 +549,23 @@ void InotifySource::expireMoves(bool all)
             if (Node* left = tree.find(old.leftNode))
                 forget(left, true);
         } else {
-            leftTree(old);
+            leftTree(old.directory, old.name, old.isDirectory);
         }
     }
 }
 
-void InotifySource::leftTree(const RenamePairing::OldName& old)
+void InotifySource::leftTree(int directory, std::string_view name, bool isDirectory)
 {
     InotifyWatchTree& tree = m_watches.tree();
-    Node* from = tree.find(old.directory);
+    Node* from = tree.find(directory);
     if (from == nullptr)
         return;
-    m_arrivals.nameGone(old.directory, old.name);
-    if (old.isDirectory) {
-        if (Node* child = tree.child(from, old.name))
+    m_arrivals.nameGone(directory, name);
+    if (isDirectory) {
+        if (Node* child = tree.child(from, name))
             forget(child, true);
     }
-    m_output.emit(kChangeRemoved, relative(from), old.name);
+    m_output.emit(kChangeRemoved, relative(from), name);
 }
 
 void InotifySource::flushMovesOf(int directory, std::string_view name, std::uint32_t partnerCookie)
@@ -522,7 +573,7 @@ void InotifySource::flushMovesOf(int directory, std::string_view name, std::uint
     m_oldNames.clear();
     m_pairing.takeNamed(directory, name, partnerCookie, m_oldNames);
     for (const RenamePairing::OldName& old : std::vector<RenamePairing::OldName>(std::move(m_oldNames)))
-        leftTree(old);
+        leftTree(old.directory, old.name, old.isDirectory);
 }
 
 void InotifySource::flushMovesUnder(const Node* node)
@@ -737,6 +788,8 @@ void InotifySource::topBack(bool made)
 void InotifySource::armTimer()
 {
     std::optional<Clock::time_point> due = m_pairing.nextDeadline();
+    if (m_holding && (!due || m_holdUntil < *due))
+        due = m_holdUntil;
     if (!m_dormant && !m_finishing && m_watches.tree().blindCount() > 0 && (!due || m_blindRetry < *due))
         due = m_blindRetry;
     itimerspec when{};

@@ -8,6 +8,7 @@
 #include "platform/linux/InotifyScanner.h"
 #include "platform/linux/InotifyWatches.h"
 #include "platform/linux/KernelEventReader.h"
+#include "platform/linux/MovePartners.h"
 #include "platform/linux/RenamePairing.h"
 
 #include <chrono>
@@ -52,9 +53,14 @@ private:
     // Reads until the kernel's queue is empty (a failure is kept in m_failure); false when it
     // could not be read empty.
     bool readQueue() override;
+    // The event at the front of the events read, not taken; false when there is none whole.
+    bool peekEvent(Event& event);
     bool takeEvent(Event& event);
     void processEvents();
-    void handleEvent(const Event& event);
+    // What becomes of the old name event: paired as it comes, removed now (it left the tree), or
+    // held with every event after it until that is known (Waits).
+    MovePartners::Fate oldNameFate(const Event& event);
+    void handleEvent(const Event& event, bool movedOut);
     void noteSeen(const Event& event);
     void onOverflow();
     void onNodeEvent(Node* node, std::uint32_t mask);
@@ -76,7 +82,7 @@ private:
     void goneUnread(std::string_view relative, std::string_view name);
 
     void expireMoves(bool all);
-    void leftTree(const RenamePairing::OldName& old);
+    void leftTree(int directory, std::string_view name, bool isDirectory);
     void flushMovesOf(int directory, std::string_view name, std::uint32_t partnerCookie);
     void flushMovesUnder(const Node* node);
     void movedSelf(Node* node);
@@ -106,6 +112,11 @@ private:
     InotifyScanner m_scanner;
     RenamePairing m_pairing;
     KernelEventReader m_events;
+    MovePartners m_partners;
+    // An old name waits at the front of the events read, with everything after it, until it is
+    // known whether its new name comes (m_holdUntil: when to ask again).
+    bool m_holding = false;
+    Clock::time_point m_holdUntil{};
     int m_timer = -1;
     EventPort* m_port = nullptr;
     void* m_key = nullptr;

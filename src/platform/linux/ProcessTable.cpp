@@ -59,16 +59,6 @@ bool parseNumber(std::string_view text, Number& value)
     return error == std::errc() && end != text.data();
 }
 
-// The file name of an executable's path as /proc shows it (" (deleted)" after a removed one).
-std::string_view baseName(std::string_view path)
-{
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
-        path.remove_suffix(kDeleted.size());
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string_view cutName(std::string_view name)
 {
     return name.substr(0, std::min(name.size(), kProcessNameLimit));
@@ -76,7 +66,10 @@ std::string_view cutName(std::string_view name)
 
 }  // namespace
 
-ProcessTable::ProcessTable(bool execTable) : m_execTable(execTable) {}
+ProcessTable::ProcessTable(bool execTable, std::vector<std::string> programFolders)
+    : m_execTable(execTable), m_links(std::move(programFolders))
+{
+}
 
 ProcessTable::~ProcessTable()
 {
@@ -221,7 +214,8 @@ bool ProcessTable::readLive(int pid, Live& live)
 
 bool ProcessTable::sameProgram(const Entry& entry, const Live& live)
 {
-    return entry.live.name == live.name || (!entry.file.empty() && baseName(live.exe) == entry.file);
+    return (!entry.live.name.empty() && entry.live.name == live.name) ||
+           (!entry.file.empty() && executableFileName(live.exe) == entry.file);
 }
 
 bool ProcessTable::isRecent(const Entry& entry) const
@@ -265,23 +259,35 @@ const ProcessView& ProcessTable::ended(int pid)
     return m_view;
 }
 
-void ProcessTable::noteExec(int tid, std::string_view fileName)
+void ProcessTable::noteExec(int tid, std::string_view fileName, std::string_view folder)
 {
     if (!m_execTable || tid <= 0 || fileName.empty() || isLoader(fileName))
         return;
     Live live;
     // The process may have started yet another program since, or be another process with the
-    // pid already: its /proc entry stands only when it shows this file. Read while the kernel is
-    // still starting the program, it may show the new executable with the old name: the name is
-    // the file's until a change of the process is read.
+    // pid already: its /proc entry stands only when it shows this file.
     bool alive = readLive(tid, live);
-    if (alive && live.name != cutName(fileName) && baseName(live.exe) != fileName)
+    if (alive && live.name != cutName(fileName) && executableFileName(live.exe) != fileName)
         alive = false;
     if (!alive) {
         live = {};
         live.pid = tid;
     }
-    live.name.assign(cutName(fileName));
+    // The kernel renames the process after the path it was started by once the file is open, so
+    // read now it may still show the name it had before: the name comes from the file until a
+    // change of the process is read while it runs, and only when no link of another name leads
+    // to the file (started as sh, dash is named sh).
+    if (m_links.hasOtherNames(fileName))
+        live.name.clear();
+    else
+        live.name.assign(cutName(fileName));
+    // The event names the file started; /proc read this early may still show the one before.
+    if (!folder.empty() && folder.size() + 1 + fileName.size() <= kProcessExeLimit) {
+        live.exe.assign(folder);
+        if (live.exe.back() != '/')
+            live.exe.push_back('/');
+        live.exe.append(fileName);
+    }
     Entry& entry = store(tid, std::move(live), true);
     entry.file.assign(fileName);
 }
@@ -313,8 +319,11 @@ const ProcessView& ProcessTable::resolve(int tid)
     if (known != m_entries.end()) {
         Entry& entry = known->second;
         if (entry.live.start != 0 && entry.live.start == m_scratch.start) {
-            // The same process: a name it gave itself since is its name now.
+            // The same process: the name the kernel gave it (or it gave itself since) is its
+            // name now, and /proc names its executable.
             entry.live.name = m_scratch.name;
+            if (!m_scratch.exe.empty())
+                entry.live.exe = m_scratch.exe;
             entry.batch = m_batch;
             entry.ambiguous = false;
             if (entry.live.pid == tid)

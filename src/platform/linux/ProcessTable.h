@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ChangeProcess.h"
+#include "platform/linux/ProgramLinks.h"
 
 #include <chrono>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace s::platform::linux_impl {
 
@@ -23,7 +25,13 @@ namespace s::platform::linux_impl {
 // Where the process running with the pid now is not the one the table knew, either may have made
 // the change: it is named only when both have one name.
 //
-// The table is bounded (oldest out). What cannot be known is said (state Exited), never guessed.
+// A process is named as the kernel names it (comm, what ps shows): the name of the path it was
+// started by. A start names the file opened, which is that name unless a link of another name
+// led to it (ProgramLinks: sh to dash); then the name stays unknown (empty) until the process is
+// read running, and its executable's path tells what ran.
+//
+// The table is bounded (oldest out). What cannot be known is said (state Exited, or an empty
+// name), never guessed.
 class ProcessTable {
 public:
     static constexpr std::size_t kCapacity = 4096;
@@ -33,7 +41,9 @@ public:
     static constexpr std::size_t kHeldLimit = 256;
 
     // execTable: whether programs seen starting are kept (the /proc lookup alone when false).
-    explicit ProcessTable(bool execTable = true);
+    // programFolders: where the links that start programs under other names are looked for.
+    explicit ProcessTable(bool execTable = true,
+                          std::vector<std::string> programFolders = ProgramLinks::systemFolders());
     ~ProcessTable();
     ProcessTable(const ProcessTable&) = delete;
     ProcessTable& operator=(const ProcessTable&) = delete;
@@ -41,8 +51,9 @@ public:
     // A new read of the queue: running processes are looked at again once.
     void nextBatch();
     // A program file opened for execution by the thread tid (the program's own file, or its
-    // loader, which is not a program of its own and is passed over).
-    void noteExec(int tid, std::string_view fileName);
+    // loader, which is not a program of its own and is passed over), in folder (its path, or
+    // empty when it could not be named).
+    void noteExec(int tid, std::string_view fileName, std::string_view folder = {});
     // The process of an event of the thread tid. The view lasts until the next call.
     const ProcessView& resolve(int tid);
 
@@ -92,6 +103,7 @@ private:
     static bool stillRuns(int pidfd);
 
     bool m_execTable;
+    ProgramLinks m_links;
     std::uint64_t m_batch = 1;
     std::uint64_t m_serial = 0;
     std::unordered_map<int, Entry> m_entries;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,41 @@ TEST_F(ConsoleEndToEnd, ScriptedFileOperationsArePrintedAsRows)
     ASSERT_TRUE(std::regex_search(program.err(), counts, summary)) << program.err();
     EXPECT_EQ(std::stoul(counts[2]), lines.size());
     EXPECT_EQ(counts[1], counts[2]) << "every logged change passes the default filters";
+}
+
+TEST_F(ConsoleEndToEnd, AWriteWhoseFileIsGoneWhenItIsReadHasNoSize)
+{
+    // Saves through a temporary file, rsync's temporaries, git's lock files: the written name is
+    // gone (renamed on or removed) by the time its change is read. The program is stopped while
+    // that happens, so that it is.
+    const std::string dir = root();
+    const struct {
+        const char* format;
+        std::string writtenW, writtenG, renamedV, deletedG, zero;
+    } cases[] = {
+        {"tsv", "\t>\tw\t-\t", "\t>\tg\t-\t", "\tRename +\tv\t5 B\t", "\tDelete -\tg\t-\t", "\t0 B\t"},
+        {"json", "\"change\":\"written\",\"path\":\"" + dir + "/w\",\"size\":null,",
+         "\"change\":\"written\",\"path\":\"" + dir + "/g\",\"size\":null,",
+         "\"path\":\"" + dir + "/v\",\"old_path\":\"" + dir + "/w\",\"size\":5,",
+         "\"change\":\"deleted\",\"path\":\"" + dir + "/g\",\"size\":null,", "\"size\":0,"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir + "/v");
+        Program program({"--console", "--watch", dir, "--period", "20", "--format", c.format});
+        ASSERT_TRUE(program.waitFor("ostrel: watching " + dir, true)) << program.err();
+        program.send(SIGSTOP);
+        s::testing::writeWhole(dir + "/w", "hello");
+        fs::rename(dir + "/w", dir + "/v");
+        s::testing::writeWhole(dir + "/g", "abcdef");
+        fs::remove(dir + "/g");
+        program.send(SIGCONT);
+        ASSERT_TRUE(program.waitFor(c.deletedG)) << c.format << "\n" << program.out();
+        EXPECT_EQ(program.stop(), 0) << program.err();
+        const std::string& out = program.out();
+        for (const std::string& line : {c.writtenW, c.writtenG, c.renamedV})
+            EXPECT_NE(out.find(line), std::string::npos) << c.format << ": no '" << line << "' in\n" << out;
+        EXPECT_EQ(out.find(c.zero), std::string::npos) << c.format << ": a size that was not seen\n" << out;
+    }
 }
 
 TEST_F(ConsoleEndToEnd, KindsListPrintsOnlyThoseKindsButLogsAll)
@@ -288,6 +324,54 @@ TEST(ConsoleCommandLine, HelpDocumentsEveryOptionAndBadOptionsAreRefused)
         EXPECT_EQ(refused.out(), "");
     }
 
+}
+
+TEST(ConsoleCommandLine, EveryOptionTheHelpListsIsInTheManualPageAndTheReadme)
+{
+    Program help({"--help"});
+    ASSERT_EQ(help.waitForEnd(), 0);
+    // The options are the lines of the help that start with one after two spaces.
+    std::vector<std::string> options;
+    const std::regex optionLine("^  (-{1,2}[a-z][a-z-]*)");
+    std::istringstream lines(help.out());
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch option;
+        if (std::regex_search(line, option, optionLine))
+            options.push_back(option[1]);
+    }
+    ASSERT_GE(options.size(), 12u) << help.out();
+    EXPECT_EQ(help.out().find('@'), std::string::npos) << "a figure left to fill in:\n" << help.out();
+
+    const auto read = [](const char* path) {
+        std::ifstream file(path);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const std::string manual = read(OSTREL_MANUAL_PAGE);
+    const std::string readme = read(OSTREL_README);
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    const std::size_t synopsis = manual.find(".SH SYNOPSIS");
+    const std::size_t description = manual.find(".SH DESCRIPTION");
+    const std::size_t optionsAt = manual.find(".SH OPTIONS");
+    const std::size_t output = manual.find(".SH OUTPUT");
+    ASSERT_TRUE(synopsis < description && description < optionsAt && optionsAt < output);
+    const std::string synopsisText = manual.substr(synopsis, description - synopsis);
+    const std::string optionsText = manual.substr(optionsAt, output - optionsAt);
+    for (const std::string& option : options) {
+        // roff writes each '-' as "\-".
+        std::string roff;
+        for (const char c : option)
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        const std::string quoted = std::regex_replace(roff, std::regex("\\\\"), "\\\\");
+        EXPECT_TRUE(option == "--help" || option == "--version" || synopsisText.find(roff) != std::string::npos)
+            << option << " is not in the manual page's synopsis";
+        EXPECT_TRUE(std::regex_search(optionsText, std::regex("\\.TP\n\\.B[IR]? " + quoted + "([ \n]|$)")))
+            << option << " has no entry among the manual page's options";
+        EXPECT_TRUE(std::regex_search(readme, std::regex("[^a-z-]" + option + "([^a-z-]|$)")))
+            << option << " is not in the README";
+    }
 }
 
 TEST(WindowCommandLine, WithoutADisplayTheWindowFrontEndSaysSoInOneLineAndFails)

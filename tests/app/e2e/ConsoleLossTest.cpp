@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,6 +346,44 @@ TEST_P(ConsoleLosses, AFileMovedOutJustBeforeAStopIsPrintedAsRemoved)
         EXPECT_NE(program->out().find("\tDelete -\t" + name + "\t-\t" + m_root + "\t\t"), std::string::npos)
             << "trial " << trial << ":\n"
             << program->out();
+    }
+}
+
+TEST_P(ConsoleLosses, AFileMovedOutIsDeletedInItsPlaceAndAtTheTimeOfTheMove)
+{
+    // A name moved out of the tree is a deletion; it comes before what was done after the move,
+    // with a time that is not later than theirs.
+    s::testing::TempFolder outside;
+    Program program({"--console", "--format", "json", "--watch", m_root, "--period", "20"}, {}, m_user);
+    ASSERT_TRUE(program.waitFor("ostrel: watching " + m_root + " (" + GetParam().printed + ")", true)) << program.err();
+    for (int trial = 0; trial < 5; ++trial) {
+        const std::string name = "leaving" + std::to_string(trial);
+        const std::string after = "after" + std::to_string(trial);
+        writeFile(path(name), "x");
+        ASSERT_TRUE(program.waitFor("\"path\":\"" + path(name) + "\"")) << program.out();
+        ASSERT_EQ(::rename(path(name).c_str(), (outside.path() / name).c_str()), 0);
+        writeFile(path(after), "y");
+        ASSERT_TRUE(program.waitFor("\"created\",\"path\":\"" + path(after) + "\"")) << program.out();
+    }
+    EXPECT_EQ(program.stop(), 0) << program.err();
+    std::vector<std::string> lines;
+    std::istringstream out(program.out());
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    const auto find = [&](const std::string& change, const std::string& name) {
+        const std::string wanted = "\"change\":\"" + change + "\",\"path\":\"" + path(name) + "\"";
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(wanted) != std::string::npos; });
+    };
+    // ISO times of one format compare as texts.
+    const auto timeOf = [](const std::string& line) { return line.substr(line.find("\"time\":"), 33); };
+    for (int trial = 0; trial < 5; ++trial) {
+        const auto deleted = find("deleted", "leaving" + std::to_string(trial));
+        const auto created = find("created", "after" + std::to_string(trial));
+        ASSERT_NE(deleted, lines.end()) << "trial " << trial << ": no deletion\n" << program.out();
+        ASSERT_NE(created, lines.end());
+        EXPECT_LT(deleted - lines.begin(), created - lines.begin()) << "trial " << trial << "\n" << program.out();
+        EXPECT_LE(timeOf(*deleted), timeOf(*created)) << "trial " << trial << "\n" << program.out();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
@@ -69,6 +70,19 @@ bool nextPidIs(pid_t pid)
     return static_cast<bool>(last);
 }
 
+// A change by a shell started as /bin/sh: named "sh" as ps names it, or, where /bin/sh is a link
+// to another file and the shell ended before it could be read, known by that file only (name
+// null), never by the file's name.
+bool isShellNamedAsPsDoes(const std::string& line)
+{
+    const std::string name = processName(line);
+    if (name == "sh")
+        return true;
+    const std::string shell = std::filesystem::canonical("/bin/sh").string();
+    return name == "null" && shell != "/bin/sh" && shell != "/usr/bin/sh" &&
+           line.find("\"exe\":\"" + shell + "\"") != std::string::npos;
+}
+
 class ProcessAttribution : public testing::Test {
 protected:
     void SetUp() override
@@ -100,8 +114,7 @@ TEST_F(ProcessAttribution, ShortLivedProgramsAreNamedAfterTheyHaveEnded)
     EXPECT_EQ(processName(touched), "touch") << touched;
     EXPECT_NE(touched.find("\"pid\":" + std::to_string(touch) + ","), std::string::npos) << touched;
     const std::string echoed = lineOf(m_program->out(), dir + "/echoed", "created");
-    const std::string shellName = processName(echoed);
-    EXPECT_TRUE(shellName == "sh" || shellName == "dash") << echoed;
+    EXPECT_TRUE(isShellNamedAsPsDoes(echoed)) << echoed;
     EXPECT_NE(echoed.find("\"pid\":" + std::to_string(shell) + ","), std::string::npos) << echoed;
     EXPECT_EQ(processName(lineOf(m_program->out(), dir + "/copied", "created")), "cp") << m_program->out();
     const std::string moved = lineOf(m_program->out(), dir + "/moved", "renamed");
@@ -161,6 +174,71 @@ TEST_F(ProcessAttribution, APidGivenToAnotherProcessIsNotTakenForTheFirstOne)
     EXPECT_NE(processName(secondLine), "") << secondLine;
     EXPECT_NE(secondLine.find("\"pid\":" + std::to_string(first) + ","), std::string::npos) << secondLine;
     EXPECT_EQ(processName(lineOf(out, dir + "/third", "created")), "cp") << out;
+}
+
+TEST_F(ProcessAttribution, AShellIsNamedAsPsNamesItHoweverSoonItEnds)
+{
+    // Started through a link of another name (sh to dash), the program ran as sh.
+    const std::string dir = m_dir.string();
+    constexpr int kShells = 30;
+    for (int i = 0; i < kShells; ++i)
+        runProgram("/bin/sh", {"sh", "-c", "echo x > " + dir + "/shell" + std::to_string(i)});
+    ASSERT_TRUE(m_program->waitFor(dir + "/shell" + std::to_string(kShells - 1) + "\"")) << m_program->out();
+    EXPECT_EQ(m_program->stop(), 0) << m_program->err();
+    for (int i = 0; i < kShells; ++i) {
+        const std::string line = lineOf(m_program->out(), dir + "/shell" + std::to_string(i), "created");
+        EXPECT_TRUE(isShellNamedAsPsDoes(line)) << line;
+    }
+}
+
+TEST(ProgramExclusions, AProgramIsLeftOutByItsNameItsExecutableOrTheFileItsCommandRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "fanotify in the program's own process needs root";
+    // A program whose file name is longer than the kernel keeps of a name.
+    s::testing::TempFolder programs;
+    const std::string longName = "a-writer-with-a-long-name";
+    const std::string writer = programs.file(longName);
+    std::filesystem::copy_file("/usr/bin/touch", writer);
+    const std::string shellFile = std::filesystem::canonical("/bin/sh").filename().string();
+    const struct {
+        const char* what;
+        std::string excluded;
+        bool shellLeftOut;
+        bool writerLeftOut;
+        bool noted;
+    } cases[] = {
+        {"sh", "sh", true, false, false},
+        {"the file sh runs", shellFile, true, false, false},
+        {"the long name", longName, false, true, true},
+        {"the long name cut as the kernel cuts it", longName.substr(0, 15), false, true, false},
+        {"another program", "bash", false, false, false},
+    };
+    for (const auto& c : cases) {
+        s::testing::TempFolder watched;
+        const std::string dir = watched.string();
+        Program program({"--console", "--format", "json", "--watch", dir, "--period", "20", "--exclude-process",
+                         c.excluded});
+        ASSERT_TRUE(program.waitFor("ostrel: watching " + dir + " (", true)) << program.err();
+        if (program.err().find("(fanotify)") == std::string::npos)
+            GTEST_SKIP() << "the file system takes no fanotify mark: " << program.err();
+        for (int i = 0; i < 10; ++i) {
+            runProgram("/bin/sh", {"sh", "-c", "echo x > " + dir + "/shell" + std::to_string(i)});
+            runProgram(writer.c_str(), {longName, dir + "/long" + std::to_string(i)});
+        }
+        runProgram("/usr/bin/touch", {"touch", dir + "/last"});
+        ASSERT_TRUE(program.waitFor(dir + "/last\"")) << c.what << "\n" << program.out();
+        EXPECT_EQ(program.stop(), 0) << program.err();
+        const std::string& out = program.out();
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(lineOf(out, dir + "/shell" + std::to_string(i), "created").empty(), c.shellLeftOut)
+                << c.what << ": shell " << i << "\n" << out;
+            EXPECT_EQ(lineOf(out, dir + "/long" + std::to_string(i), "created").empty(), c.writerLeftOut)
+                << c.what << ": writer " << i << "\n" << out;
+        }
+        EXPECT_EQ(program.err().find("the kernel keeps 15 bytes of a program's name") != std::string::npos, c.noted)
+            << c.what << "\n" << program.err();
+    }
 }
 
 TEST_F(ProcessAttribution, HostileProgramNamesAreWrittenEscapedAndParseAsJson)

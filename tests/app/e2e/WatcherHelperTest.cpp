@@ -148,7 +148,8 @@ TEST_F(WatcherHelperTest, AMemberWatchesALoopMountedFileSystemThroughTheHelperAn
     EXPECT_EQ(statusField(helper, "CapAmb"), "0000000000000000");
     EXPECT_EQ(statusField(helper, "NoNewPrivs"), "1");
     EXPECT_EQ(statusField(helper, "Uid").substr(0, 5), "65534");
-    // Its descriptors: /dev/null on 0 to 2, the channel on 3, and what it opened itself.
+    // Its descriptors: /dev/null on 0 to 2, the channel on 3, and what it opened itself (the
+    // watched folder, the file systems programs start from to name their folders, fanotify).
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(helper) + "/fd", ignored)) {
         const int descriptor = std::stoi(entry.path().filename().string());
@@ -158,7 +159,8 @@ TEST_F(WatcherHelperTest, AMemberWatchesALoopMountedFileSystemThroughTheHelperAn
         else if (descriptor == 3)
             EXPECT_EQ(target.rfind("socket:", 0), 0U) << target;
         else
-            EXPECT_TRUE(target.rfind("anon_inode:", 0) == 0 || target == dir) << descriptor << " " << target;
+            EXPECT_TRUE(target.rfind("anon_inode:", 0) == 0 || target == dir || target == "/" || target == "/usr")
+                << descriptor << " " << target;
     }
     std::ifstream environment("/proc/" + std::to_string(helper) + "/environ");
     char first = 0;
@@ -226,7 +228,10 @@ TEST_F(WatcherHelperTest, TheHelperNamesShortLivedProgramsThatMadeChanges)
         }
         if (line.find("\techoed\t") != std::string::npos) {
             ++echoed;
-            EXPECT_TRUE(process.rfind("sh[", 0) == 0 || process.rfind("dash[", 0) == 0) << line;
+            // Named as ps names it, or, ended before its name could be read where /bin/sh is a
+            // link, known by the file it runs.
+            const std::string shell = fs::canonical("/bin/sh").string() + "[";
+            EXPECT_TRUE(process.rfind("sh[", 0) == 0 || process.rfind(shell, 0) == 0) << line;
         }
     }
     EXPECT_GE(touched, 1);

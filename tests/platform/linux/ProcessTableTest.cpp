@@ -2,6 +2,8 @@
 // those that have ended, and nothing guessed.
 #include "platform/linux/ProcessTable.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -89,6 +91,37 @@ TEST(ProcessTable, AProgramSeenStartingIsNamedAfterItHasEndedAndNothingIsGuessed
     ProcessTable procOnly(false);
     procOnly.noteExec(kNoSuchPid, "touch");
     EXPECT_EQ(procOnly.resolve(kNoSuchPid).state, ProcessState::Exited);
+}
+
+TEST(ProcessTable, AProgramReachedByLinksOfOtherNamesIsKnownByItsExecutableUntilItsNameIsRead)
+{
+    // A program folder where sh is a link to dash: a start of dash may have been sh's.
+    s::testing::TempFolder programs;
+    programs.write("dash", "");
+    programs.write("touchy", "");
+    std::filesystem::create_symlink("dash", programs.path() / "sh");
+    ProcessTable table(true, {programs.string()});
+    const std::string longName = "a-program-name-of-30-bytes-xyz";
+    const struct {
+        const char* file;
+        std::string folder;
+        const char* name;
+        std::string exe;
+    } cases[] = {
+        {"dash", "/usr/bin", "", "/usr/bin/dash"},
+        {"touchy", "/usr/bin/", "touchy", "/usr/bin/touchy"},
+        {"dash", "", "", ""},
+        {longName.c_str(), "/opt/x", "a-program-name-", "/opt/x/" + longName},
+        {"touchy", std::string(kProcessExeLimit, 'd'), "touchy", ""},
+    };
+    int pid = kNoSuchPid - 100;
+    for (const auto& c : cases) {
+        table.noteExec(++pid, c.file, c.folder);
+        const ProcessView view = table.resolve(pid);
+        EXPECT_EQ(view.state, ProcessState::Known) << c.file;
+        EXPECT_EQ(view.name, c.name) << c.file;
+        EXPECT_EQ(view.exe, c.exe) << c.file;
+    }
 }
 
 TEST(ProcessTable, AProcessRunningWithThePidOfAProgramSeenStartingIsNamedOnlyWhenTheNamesAgree)
