@@ -252,8 +252,10 @@ void FileAccess::makeContent()
         kindBar->add(box);
     win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
     for (const std::string& root : m_setup.roots) {
-        // A mount point is a name: its hidden characters show.
+        // A mount point is a name: its hidden characters show. A long one ends in "…" where the
+        // bar is narrower than it.
         win::CheckBox* box = win::makeCheckBox(base::visibly(root), false);
+        box->setEllipsis(true);
         m_driveBoxes.push_back(box);
         driveBar->add(box);
     }
@@ -262,7 +264,11 @@ void FileAccess::makeContent()
     m_filterField->setFixedWidth(190);
     m_filterField->setMaxLength(TextFilter::kMaxBytes);
     m_filterField->addChangeListener(this);
-    win::Box* filterBar = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 6, layout::kHorizontal);
+    // Where the window is narrower than the drives, the kinds and the filter box side by side (a
+    // large scale, a language of long captions), the filter box goes to a row of its own at the
+    // right, below the kinds, and the kinds too when even they and the drives do not fit.
+    win::Box* filterBar = win::makeBox(100, -1, layout::kRight, layout::kTop, 0, 6, 0, 6, layout::kHorizontal);
+    filterBar->setWrap(true);
     filterBar->add(driveBar);
     filterBar->add(kindBar);
     filterBar->add(m_filterField);
