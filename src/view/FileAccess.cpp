@@ -294,7 +294,10 @@ void FileAccess::makeContent()
     mainColumn->add(down(2));
     mainColumn->add(buttonRow);
 
+    // The graph fills what the texts leave; the lost-changes label gives way only when the graph
+    // has nothing more to give.
     win::Box* statusContent = win::makeBox(100, 100, layout::kLeft, layout::kBottom, 0, 0, 0, 0, layout::kHorizontal);
+    statusContent->setFillersLast(true);
     makeStatusContent(statusContent);
     m_statusBar->add(statusContent);
 
@@ -336,8 +339,9 @@ void FileAccess::makeStatusContent(win::Box* statusContent)
     statusContent->add(writeBox);
     statusContent->add(across(7));
     // What was lost, in the warning colour; empty (and so without room) while nothing was. A
-    // link while it tells something: a click explains the cause and the fix.
-    m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
+    // link while it tells something: a click explains the cause and the fix, after the label's
+    // whole text, which ends in "…" where the bar is too short for it.
+    m_lossLabel = win::makeLabel("", true, kStatusSizeCode);
     const ::s::gui::drawer::ISkin* skin =
         m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
     colourLossLabel(skin != nullptr ? skin->getName() : std::string());

@@ -21,6 +21,7 @@
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
 #include "gui/widgets/TextField.h"
+#include "gui/win/MessageBox.h"
 #include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
@@ -686,6 +687,44 @@ TEST_F(MainView, EveryControlIsOnA1280By800ScreenAtTwiceTheScaleInEveryLanguage)
         EXPECT_LE(window->getMinWidth(), 1280) << language;
         EXPECT_LE(window->getMinHeight(), 800) << language;
     }
+}
+
+std::vector<std::string> boxesShown;
+
+bool recordBox(s::platform::Display&, s::platform::WindowId, const std::string& text, win::MessageBoxKind,
+               const win::MessageBoxStyle&)
+{
+    boxesShown.push_back(text);
+    return true;
+}
+
+// At the default width, in German, a lost-changes label longer than the status bar leaves (a
+// drive that cannot be watched, named by a long path) ends in "…" inside the bar instead of being
+// cut at its edge, and a click on it shows the label's whole text before the explanation.
+TEST_F(MainView, ALostChangesLabelTooLongForTheBarEndsInAnEllipsis)
+{
+    const std::filesystem::path notAFolder =
+        folder.path() / "where-a-folder-to-watch-was-expected-this-file-stands-and-cannot-be-watched.txt";
+    std::ofstream(notAFolder) << "x";
+    localizer->selectLanguageByName("German");
+    makeView(nullptr, {notAFolder.string()}, true);
+    window->setSize(800, 600);
+    win::Label* lost = view->lossLabel();
+    ASSERT_TRUE(pumpUntil([&] { return !lost->getText().empty(); }));
+    pump();
+    EXPECT_EQ(lost->getText(), fa::lossLabelText(view->losses(), *localizer));
+    EXPECT_LT(lost->getWidth(), lost->getPreferredWidth()) << "narrower than its text";
+    EXPECT_TRUE(lost->getFont().isEndEllipsis());
+    EXPECT_EQ(s::gui::testing::hiddenControls(*window), std::vector<std::string>{});
+    EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{});
+
+    boxesShown.clear();
+    win::setMessageBoxMaker(&recordBox);
+    click(*lost, 5, lost->getHeight() / 2);
+    win::setMessageBoxMaker(nullptr);
+    ASSERT_EQ(boxesShown.size(), 1u);
+    EXPECT_EQ(boxesShown[0].rfind(lost->getText() + "\n\n", 0), 0u) << boxesShown[0];
+    stopView();
 }
 
 TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)

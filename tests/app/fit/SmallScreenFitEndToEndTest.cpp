@@ -114,6 +114,29 @@ INSTANTIATE_TEST_SUITE_P(Looks, SmallScreenLookTest,
                                            Look{Manager::Openbox, "English"}, Look{Manager::Openbox, "German"}),
                          [](const auto& test) { return nameOf(test.param); });
 
+// At the default size (800 × 600) and DPI, in German, a lost-changes label longer than the status
+// bar leaves (a folder to watch that is a file, with a long name) ends in "…" at the bar's end,
+// and a click on it opens the box that holds its whole text.
+TEST_F(SmallScreenFitEndToEndTest, TheLostChangesLabelEndsInAnEllipsisAndItsBoxHoldsItWhole)
+{
+    run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1280, 800'");
+    const std::filesystem::path notAFolder =
+        home.path() / "where-a-folder-to-watch-was-expected-this-file-stands-and-cannot-be-watched.txt";
+    std::ofstream(notAFolder) << "x";
+    store([](s::reg::MappedData& settings) { settings.setString("Language", "", "German"); });
+    start({notAFolder.string()});
+    const WindowInfo info = s::testing::windowInfo(window);
+    ASSERT_EQ(info.width, 800);
+    shoot("fit-lost-changes-label-elided.png");
+    // The label ends beside the size grip: 4 pixels of margin, the 12-pixel grip, a 7-pixel spacer.
+    click({info.width - 40, info.height - 12});
+    unsigned long box = 0;
+    ASSERT_TRUE(s::testing::eventually([&] { return (box = s::testing::shownWindowNamed("Ostrel")) != 0; })) << log();
+    shoot("fit-lost-changes-explanation.png");
+    run("xdotool key --window " + std::to_string(box) + " Escape");
+    EXPECT_TRUE(s::testing::eventually([&] { return !s::testing::windowInfo(box).viewable; }));
+}
+
 // Each of the 34 languages, one start each, without a window manager.
 TEST_F(SmallScreenFitEndToEndTest, EveryControlIsOnScreenAtTwiceTheDpiInEveryLanguage)
 {
