@@ -3,6 +3,7 @@
 // bar's last glyph (close to the tray) and the caption of "Save Log...", the right ends of the
 // window's first and last rows of controls, are drawn inside the window, readable against their
 // ground: in English and German, without a window manager and under one, and in every language.
+// At the default size, a lost-changes label longer than the status bar ends in "…".
 #include "FitSession.h"
 #include "gui/base/Contrast.h"
 #include "lang/LangPack.h"

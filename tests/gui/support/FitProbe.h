@@ -30,6 +30,16 @@ inline platform::Rect visiblePart(const IComponent& c)
     return visible;
 }
 
+// The text of a button, check box or label; empty for other components.
+inline std::string captionOf(const IComponent& c)
+{
+    if (const auto* captioned = dynamic_cast<const win::Captioned*>(&c))
+        return captioned->getText();
+    if (const auto* label = dynamic_cast<const win::Label*>(&c))
+        return label->getText();
+    return {};
+}
+
 // Whether the component ends its text with an ellipsis where it is narrower than the text.
 inline bool elides(const IComponent& c)
 {
@@ -52,11 +62,7 @@ inline bool shownWithAncestors(const IComponent& c)
 // "caption: shown W × H of needed W × H" for each caption cut.
 inline void collectCutCaptions(const IComponent& c, std::vector<std::string>& cut)
 {
-    std::string text;
-    if (const auto* captioned = dynamic_cast<const win::Captioned*>(&c))
-        text = captioned->getText();
-    else if (const auto* label = dynamic_cast<const win::Label*>(&c))
-        text = label->getText();
+    const std::string text = captionOf(c);
     if (!text.empty() && text.front() != '#' && shownWithAncestors(c)) {
         const platform::Rect visible = visiblePart(c);
         // The whole width its caption and paddings take; the height it was given (a fixed-height
@@ -85,16 +91,11 @@ inline void collectHiddenControls(const IComponent& c, std::vector<std::string>&
     const bool control = c.getChildren().empty() && dynamic_cast<const win::Spacer*>(&c) == nullptr &&
                          c.getWidth() > 0 && c.getHeight() > 0;
     if (control && shownWithAncestors(c) && visiblePart(c) != screenRectOf(c)) {
-        std::string text;
-        if (const auto* captioned = dynamic_cast<const win::Captioned*>(&c))
-            text = captioned->getText();
-        else if (const auto* label = dynamic_cast<const win::Label*>(&c))
-            text = label->getText();
         const IComponent* top = &c;
         while (top->getParent() != nullptr)
             top = top->getParent();
         const platform::Rect r = screenRectOf(c);
-        hidden.push_back(std::string(c.getClassName()) + " \"" + text + "\": at " + std::to_string(r.left - top->getScreenX()) +
+        hidden.push_back(std::string(c.getClassName()) + " \"" + captionOf(c) + "\": at " + std::to_string(r.left - top->getScreenX()) +
                          ", " + std::to_string(r.top - top->getScreenY()) + ", " + std::to_string(r.width()) + " x " +
                          std::to_string(r.height()) + " of the window's " + std::to_string(top->getWidth()) + " x " +
                          std::to_string(top->getHeight()));
