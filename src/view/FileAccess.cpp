@@ -265,8 +265,9 @@ void FileAccess::makeContent()
     m_filterField->setMaxLength(TextFilter::kMaxBytes);
     m_filterField->addChangeListener(this);
     // Where the window is narrower than the drives, the kinds and the filter box side by side (a
-    // large scale, a language of long captions), the filter box goes to a row of its own at the
-    // right, below the kinds, and the kinds too when even they and the drives do not fit.
+    // large scale, a language of long captions, long roots), the filter box goes to a row of its
+    // own at the right, below the kinds, and the kinds with it when they do not fit beside the
+    // drives.
     win::Box* filterBar = win::makeBox(100, -1, layout::kRight, layout::kTop, 0, 6, 0, 6, layout::kHorizontal);
     filterBar->setWrap(true);
     filterBar->add(driveBar);

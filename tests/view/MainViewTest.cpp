@@ -667,14 +667,15 @@ TEST_F(MainView, CaptionsFitTheirBoxesInEveryLanguageAndAtEveryScale)
 // On a 1280 × 800 screen at twice the scale the window is as large as the screen (640 × 400 of
 // the layout's pixels, where 800 × 600 were asked for). In each of the 34 languages, skinned,
 // with a long folder among the drives and a filter on, every control lies whole inside the
-// window (the filter bar wraps, the filter box narrows, a long drive name ends in "…"), every
-// caption keeps its room, and the window's minimum fits the screen.
+// window (the filter bar wraps, a drive name wider than the window ends in "…"), every caption
+// keeps its room, and the window's minimum fits the screen.
 TEST_F(MainView, EveryControlIsOnA1280By800ScreenAtTwiceTheScaleInEveryLanguage)
 {
     system.desktop().dpi = 192;
     system.desktop().monitors = {{s::platform::Rect::fromSize(0, 0, 1280, 800), s::platform::Rect::fromSize(0, 0, 1280, 800)}};
     s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(s::gui::drawer::skin::makeSkinner());
-    makeView(skinner.get(), {"/", "/home", "/srv/a-folder-with-a-rather-long-name/of-a-project-beside-others"});
+    makeView(skinner.get(), {"/", "/home", "/srv/a-folder-with-a-rather-long-name/of-a-project-beside-others/and-its-"
+                                           "sources/of-this-year/where-the-watch-begins"});
     window->setFrameBounds(s::platform::Rect::fromSize(0, 0, 1280, 800));
     view->filterField()->setText("a");
     pump();
@@ -682,6 +683,7 @@ TEST_F(MainView, EveryControlIsOnA1280By800ScreenAtTwiceTheScaleInEveryLanguage)
         view->runCommand(static_cast<int>(i));
         pump();
         const std::string language = localizer->getLanguage(i)->getEnglishName();
+        EXPECT_LT(view->driveCheckBox(2)->getWidth(), view->driveCheckBox(2)->getPreferredWidth()) << language;
         EXPECT_EQ(s::gui::testing::hiddenControls(*window), std::vector<std::string>{}) << language;
         EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{}) << language;
         EXPECT_LE(window->getMinWidth(), 1280) << language;

@@ -211,11 +211,23 @@ ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis
                        axis.horizontal ? container.getInnerHeight() : container.getInnerWidth(), 0, a, axis);
 }
 
+// The width a child asks for in a row of a wrapping box: its preferred width, or for a child of
+// a percentage width (whose preference is the whole row) its content's; at least its minimum.
+int naturalWidth(const IComponent& c)
+{
+    std::int64_t preferred = c.getPreferredWidth();
+    if (c.getPercentWidth() >= 0)
+        preferred = std::int64_t{c.getContentPrefWidth()} + c.getPreferredWidth() - c.getInnerPreferredWidth();
+    return std::max(clampExtent(preferred), c.getMinWidth());
+}
+
 // A wrapping Horizontal box: one row by the Horizontal rules while the inner width holds every
-// child's minimum width; else rows filled in child order by minimum widths, each laid out by the
-// Horizontal rules across the whole inner width and as high as its highest minimum, one below the
-// other with vSpacing between them, placed together by vAlign. Its minimum width is its widest
-// child's, whatever the width it has now.
+// child's natural width (naturalWidth); else rows filled in child order by natural widths (a child
+// wider than the box alone in its row), each laid out by the Horizontal rules across the whole
+// inner width and as high as its highest minimum, one below the other with vSpacing between
+// them, placed together by vAlign. So a child shrinks below its preference (a text elides) only
+// where a row of its own is too narrow for it. Its minimum width is its widest child's, whatever
+// the width it has now; its preferred width, its children's natural widths side by side.
 ContentSizes arrangeWrapping(IComponent& container, const Arrangement& a)
 {
     const std::vector<IComponent*>& children = container.getChildren();
@@ -224,22 +236,23 @@ ContentSizes arrangeWrapping(IComponent& container, const Arrangement& a)
     int widestMin = 0;
     for (const IComponent* c : children)
         widestMin = std::max(widestMin, c->getMinWidth());
-    const auto minWidth = [](const IComponent& c) { return c.getMinWidth(); };
-    if (width >= spacedSum(children, a.hSpacing, minWidth)) {
+    const int oneRow = spacedSum(children, a.hSpacing, naturalWidth);
+    if (width >= oneRow) {
         ContentSizes sizes = arrangeLine(children, width, container.getInnerHeight(), 0, a, across);
         sizes.minWidth = widestMin;
+        sizes.prefWidth = oneRow;
         return sizes;
     }
 
-    // Rows of the children whose minimum widths fit together, each child in one row at least.
     const std::span<IComponent* const> all(children);
     std::vector<std::span<IComponent* const>> rows;
     std::size_t first = 0;
     std::int64_t used = 0;
+    int previous = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const int extent = all[i]->getMinWidth();
+        const int extent = naturalWidth(*all[i]);
         // The spacing rule: a gap after a child of positive width.
-        const int gap = i > first && all[i - 1]->getMinWidth() > 0 ? a.hSpacing : 0;
+        const int gap = i > first && previous > 0 ? a.hSpacing : 0;
         if (i > first && used + gap + extent > width) {
             rows.push_back(all.subspan(first, i - first));
             first = i;
@@ -247,6 +260,7 @@ ContentSizes arrangeWrapping(IComponent& container, const Arrangement& a)
         } else {
             used += gap + extent;
         }
+        previous = extent;
     }
     rows.push_back(all.subspan(first));
     std::int64_t minHeight = 0;
@@ -265,11 +279,7 @@ ContentSizes arrangeWrapping(IComponent& container, const Arrangement& a)
         for (IComponent* c : children)
             c->setPosition(c->getX(), clampCoordinate(std::int64_t{c->getY()} + lower));
     }
-    return {widestMin, clampExtent(minHeight), spacedSum(children, a.hSpacing,
-                                                         [](const IComponent& c) {
-                                                             return std::max(c.getPreferredWidth(), c.getMinWidth());
-                                                         }),
-            clampExtent(prefHeight)};
+    return {widestMin, clampExtent(minHeight), oneRow, clampExtent(prefHeight)};
 }
 
 ContentSizes arrangeFlow(IComponent& container, const Arrangement& a)
