@@ -89,7 +89,7 @@ protected:
         if (!program)
             return;
         program->signal(SIGTERM);
-        EXPECT_TRUE(program->waitForExit(std::chrono::seconds(10)).has_value());
+        EXPECT_TRUE(program->waitForExit(std::chrono::seconds(10)).has_value()) << log();
         program.reset();
     }
     std::string log() const { return readText(home.path() / "ostrel.log"); }

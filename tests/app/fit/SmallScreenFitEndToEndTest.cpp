@@ -148,6 +148,7 @@ TEST_F(SmallScreenFitEndToEndTest, EveryControlIsOnScreenAtTwiceTheDpiInEveryLan
     atTwiceTheDpi(Manager::None);
     for (std::size_t i = 0; i < localizer->getLanguageCount(); ++i) {
         const std::string language = localizer->getLanguage(i)->getEnglishName();
+        SCOPED_TRACE(language);
         startIn(language);
         expectEveryControlOnScreen(shoot("fit-1280x800-192dpi-every-language-" + language + ".png"), language);
         stop();
