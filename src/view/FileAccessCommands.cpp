@@ -378,7 +378,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossExplanation(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
+    const std::string explanation = lossMessage(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }
