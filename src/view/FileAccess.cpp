@@ -224,8 +224,10 @@ void FileAccess::makeContent()
         kindBar->add(box);
     win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
     for (const std::string& root : m_session->roots()) {
-        // A mount point is a name: its hidden characters show.
+        // A mount point is a name: its hidden characters show. A long one ends in "…" where the
+        // bar is narrower than it.
         win::CheckBox* box = win::makeCheckBox(base::visibly(root), false);
+        box->setEllipsis(true);
         m_driveBoxes.push_back(box);
         driveBar->add(box);
     }
@@ -234,7 +236,12 @@ void FileAccess::makeContent()
     m_filterField->setFixedWidth(190);
     m_filterField->setMaxLength(TextFilter::kMaxBytes);
     m_filterField->addChangeListener(this);
-    win::Box* filterBar = win::makeBox(100, -1, layout::kCentre, layout::kTop, 0, 0, 0, 6, layout::kHorizontal);
+    // Where the window is narrower than the drives, the kinds and the filter box side by side (a
+    // large scale, a language of long captions, long roots), the filter box goes to a row of its
+    // own at the right, below the kinds, and the kinds with it when they do not fit beside the
+    // drives.
+    win::Box* filterBar = win::makeBox(100, -1, layout::kRight, layout::kTop, 0, 6, 0, 6, layout::kHorizontal);
+    filterBar->setWrap(true);
     filterBar->add(driveBar);
     filterBar->add(kindBar);
     filterBar->add(m_filterField);
@@ -260,7 +267,10 @@ void FileAccess::makeContent()
     mainColumn->add(down(2));
     mainColumn->add(buttonRow);
 
+    // The graph fills what the texts leave; the lost-changes label gives way only when the graph
+    // has nothing more to give.
     win::Box* statusContent = win::makeBox(100, 100, layout::kLeft, layout::kBottom, 0, 0, 0, 0, layout::kHorizontal);
+    statusContent->setFillersLast(true);
     makeStatusContent(statusContent);
     m_statusBar->add(statusContent);
 
@@ -308,8 +318,9 @@ void FileAccess::makeStatusContent(win::Box* statusContent)
     statusContent->add(writeBox);
     statusContent->add(across(7));
     // What was lost, in the warning colour; empty (and so without room) while nothing was. A
-    // link while it tells something: a click explains the cause and the fix.
-    m_lossLabel = win::makeLabel("", false, kStatusSizeCode);
+    // link while it tells something: a click explains the cause and the fix, after the label's
+    // whole text, which ends in "…" where the bar is too short for it.
+    m_lossLabel = win::makeLabel("", true, kStatusSizeCode);
     const ::s::gui::drawer::ISkin* skin =
         m_setup.skinner != nullptr ? m_setup.skinner->getCurrentSkin() : nullptr;
     colourLossLabel(skin != nullptr ? skin->getName() : std::string());

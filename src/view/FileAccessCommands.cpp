@@ -385,7 +385,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossExplanation(m_session->losses(), platform::directoryWatchLimit(), *m_setup.localizer);
+    const std::string explanation = lossMessage(m_session->losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }

@@ -213,4 +213,14 @@ std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_
     return explanation;
 }
 
+std::string lossMessage(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
+                        lang::Localizer& localizer)
+{
+    const std::string explanation = lossExplanation(drives, directoryWatchLimit, localizer);
+    const std::string label = lossLabelText(drives, localizer);
+    if (explanation.empty() || label.empty())
+        return explanation;
+    return label + "\n\n" + explanation;
+}
+
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -26,4 +26,9 @@ std::string lossLabelText(const std::vector<DriveLosses>& drives, lang::Localize
 std::string lossExplanation(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
                             lang::Localizer& localizer);
 
+// What the box a click on the label opens says: the label's whole text (the label itself may end
+// in "…"), then the explanation; empty when there is nothing to explain.
+std::string lossMessage(const std::vector<DriveLosses>& drives, std::uint64_t directoryWatchLimit,
+                        lang::Localizer& localizer);
+
 }  // namespace s::file::gui::dialogs::fileaccess

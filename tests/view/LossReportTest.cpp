@@ -159,6 +159,19 @@ TEST_F(LossReport, ADriveWatchedFolderByFolderSaysWhyAndWhoSeesTheProgramsOfItsC
     }
 }
 
+// The box a click on the label opens starts with the label's whole text (the label may end in
+// "…"), then the explanation; nothing while nothing was lost.
+TEST_F(LossReport, TheMessageHoldsTheWholeLabelBeforeTheExplanation)
+{
+    EXPECT_EQ(fa::lossMessage({}, 8192, *localizer), "");
+    EXPECT_EQ(fa::lossMessage({watched("/", {})}, 8192, *localizer), "");
+    localizer->selectLanguageByName("German");
+    const std::vector<fa::DriveLosses> drives{watched("/", {.overflows = 2, .unreadableDirectories = 1}),
+                                              lesser("/tmp/a-folder-with-a-long-name", noteOf(Reason::NotWhole))};
+    EXPECT_EQ(fa::lossMessage(drives, 8192, *localizer),
+              fa::lossLabelText(drives, *localizer) + "\n\n" + fa::lossExplanation(drives, 8192, *localizer));
+}
+
 // Every text of the label and the explanation comes from the language pack.
 TEST_F(LossReport, TheLabelAndTheExplanationSpeakTheCurrentLanguage)
 {

@@ -16,13 +16,15 @@
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextField.h"
+#include "gui/widgets/TextField.h"
+#include "gui/win/MessageBox.h"
 #include "lang/LangPack.h"
 #include "lang/LanguageSetting.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/ChangeProcess.h"
-#include "platform/Messages.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 #include "platform/SystemClock.h"
 #include "session/ChangeSession.h"
 #include "session/ExclusionSettings.h"
@@ -742,6 +744,71 @@ TEST_F(MainView, CaptionsFitTheirBoxesInEveryLanguageAndAtEveryScale)
         }
         EXPECT_GE(list.columnPixelWidth(3), widthOf("1013 MB") + insets) << "the Size column at " << dpi;
     }
+}
+
+// On a 1280 × 800 screen at twice the scale the window is as large as the screen (640 × 400 of
+// the layout's pixels, where 800 × 600 were asked for). In each of the 34 languages, skinned,
+// with a long folder among the drives and a filter on, every control lies whole inside the
+// window (the filter bar wraps, a drive name wider than the window ends in "…"), every caption
+// keeps its room, and the window's minimum fits the screen.
+TEST_F(MainView, EveryControlIsOnA1280By800ScreenAtTwiceTheScaleInEveryLanguage)
+{
+    system.desktop().dpi = 192;
+    system.desktop().monitors = {{s::platform::Rect::fromSize(0, 0, 1280, 800), s::platform::Rect::fromSize(0, 0, 1280, 800)}};
+    s::thread::PooledPtr<s::gui::drawer::Skinner> skinner(s::gui::drawer::skin::makeSkinner());
+    makeView(skinner.get(), {"/", "/home", "/srv/a-folder-with-a-rather-long-name/of-a-project-beside-others/and-its-"
+                                           "sources/of-this-year/where-the-watch-begins"});
+    window->setFrameBounds(s::platform::Rect::fromSize(0, 0, 1280, 800));
+    view->filterField()->setText("a");
+    pump();
+    for (std::size_t i = 0; i < localizer->getLanguageCount(); ++i) {
+        view->runCommand(static_cast<int>(i));
+        pump();
+        const std::string language = localizer->getLanguage(i)->getEnglishName();
+        EXPECT_LT(view->driveCheckBox(2)->getWidth(), view->driveCheckBox(2)->getPreferredWidth()) << language;
+        EXPECT_EQ(s::gui::testing::hiddenControls(*window), std::vector<std::string>{}) << language;
+        EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{}) << language;
+        EXPECT_LE(window->getMinWidth(), 1280) << language;
+        EXPECT_LE(window->getMinHeight(), 800) << language;
+    }
+}
+
+std::vector<std::string> boxesShown;
+
+bool recordBox(s::platform::Display&, s::platform::WindowId, const std::string& text, win::MessageBoxKind,
+               const win::MessageBoxStyle&)
+{
+    boxesShown.push_back(text);
+    return true;
+}
+
+// At the default width, in German, a lost-changes label longer than the status bar leaves (a
+// drive that cannot be watched, named by a long path) ends in "…" inside the bar instead of being
+// cut at its edge, and a click on it shows the label's whole text before the explanation.
+TEST_F(MainView, ALostChangesLabelTooLongForTheBarEndsInAnEllipsis)
+{
+    const std::filesystem::path notAFolder =
+        folder.path() / "where-a-folder-to-watch-was-expected-this-file-stands-and-cannot-be-watched.txt";
+    std::ofstream(notAFolder) << "x";
+    localizer->selectLanguageByName("German");
+    // The boxes the window shows are recorded.
+    HeadlessDesk::services.messageBoxes = &recordBox;
+    makeView(nullptr, {notAFolder.string()}, true);
+    window->setSize(800, 600);
+    win::Label* lost = view->lossLabel();
+    ASSERT_TRUE(pumpUntil([&] { return !lost->getText().empty(); }));
+    pump();
+    EXPECT_EQ(lost->getText(), fa::lossLabelText(changes->losses(), *localizer));
+    EXPECT_LT(lost->getWidth(), lost->getPreferredWidth()) << "narrower than its text";
+    EXPECT_TRUE(lost->getFont().isEndEllipsis());
+    EXPECT_EQ(s::gui::testing::hiddenControls(*window), std::vector<std::string>{});
+    EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{});
+
+    boxesShown.clear();
+    click(*lost, 5, lost->getHeight() / 2);
+    ASSERT_EQ(boxesShown.size(), 1u);
+    EXPECT_EQ(boxesShown[0].rfind(lost->getText() + "\n\n", 0), 0u) << boxesShown[0];
+    stopView();
 }
 
 TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)

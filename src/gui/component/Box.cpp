@@ -111,6 +111,13 @@ void Box::resizeWithin(int width, int height)
 {
     Component::resizeWithin(width, height);
     doLayout();
+    // Laid out at a new width, the content may need another height (rows or lines that wrap):
+    // the box takes it at once, so that its parent sums the heights the boxes have at this width.
+    const int laidOutWidth = getWidth();
+    const int laidOutHeight = getHeight();
+    Component::resizeWithin(width, height);
+    if (getWidth() != laidOutWidth || getHeight() != laidOutHeight)
+        doLayout();
 }
 
 void Box::setVisible(bool show, bool recurse)
@@ -133,7 +140,8 @@ void Box::doLayout()
             m_layoutManager->layout(*this);
         } else {
             const layout::ContentSizes sizes =
-                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, scaled(m_hSpacing), scaled(m_vSpacing)});
+                layout::arrange(*this, {m_layoutKind, m_hAlign, m_vAlign, scaled(m_hSpacing), scaled(m_vSpacing), m_wrap,
+                                 m_fillersLast});
             setContentSizes(sizes.minWidth, sizes.minHeight, sizes.prefWidth, sizes.prefHeight);
         }
     }
@@ -326,6 +334,8 @@ void Box::reset()
     m_backgroundDrawer.reset();
     m_layoutManager = nullptr;
     m_layoutKind = layout::kVertical;
+    m_wrap = false;
+    m_fillersLast = false;
     m_hAlign = layout::kLeft;
     m_vAlign = layout::kTop;
     m_hSpacing = m_vSpacing = 0;

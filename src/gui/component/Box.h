@@ -70,6 +70,17 @@ public:
     void setVertical() { m_layoutKind = layout::kVertical; }
     void setFlow() { m_layoutKind = layout::kFlow; }
     void setPile() { m_layoutKind = layout::kPile; }
+    // A Horizontal box that wraps lays its children out in one row while its inner width holds
+    // their minimum widths side by side, and else in rows one below the other (each row by the
+    // Horizontal rules, vSpacing between rows); it can be as narrow as its widest child.
+    void setWrap(bool on) { m_wrap = on; }
+    bool isWrapping() const { return m_wrap; }
+    // A Horizontal or Vertical box whose fillers come last hands its room to the children of a
+    // percentage size only after the others have their preferred sizes, and shrinks the others
+    // toward their minimums only while the fillers are at theirs (a label that elides keeps its
+    // whole text beside a graph that fills the row, until the graph has no more to give).
+    void setFillersLast(bool on) { m_fillersLast = on; }
+    bool areFillersLast() const { return m_fillersLast; }
     // Kinds 0 to 3; other values change nothing.
     void setLayoutKind(int kind)
     {
@@ -142,6 +153,8 @@ private:
 
     ILayoutManager* m_layoutManager = nullptr;
     int m_layoutKind = layout::kVertical;
+    bool m_wrap = false;
+    bool m_fillersLast = false;
     int m_hAlign = layout::kLeft;
     int m_vAlign = layout::kTop;
     int m_hSpacing = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace s::gui::layout {
@@ -24,6 +25,8 @@ struct Axis {
     int crossMin(const IComponent& c) const { return horizontal ? c.getMinHeight() : c.getMinWidth(); }
     int crossPref(const IComponent& c) const { return horizontal ? c.getPreferredHeight() : c.getPreferredWidth(); }
     int crossSize(const IComponent& c) const { return horizontal ? c.getHeight() : c.getWidth(); }
+    // Sized by a percentage of the container along the line: a filler.
+    bool fills(const IComponent& c) const { return (horizontal ? c.getPercentWidth() : c.getPercentHeight()) >= 0; }
     // Resizes within (along, cross) in this axis's terms.
     void resize(IComponent& c, int along, int cross) const
     {
@@ -73,13 +76,22 @@ std::int64_t spacedSum(const std::vector<int>& extents, int spacing)
     return sum;
 }
 
-// Horizontal (axis horizontal) and Vertical (axis vertical).
-ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis axis)
+// The extent of a line between two children: a spacing after every one of positive extent.
+int spacedSum(std::span<IComponent* const> children, int spacing, int (*extent)(const IComponent&))
 {
-    const std::vector<IComponent*>& children = container.getChildren();
+    std::vector<int> extents;
+    extents.reserve(children.size());
+    for (const IComponent* c : children)
+        extents.push_back(extent(*c));
+    return clampExtent(spacedSum(extents, spacing));
+}
+
+// Horizontal (axis horizontal) and Vertical (axis vertical) over the children of one line, in an
+// area of innerAlong × innerCross whose cross axis starts at crossStart.
+ContentSizes arrangeLine(std::span<IComponent* const> children, int innerAlong, int innerCross, int crossStart,
+                         const Arrangement& a, const Axis axis)
+{
     const int spacing = axis.horizontal ? a.hSpacing : a.vSpacing;
-    const int innerAlong = axis.horizontal ? container.getInnerWidth() : container.getInnerHeight();
-    const int innerCross = axis.horizontal ? container.getInnerHeight() : container.getInnerWidth();
 
     // A column's width is fixed first, so that the heights summed are those at that width.
     int crossExtent = 0;
@@ -104,17 +116,36 @@ ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis
     const int minSum = clampExtent(spacedSum(mins, spacing));
     const int prefSum = clampExtent(spacedSum(prefs, spacing));
     const int lineExtent = std::max(innerAlong, minSum);
-    int extra = lineExtent - minSum;
+    if (a.fillersLast && lineExtent < prefSum) {
+        // The fillers share what the others leave at their preferences; when that is not enough
+        // they keep their minimums and the others share what is left.
+        std::vector<int> settled;
+        settled.reserve(children.size());
+        for (std::size_t i = 0; i < children.size(); ++i)
+            settled.push_back(axis.fills(*children[i]) ? mins[i] : prefs[i]);
+        const bool othersFit = lineExtent >= spacedSum(settled, spacing);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const bool filler = axis.fills(*children[i]);
+            if (othersFit && !filler)
+                mins[i] = prefs[i];
+            else if (!othersFit && filler)
+                prefs[i] = mins[i];
+        }
+    }
+    // What is handed out: the sums above, or those of the shares the fillers leave.
+    const int shareMinSum = clampExtent(spacedSum(mins, spacing));
+    const int sharePrefSum = clampExtent(spacedSum(prefs, spacing));
+    int extra = lineExtent - shareMinSum;
     const int cross = axis.horizontal ? 0 : crossExtent;
 
     int leftover = extra;
-    if (extra >= 1 && prefSum > minSum) {
-        if (lineExtent >= prefSum) {
+    if (extra >= 1 && sharePrefSum > shareMinSum) {
+        if (lineExtent >= sharePrefSum) {
             for (std::size_t i = 0; i < children.size(); ++i)
                 axis.resize(*children[i], prefs[i], cross);
-            leftover = lineExtent - prefSum;
+            leftover = lineExtent - sharePrefSum;
         } else {
-            const float ratio = static_cast<float>(extra) / static_cast<float>(prefSum - minSum);
+            const float ratio = static_cast<float>(extra) / static_cast<float>(sharePrefSum - shareMinSum);
             for (std::size_t i = 0; i < children.size(); ++i) {
                 IComponent& c = *children[i];
                 if (prefs[i] > mins[i])
@@ -160,7 +191,7 @@ ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis
     std::int64_t along = alignOffset(axis.horizontal ? a.hAlign : a.vAlign, leftover);
     const int crossAlign = axis.horizontal ? a.vAlign : a.hAlign;
     for (IComponent* c : children) {
-        const int across = alignOffset(crossAlign, crossExtent - axis.crossSize(*c));
+        const int across = clampCoordinate(std::int64_t{crossStart} + alignOffset(crossAlign, crossExtent - axis.crossSize(*c)));
         if (axis.horizontal)
             c->setPosition(clampCoordinate(along), across);
         else
@@ -172,6 +203,83 @@ ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis
     if (axis.horizontal)
         return {minSum, largestCrossMin, prefSum, largestCrossPref};
     return {largestCrossMin, minSum, largestCrossPref, prefSum};
+}
+
+ContentSizes arrangeLine(IComponent& container, const Arrangement& a, const Axis axis)
+{
+    return arrangeLine(container.getChildren(), axis.horizontal ? container.getInnerWidth() : container.getInnerHeight(),
+                       axis.horizontal ? container.getInnerHeight() : container.getInnerWidth(), 0, a, axis);
+}
+
+// The width a child asks for in a row of a wrapping box: its preferred width, or for a child of
+// a percentage width (whose preference is the whole row) its content's; at least its minimum.
+int naturalWidth(const IComponent& c)
+{
+    std::int64_t preferred = c.getPreferredWidth();
+    if (c.getPercentWidth() >= 0)
+        preferred = std::int64_t{c.getContentPrefWidth()} + c.getPreferredWidth() - c.getInnerPreferredWidth();
+    return std::max(clampExtent(preferred), c.getMinWidth());
+}
+
+// A wrapping Horizontal box: one row by the Horizontal rules while the inner width holds every
+// child's natural width (naturalWidth); else rows filled in child order by natural widths (a child
+// wider than the box alone in its row), each laid out by the Horizontal rules across the whole
+// inner width and as high as its highest minimum, one below the other with vSpacing between
+// them, placed together by vAlign. So a child shrinks below its preference (a text elides) only
+// where a row of its own is too narrow for it. Its minimum width is its widest child's, whatever
+// the width it has now; its preferred width, its children's natural widths side by side.
+ContentSizes arrangeWrapping(IComponent& container, const Arrangement& a)
+{
+    const std::vector<IComponent*>& children = container.getChildren();
+    const Axis across{true};
+    const int width = container.getInnerWidth();
+    int widestMin = 0;
+    for (const IComponent* c : children)
+        widestMin = std::max(widestMin, c->getMinWidth());
+    const int oneRow = spacedSum(children, a.hSpacing, naturalWidth);
+    if (width >= oneRow) {
+        ContentSizes sizes = arrangeLine(children, width, container.getInnerHeight(), 0, a, across);
+        sizes.minWidth = widestMin;
+        sizes.prefWidth = oneRow;
+        return sizes;
+    }
+
+    const std::span<IComponent* const> all(children);
+    std::vector<std::span<IComponent* const>> rows;
+    std::size_t first = 0;
+    std::int64_t used = 0;
+    int previous = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int extent = naturalWidth(*all[i]);
+        // The spacing rule: a gap after a child of positive width.
+        const int gap = i > first && previous > 0 ? a.hSpacing : 0;
+        if (i > first && used + gap + extent > width) {
+            rows.push_back(all.subspan(first, i - first));
+            first = i;
+            used = extent;
+        } else {
+            used += gap + extent;
+        }
+        previous = extent;
+    }
+    rows.push_back(all.subspan(first));
+    std::int64_t minHeight = 0;
+    std::int64_t prefHeight = 0;
+    for (const std::span<IComponent* const> row : rows) {
+        if (minHeight != 0) {
+            minHeight += a.vSpacing;
+            prefHeight += a.vSpacing;
+        }
+        const ContentSizes sizes = arrangeLine(row, width, 0, clampCoordinate(minHeight), a, across);
+        minHeight += sizes.minHeight;
+        prefHeight += sizes.prefHeight;
+    }
+    const int lower = alignOffset(a.vAlign, container.getInnerHeight() - clampExtent(minHeight));
+    if (lower != 0) {
+        for (IComponent* c : children)
+            c->setPosition(c->getX(), clampCoordinate(std::int64_t{c->getY()} + lower));
+    }
+    return {widestMin, clampExtent(minHeight), oneRow, clampExtent(prefHeight)};
 }
 
 ContentSizes arrangeFlow(IComponent& container, const Arrangement& a)
@@ -309,7 +417,7 @@ ContentSizes arrange(IComponent& container, const Arrangement& arrangement)
     a.vSpacing = std::max(0, a.vSpacing);
     ChildSuspension suspension(container);
     switch (a.kind) {
-    case kHorizontal: return arrangeLine(container, a, Axis{true});
+    case kHorizontal: return a.wrap ? arrangeWrapping(container, a) : arrangeLine(container, a, Axis{true});
     case kFlow: return arrangeFlow(container, a);
     case kPile: return arrangePile(container, a);
     default: return arrangeLine(container, a, Axis{false});

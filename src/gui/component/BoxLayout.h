@@ -14,6 +14,13 @@ struct Arrangement {
     int vAlign = kTop;
     int hSpacing = 0;
     int vSpacing = 0;
+    // A Horizontal box breaks its children into rows where its width does not hold their
+    // minimum widths side by side.
+    bool wrap = false;
+    // Horizontal and Vertical: the children sized by a percentage of the box (fillers) take what
+    // the others leave at their preferred sizes; the others shrink toward their minimums only
+    // while the fillers are at theirs.
+    bool fillersLast = false;
 };
 
 // What a layout reports about the content it arranged.

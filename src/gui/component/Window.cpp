@@ -287,10 +287,10 @@ void Window::doLayout()
         setContentSizes(sizes.minWidth, sizes.minHeight, sizes.prefWidth, sizes.prefHeight);
     }
     if (m_statusBar != nullptr && m_statusBar->isShown()) {
-        const int height = m_statusBar->getPreferredHeight();
+        // Sized first: a bar grows with a content taller than it was when it was last laid out.
         giveOrigin(*m_statusBar);
-        m_statusBar->setPosition(0, getInnerHeight() - height);
-        m_statusBar->resizeWithin(getInnerWidth(), height);
+        m_statusBar->resizeWithin(getInnerWidth(), m_statusBar->getPreferredHeight());
+        m_statusBar->setPosition(0, getInnerHeight() - m_statusBar->getHeight());
     }
     --m_layoutDepth;
     updateMinimumSize();

@@ -23,6 +23,8 @@ TextSizes checkBoxSizes(std::string_view text, const win::FontBase& font)
     TextSizes sizes{line.width + glyph, line.height, line.width + glyph, line.height};
     if (font.isWordWrap())
         sizes.minWidth = engine.measure(text, font, Flow::Wrap, 0).width + glyph;
+    else if (font.isEndEllipsis())
+        sizes.minWidth = std::min(1, line.width) + glyph;
     return sizes;
 }
 

@@ -3,6 +3,9 @@
 #include "gui/component/BoxLayout.h"
 #include "gui/widgets/Button.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace s::gui::win {
 
 void StatusBar::reset()
@@ -46,11 +49,17 @@ void StatusBar::drawersChanged()
     redraw();
 }
 
+int StatusBar::getMinHeight() const
+{
+    // A fixed height is the least the bar takes, not a limit its content is cut at.
+    const std::int64_t content = std::int64_t{getContentMinHeight()} + scaled(getMarginTop()) + scaled(getMarginBottom());
+    return std::max(Box::getMinHeight(), clampExtent(content));
+}
+
 int StatusBar::getPreferredHeight() const
 {
-    if (getFixedHeight() >= 0)
-        return fixedHeightPixels();
-    return scaled(m_drawer.get().getPreferredHeight());
+    const int preferred = getFixedHeight() >= 0 ? fixedHeightPixels() : scaled(m_drawer.get().getPreferredHeight());
+    return std::max(preferred, getMinHeight());
 }
 
 void StatusBar::paint(cairo_t* cr)

@@ -10,7 +10,9 @@ class Button;
 
 // A strip docked at the bottom of a window (Window::setStatusBar): a row of components and, at its
 // right, a size grip. Painted by the skin's status-bar drawer under its children; its height is
-// the fixed one when set, else the drawer's. Points no child covers fall through to the window.
+// the fixed one when set, else the drawer's, or its content's minimum when that is more (a font
+// with taller glyphs), so that its texts are never cut. Points no child covers fall through to
+// the window.
 class StatusBar final : public Box {
 public:
     static constexpr int kPoolCapacity = 1000;
@@ -25,6 +27,7 @@ public:
     Button* getGrip() const { return m_grip; }
     void setDrawer(drawer::IStatusBarDrawer* drawer, bool owned);
 
+    int getMinHeight() const override;
     int getPreferredHeight() const override;
     void paint(cairo_t* cr) override;
 

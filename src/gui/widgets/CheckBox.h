@@ -25,6 +25,9 @@ public:
     ~CheckBox() override;
 
     void setWordWrap(bool on);
+    // A caption wider than the room the box is given ends in "…" (its minimum width is then the
+    // mark's and a pixel of text); without word wrap only.
+    void setEllipsis(bool on) { changeFonts([on](Font& f) { f.setEndEllipsis(on); }); }
     // Each setter applies to the normal and the disabled font, but the text colour only to the
     // normal one (a disabled check box stays grey); the getters read the normal font.
     void setFontSizeCode(int code) { changeFonts([code](Font& f) { f.setSizeCode(code); }); }

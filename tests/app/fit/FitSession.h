@@ -56,9 +56,14 @@ protected:
             settings.setS32("MainWindow\\View", "Height", 600);
         });
     }
-    void start()
+    // Watching the folder w of the home, and the more folders given.
+    void start(const std::vector<std::string>& moreWatched = {})
     {
-        const std::vector<std::string> arguments{OSTREL_EXECUTABLE, "--watch", (home.path() / "w").string()};
+        std::vector<std::string> arguments{OSTREL_EXECUTABLE, "--watch", (home.path() / "w").string()};
+        for (const std::string& folder : moreWatched) {
+            arguments.push_back("--watch");
+            arguments.push_back(folder);
+        }
         const std::vector<std::pair<std::string, std::optional<std::string>>> environment{
             {"HOME", home.path().string()},
             {"XDG_CONFIG_HOME", (home.path() / "config").string()},
@@ -84,7 +89,7 @@ protected:
         if (!program)
             return;
         program->signal(SIGTERM);
-        EXPECT_TRUE(program->waitForExit(std::chrono::seconds(10)).has_value());
+        EXPECT_TRUE(program->waitForExit(std::chrono::seconds(10)).has_value()) << log();
         program.reset();
     }
     std::string log() const { return readText(home.path() / "ostrel.log"); }

@@ -218,6 +218,13 @@ protected:
         run("xdotool key --window " + std::to_string(window) + " " + keys);
         std::this_thread::sleep_for(200ms);
     }
+    // Keys for an open menu, through the keyboard as a person types them: the menu holds the
+    // keyboard, and a key sent to the main window itself would be the window's (Enter locates).
+    void menuKey(const std::string& keys)
+    {
+        run("xdotool key --delay 80 " + keys);
+        std::this_thread::sleep_for(200ms);
+    }
     void shoot(const std::string& name)
     {
         std::this_thread::sleep_for(300ms);
@@ -517,7 +524,7 @@ TEST_P(ViewEndToEndTest, FilterBoxAndExclusionsThatOutliveARestart)
     click(kFirstRow);
     click(kFirstRow, 3);
     shoot("exclude-menu");
-    key("Down Down Down Return");
+    menuKey("Down Down Down Return");
     key("Escape");
     touch("later.tmp");
     touch("later.txt");
@@ -562,7 +569,7 @@ TEST_P(ViewEndToEndTest, ExcludingTheWatchedFolderIsRefused)
     click(kFirstRow);
     click(kFirstRow, 3);
     shoot("exclude-menu-names-the-folder");
-    key("Down Down Return");
+    menuKey("Down Down Return");
     unsigned long box = 0;
     ASSERT_TRUE(eventually([&] { return (box = shownWindowNamed(kBoxTitle)) != 0; })) << log();
     shoot("exclude-watched-folder-refused");

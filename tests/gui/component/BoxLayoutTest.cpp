@@ -18,6 +18,7 @@ struct Child {
     int prefWidth;
     int prefHeight;
     bool hidden = false;
+    int percentWidth = -1;
 };
 
 struct LayoutCase {
@@ -32,6 +33,8 @@ struct LayoutCase {
     std::vector<Child> children;
     std::vector<Rect> placed;  // each child's (x, y, width, height)
     layout::ContentSizes reported;
+    bool wrap = false;
+    bool fillersLast = false;
 };
 
 class BoxLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -51,9 +54,12 @@ TEST_P(BoxLayoutTest, PlacesChildrenAndReportsContentSizes)
         box->setVAlignBottom();
     box->setHSpacing(c.hSpacing);
     box->setVSpacing(c.vSpacing);
+    box->setWrap(c.wrap);
+    box->setFillersLast(c.fillersLast);
     std::vector<Sized*> children;
     for (const Child& child : c.children) {
         children.push_back(new Sized(child.minWidth, child.minHeight, child.prefWidth, child.prefHeight));
+        children.back()->setPercent(child.percentWidth, -1);
         box->add(children.back());
         if (child.hidden)
             children.back()->setVisible(false, false);
@@ -118,6 +124,30 @@ const LayoutCase kCases[] = {
      {{40, 10, 40, 30}, {40, 10, 40, 10}},
      {Rect::fromSize(0, 0, 40, 20), Rect::fromSize(0, 20, 40, 10)},
      {40, 20, 80, 40}},
+    {"WrappingRowIsOneRowWhereThePreferencesFitAndItsFillerTakesTheRest", layout::kHorizontal, 0, 0, 0, 4, 100, 10,
+     {{20, 10, 20, 10}, {0, 10, 0, 10, false, 100}, {30, 10, 60, 10}},
+     {Rect::fromSize(0, 0, 20, 10), Rect::fromSize(20, 0, 20, 10), Rect::fromSize(40, 0, 60, 10)},
+     {30, 10, 80, 10}, true, true},
+    {"WrappingRowBreaksIntoRowsByPreferredWidths", layout::kHorizontal, 0, 0, 5, 4, 50, 0,
+     {{20, 10, 20, 10}, {10, 10, 20, 10}, {10, 12, 40, 12}},
+     {Rect::fromSize(0, 0, 20, 10), Rect::fromSize(25, 0, 20, 10), Rect::fromSize(0, 14, 40, 12)},
+     {20, 26, 90, 26}, true},
+    {"WrappingRowsAlignDownAndAChildWiderThanTheBoxShrinksAlone", layout::kHorizontal, 1, 2, 0, 0, 50, 40,
+     {{30, 10, 30, 10}, {10, 5, 90, 5}, {20, 10, 20, 10}},
+     {Rect::fromSize(10, 15, 30, 10), Rect::fromSize(0, 25, 50, 5), Rect::fromSize(15, 30, 20, 10)},
+     {30, 25, 140, 25}, true},
+    {"OneRatioShrinksEveryChildBesideAFiller", layout::kHorizontal, 0, 0, 0, 0, 100, 10,
+     {{10, 10, 60, 10}, {0, 10, 0, 10, false, 100}, {20, 10, 20, 10}},
+     {Rect::fromSize(0, 0, 34, 10), Rect::fromSize(34, 0, 46, 10), Rect::fromSize(80, 0, 20, 10)},
+     {30, 10, 180, 10}},
+    {"FillersLastTakeWhatTheOthersLeave", layout::kHorizontal, 0, 0, 0, 0, 100, 10,
+     {{10, 10, 60, 10}, {0, 10, 0, 10, false, 100}, {20, 10, 20, 10}},
+     {Rect::fromSize(0, 0, 60, 10), Rect::fromSize(60, 0, 20, 10), Rect::fromSize(80, 0, 20, 10)},
+     {30, 10, 180, 10}, false, true},
+    {"FillersLastKeepTheirMinimumsWhileTheOthersShrink", layout::kHorizontal, 0, 0, 0, 0, 50, 10,
+     {{10, 10, 60, 10}, {0, 10, 0, 10, false, 100}, {20, 10, 20, 10}},
+     {Rect::fromSize(0, 0, 30, 10), Rect::fromSize(30, 0, 0, 10), Rect::fromSize(30, 0, 20, 10)},
+     {30, 10, 130, 10}, false, true},
     {"PileBottomAlignsEveryChild", layout::kPile, 0, 2, 0, 0, 100, 50,
      {{20, 10, 20, 10}, {30, 20, 30, 20}},
      {Rect::fromSize(0, 40, 20, 10), Rect::fromSize(0, 30, 30, 20)},
@@ -341,6 +371,31 @@ TEST(BoxLayoutRulesTest, AVerticalBoxSumsTheHeightsAtItsColumnsWidth)
     EXPECT_EQ(wrapping->getHeight(), 12);
     EXPECT_EQ(below->getY(), 12);
     EXPECT_EQ(column->getContentMinHeight(), 22) << "12 at 50 pixels wide, not the 10 it needs when wider";
+}
+
+// A column narrowed at once from a width where a wrapping row holds its children side by side to
+// one where it needs two rows sums the two rows' height in that same layout.
+TEST(BoxLayoutRulesTest, AColumnTakesTheHeightOfAWrappingRowAtItsNewWidth)
+{
+    s::thread::PooledPtr<Box> column(s::thread::take<Box>());
+    column->setVertical();
+    Box* row = makeBox(100, -1, 0, 0, 0, 0, 0, 0, layout::kHorizontal);
+    row->setWrap(true);
+    row->add(new Sized(40, 10, 40, 10));
+    row->add(new Sized(40, 10, 40, 10));
+    auto* below = new Sized(10, 10, 10, 10);
+    column->add(row);
+    column->add(below);
+    // Laid out once, as an attached box is when it is given its children.
+    column->doLayout();
+    for (const auto& [width, rowHeight] : {std::pair{100, 10}, std::pair{60, 20}, std::pair{100, 10}}) {
+        column->setSize(width, 0);
+        column->doLayout();
+        EXPECT_EQ(row->getHeight(), rowHeight) << width;
+        EXPECT_EQ(below->getY(), rowHeight) << width;
+        EXPECT_EQ(column->getContentMinHeight(), rowHeight + 10) << width;
+        EXPECT_EQ(column->getContentMinWidth(), 40) << "as narrow as the widest child";
+    }
 }
 
 TEST(BoxLayoutRulesTest, ShowOnlyChildParkedMovesTheOthersAway)

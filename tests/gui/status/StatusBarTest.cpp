@@ -69,6 +69,37 @@ TEST_F(StatusBarTest, TheBarIsAsHighAsItsFixedHeightElseAsItsDrawerPrefers)
     EXPECT_EQ(bar->hitTest({200, 8}), s::platform::HTTRANSPARENT);
 }
 
+// The fixed height is the least the bar takes: a text taller than it (a font whose glyphs stand
+// higher, a larger size) makes the bar as high as the text, docked or as a box's last row.
+TEST_F(StatusBarTest, TheBarGrowsToAContentTallerThanItsFixedHeight)
+{
+    Window* docked = openWindow(Rect::fromSize(0, 0, 400, 120));
+    Window* stacked = openWindow(Rect::fromSize(0, 200, 400, 120));
+    Box* column = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
+    column->add(makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kHorizontal));
+    stacked->add(column);
+    for (Window* window : {docked, stacked}) {
+        StatusBar* bar = makeStatusBar();
+        bar->setFixedHeight(16, false);
+        Label* label = makeLabel("Collecting Information..", false, 100001);
+        bar->add(label);
+        if (window == docked)
+            window->setStatusBar(bar);
+        else
+            column->add(bar);
+        pump();
+        EXPECT_EQ(bar->getHeight(), 16) << "a text lower than the fixed height";
+        label->setPointSize(20);
+        window->doLayout();
+        pump();
+        const int text = label->getPreferredHeight();
+        ASSERT_GT(text, 16);
+        EXPECT_EQ(label->getHeight(), text);
+        EXPECT_EQ(bar->getHeight(), text);
+        EXPECT_EQ(bar->getY() + bar->getHeight(), window->getInnerHeight()) << "at the window's bottom";
+    }
+}
+
 // A counter in the bar draws both series in the skin's two colours, and values added from another
 // thread are painted on the window's thread after a posted request.
 TEST_F(StatusBarTest, ACounterPaintsValuesAddedFromAnotherThreadOnTheWindowsThread)

@@ -154,6 +154,24 @@ TEST_F(CheckBoxTest, AWrappingCheckBoxWrapsBesideItsBox)
     EXPECT_GT(box->getHeight(), box->getMinHeight());
 }
 
+// An eliding check box (its caption ends in "…" where it is narrower, as the text drawer draws
+// it) can be as narrow as its mark and a pixel of its caption; a plain one keeps its caption.
+TEST_F(CheckBoxTest, AnElidingCheckBoxShrinksToItsMark)
+{
+    s::thread::PooledPtr<CheckBox> plain(makeCheckBox("/srv/a-folder-with-a-long-name", false));
+    s::thread::PooledPtr<CheckBox> eliding(makeCheckBox("/srv/a-folder-with-a-long-name", false));
+    eliding->setEllipsis(true);
+    EXPECT_TRUE(eliding->getDisabledFont().isEndEllipsis());
+    EXPECT_EQ(plain->getMinWidth(), plain->getPreferredWidth());
+    EXPECT_EQ(eliding->getPreferredWidth(), plain->getPreferredWidth());
+    const int mark = drawer::checkGlyphExtent(eliding->getMinHeight());
+    EXPECT_EQ(eliding->getMinWidth(), mark + 1);
+    for (CheckBox* box : {plain.get(), eliding.get()})
+        box->resizeWithin(mark + 40, 100);
+    EXPECT_EQ(eliding->getWidth(), mark + 40);
+    EXPECT_EQ(plain->getWidth(), plain->getPreferredWidth());
+}
+
 TEST_F(CheckBoxTest, FontSettersReachBothFontsButTheColourOnlyTheNormalOne)
 {
     s::thread::PooledPtr<CheckBox> box(makeCheckBox("Delete -", false));
