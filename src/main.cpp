@@ -42,6 +42,5 @@ int main(int argc, char** argv)
     s::platform::IWindowSystem& system = s::platform::desktopWindowSystem();
     if (const int status = s::gui::win::checkDisplay(system, stderr); status != 0)
         return status;
-    s::platform::setWindowSystem(&system);
-    return s::app::shell::runWindowFrontEnd(argc, argv, line);
+    return s::app::shell::runWindowFrontEnd(system, argc, argv, line);
 }

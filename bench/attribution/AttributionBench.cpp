@@ -44,12 +44,10 @@ public:
         bool known = false;
     };
 
-    void onEntryCreated(const std::string& path, s::platform::EntryKind) override { note(path); }
-    void onModified(const std::string& path) override { note(path); }
-    void onDeleted(const std::string& path) override { note(path); }
-    void onEntryRenamed(const std::string&, const std::string& newPath, s::platform::EntryKind) override
+    // A rename is the new name's change.
+    void onChange(const s::platform::ChangeValue& change) override
     {
-        note(newPath);
+        note(change.facts.action == s::platform::kChangeRenamedOldName ? change.newPath : change.path, change.process);
     }
 
     std::vector<std::pair<std::string, Seen>> take()
@@ -64,10 +62,10 @@ public:
     }
 
 private:
-    void note(const std::string& path)
+    void note(std::string_view path, const s::platform::ProcessInfo* process)
     {
         Seen seen;
-        if (const s::platform::ProcessRef& process = getChangeProcess()) {
+        if (process != nullptr) {
             seen.pid = process->pid;
             // A program that ended before its name could be read, and that links of other names
             // lead to (sh to dash), is known by its executable.
@@ -76,7 +74,7 @@ private:
             seen.known = process->state == s::platform::ProcessState::Known;
         }
         std::lock_guard lock(m_lock);
-        m_seen.emplace_back(fs::path(path).filename().string(), std::move(seen));
+        m_seen.emplace_back(fs::path(std::string(path)).filename().string(), std::move(seen));
     }
 
     std::mutex m_lock;

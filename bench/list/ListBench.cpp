@@ -32,6 +32,7 @@
 #include "changelog/Change.h"
 #include "changelog/ChangeFilters.h"
 #include "changelog/ChangeLog.h"
+#include "changelog/CycleIntake.h"
 #include "changelog/Exclusions.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PathParts.h"
@@ -376,7 +377,7 @@ public:
         : m_window(desk),
           m_view(*m_window.list, fa::KindCaptions("Create +", "Delete -", "Rename")),
           m_filters({"/"}),
-          m_log(m_pending, m_filters, m_view)
+          m_log(m_filters, m_view)
     {
         static const char* const kFolders[] = {"/home/ann/Documents", "/var/log", "/srv/data/project/src",
                                                "/home/ann/.cache/thumbnails", "/home/ann/Downloads"};
@@ -426,16 +427,24 @@ public:
     std::size_t rowsShown() const { return static_cast<std::size_t>(m_window.list->getRowCount()); }
 
 private:
-    // As the refresh task does: on a thread of its own while the window's thread serves the list.
+    // As the change session does: on a thread of its own while the window's thread serves the list.
     void cycle() { m_cycles.runOnce(); }
+    void runCycle()
+    {
+        fa::BatchCounts counts;
+        m_log.takeChanges(m_intake.take(m_pending, counts));
+        m_intake.release();
+        m_log.cycleEnded();
+    }
 
     ListWindow m_window;
     fa::ListChangeView m_view;
     fa::PendingChanges m_pending;
     fa::ChangeFilters m_filters;
     fa::ChangeLog m_log;
+    fa::CycleIntake m_intake;
     // Last: it stops before the log and the list go.
-    CycleThread m_cycles{[this] { m_log.runCycle(); }, m_window};
+    CycleThread m_cycles{[this] { runCycle(); }, m_window};
 };
 
 void filterFigures(Desk& desk)

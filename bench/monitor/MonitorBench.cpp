@@ -37,13 +37,27 @@ using bench::WorkloadShape;
 
 class CountingHandler final : public CDirectoryChangeHandler {
 public:
-    void onCreated(const std::string&) override { ++added; }
     // A creation found by reading a new directory may have been written too; a client that shows
     // sizes asks the file system about it anyway (the change log does), a counting one does not.
-    void onEntryFound(const std::string&, s::platform::EntryKind) override { ++added; }
-    void onDeleted(const std::string&) override { ++removed; }
-    void onModified(const std::string&) override { ++modified; }
-    void onRenamed(const std::string&, const std::string&) override { ++renamed; }
+    void onChange(const s::platform::ChangeValue& change) override
+    {
+        switch (change.facts.action) {
+        case s::platform::kChangeAdded:
+            ++added;
+            break;
+        case s::platform::kChangeRemoved:
+            ++removed;
+            break;
+        case s::platform::kChangeModified:
+            ++modified;
+            break;
+        case s::platform::kChangeRenamedOldName:
+            ++renamed;
+            break;
+        default:
+            break;
+        }
+    }
     std::uint64_t total() const { return added + removed + modified + renamed; }
 
     std::atomic<std::uint64_t> added{0};

@@ -11,86 +11,102 @@
 
 namespace s::file::gui::dialogs::fileaccess {
 
-namespace {
-
-// A record of kind for path, with the program that made the change.
-Change* makeChangeOf(const platform::ProcessRef& process, ChangeKind kind, const std::string& path,
-                     platform::EntryKind entryKind = platform::EntryKind::Unknown,
-                     const platform::LinkStatus* known = nullptr)
-{
-    Change* change = makeChange(kind, path, entryKind, known);
-    if (change != nullptr)
-        change->setProcess(process);
-    return change;
-}
-
-// Appends a record of kind for path to the queue.
-void appendChange(PendingChanges& pending, const platform::ProcessRef& process, ChangeKind kind,
-                  const std::string& path, platform::EntryKind entryKind = platform::EntryKind::Unknown)
-{
-    pending.append(1, [&](std::vector<Change*>& queue) {
-        thread::PooledPtr<Change> change(makeChangeOf(process, kind, path, entryKind));
-        queue.push_back(change.get());
-        change.release();
-    });
-}
-
-}  // namespace
-
-bool Handler::isOwnFile(const std::string& path) const
+bool Handler::isOwnFile(std::string_view path) const
 {
     return m_ownFiles != nullptr && m_ownFiles->contains(path);
 }
 
-bool Handler::isExcluded(const std::string& path) const
+bool Handler::isExcluded(std::string_view path, const platform::ProcessInfo* process) const
 {
     if (m_exclusions == nullptr)
         return false;
-    const platform::ProcessRef& process = getChangeProcess();
-    return process ? m_exclusions->excludes(path, process->name, process->exe) : m_exclusions->excludes(path, {});
+    return process != nullptr ? m_exclusions->excludes(path, process->name, process->exe)
+                              : m_exclusions->excludes(path, {});
 }
 
-bool Handler::wanted(const std::string& path) const
+bool Handler::wanted(std::string_view path, const platform::ProcessInfo* process) const
 {
     if (m_pending == nullptr || isOwnFile(path))
         return false;
-    if (isExcluded(path)) {
+    if (isExcluded(path, process)) {
         m_exclusions->countExcluded(1);
         return false;
     }
     return true;
 }
 
-void Handler::onEntryCreated(const std::string& path, platform::EntryKind kind)
+void Handler::onChange(const platform::ChangeValue& change)
 {
-    if (wanted(path))
-        appendChange(*m_pending, getChangeProcess(), ChangeKind::Created, path, kind);
+    switch (change.facts.action) {
+    case platform::kChangeAdded:
+        if (change.facts.contentUnseen)
+            found(change);
+        else
+            append(ChangeKind::Created, change);
+        break;
+    case platform::kChangeRemoved:
+        append(ChangeKind::Deleted, change);
+        break;
+    case platform::kChangeModified:
+        append(ChangeKind::Written, change);
+        break;
+    case platform::kChangeRenamedOldName:
+        renamed(change);
+        break;
+    default:
+        break;
+    }
 }
 
 void Handler::onCreated(const std::string& path)
 {
-    onEntryCreated(path, platform::EntryKind::Unknown);
+    onChange(stampedChange(platform::kChangeAdded, path));
 }
 
-void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
+void Handler::onDeleted(const std::string& path)
 {
-    if (!wanted(path))
+    onChange(stampedChange(platform::kChangeRemoved, path));
+}
+
+void Handler::onRenamed(const std::string& oldPath, const std::string& newPath)
+{
+    onChange(stampedChange(platform::kChangeRenamedOldName, oldPath, newPath));
+}
+
+void Handler::onModified(const std::string& path)
+{
+    onChange(stampedChange(platform::kChangeModified, path));
+}
+
+void Handler::append(ChangeKind kind, const platform::ChangeValue& change)
+{
+    if (!wanted(change.path, change.process))
         return;
-    if (kind == platform::EntryKind::Directory) {
-        onEntryCreated(path, kind);
+    m_pending->append(1, [&](std::vector<Change*>& queue) {
+        thread::PooledPtr<Change> record(makeChange(kind, change, change.path));
+        queue.push_back(record.get());
+        record.release();
+    });
+}
+
+void Handler::found(const platform::ChangeValue& change)
+{
+    if (change.facts.entryKind == platform::EntryKind::Directory) {
+        append(ChangeKind::Created, change);
         return;
     }
+    if (!wanted(change.path, change.process))
+        return;
     // While paused the file is not looked at: nothing would be queued.
     if (m_pending->isPaused()) {
         m_pending->append(1, [](std::vector<Change*>&) {});
         return;
     }
-    const platform::LinkStatus status = platform::linkStatus(path);
+    const platform::LinkStatus status = platform::linkStatus(change.path);
     const bool written = status.result == platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0;
     m_pending->append(written ? 2 : 1, [&](std::vector<Change*>& queue) {
-        thread::PooledPtr<Change> created(makeChangeOf(getChangeProcess(), ChangeKind::Created, path, kind, &status));
-        thread::PooledPtr<Change> write(
-            written ? makeChangeOf(getChangeProcess(), ChangeKind::Written, path, kind, &status) : nullptr);
+        thread::PooledPtr<Change> created(makeChange(ChangeKind::Created, change, change.path, &status));
+        thread::PooledPtr<Change> write(written ? makeChange(ChangeKind::Written, change, change.path, &status) : nullptr);
         queue.push_back(created.get());
         created.release();
         if (write) {
@@ -100,47 +116,32 @@ void Handler::onEntryFound(const std::string& path, platform::EntryKind kind)
     });
 }
 
-void Handler::onDeleted(const std::string& path)
-{
-    if (wanted(path))
-        appendChange(*m_pending, getChangeProcess(), ChangeKind::Deleted, path);
-}
-
-void Handler::onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind)
+void Handler::renamed(const platform::ChangeValue& change)
 {
     // A rename of the program's own files among themselves (a settings file replaced) is theirs
     // alone; one that involves another file is the user's. So with exclusions: a rename is left
     // out whole when both names are, else kept whole.
     if (m_pending == nullptr)
         return;
-    const bool oldKept = !isOwnFile(oldPath) && !isExcluded(oldPath);
-    const bool newKept = !isOwnFile(newPath) && !isExcluded(newPath);
+    const bool oldExcluded = isExcluded(change.path, change.process);
+    const bool newExcluded = isExcluded(change.newPath, change.process);
+    const bool oldKept = !isOwnFile(change.path) && !oldExcluded;
+    const bool newKept = !isOwnFile(change.newPath) && !newExcluded;
     if (!oldKept && !newKept) {
-        if (m_exclusions != nullptr && (isExcluded(oldPath) || isExcluded(newPath)))
+        if (oldExcluded || newExcluded)
             m_exclusions->countExcluded(2);
         return;
     }
     m_pending->append(2, [&](std::vector<Change*>& queue) {
         // Both halves and the room for them first, so that one can never be queued without the
         // other.
-        thread::PooledPtr<Change> from(makeChangeOf(getChangeProcess(), ChangeKind::RenamedFrom, oldPath, kind));
-        thread::PooledPtr<Change> to(makeChangeOf(getChangeProcess(), ChangeKind::RenamedTo, newPath, kind));
+        thread::PooledPtr<Change> from(makeChange(ChangeKind::RenamedFrom, change, change.path));
+        thread::PooledPtr<Change> to(makeChange(ChangeKind::RenamedTo, change, change.newPath));
         if (queue.capacity() - queue.size() < 2)
             queue.reserve(std::max<std::size_t>(queue.size() + 2, queue.capacity() * 2));
         queue.push_back(from.release());
         queue.push_back(to.release());
     });
-}
-
-void Handler::onRenamed(const std::string& oldPath, const std::string& newPath)
-{
-    onEntryRenamed(oldPath, newPath, platform::EntryKind::Unknown);
-}
-
-void Handler::onModified(const std::string& path)
-{
-    if (wanted(path))
-        appendChange(*m_pending, getChangeProcess(), ChangeKind::Written, path);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

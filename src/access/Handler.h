@@ -3,6 +3,7 @@
 #include "foundation/ClassPool.h"
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
+#include "changelog/ChangeKind.h"
 #include "monitor/CDirectoryChangeHandler.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -29,15 +30,14 @@ public:
     // The user's exclusions (null: none), asked before a record is made and counted there.
     void setExclusions(Exclusions* exclusions) { m_exclusions = exclusions; }
 
-    // The entry kind spares makeChange the question to the file system where it knows enough.
-    void onEntryCreated(const std::string& path, platform::EntryKind kind) override;
+    // Every change becomes records: an addition a created record (and, when nobody has looked at
+    // the file, a written one with its size when it holds data: one question gives both), a
+    // removal a deleted one, a modification a written one, a rename its two halves under one hold
+    // of the queue's lock, so that they are adjacent.
+    void onChange(const platform::ChangeValue& change) override;
+    // Changes given by their paths alone, stamped now.
     void onCreated(const std::string& path) override;
-    // One question gives both records: the creation, and the write with the file's size when it
-    // holds data.
-    void onEntryFound(const std::string& path, platform::EntryKind kind) override;
     void onDeleted(const std::string& path) override;
-    // Two records under one hold of the lock, so that they are adjacent: renamed-from, renamed-to.
-    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, platform::EntryKind kind) override;
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
 
@@ -52,11 +52,14 @@ public:
     }
 
 private:
-    // Whether a change of path makes a record: not the program's own file, not excluded (an
-    // exclusion is counted).
-    bool wanted(const std::string& path) const;
-    bool isOwnFile(const std::string& path) const;
-    bool isExcluded(const std::string& path) const;
+    // Whether a change of path by process makes a record: not the program's own file, not
+    // excluded (an exclusion is counted).
+    bool wanted(std::string_view path, const platform::ProcessInfo* process) const;
+    bool isOwnFile(std::string_view path) const;
+    bool isExcluded(std::string_view path, const platform::ProcessInfo* process) const;
+    void append(ChangeKind kind, const platform::ChangeValue& change);
+    void found(const platform::ChangeValue& change);
+    void renamed(const platform::ChangeValue& change);
 
     PendingChanges* m_pending = nullptr;
     const OwnFiles* m_ownFiles = nullptr;

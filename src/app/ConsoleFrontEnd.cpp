@@ -6,19 +6,16 @@
 #include "app/ConsoleLanguage.h"
 #include "app/ConsolePrinter.h"
 #include "app/ConsoleText.h"
-#include "app/LossNotices.h"
 #include "app/WatchList.h"
 #include "changelog/ChangeLog.h"
-#include "changelog/Exclusions.h"
 #include "changelog/KindCaptions.h"
-#include "changelog/PendingChanges.h"
 #include "changelog/RefreshSchedule.h"
 #include "counters/DiskFigureTexts.h"
 #include "counters/DiskFigures.h"
 #include "lang/TextIds.h"
-#include "monitor/CDirectoryChangeWatcher.h"
 #include "platform/ErrorCodes.h"
 #include "platform/StopSignals.h"
+#include "session/ChangeSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,8 +60,9 @@ std::string statusLine(const StatusCaptions& captions)
     return line;
 }
 
-void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Counts& lines,
-                  const CDirectoryChangeWatcher::LossCounts& losses, std::uint64_t excluded, int signal)
+void printSummary(const fa::ChangeLog::Counts& counts, const fa::BatchCounts& batches,
+                  const ConsolePrinter::Counts& lines, const WatchLossCounts& losses, std::uint64_t excluded,
+                  int signal)
 {
     if (signal != 0)
         std::fprintf(stderr, "ostrel: stopped by %s\n", platform::StopSignals::nameOf(signal));
@@ -78,75 +76,48 @@ void printSummary(const fa::ChangeLog::Counts& counts, const ConsolePrinter::Cou
                  "(rescans %llu), blind directories %llu, unreadable directories %llu, unread directories %llu, left "
                  "unread at the stop %llu, dropped by ostrel-watcher %llu; excluded %llu\n",
                  n(counts.logged), n(lines.printed), n(counts.logged - counts.shown), n(lines.dropped),
-                 n(lines.leftOut), n(counts.batches.merged), n(counts.batches.directoryWrites), n(losses.overflows),
+                 n(lines.leftOut), n(batches.merged), n(batches.directoryWrites), n(losses.overflows),
                  n(losses.rescans), n(losses.mostBlindDirectories), n(losses.unreadableDirectories),
                  n(losses.unreadDirectories), n(losses.leftAtStop), n(losses.droppedByHelper), n(excluded));
 }
 
-// Refresh cycles until a stop signal or a failed write, on the refresh schedule: a cycle when
-// records arrived (the pending queue's signal wakes the wait) and the spacing allows, the --stats
-// line and the loss notices on the status line's schedule. Between cycles the output is written
-// as the reader makes room. While the printer's queue is full and its reader takes lines, the
-// watches stop reading, so that the changes wait in the kernel rather than being dropped; the
-// wait wakes up when the reader may have stalled, to let the changes flow (and the oldest lines
-// go) again.
-void runCycles(const CommandLine& line, const StatusCaptions& statusCaptions, fa::PendingChanges& pending,
-               fa::ChangeLog& log, ConsolePrinter& printer, CDirectoryChangeWatcher& watcher,
-               LossNotices& losses, platform::StopSignals& signals)
+// Writes the lines the session's cycles queue as the reader makes room, until a stop signal or
+// a failed write; the --stats line and the loss notices on the status line's schedule. While the
+// printer's queue is full and its reader takes lines, the watches stop reading (the printer tells
+// the session), so that the changes wait in the kernel rather than being dropped; the wait wakes
+// up when the reader may have stalled, to let the changes flow (and the oldest lines go) again.
+void writeUntilStopped(const CommandLine& line, const StatusCaptions& statusCaptions, file::session::ChangeSession& changes,
+                       ConsolePrinter& printer, platform::StopSignals& signals)
 {
     using Clock = fa::RefreshSchedule::Clock;
     const auto refreshStatus = [&] {
         if (line.stats)
             printer.addLine(statusLine(statusCaptions));
-        losses.report(watcher);
+        changes.tellLosses();
     };
-    const Clock::time_point start = Clock::now();
-    log.runCycle();
-    fa::RefreshSchedule schedule(start);
-    schedule.cycleRan(start, Clock::now());
+    const auto statusSpacing = std::chrono::milliseconds(fa::statusSpacingMilliseconds(line.period, false));
+    Clock::time_point lastStatus = Clock::now();
     refreshStatus();
-    // Without a wake-up for arrivals, a cycle runs at each spacing.
-    for (bool waiting = false;;) {
+    for (;;) {
         if (!printer.writeReady())
             return;
-        watcher.holdReading(printer.holdsInput());
-        waiting = !pending.armArrivalSignal() || waiting || !signals.canWake();
-        const Clock::time_point until = schedule.wakeAt(line.period, false, waiting);
-        for (;;) {
-            const auto now = Clock::now();
-            auto wakeAt = until;
-            if (const auto stall = printer.stallDeadline())
-                wakeAt = std::min(wakeAt, std::max(*stall, now));
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
-            if (wakeAt == until && left <= 0)
-                break;
-            bool outputReady = false;
-            bool woken = false;
-            if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady, woken) != 0)
-                return;
-            if (!printer.writeReady())
-                return;
-            watcher.holdReading(printer.holdsInput());
-            if (woken && !waiting) {
-                waiting = true;
-                break;
-            }
-        }
-        Clock::time_point now = Clock::now();
-        if (waiting && now >= schedule.nextCycle(line.period, false)) {
-            log.runCycle();
-            schedule.cycleRan(now, Clock::now());
-            waiting = false;
-            if (fa::RefreshSchedule::cycleRefreshesStatus(line.period)) {
-                refreshStatus();
-                schedule.statusRefreshed(now);
-            }
-            now = Clock::now();
-        }
-        if (now >= schedule.nextStatus(line.period, false)) {
+        const Clock::time_point now = Clock::now();
+        if (now >= lastStatus + statusSpacing) {
             refreshStatus();
-            schedule.statusRefreshed(now);
+            lastStatus = now;
+            continue;
         }
+        Clock::time_point wakeAt = lastStatus + statusSpacing;
+        if (const auto stall = printer.stallDeadline())
+            wakeAt = std::min(wakeAt, std::max(*stall, now));
+        // Without a wake-up at the end of a cycle, the output is looked at a frame apart.
+        if (!signals.canWake())
+            wakeAt = std::min(wakeAt, now + fa::RefreshSchedule::kRealTimeSpacing);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+        bool outputReady = false;
+        bool woken = false;
+        if (signals.waitForOutput(static_cast<int>(left), printer.hasQueuedLines(), outputReady, woken) != 0)
+            return;
     }
 }
 
@@ -179,33 +150,33 @@ int runConsole(const CommandLine& line)
         return 2;
     }
 
-    // Declared so that the watcher, whose handlers fill the queue, goes first.
-    fa::PendingChanges pending;
+    // Declared so that the session, whose cycles feed the log and the printer, goes first.
+    ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
     fa::ChangeFilters filters(roots, line.kinds);
     filters.setText(line.filter);
-    fa::Exclusions exclusions;
-    exclusions.set(line.exclusions);
-    ConsolePrinter printer(captions, signals, ConsolePrinter::kQueueLimit, line.format);
-    fa::ChangeLog log(pending, filters, printer);
-    CDirectoryChangeWatcher watcher;
-    LossNotices losses(roots, stderr);
+    fa::ChangeLog log(filters, printer);
+    log.setTakesEveryRecord(true);
+    file::session::SessionSetup setup;
+    setup.roots = roots;
+    setup.runExclusions = line.exclusions;
+    setup.notices = stderr;
+    file::session::ChangeSession changes(std::move(setup));
+    changes.subscribe(log);
+    changes.setPeriod(line.period);
+    printer.setHoldListener([&changes](bool held) { changes.holdReading(held); });
 
-    // Before the watches: from their start, every arrival ends the wait between cycles.
-    pending.setArrivalSignal([&signals] { signals.wake(); });
-    if (fa::reportWatches(fa::watchRoots(watcher, roots, pending, nullptr, &exclusions), stderr) == 0) {
+    const std::vector<fa::WatchOutcome> outcomes = changes.start();
+    if (std::none_of(outcomes.begin(), outcomes.end(), [](const fa::WatchOutcome& outcome) { return outcome.error == 0; })) {
         std::fputs("ostrel: no directory could be watched\n", stderr);
         return 1;
     }
-    fa::reportExclusions(line.exclusions, stderr);
-    runCycles(line, statusCaptions, pending, log, printer, watcher, losses, signals);
-    watcher.holdReading(false);
+    writeUntilStopped(line, statusCaptions, changes, printer, signals);
+    changes.holdReading(false);
 
     // Every watch delivers what the kernel had queued before it ends, and every notification
     // reaches the queue; the last cycle prints them, as far as the reader takes them in the time
-    // left.
-    watcher.removeAllWatches();
-    log.runCycle();
-    losses.report(watcher);
+    // left, and what the last reads lost is told.
+    changes.stop();
     const bool printed = printer.finish(kTimeToFinishOutput);
     if (printer.getError() != 0)
         std::fprintf(stderr, "ostrel: cannot write the output: %s\n", std::strerror(printer.getError()));
@@ -213,8 +184,8 @@ int runConsole(const CommandLine& line)
         std::fprintf(stderr,
                      "ostrel: the stop cut the output short: %llu lines the reader had not taken were left out\n",
                      static_cast<unsigned long long>(printer.getCounts().leftOut));
-    printSummary(log.getCounts(), printer.getCounts(), watcher.getLossCounts(), exclusions.excludedCount(),
-                 signals.getSignal());
+    printSummary(log.getCounts(), changes.getBatchCounts(), printer.getCounts(), changes.getLossCounts(),
+                 changes.exclusions().excludedCount(), signals.getSignal());
     return printed ? 0 : 1;
 }
 

@@ -25,18 +25,33 @@ ConsolePrinter::ConsolePrinter(const file::gui::dialogs::fileaccess::KindCaption
 
 void ConsolePrinter::setRedrawSuspended(bool suspended)
 {
-    if (suspended || m_format != CommandLine::Format::Json)
+    if (suspended)
         return;
-    std::string text;
-    m_json.flush(text);
-    if (!text.empty())
-        queue(std::move(text), true);
+    bool holding = false;
+    {
+        std::lock_guard hold(m_lock);
+        holding = m_holding;
+        if (m_format == CommandLine::Format::Json) {
+            std::string text;
+            m_json.flush(text);
+            if (!text.empty())
+                queue(std::move(text), true);
+        }
+    }
+    tellHolding(holding);
+    m_output.wake();
 }
 
 void ConsolePrinter::addRows(std::span<file::gui::dialogs::fileaccess::Change* const> changes)
 {
-    for (file::gui::dialogs::fileaccess::Change* change : changes)
-        addRow(*change);
+    bool holding = false;
+    {
+        std::lock_guard hold(m_lock);
+        holding = m_holding;
+        for (file::gui::dialogs::fileaccess::Change* change : changes)
+            addRow(*change);
+    }
+    tellHolding(holding);
 }
 
 void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
@@ -55,6 +70,8 @@ void ConsolePrinter::addRow(file::gui::dialogs::fileaccess::Change& change)
 
 void ConsolePrinter::addLine(std::string_view line)
 {
+    std::unique_lock hold(m_lock);
+    const bool holding = m_holding;
     std::string text;
     if (m_format == CommandLine::Format::Json) {
         JsonLines::appendStatus(text, line);
@@ -64,6 +81,43 @@ void ConsolePrinter::addLine(std::string_view line)
         text.push_back('\n');
     }
     queue(std::move(text), false);
+    hold.unlock();
+    tellHolding(holding);
+}
+
+bool ConsolePrinter::hasQueuedLines() const
+{
+    std::lock_guard hold(m_lock);
+    return !m_lines.empty();
+}
+
+bool ConsolePrinter::holdsInput() const
+{
+    std::lock_guard hold(m_lock);
+    return m_holding;
+}
+
+int ConsolePrinter::getError() const
+{
+    std::lock_guard hold(m_lock);
+    return m_error;
+}
+
+ConsolePrinter::Counts ConsolePrinter::getCounts() const
+{
+    std::lock_guard hold(m_lock);
+    return m_counts;
+}
+
+void ConsolePrinter::tellHolding(bool before)
+{
+    bool now = false;
+    {
+        std::lock_guard hold(m_lock);
+        now = m_holding;
+    }
+    if (now != before && m_holdChanged)
+        m_holdChanged(now);
 }
 
 void ConsolePrinter::queue(std::string&& text, bool change)
@@ -102,20 +156,27 @@ void ConsolePrinter::updateHolding()
 
 bool ConsolePrinter::writeReady()
 {
+    std::unique_lock hold(m_lock);
+    const bool holding = m_holding;
     if (!write(0) && m_error == 0 && m_reader.check(!m_lines.empty(), m_now())) {
         dropOldest();
         updateHolding();
     }
-    return m_error == 0;
+    const bool written = m_error == 0;
+    hold.unlock();
+    tellHolding(holding);
+    return written;
 }
 
 std::optional<ConsolePrinter::Clock::time_point> ConsolePrinter::stallDeadline() const
 {
+    std::lock_guard hold(m_lock);
     return m_holding ? m_reader.deadline(!m_lines.empty()) : std::nullopt;
 }
 
 bool ConsolePrinter::finish(int milliseconds)
 {
+    std::lock_guard hold(m_lock);
     write(milliseconds);
     for (const Line& line : m_lines)
         m_counts.leftOut += line.change ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/IObject.h"
+#include "gui/win/WindowServices.h"
 
 #include <string>
 
@@ -47,6 +48,9 @@ public:
     virtual bool saveSettings() = 0;
     virtual bool hasSkinner() const = 0;
     virtual gui::drawer::Skinner* getSkinner() const = 0;
+    // What the program's windows are made with: the window system, the desktop's services, the
+    // message boxes.
+    virtual const gui::win::WindowServices& getWindowServices() const = 0;
 
     // The top-level "Language" (the current language's English name when none is stored).
     virtual std::string getLanguageSetting() const = 0;

@@ -22,14 +22,12 @@ void Change::reset()
         m_row = nullptr;
         row->recycle();
     }
-    m_time = 0;
-    m_tie = 0;
+    m_facts = platform::ChangeFacts();
     m_kind = ChangeKind::Created;
     m_path = base::Ref<const ChangePath>();
     m_process = platform::ProcessRef();
-    m_isDirectory = false;
     m_shown = false;
-    m_size = -1;
+    m_holders.store(1, std::memory_order_relaxed);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

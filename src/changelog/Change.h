@@ -6,7 +6,9 @@
 #include "foundation/IObject.h"
 #include "foundation/IPoolable.h"
 #include "platform/ChangeProcess.h"
+#include "platform/ChangeValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -14,9 +16,10 @@ namespace s::file::gui::dialogs::fileaccess {
 
 struct PathParts;
 
-// One observed change of one path. Made by makeChange, kept in the change log, given back to its
-// pool when it leaves the log; its row (when it has one) goes back with it, which takes the row
-// out of the list.
+// One observed change of one path. Made by makeChange, handed by the change session to its
+// subscribers; it goes back to its pool when its last holder lets it go (recycle: the maker holds
+// it first, a subscriber that keeps it beyond the call that hands it over retains it). Its row
+// (when it has one) goes back with it, which takes the row out of the list.
 //
 // Name and folder are parts of the full path, so a record holds one copy of the path, which its
 // row shares (ChangePath).
@@ -30,12 +33,17 @@ public:
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
 
+    // What the change's value said, with the size and the entry's kind settled when the record
+    // was made (makeChange).
+    const platform::ChangeFacts& facts() const { return m_facts; }
+    void setFacts(const platform::ChangeFacts& facts) { m_facts = facts; }
+
     // Milliseconds since 1970 UTC.
-    std::int64_t getTime() const { return m_time; }
-    void setTime(std::int64_t time) { m_time = time; }
+    std::int64_t getTime() const { return m_facts.time; }
+    void setTime(std::int64_t time) { m_facts.time = time; }
     // Among the records stamped with the same millisecond, how many were stamped before this one.
-    std::uint32_t getTie() const { return m_tie; }
-    void setTie(std::uint32_t tie) { m_tie = tie; }
+    std::uint32_t getTie() const { return m_facts.tie; }
+    void setTie(std::uint32_t tie) { m_facts.tie = tie; }
     ChangeKind getKind() const { return m_kind; }
     void setKind(ChangeKind kind) { m_kind = kind; }
 
@@ -52,11 +60,11 @@ public:
     // Sets the full path and the parts of it that name and folder are.
     void setPath(std::string_view fullPath, const PathParts& parts, std::string_view extension);
 
-    bool isDirectory() const { return m_isDirectory; }
-    void setDirectory(bool directory) { m_isDirectory = directory; }
+    bool isDirectory() const { return m_facts.entryKind == platform::EntryKind::Directory; }
+    void setDirectory(bool directory) { m_facts.entryKind = platform::entryKindOf(directory); }
     // Bytes; -1 when not known.
-    std::int64_t getSize() const { return m_size; }
-    void setSize(std::int64_t size) { m_size = size; }
+    std::int64_t getSize() const { return m_facts.size; }
+    void setSize(std::int64_t size) { m_facts.size = size; }
 
     // The program that made the change; null where the backend names none (inotify, a record
     // found by reading a directory). Shared by every record of that process.
@@ -73,20 +81,26 @@ public:
     thread::IPoolable* getRow() const { return m_row; }
     void setRow(thread::IPoolable* row) { m_row = row; }
 
+    // One more holder; each holder lets go with recycle().
+    void retain() { m_holders.fetch_add(1, std::memory_order_relaxed); }
+
     const char* getClassName() const override { return "s_file_gui_dialogs_fileaccess_Change"; }
     base::IObject* newInstance() const override { return thread::take<Change>(); }
-    void recycle() override { thread::giveBack(this); }
+    // A holder lets go; the last one gives the record back to its pool.
+    void recycle() override
+    {
+        if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            thread::giveBack(this);
+    }
     void reset() override;
 
 private:
-    std::int64_t m_time = 0;
-    std::int64_t m_size = -1;
+    platform::ChangeFacts m_facts;
     base::Ref<const ChangePath> m_path;
     platform::ProcessRef m_process;
     thread::IPoolable* m_row = nullptr;
-    std::uint32_t m_tie = 0;
+    std::atomic<std::uint32_t> m_holders{1};
     ChangeKind m_kind = ChangeKind::Created;
-    bool m_isDirectory = false;
     bool m_shown = false;
 };
 

@@ -10,6 +10,7 @@ BatchCounts& BatchCounts::operator+=(const BatchCounts& other)
     directoryWrites += other.directoryWrites;
     discarded += other.discarded;
     dropped += other.dropped;
+    taken += other.taken;
     return *this;
 }
 

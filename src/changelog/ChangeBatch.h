@@ -17,8 +17,12 @@ struct BatchCounts {
     std::uint64_t discarded = 0;
     // The oldest records of a queue that outgrew its bound.
     std::uint64_t dropped = 0;
+    // Records a cycle handed on (counted by whoever hands them on).
+    std::uint64_t taken = 0;
 
     BatchCounts& operator+=(const BatchCounts& other);
+    // Every record taken from the pending queue, handed on or given back.
+    std::uint64_t arrived() const { return taken + merged + directoryWrites + discarded + dropped; }
 };
 
 // Appends change to a run of records that begins at first in kept, by the rules below: a written

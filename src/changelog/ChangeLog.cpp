@@ -2,7 +2,7 @@
 
 #include "changelog/Change.h"
 #include "changelog/IChangeListView.h"
-#include "changelog/PendingChanges.h"
+#include "changelog/RefreshSchedule.h"
 
 #include <algorithm>
 
@@ -16,57 +16,61 @@ constexpr std::size_t kPathsAhead = 8;
 
 }  // namespace
 
-ChangeLog::ChangeLog(PendingChanges& pending, ChangeFilters& filters, IChangeListView& view)
-    : m_pending(pending), m_filters(filters), m_view(view), m_snapshot(filters.snapshot())
+ChangeLog::ChangeLog(ChangeFilters& filters, IChangeListView& view)
+    : m_filters(filters), m_view(view), m_snapshot(filters.snapshot())
 {
 }
 
 ChangeLog::~ChangeLog()
 {
-    m_held = false;
-    giveBackAll();
-    if (m_held)
-        m_view.setRedrawSuspended(false);
+    sessionEnded();
 }
 
-void ChangeLog::setPaused(bool paused)
+std::size_t ChangeLog::recordsUsed() const
 {
-    m_pending.setPaused(paused);
+    // The newest limit - 1 survive a cycle, and at least one is taken, as the limit below 1 does.
+    return m_takesEvery ? 0 : static_cast<std::size_t>(std::max(m_limit.load(), 1));
 }
 
-bool ChangeLog::isPaused() const
+std::uint64_t ChangeLog::floodRate() const
 {
-    return m_pending.isPaused();
+    // A log that would turn over within a second is flooded; a small log stays live.
+    return m_takesEvery ? 0
+                        : std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max(m_limit.load(), 0)),
+                                                  RefreshSchedule::kLeastFloodRate);
 }
 
-bool ChangeLog::hasRequests() const
+void ChangeLog::takeChanges(std::span<Change* const> changes)
 {
-    return m_clearRequested || m_filters.hasChanges();
-}
-
-void ChangeLog::runCycle()
-{
-    m_held = false;
     m_rowsChanged = false;
-
-    m_pending.take(m_taken, m_counts.batches);
-    moveQueueToBatch(m_taken, m_pending.isPaused(), m_batch, m_counts.batches);
-
+    std::size_t first = 0;
+    if (!m_takesEvery) {
+        // Only the newest limit - 1 can survive the cycle: the older ones are not looked at. The
+        // two halves of a rename go together.
+        const std::size_t keep = static_cast<std::size_t>(std::max(m_limit.load(), 1)) - 1;
+        if (changes.size() > keep) {
+            first = changes.size() - keep;
+            if (first < changes.size() && first > 0 && changes[first]->getKind() == ChangeKind::RenamedTo &&
+                changes[first - 1]->getKind() == ChangeKind::RenamedFrom)
+                ++first;
+            m_counts.dropped += first;
+        }
+    }
     const std::vector<std::string>& roots = m_filters.getRoots();
-    for (Change* change : m_batch) {
+    for (Change* change : changes.subspan(first)) {
+        change->retain();
         if (m_snapshot.isVisible(roots, *change)) {
             show(*change);
             ++m_counts.shown;
         }
         m_log.push_back(change);
     }
-    m_counts.logged += m_batch.size();
-    m_batch.clear();
+    m_counts.logged += changes.size() - first;
     flushRows();
+}
 
-    if (m_clearRequested.exchange(false))
-        giveBackAll();
-
+void ChangeLog::cycleEnded()
+{
     std::vector<char> driveEnabled;
     if (m_filters.takeDriveChange(driveEnabled))
         applyDriveChange(driveEnabled);
@@ -87,10 +91,36 @@ void ChangeLog::runCycle()
 
     m_counts.inLog = m_log.size();
     m_counts.inList = m_inList;
+    endRowChanges();
+    if (m_cycled)
+        m_cycled(m_counts);
+}
+
+void ChangeLog::cleared()
+{
+    giveBackAll();
+}
+
+void ChangeLog::sessionEnded()
+{
+    giveBackAll();
+    m_counts.inLog = 0;
+    m_counts.inList = m_inList;
+    if (m_held) {
+        m_held = false;
+        m_view.setRedrawSuspended(false);
+    }
+}
+
+void ChangeLog::endRowChanges()
+{
     if (m_rowsChanged)
         m_view.sort();
-    if (m_held)
+    m_rowsChanged = false;
+    if (m_held) {
+        m_held = false;
         m_view.setRedrawSuspended(false);
+    }
 }
 
 void ChangeLog::holdRedraw()
@@ -103,11 +133,17 @@ void ChangeLog::holdRedraw()
 
 void ChangeLog::giveBack(Change& change)
 {
-    // Its row leaves the list with the cycle's other row changes, not in a send of its own.
-    if (change.getRow() != nullptr)
+    // Its row leaves the list with the cycle's other row changes, not in a send of its own, and
+    // now: another holder may keep the record longer.
+    if (thread::IPoolable* row = change.getRow()) {
         holdRedraw();
-    if (change.isShown())
+        change.setRow(nullptr);
+        row->recycle();
+    }
+    if (change.isShown()) {
+        change.setShown(false);
         --m_inList;
+    }
     change.recycle();
 }
 

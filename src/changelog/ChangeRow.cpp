@@ -4,13 +4,13 @@
 #include "changelog/ChangeTexts.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/PathParts.h"
-#include "changelog/TimeStamp.h"
 #include "foundation/HiddenCharacters.h"
 #include "gui/list/TextCompare.h"
 #include "gui/list/ValueCleaners.h"
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "monitor/TimeStamp.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,13 +37,13 @@ const ChangePath& pathOf(list::CellValue value)
 // the milliseconds above 20 bits of tie. Milliseconds are kept within 2^43 (the year 2248) so
 // that the product fits.
 constexpr int kTieBits = 20;
-static_assert(kMostTies < (1u << kTieBits));
+static_assert(monitor::kMostTies < (1u << kTieBits));
 constexpr std::int64_t kLatestMilliseconds = (std::int64_t{1} << (63 - kTieBits)) - 1;
 
 std::int64_t timeOrder(std::int64_t milliseconds, std::uint32_t tie)
 {
     const std::int64_t bounded = std::clamp(milliseconds, -kLatestMilliseconds, kLatestMilliseconds);
-    return bounded * (std::int64_t{1} << kTieBits) + static_cast<std::int64_t>(std::min(tie, kMostTies));
+    return bounded * (std::int64_t{1} << kTieBits) + static_cast<std::int64_t>(std::min(tie, monitor::kMostTies));
 }
 
 std::int64_t millisecondsOf(std::int64_t order)

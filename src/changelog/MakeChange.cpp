@@ -2,7 +2,6 @@
 
 #include "changelog/Change.h"
 #include "changelog/PathParts.h"
-#include "changelog/TimeStamp.h"
 #include "platform/FileStatus.h"
 
 namespace s::file::gui::dialogs::fileaccess {
@@ -19,31 +18,34 @@ bool setSplitPath(Change& change, std::string_view path)
     return true;
 }
 
-Change* makeChange(ChangeKind kind, const std::string& path, platform::EntryKind entryKind,
+Change* makeChange(ChangeKind kind, const platform::ChangeValue& change, std::string_view path,
                    const platform::LinkStatus* known)
 {
-    thread::PooledPtr<Change> change(thread::take<Change>());
-    const TimeStamp stamp = takeTimeStamp();
-    change->setTime(stamp.milliseconds);
-    change->setTie(stamp.tie);
-    change->setKind(kind);
+    thread::PooledPtr<Change> record(thread::take<Change>());
+    platform::ChangeFacts facts = change.facts;
+    const platform::EntryKind entryKind = facts.entryKind;
+    facts.entryKind = platform::EntryKind::Unknown;
+    facts.size = -1;
+    record->setFacts(facts);
+    record->setKind(kind);
+    record->setProcess(platform::ProcessRef::share(change.process));
 
-    if (!setSplitPath(*change, path))
-        return change.release();
+    if (!setSplitPath(*record, path))
+        return record.release();
 
     if (kind == ChangeKind::Created && entryKind != platform::EntryKind::Unknown) {
-        change->setDirectory(entryKind == platform::EntryKind::Directory);
-        return change.release();
+        record->setDirectory(entryKind == platform::EntryKind::Directory);
+        return record.release();
     }
     if (kind == ChangeKind::Created || kind == ChangeKind::Written || kind == ChangeKind::RenamedTo) {
         const platform::LinkStatus status = known != nullptr ? *known : platform::linkStatus(path);
-        change->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
+        record->setDirectory(status.result == platform::LinkStatus::Result::Found && status.isDirectory);
         // A file that is gone (moved on or removed before it was looked at) has no size that can
         // be told: it stays unknown, as for a file that could not be examined.
-        if (kind != ChangeKind::Created && !change->isDirectory() && status.result == platform::LinkStatus::Result::Found)
-            change->setSize(status.size);
+        if (kind != ChangeKind::Created && !record->isDirectory() && status.result == platform::LinkStatus::Result::Found)
+            record->setSize(status.size);
     }
-    return change.release();
+    return record.release();
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -31,7 +31,7 @@ int statusSpacingMilliseconds(int period, bool iconizedToTray)
     return cycleSpacingMilliseconds(period, iconizedToTray);
 }
 
-RefreshSchedule::RefreshSchedule(Clock::time_point start) : m_lastCycle(start), m_lastStatus(start) {}
+RefreshSchedule::RefreshSchedule(Clock::time_point start) : m_lastCycle(start) {}
 
 void RefreshSchedule::cycleRan(Clock::time_point start, Clock::time_point end, std::uint64_t arrived)
 {
@@ -60,17 +60,6 @@ RefreshSchedule::Clock::time_point RefreshSchedule::nextCycle(int period, bool i
     if (m_flooded)
         return m_lastCycle + std::chrono::milliseconds(cycleSpacingMilliseconds(kFloodPeriod, inTray));
     return m_lastCycle + std::max(spacing, m_lastCycleTook * (1 + kIdleShareOfCycle));
-}
-
-RefreshSchedule::Clock::time_point RefreshSchedule::nextStatus(int period, bool inTray) const
-{
-    return m_lastStatus + std::chrono::milliseconds(statusSpacingMilliseconds(period, inTray));
-}
-
-RefreshSchedule::Clock::time_point RefreshSchedule::wakeAt(int period, bool inTray, bool waiting) const
-{
-    const Clock::time_point status = nextStatus(period, inTray);
-    return waiting ? std::min(status, nextCycle(period, inTray)) : status;
 }
 
 bool RefreshSchedule::cycleRefreshesStatus(int period)

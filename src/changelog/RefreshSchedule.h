@@ -8,12 +8,11 @@ namespace s::file::gui::dialogs::fileaccess {
 // The period that stands for real time.
 inline constexpr int kRealTimePeriod = 1;
 
-// When a refresh loop (the window's refresh task, the console's cycles) runs its cycles and
-// refreshes the status line. A cycle runs only when something waits for it (records arrived, the
-// limit changed) or is asked for at once (a new period, a clear, a filter change, a stop); with
-// nothing to do the console's loop sleeps until the status line's next refresh, and the window's
-// task sleeps without a deadline (the window's status line refreshes on the window's own timer,
-// at statusSpacingMilliseconds).
+// When the change session runs its refresh cycles, and how often the front-ends refresh their
+// status line. A cycle runs only when something waits for it (records arrived) or is asked for at
+// once (a new period, a clear, a filter or limit change, the end); with nothing to do the cycle
+// thread sleeps without a deadline (the window's status line refreshes on the window's own timer,
+// the console's on its output thread, at statusSpacingMilliseconds).
 //
 // Cycles are spaced: at real time (period 1) their starts by 16 ms, and after a cycle at least
 // three times its own time passes before the next, so a burst of changes is shown a frame at a
@@ -40,7 +39,7 @@ public:
     static constexpr std::uint64_t kLeastFloodRate = 5000;
     static constexpr std::chrono::milliseconds kRealTimeStatusPeriod{1000};
 
-    // The loop's start: its first cycle and status refresh ran then.
+    // The loop's start: its first cycle ran then.
     explicit RefreshSchedule(Clock::time_point start);
 
     // Records a second from which a real-time cycle's arrivals are a flood; 0 (the start) for
@@ -50,14 +49,9 @@ public:
     // queue, kept or given back).
     void cycleRan(Clock::time_point start, Clock::time_point end, std::uint64_t arrived = 0);
     bool isFlooded() const { return m_flooded; }
-    void statusRefreshed(Clock::time_point at) { m_lastStatus = at; }
 
     // The earliest the next cycle may run.
     Clock::time_point nextCycle(int period, bool inTray) const;
-    Clock::time_point nextStatus(int period, bool inTray) const;
-    // When the console's loop must wake by itself: the status line's refresh, or the next cycle
-    // when something waits for one.
-    Clock::time_point wakeAt(int period, bool inTray, bool waiting) const;
 
     // Whether a cycle at this period refreshes the status line too.
     static bool cycleRefreshesStatus(int period);
@@ -67,7 +61,6 @@ private:
     Clock::duration m_lastCycleTook{};
     std::uint64_t m_floodRate = 0;
     bool m_flooded = false;
-    Clock::time_point m_lastStatus;
 };
 
 // The least time between the starts of two cycles, in milliseconds, before the last cycle's own

@@ -29,49 +29,38 @@ CDelayedDirectoryChangeHandler::~CDelayedDirectoryChangeHandler() = default;
 
 void CDelayedDirectoryChangeHandler::onCreated(const std::string& path)
 {
-    post(DelayedNotification::kCreated, path, nullptr, 0);
+    postChange(stampedChange(s::platform::kChangeAdded, path));
 }
 
 void CDelayedDirectoryChangeHandler::onDeleted(const std::string& path)
 {
-    post(DelayedNotification::kDeleted, path, nullptr, 0);
+    postChange(stampedChange(s::platform::kChangeRemoved, path));
 }
 
 void CDelayedDirectoryChangeHandler::onRenamed(const std::string& oldPath, const std::string& newPath)
 {
-    post(DelayedNotification::kRenamed, oldPath, &newPath, 0);
+    postChange(stampedChange(s::platform::kChangeRenamedOldName, oldPath, newPath));
 }
 
 void CDelayedDirectoryChangeHandler::onModified(const std::string& path)
 {
-    post(DelayedNotification::kModified, path, nullptr, 0);
+    postChange(stampedChange(s::platform::kChangeModified, path));
 }
 
-void CDelayedDirectoryChangeHandler::onEntryCreated(const std::string& path, s::platform::EntryKind kind)
+void CDelayedDirectoryChangeHandler::onChange(const s::platform::ChangeValue& change)
 {
-    post(DelayedNotification::kCreated, path, nullptr, 0, kind);
-}
-
-void CDelayedDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
-{
-    post(DelayedNotification::kFound, path, nullptr, 0, kind);
-}
-
-void CDelayedDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
-                                                    s::platform::EntryKind kind)
-{
-    post(DelayedNotification::kRenamed, oldPath, &newPath, 0, kind);
+    postChange(change);
 }
 
 void CDelayedDirectoryChangeHandler::onReadError(int errorCode, const std::string& directory)
 {
-    post(DelayedNotification::kReadError, directory, nullptr, errorCode);
+    postNotice(DelayedNotification::kReadError, directory, errorCode);
 }
 
 void CDelayedDirectoryChangeHandler::onWatchStarted(int errorCode, const std::string& directory)
 {
     if ((m_filterFlags & NoWatchStartedNotice) == 0)
-        post(DelayedNotification::kWatchStarted, directory, nullptr, errorCode);
+        postNotice(DelayedNotification::kWatchStarted, directory, errorCode);
 }
 
 void CDelayedDirectoryChangeHandler::onWatchStopped(const std::string& directory)
@@ -79,7 +68,7 @@ void CDelayedDirectoryChangeHandler::onWatchStopped(const std::string& directory
     if ((m_filterFlags & NoWatchStoppedNotice) != 0)
         return;
     m_stopDispatched.reset();
-    if (post(DelayedNotification::kWatchStopped, directory, nullptr, 0))
+    if (postNotice(DelayedNotification::kWatchStopped, directory, 0))
         waitForStopDispatched();
 }
 
@@ -104,7 +93,7 @@ void CDelayedDirectoryChangeHandler::waitUntilDispatched()
     m_flushed.reset();
     // Given up, the wait would end while queued records still name this handler: a post that
     // found no memory is tried again.
-    while (!post(DelayedNotification::kFlush, std::string(), nullptr, 0))
+    while (!postNotice(DelayedNotification::kFlush, std::string(), 0))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     m_flushed.waitServing();
 }
@@ -121,34 +110,33 @@ void CDelayedDirectoryChangeHandler::releaseWakeUps()
         m_carrier->releaseWakeUps();
 }
 
-namespace {
-
-bool isChange(int type)
+bool CDelayedDirectoryChangeHandler::postNotice(int type, const std::string& directory, int errorCode)
 {
-    return type == DelayedNotification::kCreated || type == DelayedNotification::kDeleted ||
-           type == DelayedNotification::kModified || type == DelayedNotification::kRenamed ||
-           type == DelayedNotification::kFound;
+    if (!m_carrier)
+        return false;
+    PostedNotification notification;
+    notification.handler = this;
+    notification.type = type;
+    notification.path = directory;
+    notification.errorCode = errorCode;
+    notification.relativePathOffset = m_relativePathOffset;
+    return m_carrier->post(notification);
 }
 
-}  // namespace
-
-bool CDelayedDirectoryChangeHandler::post(int type, const std::string& path, const std::string* newPath, int errorCode,
-                                          s::platform::EntryKind entryKind)
+bool CDelayedDirectoryChangeHandler::postChange(const s::platform::ChangeValue& change)
 {
     if (!m_carrier)
         return false;
     // Every field given once: a notification zeroed first and then partly overwritten is read
     // back across the pieces it was written in, which the processor has to wait for.
     const PostedNotification notification{this,
-                                          type,
-                                          path,
-                                          newPath != nullptr ? std::string_view(*newPath) : std::string_view(),
-                                          errorCode,
+                                          DelayedNotification::kChange,
+                                          change.path,
+                                          change.newPath,
+                                          0,
                                           m_relativePathOffset,
-                                          entryKind,
-                                          // Changes come from the worker's walk, which set the
-                                          // process on this thread; notices from anywhere carry none.
-                                          isChange(type) ? getChangeProcess().get() : nullptr};
+                                          change.facts,
+                                          change.process};
     return m_carrier->post(notification);
 }
 
@@ -173,8 +161,9 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
     if (client == nullptr)
         return false;
     const bool handlerFirst = (flags & HandlerFilterFirst) != 0 && (flags & SkipHandlerFilter) == 0;
-    // A creation found by a scan is a creation to the client's filter.
-    const int action = record.type == DelayedNotification::kFound ? DelayedNotification::kCreated : record.type;
+    // The client's filter numbers a change as its action does: 1 added, 2 removed, 3 modified,
+    // 4 renamed.
+    const int action = static_cast<int>(record.facts.action);
     if (handlerFirst && !client->acceptChange(action, record.path, record.newPath))
         return false;
     // Without patterns every path passes: nothing to find in it.
@@ -191,7 +180,7 @@ bool CDelayedDirectoryChangeHandler::passesFilter(const DelayedNotification& rec
             return 0;
         };
         bool accepted = patternsAccept(record.path, offsetOf(record.path));
-        if (!accepted && record.type == DelayedNotification::kRenamed)
+        if (!accepted && record.facts.action == s::platform::kChangeRenamedOldName)
             accepted = patternsAccept(record.newPath, offsetOf(record.newPath));
         if (!accepted)
             return false;
@@ -220,22 +209,9 @@ void CDelayedDirectoryChangeHandler::dispatch(const DelayedNotification& record)
     try {
         if (!passesFilter(record))
             return;
-        client->setChangeProcess(record.process);
         switch (record.type) {
-        case DelayedNotification::kCreated:
-            client->onEntryCreated(record.path, record.entryKind);
-            break;
-        case DelayedNotification::kFound:
-            client->onEntryFound(record.path, record.entryKind);
-            break;
-        case DelayedNotification::kDeleted:
-            client->onDeleted(record.path);
-            break;
-        case DelayedNotification::kModified:
-            client->onModified(record.path);
-            break;
-        case DelayedNotification::kRenamed:
-            client->onEntryRenamed(record.path, record.newPath, record.entryKind);
+        case DelayedNotification::kChange:
+            client->onChange(record.change());
             break;
         case DelayedNotification::kReadError:
             client->onReadError(record.errorCode, record.path);

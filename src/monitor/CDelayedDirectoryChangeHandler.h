@@ -40,13 +40,12 @@ public:
     // 164, or 14 when memory ran out). Such a handler delivers nothing.
     int getCarrierError() const { return m_carrierError; }
 
+    // Changes by their paths alone are stamped as they are posted; onChange carries every fact.
     void onCreated(const std::string& path) override;
     void onDeleted(const std::string& path) override;
     void onRenamed(const std::string& oldPath, const std::string& newPath) override;
     void onModified(const std::string& path) override;
-    void onEntryCreated(const std::string& path, s::platform::EntryKind kind) override;
-    void onEntryFound(const std::string& path, s::platform::EntryKind kind) override;
-    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind) override;
+    void onChange(const s::platform::ChangeValue& change) override;
     void onReadError(int errorCode, const std::string& directory) override;
     void onWatchStarted(int errorCode, const std::string& directory) override;
     // Waits until the client has been given the notice (unless NoWatchStoppedNotice is set).
@@ -81,8 +80,9 @@ private:
     static void deliver(DelayedNotification& record, bool complete);
     void dispatch(const DelayedNotification& record);
 
-    bool post(int type, const std::string& path, const std::string* newPath, int errorCode,
-              s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown);
+    // A notice (read error, watch started or stopped, flush) about directory.
+    bool postNotice(int type, const std::string& directory, int errorCode);
+    bool postChange(const s::platform::ChangeValue& change);
     bool patternsAccept(const std::string& path, std::size_t offset) const;
 
     std::unique_ptr<CDelayedNotifier> m_carrier;

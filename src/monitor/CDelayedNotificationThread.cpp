@@ -28,11 +28,11 @@ struct EntryHeader {
     CDelayedNotifier::Delivery delivery;
     CDelayedDirectoryChangeHandler* handler;
     std::int16_t type;
-    std::uint8_t entryKind;
     std::int32_t errorCode;
     std::uint32_t relativePathOffset;
     std::uint32_t pathLength;
     std::uint32_t newPathLength;
+    s::platform::ChangeFacts facts;
     // One owner of the process, which the delivery takes over (or releases).
     const s::platform::ProcessInfo* process;
 };
@@ -53,7 +53,6 @@ void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const Post
     // Field by field straight into place: a header put together on the stack and copied whole is
     // read back as one piece before its parts have been stored, and the processor waits for them.
     const auto type = static_cast<std::int16_t>(record.type);
-    const auto entryKind = static_cast<std::uint8_t>(record.entryKind);
     const std::int32_t errorCode = record.errorCode;
     const auto relativePathOffset = static_cast<std::uint32_t>(record.relativePathOffset);
     const auto pathLength = static_cast<std::uint32_t>(record.path.size());
@@ -61,11 +60,11 @@ void appendEntry(Buffer& buffer, CDelayedNotifier::Delivery delivery, const Post
     std::memcpy(entry + offsetof(EntryHeader, delivery), &delivery, sizeof delivery);
     std::memcpy(entry + offsetof(EntryHeader, handler), &record.handler, sizeof record.handler);
     std::memcpy(entry + offsetof(EntryHeader, type), &type, sizeof type);
-    std::memcpy(entry + offsetof(EntryHeader, entryKind), &entryKind, sizeof entryKind);
     std::memcpy(entry + offsetof(EntryHeader, errorCode), &errorCode, sizeof errorCode);
     std::memcpy(entry + offsetof(EntryHeader, relativePathOffset), &relativePathOffset, sizeof relativePathOffset);
     std::memcpy(entry + offsetof(EntryHeader, pathLength), &pathLength, sizeof pathLength);
     std::memcpy(entry + offsetof(EntryHeader, newPathLength), &newPathLength, sizeof newPathLength);
+    std::memcpy(entry + offsetof(EntryHeader, facts), &record.facts, sizeof record.facts);
     std::memcpy(entry + offsetof(EntryHeader, process), &record.process, sizeof record.process);
     if (record.process != nullptr)
         record.process->retain();
@@ -255,7 +254,7 @@ private:
             record.type = header.type;
             record.errorCode = header.errorCode;
             record.relativePathOffset = header.relativePathOffset;
-            record.entryKind = s::platform::entryKindFromByte(header.entryKind);
+            record.facts = header.facts;
             bool complete = true;
             try {
                 record.path.assign(buffer.data() + text, header.pathLength);

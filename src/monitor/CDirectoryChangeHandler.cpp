@@ -1,6 +1,20 @@
 #include "monitor/CDirectoryChangeHandler.h"
 
+#include "monitor/TimeStamp.h"
 #include "platform/FileStatus.h"
+
+s::platform::ChangeValue stampedChange(s::platform::ChangeAction action, std::string_view path,
+                                       std::string_view newPath)
+{
+    s::platform::ChangeValue change;
+    const s::monitor::TimeStamp stamp = s::monitor::takeTimeStamp();
+    change.facts.time = stamp.milliseconds;
+    change.facts.tie = stamp.tie;
+    change.facts.action = action;
+    change.path = path;
+    change.newPath = newPath;
+    return change;
+}
 
 CDirectoryChangeHandler::~CDirectoryChangeHandler()
 {
@@ -28,25 +42,30 @@ void CDirectoryChangeHandler::onReadError(int, const std::string&) {}
 void CDirectoryChangeHandler::onWatchStarted(int, const std::string&) {}
 void CDirectoryChangeHandler::onWatchStopped(const std::string&) {}
 
-void CDirectoryChangeHandler::onEntryCreated(const std::string& path, s::platform::EntryKind)
+void CDirectoryChangeHandler::onChange(const s::platform::ChangeValue& change)
 {
-    onCreated(path);
-}
-
-void CDirectoryChangeHandler::onEntryRenamed(const std::string& oldPath, const std::string& newPath,
-                                             s::platform::EntryKind)
-{
-    onRenamed(oldPath, newPath);
-}
-
-void CDirectoryChangeHandler::onEntryFound(const std::string& path, s::platform::EntryKind kind)
-{
-    onEntryCreated(path, kind);
-    if (kind == s::platform::EntryKind::Directory)
-        return;
-    const s::platform::LinkStatus status = s::platform::linkStatus(path);
-    if (status.result == s::platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0)
+    const std::string path(change.path);
+    switch (change.facts.action) {
+    case s::platform::kChangeAdded:
+        onCreated(path);
+        if (change.facts.contentUnseen && change.facts.entryKind != s::platform::EntryKind::Directory) {
+            const s::platform::LinkStatus status = s::platform::linkStatus(path);
+            if (status.result == s::platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0)
+                onModified(path);
+        }
+        break;
+    case s::platform::kChangeRemoved:
+        onDeleted(path);
+        break;
+    case s::platform::kChangeModified:
         onModified(path);
+        break;
+    case s::platform::kChangeRenamedOldName:
+        onRenamed(path, std::string(change.newPath));
+        break;
+    default:
+        break;
+    }
 }
 
 bool CDirectoryChangeHandler::acceptChange(int, const std::string&, const std::string&)

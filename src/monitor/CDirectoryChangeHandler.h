@@ -1,12 +1,17 @@
 #pragma once
 
 #include "monitor/IHandlerWatcher.h"
-#include "platform/ChangeProcess.h"
-#include "platform/EntryKind.h"
+#include "platform/ChangeValue.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+// A change given by its paths alone (the operations above, a test), stamped now as the watcher's
+// walk stamps what it reads. The value views the strings given.
+s::platform::ChangeValue stampedChange(s::platform::ChangeAction action, std::string_view path,
+                                       std::string_view newPath = {});
 
 // Receives the changes of one or more watches. Reference counted: it starts with one
 // reference, every watch that uses it holds one more, and the last release destroys it.
@@ -28,26 +33,18 @@ public:
     virtual void onDeleted(const std::string& path);
     virtual void onRenamed(const std::string& oldPath, const std::string& newPath);
     virtual void onModified(const std::string& path);
-    // An addition and a rename with what the system said about the entry (for a rename, the entry
-    // under its new name), so that a client need not examine it again. The watcher and the
-    // dispatch call these; by default they call onCreated and onRenamed.
-    virtual void onEntryCreated(const std::string& path, s::platform::EntryKind kind);
-    // An entry found where nobody could see it being made (in a directory made before its watch
-    // was in place): created, and perhaps written too. By default onEntryCreated, then onModified
-    // when it is a file that holds data; a client that asks about the file anyway looks itself.
-    virtual void onEntryFound(const std::string& path, s::platform::EntryKind kind);
-    virtual void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind kind);
+    // Every change, as one value: what happened, the paths, what the system said of the entry,
+    // when it was read and the program that made it. The watcher and the dispatch call this; by
+    // default it calls the operations above: an addition found by reading a directory made before
+    // its watch was in place becomes onCreated, then onModified when it is a file that holds data
+    // (nobody could see it being written).
+    virtual void onChange(const s::platform::ChangeValue& change);
     virtual void onReadError(int errorCode, const std::string& directory);
     virtual void onWatchStarted(int errorCode, const std::string& directory);
     virtual void onWatchStopped(const std::string& directory);
     // action is the notification type (1 created, 2 deleted, 3 modified, 4 renamed); newPath is
     // empty except for renames.
     virtual bool acceptChange(int action, const std::string& path, const std::string& newPath);
-
-    // The program that made the changes delivered from now on (null: not known). Whoever calls
-    // the notifications above sets it before them; it is read in them on the same thread.
-    const s::platform::ProcessRef& getChangeProcess() const { return m_changeProcess; }
-    void setChangeProcess(s::platform::ProcessRef process) { m_changeProcess = std::move(process); }
 
     // The directory of the watch whose changes are being delivered.
     std::string getChangedDirectoryName() const;
@@ -73,5 +70,4 @@ private:
     // for the worker.
     mutable std::mutex m_nameLock;
     std::string m_changedDirectoryName;
-    s::platform::ProcessRef m_changeProcess;
 };

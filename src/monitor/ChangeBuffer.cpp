@@ -1,6 +1,7 @@
 #include "monitor/ChangeBuffer.h"
 
 #include "monitor/CDirectoryChangeHandler.h"
+#include "monitor/TimeStamp.h"
 #include "platform/ChangeRecords.h"
 
 #include <algorithm>
@@ -79,52 +80,69 @@ void ChangeBuffer::walk(std::size_t filled, const std::string& directory, CDirec
     startPath(m_path, directory);
     startPath(m_newPath, directory);
     m_prefixLength = m_path.size();
-    // The carried old name's process goes with it; after the pair, what the records say.
+    // The carried old name's program goes with it; after the pair, what the records say.
     const bool carried = position < m_capacity;
-    handler.setChangeProcess(carried ? std::move(m_carryProcess) : platform::ProcessRef());
+    platform::ProcessRef process = carried ? std::move(m_carryProcess) : platform::ProcessRef();
     m_carryProcess = {};
     std::size_t nameLength = 0;
     while (recordAt(position, end, nameLength)) {
-        switch (headerAt(m_storage.get() + position).action) {
+        const std::byte* record = m_storage.get() + position;
+        const ChangeRecordHeader header = headerAt(record);
+        platform::ChangeValue change;
+        change.facts.action = static_cast<platform::ChangeAction>(header.action);
+        change.facts.entryKind = platform::entryKindFromByte(header.entryKind);
+        switch (header.action) {
         case platform::kChangeProcess:
-            handler.setChangeProcess(m_processes.intern(std::string_view(
-                reinterpret_cast<const char*>(m_storage.get() + position + kChangeRecordHeaderSize), nameLength)));
+            process = m_processes.intern(
+                std::string_view(reinterpret_cast<const char*>(record + kChangeRecordHeaderSize), nameLength));
             break;
-        case platform::kChangeAdded: {
-            const std::string& path = pathOf(m_path, directory, position, nameLength);
-            if ((headerAt(m_storage.get() + position).flags & platform::kRecordContentUnseen) != 0)
-                handler.onEntryFound(path, entryKindAt(m_storage.get() + position));
-            else
-                handler.onEntryCreated(path, entryKindAt(m_storage.get() + position));
+        case platform::kChangeAdded:
+        case platform::kChangeRemoved:
+        case platform::kChangeModified: {
+            const TimeStamp stamp = takeTimeStamp();
+            change.facts.time = stamp.milliseconds;
+            change.facts.tie = stamp.tie;
+            change.facts.contentUnseen =
+                header.action == platform::kChangeAdded && (header.flags & platform::kRecordContentUnseen) != 0;
+            change.path = pathOf(m_path, directory, position, nameLength);
+            change.process = process.get();
+            handler.onChange(change);
             break;
         }
-        case platform::kChangeRemoved:
-            handler.onDeleted(pathOf(m_path, directory, position, nameLength));
-            break;
-        case platform::kChangeModified:
-            handler.onModified(pathOf(m_path, directory, position, nameLength));
-            break;
         case platform::kChangeRenamedOldName: {
+            const bool carriedPair = position < m_capacity;
+            if (carriedPair) {
+                change.facts = m_carryFacts;
+            } else {
+                const TimeStamp stamp = takeTimeStamp();
+                change.facts.time = stamp.milliseconds;
+                change.facts.tie = stamp.tie;
+            }
             const std::size_t next = nextRecord(position, end);
             std::size_t newLength = 0;
             if (next == kNoRecord || !recordAt(next, end, newLength)) {
-                // The new name is in the next read: keep the old one in front of the fill area.
+                // The new name is in the next read: keep the old one in front of the fill area,
+                // with the time and the program it was read with.
                 const std::size_t size = platform::changeRecordSize(nameLength);
                 const std::size_t target = m_capacity - size;
-                std::memmove(m_storage.get() + target, m_storage.get() + position, kChangeRecordHeaderSize + nameLength);
+                std::memmove(m_storage.get() + target, record, kChangeRecordHeaderSize + nameLength);
                 const auto offset = static_cast<std::uint32_t>(size);
                 std::memcpy(m_storage.get() + target, &offset, sizeof offset);
                 m_carryOver = size;
-                m_carryProcess = handler.getChangeProcess();
-                handler.setChangeProcess({});
+                m_carryFacts = change.facts;
+                m_carryProcess = std::move(process);
                 return;
             }
-            // The record after an old name is its new name, whatever its action says.
-            // The entry is there under its new name now: that record's kind is passed on.
-            handler.onEntryRenamed(pathOf(m_path, directory, position, nameLength),
-                                   pathOf(m_newPath, directory, next, newLength), entryKindAt(m_storage.get() + next));
-            if (position < m_capacity)
-                handler.setChangeProcess({});
+            // The record after an old name is its new name, whatever its action says. The entry
+            // is there under its new name now: that record's kind is passed on.
+            change.facts.action = platform::kChangeRenamedOldName;
+            change.facts.entryKind = entryKindAt(m_storage.get() + next);
+            change.path = pathOf(m_path, directory, position, nameLength);
+            change.newPath = pathOf(m_newPath, directory, next, newLength);
+            change.process = process.get();
+            handler.onChange(change);
+            if (carriedPair)
+                process = {};
             position = next;
             break;
         }

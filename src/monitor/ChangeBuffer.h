@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/ProcessInterner.h"
+#include "platform/ChangeValue.h"
 
 #include <cstddef>
 #include <memory>
@@ -29,12 +30,12 @@ public:
     // Bytes of the record waiting in front of the fill area for its partner (0 when none).
     std::size_t carryOver() const { return m_carryOver; }
 
-    // Walks the carried-over record and the records of the `filled` bytes of the fill area,
-    // calling handler with full paths (directory joined with each record's name); additions and
-    // renames come with the entry kind their record carries, additions whose content nobody has
-    // looked at as onEntryFound. Each notification is preceded by the handler's process being set
-    // to what the process records say (null before the first one of a buffer: every buffer names
-    // its own); the carried-over record keeps its own.
+    // Walks the carried-over record and the records of the `filled` bytes of the fill area and
+    // hands each change to handler.onChange as one value: its action, full paths (directory
+    // joined with each record's name), the entry kind and flags its record carries, the time it
+    // is read now (takeTimeStamp), and the program the process records before it name (none
+    // before the first one of a buffer: every buffer names its own). The carried-over old name
+    // keeps the time and the program it was read with.
     void walk(std::size_t filled, const std::string& directory, CDirectoryChangeHandler& handler);
 
 private:
@@ -55,6 +56,7 @@ private:
     std::size_t m_prefixLength = 0;
     ProcessInterner m_processes;
     platform::ProcessRef m_carryProcess;
+    platform::ChangeFacts m_carryFacts;
 };
 
 }  // namespace s::monitor

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ChangeProcess.h"
-#include "platform/EntryKind.h"
+#include "platform/ChangeValue.h"
 
 #include <cstddef>
 #include <string>
@@ -14,15 +14,11 @@ struct DelayedNotification {
     enum Type : int {
         // Not a notification: tells the handler that everything posted before it was delivered.
         kFlush = 0,
-        kCreated = 1,
-        kDeleted = 2,
-        kModified = 3,
-        kRenamed = 4,
+        // A change: the facts say which.
+        kChange = 1,
         kReadError = 5,
         kWatchStarted = 6,
         kWatchStopped = 7,
-        // A creation whose content nobody has looked at (onEntryFound); filtered as a creation.
-        kFound = 8,
     };
 
     CDelayedDirectoryChangeHandler* handler = nullptr;
@@ -33,10 +29,13 @@ struct DelayedNotification {
     std::string newPath;
     int errorCode = 0;
     std::size_t relativePathOffset = 0;
-    // What the entry of a creation or rename is, where the system said it.
-    s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
+    // A change's facts, as the watcher's walk gave them.
+    s::platform::ChangeFacts facts;
     // The program that made the change, where known.
     s::platform::ProcessRef process;
+
+    // The change this record carries, viewing its texts.
+    s::platform::ChangeValue change() const { return {facts, path, newPath, process.get()}; }
 };
 
 // A notification as it is posted: the texts are viewed where the poster keeps them, and the
@@ -48,6 +47,6 @@ struct PostedNotification {
     std::string_view newPath;
     int errorCode = 0;
     std::size_t relativePathOffset = 0;
-    s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown;
+    s::platform::ChangeFacts facts;
     const s::platform::ProcessInfo* process = nullptr;
 };

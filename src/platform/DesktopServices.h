@@ -100,9 +100,4 @@ public:
 // applicationId there ("ostrel"). Made once by the program, before its windows.
 std::unique_ptr<DesktopServices> openDesktopServices(const std::string& applicationId);
 
-// The program's services, for code that has no other way to them (a window's link); null while
-// the program holds none. Set by the program (or a test) while it holds them.
-DesktopServices* desktopServices();
-void setDesktopServices(DesktopServices* services);
-
 }  // namespace s::platform

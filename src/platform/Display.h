@@ -155,11 +155,6 @@ double scaleForDpi(double dpi);
 // The window system of the desktop the program is built for (its backend library supplies it).
 IWindowSystem& desktopWindowSystem();
 
-// The window system the toolkit uses, chosen once by the program (or a test) before windows
-// are made. Null until set.
-IWindowSystem* windowSystem();
-void setWindowSystem(IWindowSystem* system);
-
 // The display of the calling thread, or null.
 Display* currentDisplay();
 

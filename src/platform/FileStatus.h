@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace s::platform {
 
@@ -22,6 +22,7 @@ struct LinkStatus {
     std::int64_t size = 0;
 };
 
-LinkStatus linkStatus(const std::string& path);
+// A path with a NUL byte in it names nothing that can be examined: Failed.
+LinkStatus linkStatus(std::string_view path);
 
 }  // namespace s::platform

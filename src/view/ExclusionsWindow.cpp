@@ -59,7 +59,7 @@ bool ExclusionsWindow::make(const win::Window& owner)
     m_window->setSkinner(m_skinner);
     m_window->bindLocalizer(&m_localizer);
     m_window->setSize(420, 300);
-    if (!m_window->createIn(*display)) {
+    if (!m_window->createIn(*display, owner.services())) {
         m_window->recycle();
         m_window = nullptr;
         return false;

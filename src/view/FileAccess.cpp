@@ -1,10 +1,10 @@
 #include "view/FileAccess.h"
 
-#include "access/ExclusionScope.h"
-#include "access/WatchSetup.h"
 #include "changelog/KindCaptions.h"
 #include "changelog/KindTable.h"
+#include "counters/DiskFigures.h"
 #include "foundation/HiddenCharacters.h"
+#include "gui/command/CommandRegistry.h"
 #include "gui/component/Box.h"
 #include "gui/component/BoxLayout.h"
 #include "gui/component/Window.h"
@@ -28,17 +28,13 @@
 #include "lang/LangPack.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
-#include "counters/DiskFigures.h"
-#include "monitor/CDirectoryChangeWatcher.h"
+#include "session/ChangeSession.h"
 #include "settings/IMappedData.h"
 #include "view/ChangeColumns.h"
-#include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccessMenus.h"
 #include "view/ListChangeView.h"
 #include "view/LossReport.h"
-#include "view/RefreshTask.h"
-#include "view/Shortcuts.h"
 #include "view/StatusLine.h"
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
@@ -51,7 +47,6 @@ namespace s::file::gui::dialogs::fileaccess {
 namespace win = ::s::gui::win;
 namespace layout = ::s::gui::layout;
 namespace text = lang::text;
-using ::s::gui::menuitem::makeMenuItemById;
 using ::s::gui::menuitem::makeSeparator;
 
 namespace {
@@ -89,10 +84,10 @@ FileAccess::~FileAccess()
     }
     if (m_list != nullptr)
         m_list->setContextMenu(nullptr);
-    for (win::PopupMenu* menu : {m_trayMenu, m_listMenu}) {
-        if (menu != nullptr)
-            menu->recycle();
-    }
+    if (m_viewMenu != nullptr && m_setup.commands != nullptr)
+        m_setup.commands->unfollow(*m_viewMenu);
+    if (m_listMenu != nullptr)
+        m_listMenu->recycle();
 }
 
 win::CheckBox* FileAccess::driveCheckBox(std::size_t index) const
@@ -108,21 +103,20 @@ win::CheckBox* FileAccess::kindCheckBox(std::size_t index) const
 void FileAccess::build(const Setup& setup)
 {
     m_setup = setup;
+    m_session = setup.session;
     m_window = setup.window;
     m_viewPath = setup.windowPath + "\\" + std::string(kViewGroup);
-    for (const std::string& file : setup.ownFiles)
-        m_ownFiles.add(file);
-    m_filters = std::make_unique<ChangeFilters>(setup.roots);
+    m_filters = std::make_unique<ChangeFilters>(m_session->roots());
     m_filters->setSettingsPath(m_viewPath);
 
     m_window->setResizable(true);
     m_window->setClientEdge(false);
     // Texts by id follow the language from now on (the shell's window object binds it too).
     m_window->bindLocalizer(setup.localizer);
+    registerCommands();
     makeMenus();
     makeContent();
     readFilters();
-    readExclusions();
     tellExclusions(true);
     defineList();
     listenToWindow();
@@ -136,88 +130,63 @@ void FileAccess::build(const Setup& setup)
         ::s::system::counter::getDiskReadBytesPerSec(read);
         ::s::system::counter::getDiskWriteBytesPerSec(write);
     };
-    sources.losses = [this] {
-        tellLosses();
-        return losses();
+    sources.losses = [session = m_session] {
+        // Told on standard error as the console tells them, with each refresh.
+        session->tellLosses();
+        return session->losses();
     };
     sources.iconizedToTray = [this] { return m_services.isIconizedToTray && m_services.isIconizedToTray(); };
     m_status = std::make_unique<StatusLine>(widgets, std::move(sources), localizer);
-    m_task = std::make_unique<RefreshTask>(m_pending, *m_filters, *m_listView, *m_status);
     const int period = readRefreshPeriod(*setup.settings, m_viewPath);
-    m_task->setPeriod(period);
+    m_session->setPeriod(period);
     m_status->setPeriod(period);
-    m_task->setLimit(readLogLimit(*setup.settings, m_viewPath));
-    m_task->setCycleListener([this](const ChangeLog::Counts& counts) { countsCycled(counts); });
+    m_log = std::make_unique<ChangeLog>(*m_filters, *m_listView);
+    m_log->setLimit(readLogLimit(*setup.settings, m_viewPath));
+    m_log->setCycleListener([this](const ChangeLog::Counts& counts) { cycled(counts); });
+    m_session->subscribe(*m_log);
+    // The menus' marks follow the commands' states from now on (the log's limit among them).
+    m_setup.commands->follow(*m_viewMenu);
 }
 
 void FileAccess::makeMenus()
 {
     lang::Localizer* localizer = m_setup.localizer;
-    map::IMappedData& settings = *m_setup.settings;
-
-    m_trayMenu = win::makePopupMenuById(-1, localizer);
-    m_trayMenu->setTitle("Iconized Popup Menu");
-    m_trayMenu->addItem(makeMenuItemById(text::kMenuOpenWindow, localizer, kOpenWindowCommand, false));
-    m_trayMenu->addItem(makeSeparator());
-    m_trayMenu->addSubmenu(makeAboutMenu());
-    m_trayMenu->addItem(makeSeparator());
-    m_trayMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kTrayExitCommand, false));
-    m_trayMenu->addListener(this);
+    ::s::gui::CommandRegistry& commands = *m_setup.commands;
 
     if (m_setup.skinner != nullptr)
-        m_skinMenu = makeSkinMenu(*m_setup.skinner, localizer);
-    m_languageMenu = makeLanguageMenu(*localizer);
-    m_refreshMenu = makeRefreshMenu(localizer, refreshChoiceOf(settings.getS32(m_viewPath, kRefreshFrequencyKey,
-                                                                                kDefaultRefreshPeriod)));
-    m_limitMenu = makeLimitMenu(localizer, readLogLimit(settings, m_viewPath));
+        m_skinMenu = makeSkinMenu(commands, localizer);
+    m_languageMenu = makeLanguageMenu(commands, *localizer);
+    m_refreshMenu = makeRefreshMenu(commands, localizer);
+    m_limitMenu = makeLimitMenu(commands, localizer);
 
     m_viewMenu = win::makePopupMenuById(text::kMenuView, localizer);
     m_viewMenu->addSubmenu(m_refreshMenu);
     m_viewMenu->addSubmenu(m_limitMenu);
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuExclusions, localizer, kExclusionsCommand, false));
-    m_viewMenu->addItem(makeSeparator());
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuKeepOnTop, localizer, kKeepOnTopCommand, false));
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuIconizeOnMiddleClick, localizer, kMiddleClickCommand, false));
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuStartOnBoot, localizer, kStartWithSessionCommand, false));
-    m_viewMenu->addItem(makeSeparator());
+    // The shell's items (keep on top, the middle click, the session's start, Exit) are the shell's
+    // commands; a shell that has none leaves them out.
+    const auto addItems = [&](std::initializer_list<int> ids) {
+        for (const int id : ids) {
+            if (id == kSeparator)
+                m_viewMenu->addItem(makeSeparator());
+            else if (::s::gui::menuitem::MenuItem* item = commands.makeItem(id, localizer))
+                m_viewMenu->addItem(item);
+        }
+    };
+    addItems({kExclusionsCommand, kSeparator, kKeepOnTopCommand, kMiddleClickCommand, kStartWithSessionCommand,
+              kSeparator});
     if (m_skinMenu != nullptr)
         m_viewMenu->addSubmenu(m_skinMenu);
     m_viewMenu->addSubmenu(m_languageMenu);
-    m_viewMenu->addItem(makeSeparator());
-    m_viewMenu->addItem(makeMenuItemById(text::kMenuExit, localizer, kExitCommand, false));
+    addItems({kSeparator, kExitCommand});
     m_viewMenu->addListener(this);
-    setShortcutTexts();
 
     m_menuBar = win::makeMenuBar();
     m_menuBar->addSubmenu(m_viewMenu);
-    m_menuBar->addSubmenu(makeAboutMenu());
+    m_menuBar->addSubmenu(makeAboutMenu(commands, localizer));
     m_menuBar->addListener(this);
     m_window->setMenuBar(m_menuBar);
     // The bar owns the View menu, which is also the window's context menu.
     m_window->setContextMenu(m_viewMenu, false);
-    if (m_services.viewMenuMade)
-        m_services.viewMenuMade(*m_viewMenu);
-}
-
-win::PopupMenu* FileAccess::makeAboutMenu() const
-{
-    lang::Localizer* localizer = m_setup.localizer;
-    win::PopupMenu* about = win::makePopupMenuById(text::kMenuAbout, localizer);
-    about->addItem(makeMenuItemById(text::kMenuVersionInformation, localizer, kAboutCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kMenuSoftwarePage, localizer, kSoftwarePageCommand, false));
-    about->addItem(makeMenuItemById(text::kMenuTellDevelopers, localizer, kTellDevelopersCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kMoreSoftwareLinkText, localizer, kMoreSoftwareCommand, false));
-    about->addItem(makeSeparator());
-    about->addItem(makeMenuItemById(text::kWorkplaceLinkText, localizer, kCommercialUseCommand, false));
-    return about;
-}
-
-void FileAccess::setShortcutTexts()
-{
-    m_viewMenu->setItemShortcut(kExitCommand, std::string(shortcutText(kExitCommand)));
-    m_limitMenu->setItemShortcut(kClearLogCommand, std::string(shortcutText(kClearLogCommand)));
 }
 
 void FileAccess::makeContent()
@@ -254,7 +223,7 @@ void FileAccess::makeContent()
     for (win::CheckBox* box : m_kindBoxes)
         kindBar->add(box);
     win::Box* driveBar = win::makeBox(100, -1, layout::kLeft, layout::kTop, 10, 0, 12, 0, layout::kFlow);
-    for (const std::string& root : m_setup.roots) {
+    for (const std::string& root : m_session->roots()) {
         // A mount point is a name: its hidden characters show. A long one ends in "…" where the
         // bar is narrower than it.
         win::CheckBox* box = win::makeCheckBox(base::visibly(root), false);
@@ -411,17 +380,11 @@ void FileAccess::defineList()
     m_list->setFullRowSelect(true);
     m_list->setAlternateRows(true);
     m_list->setPassEmptyAreaClicks(true);
-    m_listMenu = win::makePopupMenuById(-1, m_setup.localizer);
+    m_listMenu = makeCommandMenu(*m_setup.commands, -1,
+                                 {kLocateCommand, kSeparator, kExcludeFolderCommand, kExcludeFilesLikeCommand,
+                                  kExcludeProgramCommand, kSeparator, kExclusionsCommand},
+                                 m_setup.localizer);
     m_listMenu->setTitle("Listbox Popup Menu");
-    m_listMenu->addItem(makeMenuItemById(text::kMenuLocateFile, m_setup.localizer, kLocateCommand, false));
-    m_listMenu->setItemShortcut(kLocateCommand, std::string(shortcutText(kLocateCommand)));
-    m_listMenu->addItem(makeSeparator());
-    for (const auto& [textId, command] : {std::pair{text::kMenuExcludeFolder, kExcludeFolderCommand},
-                                          std::pair{text::kMenuExcludeFilesLike, kExcludeFilesLikeCommand},
-                                          std::pair{text::kMenuExcludeProgram, kExcludeProgramCommand}})
-        m_listMenu->addItem(makeMenuItemById(textId, m_setup.localizer, command, false));
-    m_listMenu->addItem(makeSeparator());
-    m_listMenu->addItem(makeMenuItemById(text::kMenuExclusions, m_setup.localizer, kExclusionsCommand, false));
     m_listMenu->addListener(this);
     m_list->setContextMenu(m_listMenu);
     m_list->addBeforeMenuListener(this);
@@ -445,50 +408,27 @@ void FileAccess::listenToWindow()
     m_window->addTimerListener(this);
 }
 
-void FileAccess::start(bool watch)
+void FileAccess::start()
 {
-    if (m_taskThread.joinable())
-        return;
-    // The task reads the watcher and its errors every cycle (the lost-changes label): both are
-    // complete before it starts, and stay until it has ended.
-    if (watch && !m_watcher) {
-        m_watcher = std::make_unique<CDirectoryChangeWatcher>(true);
-        const std::vector<WatchOutcome> outcomes =
-            watchRoots(*m_watcher, m_setup.roots, m_pending, m_ownFiles.empty() ? nullptr : &m_ownFiles,
-                       &m_exclusions);
-        m_watchErrors.clear();
-        for (const WatchOutcome& outcome : outcomes)
-            m_watchErrors.push_back(outcome.error);
-        // As the console does: which folder is watched how, and why not better, and what is
-        // left out.
-        reportWatches(outcomes, stderr);
-        reportExclusions(m_exclusions.rules(), stderr);
-    }
-    // The status line's timed refreshes read the watcher too.
     m_status->startRefreshing();
-    m_task->clearStop();
-    m_taskThread = std::thread([this] { m_task->run(); });
+    // The first figures; from then on the status line refreshes itself between cycles.
+    m_status->refreshStatus();
 }
 
 void FileAccess::stop()
 {
-    // Before the watcher goes, which the timed refreshes read.
+    // Before anything the status line reads goes.
     if (m_status)
         m_status->stopRefreshing();
-    // No change comes in after this; the task's last cycle takes what came before.
-    if (m_watcher) {
-        m_watcher->removeAllWatches();
-        // What the last reads lost is told too, as the console tells it at its end.
-        tellLosses();
-        m_lostTimes = m_watcher->getLostCount();
-        m_mostBlind = m_watcher->getLossCounts().mostBlindDirectories;
-        m_unreadable = m_watcher->getLossCounts().unreadableDirectories;
-    }
-    if (m_taskThread.joinable()) {
-        m_task->requestStop();
-        m_taskThread.join();
-    }
-    m_watcher.reset();
+    // The log is one of the session's subscribers: the session's last cycle comes before the log
+    // and its list go.
+    if (m_session != nullptr)
+        m_session->stop();
+}
+
+bool FileAccess::isPaused() const
+{
+    return m_session != nullptr && m_session->isPaused();
 }
 
 std::int64_t FileAccess::longestSendMicroseconds() const
@@ -499,45 +439,19 @@ std::int64_t FileAccess::longestSendMicroseconds() const
 
 std::string FileAccess::summary() const
 {
-    const ChangeLog::Counts counts = m_task ? m_task->getCounts() : ChangeLog::Counts{};
+    const ChangeLog::Counts counts = m_log ? m_log->getCounts() : ChangeLog::Counts{};
+    const BatchCounts batches = m_session != nullptr ? m_session->getBatchCounts() : BatchCounts{};
+    const WatchLossCounts losses = m_session != nullptr ? m_session->getLossCounts() : WatchLossCounts{};
     const auto n = [](std::uint64_t value) { return std::to_string(value); };
-    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " +
-           n(counts.batches.merged) + ", dropped " + n(counts.batches.dropped) + " (beyond the log's limit), " +
-           "discarded " + n(counts.batches.discarded) + " while stopped, directory writes " +
-           n(counts.batches.directoryWrites) + "; lost " + n(m_lostTimes) + " times, blind directories " +
-           n(m_mostBlind) + ", unreadable directories " + n(m_unreadable) + "; excluded " +
-           n(m_exclusions.excludedCount()) + "; longest send " + std::to_string(longestSendMicroseconds()) +
-           " us; cycles " + n(m_task ? m_task->getCycleCount() : 0) + ", wake-ups " +
-           n(m_task ? m_task->getWakeCount() : 0);
-}
-
-void FileAccess::tellLosses()
-{
-    if (!m_watcher || !m_setup.reportLosses)
-        return;
-    std::lock_guard hold(m_lossReportLock);
-    m_setup.reportLosses(*m_watcher);
-}
-
-std::vector<DriveLosses> FileAccess::losses() const
-{
-    std::vector<DriveLosses> drives;
-    if (!m_watcher)
-        return drives;
-    for (std::size_t i = 0; i < m_setup.roots.size() && i < m_watchErrors.size(); ++i) {
-        DriveLosses drive;
-        drive.root = m_setup.roots[i];
-        drive.watchError = m_watchErrors[i];
-        if (drive.watchError == 0) {
-            drive.counts = m_watcher->getLossCounts(drive.root);
-            drive.firstUnreadable = m_watcher->getUnreadableDirectories(drive.root);
-            // Asked each time: a watch served by the helper goes on with inotify when the helper ends.
-            drive.backend = m_watcher->getWatchBackend(drive.root);
-            drive.backendNote = m_watcher->getWatchBackendNote(drive.root);
-        }
-        drives.push_back(std::move(drive));
-    }
-    return drives;
+    return "ostrel: logged " + n(counts.logged) + ", shown " + n(counts.shown) + ", merged " + n(batches.merged) +
+           ", dropped " + n(batches.dropped + counts.dropped) + " (beyond the log's limit), " + "discarded " +
+           n(batches.discarded) + " while stopped, directory writes " + n(batches.directoryWrites) + "; lost " +
+           n(m_session != nullptr ? m_session->getLostCount() : 0) + " times, blind directories " + n(losses.mostBlindDirectories) +
+           ", unreadable directories " + n(losses.unreadableDirectories) + "; excluded " +
+           n(m_session != nullptr ? m_session->exclusions().excludedCount() : 0) + "; longest send " +
+           std::to_string(longestSendMicroseconds()) + " us; cycles " +
+           n(m_session != nullptr ? m_session->getCycleCount() : 0) + ", wake-ups " +
+           n(m_session != nullptr ? m_session->getWakeCount() : 0);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

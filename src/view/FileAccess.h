@@ -3,19 +3,12 @@
 #include "changelog/ChangeFilters.h"
 #include "changelog/ChangeLog.h"
 #include "changelog/Exclusions.h"
-#include "changelog/OwnFiles.h"
-#include "changelog/PendingChanges.h"
 #include "foundation/IEventListener.h"
 #include "view/ViewServices.h"
 
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-class CDirectoryChangeWatcher;
 
 namespace s::image {
 class Image;
@@ -26,8 +19,14 @@ class Localizer;
 namespace s::map {
 class IMappedData;
 }
+namespace s::gui {
+class CommandRegistry;
+}
 namespace s::gui::drawer {
 class Skinner;
+}
+namespace s::file::session {
+class ChangeSession;
 }
 namespace s::gui::win {
 class Box;
@@ -47,15 +46,14 @@ namespace s::file::gui::dialogs::fileaccess {
 
 class ExclusionsWindow;
 class ListChangeView;
-class RefreshTask;
 class StatusLine;
-struct DriveLosses;
 
 // The main view: the menus, the filter bar with a check box per drive and per kind and the filter
-// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main window; the
-// refresh task that fills the list, and the watches that feed it. It listens to every widget and
-// menu it makes and carries out their commands on the window's thread (the shell's own commands
-// go to the shell through ViewServices).
+// box, the change list, the Clear, Stop and Save Log buttons and the status line, all in the main
+// window, and the log the list shows: one subscriber of the change session, which its commands
+// drive (stop, clear, the refresh period, the exclusions). It listens to every widget and menu it
+// makes and carries out their commands on the window's thread (the shell's own commands go to the
+// shell through ViewServices).
 class FileAccess final : public ::s::gui::events::IEventListener {
 public:
     struct Setup {
@@ -70,17 +68,12 @@ public:
         // The product name's text id (the title beside the icon) and the 16-pixel icon.
         int titleTextId = 0;
         image::Image* icon16 = nullptr;
-        // The fixed drives' mount points, or the folders of --watch.
-        std::vector<std::string> roots;
-        // Files the program writes itself (its settings), not listed.
-        std::vector<std::string> ownFiles;
-        // Exclusions of this run (--exclude, --exclude-process), beside the stored ones; not
-        // stored, not in the exclusions' window.
-        std::vector<Exclusion> exclusions;
-        // Tells what the watches lost since it was last called (on standard error, as the console
-        // does); called with each refresh of the status line and once more at the end, never
-        // from two threads at once. Null: nothing is told.
-        std::function<void(const CDirectoryChangeWatcher&)> reportLosses;
+        // The changes of the fixed drives (or the folders of --watch): the view subscribes its
+        // log when it is built, before the session starts; the session outlives the view.
+        session::ChangeSession* session = nullptr;
+        // The window's commands: the view adds its own to the shell's, and makes its menus, keys
+        // and buttons of them.
+        ::s::gui::CommandRegistry* commands = nullptr;
     };
 
     explicit FileAccess(ViewServices services);
@@ -90,18 +83,18 @@ public:
     FileAccess(const FileAccess&) = delete;
     FileAccess& operator=(const FileAccess&) = delete;
 
-    // Makes the menus and the content in the window and reads the view's settings.
+    // Makes the menus and the content in the window, reads the view's settings and subscribes the
+    // view's log to the session.
     void build(const Setup& setup);
-    // Starts the refresh task, then the watches (so no change comes before the task is ready).
-    // Without watching, only the task starts (the tests feed the pending queue themselves).
-    void start(bool watch = true);
-    // The watches end, then the task; every row goes back. Called before the window goes.
+    // The status line starts refreshing; once the session has started.
+    void start();
+    // The session ends (its last cycle, then every row goes back), then the status line. Called
+    // before the window goes.
     void stop();
 
     int onEvent(base::IObject* source, int code) override;
 
-    // Every command, as the menus, buttons, keys and the tray give it: the view's own through
-    // its command table (and the value choices, languages and skins), the rest to the shell.
+    // Every command, as the menus, buttons, keys and the tray give it, through the registry.
     void runCommand(int command);
     void toggleStop();
     void requestClear();
@@ -119,12 +112,10 @@ public:
     void showExclusions();
 
     // What the tests and the shell look at.
-    PendingChanges& pending() { return m_pending; }
-    RefreshTask& task() { return *m_task; }
+    ChangeLog& log() { return *m_log; }
     ChangeFilters& filters() { return *m_filters; }
     ::s::gui::win::ListBox2* list() const { return m_list; }
     ::s::gui::win::PopupMenu* viewMenu() const { return m_viewMenu; }
-    ::s::gui::win::PopupMenu* trayMenu() const { return m_trayMenu; }
     ::s::gui::win::PopupMenu* refreshMenu() const { return m_refreshMenu; }
     ::s::gui::win::PopupMenu* limitMenu() const { return m_limitMenu; }
     ::s::gui::win::PopupMenu* languageMenu() const { return m_languageMenu; }
@@ -145,61 +136,50 @@ public:
     ::s::gui::win::Label* exclusionsLabel() const { return m_exclusionsLabel; }
     ::s::gui::win::PopupMenu* listMenu() const { return m_listMenu; }
     ExclusionsWindow* exclusionsWindow() const { return m_exclusionsWindow.get(); }
-    // The rules stored in the settings (the window's list), and every rule in force.
-    const std::vector<Exclusion>& storedExclusions() const { return m_storedExclusions; }
-    Exclusions& exclusions() { return m_exclusions; }
     const std::string& viewPath() const { return m_viewPath; }
-    bool isPaused() const { return m_pending.isPaused(); }
-    // The longest the refresh task waited for the window (the list's batches), in microseconds.
+    bool isPaused() const;
+    // The longest the cycle thread waited for the window (the list's batches), in microseconds.
     std::int64_t longestSendMicroseconds() const;
-    // What the watches lost, per root.
-    std::vector<DriveLosses> losses() const;
     // After stop: one line of what the view logged, merged, dropped and lost, the longest wait
-    // for the window, the refresh cycles run and the times the refresh task woke ("ostrel: logged
+    // for the window, the refresh cycles run and the times the cycle thread woke ("ostrel: logged
     // 12, merged 3, ...").
     std::string summary() const;
 
 private:
+    // The view's commands, each once, in the registry.
+    void registerCommands();
+    void registerValueCommands();
     void makeMenus();
-    ::s::gui::win::PopupMenu* makeAboutMenu() const;
     void makeContent();
     void makeStatusContent(::s::gui::win::Box* statusContent);
     ::s::gui::win::Box* makeTopBar();
     void readFilters();
     void defineList();
     void listenToWindow();
-    void setShortcutTexts();
 
     bool onFilterChange(base::IObject* source);
     void filterTextChanged();
-    // From the refresh task after each cycle: the counts go to the window when they changed.
-    void countsCycled(const ChangeLog::Counts& counts);
+    // From the session's cycle thread after each cycle: the counts go to the window when they
+    // changed, and the status line refreshes at periods other than real time.
+    void cycled(const ChangeLog::Counts& counts);
     void showCounts(std::int64_t inList, std::int64_t inLog);
     // The exclusions' label, as the rules in force and the count of what they left out are now;
     // with each refresh of the status line, so that it follows changes that are left out when
     // nothing else is shown.
     void tellExclusions(bool relabel = false);
-    // The window's event countsCycled sent; false for any other.
+    // The window's event cycled sent; false for any other.
     bool takeCountsEvent();
     bool isFilterOn() const;
     void prepareListMenu();
-    void readExclusions();
     void setStoredExclusions(std::vector<Exclusion> rules);
-    // The stored rules and those of this run, but none that would leave out a watched folder
-    // whole (stored before, or for other folders): those are said on standard error once.
-    void putInForce(bool sayLeftOut);
-    // Setup::reportLosses, with the status line's refreshes (from the task's thread or the
-    // window's) and at the end.
-    void tellLosses();
     bool onWindowEvent(int code);
-    bool runOwnCommand(int command);
     void excludeSelected(int command);
     void onKey(int virtualKey);
     void onLossClick();
     // The lost-changes label in the skin's warning colour, as text and as a link.
     void colourLossLabel(const std::string& skinName);
-    void chooseRefresh(int command);
-    void chooseLimit(int command);
+    void chooseRefresh(int period);
+    void chooseLimit(int limit);
     void chooseLanguage(int index);
     void chooseSkin(int index);
     void storeColumnOrder();
@@ -212,36 +192,23 @@ private:
 
     ViewServices m_services;
     Setup m_setup;
+    session::ChangeSession* m_session = nullptr;
     std::string m_viewPath;
 
-    PendingChanges m_pending;
     std::unique_ptr<ChangeFilters> m_filters;
-    OwnFiles m_ownFiles;
-    Exclusions m_exclusions;
-    std::vector<Exclusion> m_storedExclusions;
     std::unique_ptr<ExclusionsWindow> m_exclusionsWindow;
-    // The counts last sent by the refresh task (its thread only), and last shown.
+    // The counts last sent from the cycle thread (its own), and last shown.
     std::int64_t m_sentCounts[2] = {-1, -1};
     std::int64_t m_shownCounts[2] = {0, 0};
-    // What the exclusions' label shows: the rules in force, and what they left out.
-    std::size_t m_rulesInForce = 0;
+    // What the exclusions' label shows of what the rules left out.
     std::uint64_t m_shownExcluded = 0;
-    // Standard error's report of losses is made on one thread at a time.
-    std::mutex m_lossReportLock;
     std::unique_ptr<ListChangeView> m_listView;
     std::unique_ptr<StatusLine> m_status;
-    std::unique_ptr<RefreshTask> m_task;
-    std::thread m_taskThread;
-    std::unique_ptr<CDirectoryChangeWatcher> m_watcher;
-    std::vector<int> m_watchErrors;
-    // The watcher's losses when it ended.
-    std::uint64_t m_lostTimes = 0;
-    std::uint64_t m_mostBlind = 0;
-    std::uint64_t m_unreadable = 0;
+    // After the list and the status line, which it reaches while the session runs.
+    std::unique_ptr<ChangeLog> m_log;
 
     ::s::gui::win::Window* m_window = nullptr;
     ::s::gui::win::MenuEx* m_menuBar = nullptr;
-    ::s::gui::win::PopupMenu* m_trayMenu = nullptr;
     ::s::gui::win::PopupMenu* m_viewMenu = nullptr;
     ::s::gui::win::PopupMenu* m_refreshMenu = nullptr;
     ::s::gui::win::PopupMenu* m_limitMenu = nullptr;

@@ -2,6 +2,7 @@
 #include "changelog/ChangeRow.h"
 #include "changelog/KindTable.h"
 #include "changelog/LineText.h"
+#include "gui/command/CommandRegistry.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/ISkin.h"
 #include "gui/drawer/Skinner.h"
@@ -21,6 +22,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "session/ChangeSession.h"
 #include "settings/IMappedData.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
@@ -28,8 +30,6 @@
 #include "view/Locating.h"
 #include "view/LogRows.h"
 #include "view/LossReport.h"
-#include "view/RefreshTask.h"
-#include "view/Shortcuts.h"
 #include "view/StatusLine.h"
 #include "view/ViewSettings.h"
 #include "view/WarningColour.h"
@@ -38,32 +38,6 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace win = ::s::gui::win;
 namespace text = lang::text;
-
-namespace {
-
-// The view's own commands with fixed ids, one handler each: the menus, keys, buttons and the
-// tray all come here by id.
-struct ViewCommand {
-    int id;
-    void (FileAccess::*run)();
-};
-
-constexpr ViewCommand kViewCommands[] = {
-    {kClearLogCommand, &FileAccess::requestClear},
-    {kStopResumeCommand, &FileAccess::toggleStop},
-    {kSaveLogCommand, &FileAccess::saveLog},
-    {kLocateCommand, &FileAccess::locateSelection},
-    {kSelectAllCommand, &FileAccess::selectAll},
-    {kCopyCommand, &FileAccess::copySelection},
-    {kFilterCommand, &FileAccess::focusFilter},
-    {kClearFilterCommand, &FileAccess::clearFilter},
-    {kExcludeFolderCommand, &FileAccess::excludeFolders},
-    {kExcludeFilesLikeCommand, &FileAccess::excludeFilesLike},
-    {kExcludeProgramCommand, &FileAccess::excludePrograms},
-    {kExclusionsCommand, &FileAccess::showExclusions},
-};
-
-}  // namespace
 
 int FileAccess::onEvent(base::IObject* source, int code)
 {
@@ -101,7 +75,7 @@ int FileAccess::onEvent(base::IObject* source, int code)
     } else if (is(static_cast<base::IObject*>(m_exclusionsLabel))) {
         showExclusions();
     } else {
-        for (win::PopupMenu* menu : {m_listMenu, m_trayMenu, m_viewMenu}) {
+        for (win::PopupMenu* menu : {m_listMenu, m_viewMenu}) {
             if (is(static_cast<base::IObject*>(menu)))
                 runCommand(menu->getCommand());
         }
@@ -120,7 +94,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
     for (std::size_t i = 0; i < m_driveBoxes.size(); ++i) {
         if (source == static_cast<base::IObject*>(m_driveBoxes[i])) {
             m_filters->setDriveEnabled(i, m_driveBoxes[i]->isChecked(), m_setup.settings);
-            m_task->wake();
+            m_session->requestCycle();
             showCounts(m_shownCounts[0], m_shownCounts[1]);
             return true;
         }
@@ -131,7 +105,7 @@ bool FileAccess::onFilterChange(base::IObject* source)
             for (std::size_t i = 0; i < m_kindBoxes.size(); ++i)
                 kinds.*kKindTable[i].flag = m_kindBoxes[i]->isChecked();
             m_filters->setKindFlags(kinds, m_setup.settings);
-            m_task->wake();
+            m_session->requestCycle();
             showCounts(m_shownCounts[0], m_shownCounts[1]);
             return true;
         }
@@ -143,8 +117,9 @@ bool FileAccess::onWindowEvent(int code)
 {
     switch (static_cast<win::WindowEvent>(code)) {
     case win::WindowEvent::Close:
+        // The session ends when the shell lets go of the window; what comes until then is still
+        // taken (a recording misses nothing).
         m_status->stopRefreshing();
-        m_task->requestStop();
         storeColumnOrder();
         return true;
     // Each refresh of the status line also counts what the exclusions left out, which may be
@@ -163,8 +138,10 @@ bool FileAccess::onWindowEvent(int code)
         return false;
     case win::WindowEvent::SizeState:
         updateMaximizeGlyph();
-        if (m_status)
+        if (m_status) {
             m_status->followWindowState();
+            m_session->setIconizedToTray(m_status->isIconizedToTray());
+        }
         return true;
     case win::WindowEvent::Key:
         onKey(m_window->getLastKey());
@@ -178,7 +155,7 @@ void FileAccess::onKey(int virtualKey)
 {
     platform::Display* display = platform::currentDisplay();
     const bool control = display != nullptr && display->isKeyDown(platform::VK_CONTROL);
-    const int command = commandForKey(virtualKey, control);
+    const int command = m_setup.commands->commandForKey(virtualKey, control);
     // Enter in the filter box ends the typing; it locates nothing.
     if (command == 0 || (virtualKey == platform::VK_RETURN &&
                          m_window->getFocus() == static_cast<::s::gui::IComponent*>(m_filterField)))
@@ -203,64 +180,97 @@ void FileAccess::storeColumnOrder()
 
 void FileAccess::runCommand(int command)
 {
-    for (const ViewCommand& own : kViewCommands) {
-        if (own.id == command) {
-            (this->*own.run)();
-            return;
-        }
-    }
-    if (runOwnCommand(command))
-        return;
-    if (m_services.shellCommand)
-        m_services.shellCommand(command);
+    m_setup.commands->run(command);
 }
 
-bool FileAccess::runOwnCommand(int command)
+void FileAccess::registerCommands()
 {
-    // The commands that stand for one of a range of values.
+    using ::s::gui::Command;
+    using ::s::gui::KeyChord;
+    const auto own = [this](int id, int textId, void (FileAccess::*run)(), std::vector<KeyChord> keys = {}) {
+        Command command;
+        command.id = id;
+        command.textId = textId;
+        command.keys = std::move(keys);
+        command.run = [this, run] { (this->*run)(); };
+        m_setup.commands->add(std::move(command));
+    };
+    // The keys users of file-monitoring tools expect beside the menus. Enter and Escape act with
+    // Ctrl held or not.
+    own(kClearLogCommand, text::kMenuClearLog, &FileAccess::requestClear, {{'X', true, false, "Ctrl+X"}});
+    own(kStopResumeCommand, text::kButtonStop, &FileAccess::toggleStop, {{'E', true, false, "Ctrl+E"}});
+    own(kSaveLogCommand, text::kButtonSaveLog, &FileAccess::saveLog, {{'S', true, false, "Ctrl+S"}});
+    own(kLocateCommand, text::kMenuLocateFile, &FileAccess::locateSelection,
+        {{'J', true, false, "Ctrl+J"}, {platform::VK_RETURN, false, true, "Enter"}});
+    own(kSelectAllCommand, -1, &FileAccess::selectAll, {{'A', true, false, "Ctrl+A"}});
+    own(kCopyCommand, -1, &FileAccess::copySelection, {{'C', true, false, "Ctrl+C"}});
+    own(kFilterCommand, -1, &FileAccess::focusFilter, {{'F', true, false, "Ctrl+F"}});
+    own(kClearFilterCommand, -1, &FileAccess::clearFilter, {{platform::VK_ESCAPE, false, true, "Esc"}});
+    own(kExcludeFolderCommand, text::kMenuExcludeFolder, &FileAccess::excludeFolders);
+    own(kExcludeFilesLikeCommand, text::kMenuExcludeFilesLike, &FileAccess::excludeFilesLike);
+    own(kExcludeProgramCommand, text::kMenuExcludeProgram, &FileAccess::excludePrograms);
+    own(kExclusionsCommand, text::kMenuExclusions, &FileAccess::showExclusions);
+    registerValueCommands();
+}
+
+void FileAccess::registerValueCommands()
+{
+    using ::s::gui::Command;
+    ::s::gui::CommandRegistry& commands = *m_setup.commands;
+    const auto radio = [&](int id, int textId, std::string caption, std::function<bool()> checked,
+                           std::function<void()> run) {
+        Command command;
+        command.id = id;
+        command.textId = textId;
+        command.text = std::move(caption);
+        command.mark = Command::Mark::Radio;
+        command.checked = std::move(checked);
+        command.run = std::move(run);
+        commands.add(std::move(command));
+    };
+    for (const ValueChoice& choice : kRefreshChoices)
+        radio(choice.command, choice.textId, {}, [this, period = choice.value] { return m_session->getPeriod() == period; },
+              [this, period = choice.value] { chooseRefresh(period); });
+    // A stored limit the menu does not offer (1234) checks no item.
+    for (const ValueChoice& choice : kLogLimitChoices)
+        radio(choice.command, choice.textId, {}, [this, limit = choice.value] { return m_log->getLimit() == limit; },
+              [this, limit = choice.value] { chooseLimit(limit); });
+    // One command per language, captioned with its own name, and the page that asks for more.
     lang::Localizer& localizer = *m_setup.localizer;
     const int languages = static_cast<int>(localizer.getLanguageCount());
-    if (command >= 0 && command < languages) {
-        chooseLanguage(command);
-        return true;
-    }
-    if (command == languages) {
+    for (int index = 0; index < languages; ++index)
+        radio(index, -1, localizer.getLanguage(static_cast<std::size_t>(index))->getNativeName(),
+              [&localizer, index] { return localizer.getCurrentLanguageIndex() == index; },
+              [this, index] { chooseLanguage(index); });
+    Command translate;
+    translate.id = languages;
+    translate.textId = text::kMenuTranslate;
+    translate.run = [this] {
         if (m_services.openWebPage)
-            m_services.openWebPage(localizer.getText(text::kTranslationPageAddress));
-        return true;
+            m_services.openWebPage(m_setup.localizer->getText(text::kTranslationPageAddress));
+    };
+    commands.add(std::move(translate));
+    if (::s::gui::drawer::Skinner* skinner = m_setup.skinner) {
+        const std::vector<std::string>& names = skinner->getSkinNames();
+        const int count = static_cast<int>(std::min<std::size_t>(names.size(), kLastSkinCommand - kFirstSkinCommand + 1));
+        for (int index = 0; index < count; ++index)
+            radio(kFirstSkinCommand + index, -1, names[static_cast<std::size_t>(index)],
+                  [skinner, index] { return skinner->getCurrentIndex() == index; },
+                  [this, index] { chooseSkin(index); });
     }
-    if (command >= kFirstSkinCommand && command <= kLastSkinCommand) {
-        chooseSkin(command - kFirstSkinCommand);
-        return true;
-    }
-    if (choiceWithCommand(kRefreshChoices, command) >= 0) {
-        chooseRefresh(command);
-        return true;
-    }
-    if (choiceWithCommand(kLogLimitChoices, command) >= 0) {
-        chooseLimit(command);
-        return true;
-    }
-    return false;
 }
 
-void FileAccess::chooseRefresh(int command)
+void FileAccess::chooseRefresh(int period)
 {
-    const int choice = choiceWithCommand(kRefreshChoices, command);
-    const int period = kRefreshChoices[static_cast<std::size_t>(choice)].value;
-    m_task->setPeriod(period);
+    m_session->setPeriod(period);
     m_status->setPeriod(period);
-    m_refreshMenu->checkRadioRange(choice, 0, static_cast<int>(kRefreshChoices.size()) - 1);
     m_setup.settings->setS32(m_viewPath, kRefreshFrequencyKey, period);
 }
 
-void FileAccess::chooseLimit(int command)
+void FileAccess::chooseLimit(int limit)
 {
-    const int choice = choiceWithCommand(kLogLimitChoices, command);
-    const int limit = kLogLimitChoices[static_cast<std::size_t>(choice)].value;
-    m_task->setLimit(limit);
-    m_limitMenu->checkRadioRange(kLogLimitFirstItem + choice, kLogLimitFirstItem,
-                                 kLogLimitFirstItem + static_cast<int>(kLogLimitChoices.size()) - 1);
+    m_log->setLimit(limit);
+    m_session->requestCycle();
     m_setup.settings->setS32(m_viewPath, kLogUpToKey, limit);
 }
 
@@ -268,7 +278,6 @@ void FileAccess::chooseLanguage(int index)
 {
     // The localizer's listeners (menus, labels, buttons, the window's title) take the new texts.
     lang::chooseLanguage(*m_setup.localizer, *m_setup.settings, static_cast<std::size_t>(index));
-    m_languageMenu->checkRadioRange(index, 0, static_cast<int>(m_setup.localizer->getLanguageCount()) - 1);
     m_stop->setText(m_setup.localizer->getText(isPaused() ? text::kButtonResume : text::kButtonStop));
     // The rows' texts in words: the Change captions are handed over, the other texts (a program
     // that ended) are asked of the localizer as the list shows them.
@@ -287,8 +296,6 @@ void FileAccess::chooseSkin(int index)
     if (skin == nullptr)
         return;
     skinner->selectSkinByIndex(static_cast<std::size_t>(index));
-    if (m_skinMenu != nullptr)
-        m_skinMenu->checkRadioRange(index, 0, m_skinMenu->getEntryCount() - 1);
     const std::string& name = skin->getName();
     ::s::gui::drawer::skin::storeSkinName(*m_setup.settings, name);
     colourLossLabel(name);
@@ -303,13 +310,13 @@ void FileAccess::colourLossLabel(const std::string& skinName)
 
 void FileAccess::requestClear()
 {
-    m_task->requestClear();
+    m_session->clear();
 }
 
 void FileAccess::toggleStop()
 {
-    const bool paused = !m_pending.isPaused();
-    m_pending.setPaused(paused);
+    const bool paused = !m_session->isPaused();
+    m_session->setPaused(paused);
     m_stop->setText(m_setup.localizer->getText(paused ? text::kButtonResume : text::kButtonStop));
 }
 
@@ -378,7 +385,7 @@ void FileAccess::copySelection()
 
 void FileAccess::onLossClick()
 {
-    const std::string explanation = lossMessage(losses(), platform::directoryWatchLimit(), *m_setup.localizer);
+    const std::string explanation = lossMessage(m_session->losses(), platform::directoryWatchLimit(), *m_setup.localizer);
     if (!explanation.empty())
         m_window->showInformation(explanation);
 }

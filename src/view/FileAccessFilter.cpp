@@ -1,7 +1,8 @@
 // The main view's filter box, its shown/logged count and the exclusions, on the window's thread
-// (but countsCycled, on the refresh task's).
+// (but cycled, on the session's cycle thread).
 #include "access/ExclusionScope.h"
 #include "changelog/ChangeRow.h"
+#include "changelog/RefreshSchedule.h"
 #include "foundation/HiddenCharacters.h"
 #include "gui/component/Box.h"
 #include "gui/component/Window.h"
@@ -15,12 +16,13 @@
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
+#include "session/ChangeSession.h"
+#include "session/ExclusionSettings.h"
 #include "settings/IMappedData.h"
-#include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
-#include "view/RefreshTask.h"
+#include "view/StatusLine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +32,9 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace win = ::s::gui::win;
 namespace text = lang::text;
+using session::addExclusion;
+using session::extensionExclusionOf;
+using session::folderExclusionOf;
 
 namespace {
 
@@ -80,7 +85,7 @@ std::pair<std::string_view, bool> firstOf(const std::vector<std::string>& texts)
 void FileAccess::filterTextChanged()
 {
     m_filters->setText(m_filterField->getText());
-    m_task->wake();
+    m_session->requestCycle();
     showCounts(m_shownCounts[0], m_shownCounts[1]);
 }
 
@@ -105,8 +110,10 @@ bool FileAccess::isFilterOn() const
            std::any_of(m_driveBoxes.begin(), m_driveBoxes.end(), off);
 }
 
-void FileAccess::countsCycled(const ChangeLog::Counts& counts)
+void FileAccess::cycled(const ChangeLog::Counts& counts)
 {
+    if (RefreshSchedule::cycleRefreshesStatus(m_session->getPeriod()))
+        m_status->refreshStatus();
     const std::int64_t now[2] = {static_cast<std::int64_t>(counts.inList), static_cast<std::int64_t>(counts.inLog)};
     if (std::equal(now, now + 2, m_sentCounts))
         return;
@@ -128,7 +135,7 @@ void FileAccess::showCounts(std::int64_t inList, std::int64_t inLog)
 
 void FileAccess::tellExclusions(bool relabel)
 {
-    const std::uint64_t excluded = m_exclusions.excludedCount();
+    const std::uint64_t excluded = m_session->exclusions().excludedCount();
     if (!relabel && excluded == m_shownExcluded)
         return;
     m_shownExcluded = excluded;
@@ -136,9 +143,9 @@ void FileAccess::tellExclusions(bool relabel)
     std::string label;
     if (excluded > 0)
         label = lang::fillIn(m_setup.localizer->getText(text::kStatusExcluded), {std::to_string(excluded)});
-    else if (m_rulesInForce > 0)
+    else if (m_session->rulesInForce() > 0)
         label = lang::fillIn(m_setup.localizer->getText(text::kStatusExclusionsInForce),
-                             {std::to_string(m_rulesInForce)});
+                             {std::to_string(m_session->rulesInForce())});
     if (m_exclusionsLabel->isLink() != !label.empty())
         m_exclusionsLabel->setLink(!label.empty());
     if (m_exclusionsLabel->setText(label))
@@ -153,38 +160,12 @@ bool FileAccess::takeCountsEvent()
     return true;
 }
 
-void FileAccess::readExclusions()
-{
-    m_storedExclusions =
-        fileaccess::readExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup));
-    putInForce(true);
-}
-
-void FileAccess::putInForce(bool sayLeftOut)
-{
-    std::vector<Exclusion> inForce;
-    for (const std::vector<Exclusion>* rules : {&m_storedExclusions, &m_setup.exclusions}) {
-        for (const Exclusion& rule : *rules) {
-            const std::string_view hidden = watchedFolderHiddenBy(rule, m_setup.roots);
-            if (hidden.empty())
-                addExclusion(inForce, rule);
-            else if (sayLeftOut)
-                std::fprintf(stderr, "ostrel: an exclusion is not used: %s\n",
-                             hiddenWatchedFolderText(rule, hidden).c_str());
-        }
-    }
-    m_rulesInForce = inForce.size();
-    m_exclusions.set(std::move(inForce));
-}
-
 void FileAccess::setStoredExclusions(std::vector<Exclusion> rules)
 {
-    m_storedExclusions = std::move(rules);
-    storeExclusions(*m_setup.settings, m_viewPath + "\\" + std::string(kExclusionsGroup), m_storedExclusions);
-    putInForce(false);
+    m_session->setStoredExclusions(rules);
     tellExclusions(true);
     if (m_exclusionsWindow)
-        m_exclusionsWindow->setRules(m_storedExclusions);
+        m_exclusionsWindow->setRules(rules);
 }
 
 void FileAccess::prepareListMenu()
@@ -252,7 +233,7 @@ void FileAccess::excludeSelected(int command)
 {
     const bool programs = command == kExcludeProgramCommand;
     const std::vector<std::string> texts = programs ? selectedPrograms() : selectedPaths();
-    std::vector<Exclusion> rules = m_storedExclusions;
+    std::vector<Exclusion> rules = m_session->storedExclusions();
     bool added = false;
     // A watched folder, or one that holds it, would leave out every change there from then on,
     // across restarts: refused, and said why.
@@ -260,7 +241,7 @@ void FileAccess::excludeSelected(int command)
     for (const std::string& text : texts) {
         if (command == kExcludeFolderCommand) {
             const Exclusion folder{Exclusion::Kind::Folder, std::string(folderPartOf(text))};
-            if (const std::string_view hidden = watchedFolderHiddenBy(folder, m_setup.roots); !hidden.empty()) {
+            if (const std::string_view hidden = watchedFolderHiddenBy(folder, m_session->roots()); !hidden.empty()) {
                 std::string refusal =
                     folder.text == hidden
                         ? lang::fillIn(m_setup.localizer->getText(text::kExcludeWatchedFolder),
@@ -296,7 +277,7 @@ void FileAccess::showExclusions()
             *m_setup.localizer, m_setup.skinner,
             [this](std::vector<Exclusion> rules) { setStoredExclusions(std::move(rules)); });
     }
-    m_exclusionsWindow->show(*m_window, m_storedExclusions);
+    m_exclusionsWindow->show(*m_window, m_session->storedExclusions());
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

@@ -1,9 +1,8 @@
 #include "view/FileAccessMenus.h"
 
-#include "gui/drawer/Skinner.h"
+#include "gui/command/CommandRegistry.h"
 #include "gui/menu/MenuItem.h"
 #include "gui/menu/PopupMenu.h"
-#include "lang/LangPack.h"
 #include "lang/Localizer.h"
 #include "lang/TextIds.h"
 #include "view/ViewSettings.h"
@@ -12,57 +11,76 @@ namespace s::file::gui::dialogs::fileaccess {
 
 namespace win = ::s::gui::win;
 namespace text = lang::text;
-using ::s::gui::menuitem::makeMenuItem;
-using ::s::gui::menuitem::makeMenuItemById;
-using ::s::gui::menuitem::makeSeparator;
 
-win::PopupMenu* makeSkinMenu(::s::gui::drawer::Skinner& skinner, lang::Localizer* localizer)
+namespace {
+
+void addCommands(win::PopupMenu& menu, const ::s::gui::CommandRegistry& commands, std::initializer_list<int> ids,
+                 lang::Localizer* localizer)
 {
-    win::PopupMenu* menu = win::makePopupMenuById(text::kMenuSkin, localizer);
-    const std::vector<std::string>& names = skinner.getSkinNames();
-    const int count = static_cast<int>(std::min<std::size_t>(names.size(), kLastSkinCommand - kFirstSkinCommand + 1));
-    for (int i = 0; i < count; ++i)
-        menu->addItem(makeMenuItem(names[static_cast<std::size_t>(i)], kFirstSkinCommand + i));
-    const int current = skinner.getCurrentIndex();
-    if (current >= 0 && current < count)
-        menu->checkRadioRange(current, 0, count - 1);
+    for (const int id : ids) {
+        if (id == kSeparator)
+            menu.addItem(::s::gui::menuitem::makeSeparator());
+        else if (::s::gui::menuitem::MenuItem* item = commands.makeItem(id, localizer))
+            menu.addItem(item);
+    }
+}
+
+// The items of the commands from first on, as far as they are registered.
+void addRun(win::PopupMenu& menu, const ::s::gui::CommandRegistry& commands, int first, int last,
+            lang::Localizer* localizer)
+{
+    for (int id = first; id <= last && commands.find(id) != nullptr; ++id)
+        menu.addItem(commands.makeItem(id, localizer));
+}
+
+}  // namespace
+
+win::PopupMenu* makeCommandMenu(const ::s::gui::CommandRegistry& commands, int titleTextId,
+                                std::initializer_list<int> ids, lang::Localizer* localizer)
+{
+    win::PopupMenu* menu = win::makePopupMenuById(titleTextId, localizer);
+    addCommands(*menu, commands, ids, localizer);
     return menu;
 }
 
-win::PopupMenu* makeLanguageMenu(lang::Localizer& localizer)
+win::PopupMenu* makeAboutMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer)
+{
+    return makeCommandMenu(commands, text::kMenuAbout,
+                           {kAboutCommand, kSeparator, kSoftwarePageCommand, kTellDevelopersCommand, kSeparator,
+                            kMoreSoftwareCommand, kSeparator, kCommercialUseCommand},
+                           localizer);
+}
+
+win::PopupMenu* makeSkinMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer)
+{
+    win::PopupMenu* menu = win::makePopupMenuById(text::kMenuSkin, localizer);
+    addRun(*menu, commands, kFirstSkinCommand, kLastSkinCommand, localizer);
+    return menu;
+}
+
+win::PopupMenu* makeLanguageMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer& localizer)
 {
     win::PopupMenu* menu = win::makePopupMenuById(text::kMenuLanguage, &localizer);
     const int count = static_cast<int>(localizer.getLanguageCount());
-    for (int i = 0; i < count; ++i)
-        menu->addItem(makeMenuItem(localizer.getLanguage(static_cast<std::size_t>(i))->getNativeName(), i));
-    menu->addItem(makeSeparator());
-    menu->addItem(makeMenuItemById(text::kMenuTranslate, &localizer, count, false));
-    const int current = localizer.getCurrentLanguageIndex();
-    if (current >= 0 && current < count)
-        menu->checkRadioRange(current, 0, count - 1);
+    addRun(*menu, commands, 0, count - 1, &localizer);
+    addCommands(*menu, commands, {kSeparator, count}, &localizer);
     return menu;
 }
 
-win::PopupMenu* makeRefreshMenu(lang::Localizer* localizer, int checkedItem)
+win::PopupMenu* makeRefreshMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer)
 {
     win::PopupMenu* menu = win::makePopupMenuById(text::kMenuRefreshFrequency, localizer);
     for (const ValueChoice& choice : kRefreshChoices)
-        menu->addItem(makeMenuItemById(choice.textId, localizer, choice.command, false));
-    menu->checkRadioRange(checkedItem, 0, static_cast<int>(kRefreshChoices.size()) - 1);
+        addCommands(*menu, commands, {choice.command}, localizer);
     return menu;
 }
 
-win::PopupMenu* makeLimitMenu(lang::Localizer* localizer, int limit)
+win::PopupMenu* makeLimitMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer)
 {
     win::PopupMenu* menu = win::makePopupMenuById(text::kMenuKeepLogsUpTo, localizer);
-    menu->addItem(makeMenuItemById(text::kMenuClearLog, localizer, kClearLogCommand, false));
-    menu->addItem(makeSeparator());
+    addCommands(*menu, commands, {kClearLogCommand, kSeparator}, localizer);
     for (const ValueChoice& choice : kLogLimitChoices)
-        menu->addItem(makeMenuItemById(choice.textId, localizer, choice.command, false));
-    const int choice = choiceWithValue(kLogLimitChoices, limit);
-    if (choice >= 0)
-        menu->checkRadioRange(kLogLimitFirstItem + choice, kLogLimitFirstItem,
-                              kLogLimitFirstItem + static_cast<int>(kLogLimitChoices.size()) - 1);
+        addCommands(*menu, commands, {choice.command}, localizer);
     return menu;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <string>
+#include "view/CommandIds.h"
+
+#include <initializer_list>
 
 namespace s::lang {
 class Localizer;
 }
-namespace s::gui::drawer {
-class Skinner;
+namespace s::gui {
+class CommandRegistry;
 }
 namespace s::gui::win {
 class PopupMenu;
@@ -14,52 +16,29 @@ class PopupMenu;
 
 namespace s::file::gui::dialogs::fileaccess {
 
-// The main view's command identifiers, one per thing the user can ask for, whether from a menu,
-// a key, a button or the tray (the shell carries out those from 100 to 140, 900 to 999 and 10000
-// on; the languages are 0 to their number, the skins 200 to 300, the value choices are in
-// ViewSettings.h).
-inline constexpr int kKeepOnTopCommand = 100;
-inline constexpr int kMiddleClickCommand = 110;
-inline constexpr int kStartWithSessionCommand = 140;
-inline constexpr int kFirstSkinCommand = 200;
-inline constexpr int kLastSkinCommand = 300;
-inline constexpr int kClearLogCommand = 600;
-inline constexpr int kStopResumeCommand = 700;
-inline constexpr int kSaveLogCommand = 710;
-inline constexpr int kSelectAllCommand = 720;
-inline constexpr int kCopyCommand = 730;
-inline constexpr int kFilterCommand = 740;
-inline constexpr int kClearFilterCommand = 750;
-inline constexpr int kLocateCommand = 800;
-inline constexpr int kExcludeFolderCommand = 810;
-inline constexpr int kExcludeFilesLikeCommand = 820;
-inline constexpr int kExcludeProgramCommand = 830;
-inline constexpr int kExclusionsCommand = 840;
-inline constexpr int kOpenWindowCommand = 900;
-inline constexpr int kTrayExitCommand = 990;
-inline constexpr int kExitCommand = 999;
-inline constexpr int kAboutCommand = 10000;
-inline constexpr int kSoftwarePageCommand = 10100;
-inline constexpr int kTellDevelopersCommand = 10200;
-inline constexpr int kMoreSoftwareCommand = 10900;
-inline constexpr int kCommercialUseCommand = 10950;
-
 // The title bar's glyph buttons.
 inline constexpr char kMinimizeGlyph[] = "#_";
 inline constexpr char kMaximizeGlyph[] = "#\u25A1";
 inline constexpr char kRestoreGlyph[] = "#\u2199";
 inline constexpr char kIconizeGlyph[] = "#X";
 
-// The Skin menu: one item per skin (command 200 + its index), the current one checked.
-::s::gui::win::PopupMenu* makeSkinMenu(::s::gui::drawer::Skinner& skinner, lang::Localizer* localizer);
-// The Language menu: one item per language, captioned with its own name (command = its index),
-// a separator and "Translate? (online)" (command = the number of languages); the current one
-// checked.
-::s::gui::win::PopupMenu* makeLanguageMenu(lang::Localizer& localizer);
-// The Refresh Frequency menu with the item at checkedItem checked.
-::s::gui::win::PopupMenu* makeRefreshMenu(lang::Localizer* localizer, int checkedItem);
-// The Keep Logs Up To menu: "Clear Log", a separator and the limits, the one of limit checked
-// (none when the menu does not offer it).
-::s::gui::win::PopupMenu* makeLimitMenu(lang::Localizer* localizer, int limit);
+// Where a menu made of command ids has a separator.
+inline constexpr int kSeparator = -1;
+
+// A menu titled by its text id (-1: none) of the registered commands with these ids, in order,
+// kSeparator where a line goes; ids that are not registered are left out.
+::s::gui::win::PopupMenu* makeCommandMenu(const ::s::gui::CommandRegistry& commands, int titleTextId,
+                                          std::initializer_list<int> ids, lang::Localizer* localizer);
+// The About menu (version, the product's pages), in the menu bar and the tray's menu.
+::s::gui::win::PopupMenu* makeAboutMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer);
+// The Skin menu: the registered skin commands (kFirstSkinCommand and on), one per skin.
+::s::gui::win::PopupMenu* makeSkinMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer);
+// The Language menu: one item per language, captioned with its own name, a separator and
+// "Translate? (online)".
+::s::gui::win::PopupMenu* makeLanguageMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer& localizer);
+// The Refresh Frequency menu, one item per period.
+::s::gui::win::PopupMenu* makeRefreshMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer);
+// The Keep Logs Up To menu: "Clear Log", a separator and the limits.
+::s::gui::win::PopupMenu* makeLimitMenu(const ::s::gui::CommandRegistry& commands, lang::Localizer* localizer);
 
 }  // namespace s::file::gui::dialogs::fileaccess

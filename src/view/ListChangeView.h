@@ -22,7 +22,7 @@ class Localizer;
 
 namespace s::file::gui::dialogs::fileaccess {
 
-// The change log's rows in the list control. Called on the refresh task's thread: the list
+// The change log's rows in the list control. Called on the session's cycle thread: the list
 // carries each change to its own thread, and while the redraw is held a cycle's changes travel
 // there together when it is let go.
 class ListChangeView final : public IChangeListView {
@@ -47,7 +47,7 @@ private:
     template <class Call>
     void timed(Call&& call);
 
-    // The rows of the records of one call (its room kept: calls come from the refresh task alone).
+    // The rows of the records of one call (its room kept: calls come from the cycle thread alone).
     std::span<::s::gui::listbox2::Record* const> rowsOf(std::span<Change* const> changes);
 
     ::s::gui::win::ListBox2& m_list;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "monitor/WatchLossCounts.h"
-#include "platform/ChangeSource.h"
+#include "session/DriveLosses.h"
 
 #include <cstdint>
 #include <string>
@@ -13,20 +12,7 @@ class Localizer;
 
 namespace s::file::gui::dialogs::fileaccess {
 
-// What the watches of the view's drives could not see, as the status bar tells it.
-struct DriveLosses {
-    std::string root;
-    // 0 when the drive is watched, else the system error that kept it from being watched.
-    int watchError = 0;
-    // "fanotify", "ostrel-watcher" or "inotify" when watched.
-    std::string backend;
-    // Why the drive is watched in a lesser way than whole (the helper is missing, may not be run by
-    // this user, or ended), as the watch tells it; empty while it is watched as well as it can be.
-    platform::WatchNote backendNote;
-    WatchLossCounts counts;
-    // The first folders of the drive that cannot be read (counts.unreadableDirectories of them).
-    std::vector<std::string> firstUnreadable;
-};
+using session::DriveLosses;
 
 // The status bar's short text, in the localizer's current language: empty while nothing was lost
 // and every drive is watched; else what was lost, such as "Changes lost – queue overflows: 2 ·

@@ -86,13 +86,13 @@ void StatusLine::armTimer(bool restart)
     const int spacing = statusSpacingMilliseconds(m_period, m_inTray);
     if (m_widgets.window == nullptr || (!restart && spacing == m_timerSpacing))
         return;
-    // Without the timer the status line still refreshes with the task's cycles.
+    // Without the timer the status line still refreshes with the session's cycles.
     m_timerSpacing = m_widgets.window->startTimer(kTimerId, spacing) ? spacing : 0;
 }
 
 void StatusLine::readTrayState()
 {
-    // The window's state is read on its own thread; the task reads the copy.
+    // The window's state is read on its own thread; the session's cycles read the copy.
     m_inTray = m_sources.iconizedToTray && m_sources.iconizedToTray();
 }
 

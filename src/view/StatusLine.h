@@ -1,6 +1,5 @@
 #pragma once
 
-#include "view/IStatusLine.h"
 #include "view/LossReport.h"
 
 #include <atomic>
@@ -29,18 +28,18 @@ namespace s::file::gui::dialogs::fileaccess {
 // The status line below the list: the busy figure in the first label, the disk graph, the read
 // and write rates, and the label that tells what changes were lost (a link while it tells
 // something: its click listeners explain). It refreshes in two ways:
-// - the refresh task refreshes it when it starts and with each cycle at periods other than real
-//   time: the figures and losses are read and the texts made on the task's thread, which posts
+// - the view refreshes it when it starts and with each cycle at periods other than real time:
+//   the figures and losses are read and the texts made on the session's cycle thread, which posts
 //   the window's event "UpdateStatusBarLabel" and goes on without waiting; on the window's thread
 //   the event's handler shows the newest texts (the busy figure and the losses worded there, in
 //   the localizer's language) and every sample not shown yet;
 // - in between it refreshes itself on the window's timer, once a second at real time and with the
 //   period otherwise (3 s at least in the tray from a second on: statusSpacingMilliseconds),
 //   reading and showing on the window's thread, which wakes for it anyway: so an idle view wakes
-//   no other thread for its figures. A refresh by the task starts the timer's spacing anew.
+//   no other thread for its figures. A refresh with a cycle starts the timer's spacing anew.
 // A label is set only when its text changed, and the strip is laid out again only when a label's
 // size changed, so a refresh that changes nothing repaints nothing but the graph's new sample.
-class StatusLine final : public IStatusLine {
+class StatusLine final {
 public:
     static constexpr std::string_view kUpdateEvent = "UpdateStatusBarLabel";
     // Samples kept for a window that does not take its events: the graph's ring.
@@ -73,8 +72,10 @@ public:
     // a change of language.
     StatusLine(Widgets widgets, Sources sources, lang::Localizer& localizer);
 
-    void refreshStatus() override;
-    bool isIconizedToTray() const override;
+    // The disk figures and what was lost, from any thread: read now, shown by the window's thread.
+    void refreshStatus();
+    // Whether the window is hidden in the tray, as the window's thread read it last.
+    bool isIconizedToTray() const;
 
     // The refresh period (1 is real time): before startRefreshing from any thread, afterwards on
     // the window's thread, where the timer takes the period's spacing at once.
@@ -114,7 +115,7 @@ private:
     bool collect(bool forEvent);
     // On the window's thread: shows the newest texts and every sample not shown yet.
     void showCollected(bool eventTaken);
-    // On the window's thread: the tray state, for the task and the timer.
+    // On the window's thread: the tray state, for the session and the timer.
     void readTrayState();
     // Starts the timer at the spacing of the period and the tray state; with restart also when
     // it runs at that spacing already.
@@ -126,7 +127,7 @@ private:
     Widgets m_widgets;
     Sources m_sources;
     lang::Localizer& m_localizer;
-    // Made on the task's thread, taken on the window's.
+    // Made on the cycle thread, taken on the window's.
     std::mutex m_lock;
     Texts m_texts;
     std::vector<Sample> m_samples;

@@ -4,24 +4,13 @@
 #include <string>
 #include <vector>
 
-namespace s::gui::win {
-class PopupMenu;
-}
-
 namespace s::file::gui::dialogs::fileaccess {
 
-// What the view asks of the application shell around it: the shell's menu commands, the frame's
-// glyph buttons, and the desktop (file manager, save dialog, web pages, clipboard). Each may be
+// What the view asks of the application shell around it (besides the shell's commands, which are
+// in the window's command registry): the frame's glyph buttons, and the desktop (file manager, save dialog, web pages, clipboard). Each may be
 // left empty; the view then does without it.
 struct ViewServices {
     enum class FrameAction { Iconize, ToggleMaximized, Minimize };
-
-    // The commands the shell carries out (keep on top 100, the middle click 110, the session's
-    // start 140, the tray's Open Window 900, Exit 990 and 999, About 10000, the product's pages
-    // 10100 to 10950); false for any other.
-    std::function<bool(int command)> shellCommand;
-    // The View menu is made: the shell marks its items from now on.
-    std::function<void(::s::gui::win::PopupMenu& viewMenu)> viewMenuMade;
 
     std::function<void(FrameAction action)> frameAction;
     std::function<bool()> isMaximized;

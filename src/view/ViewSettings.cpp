@@ -23,13 +23,6 @@ int choiceWithValue(std::span<const ValueChoice> choices, int value)
     return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
 }
 
-int choiceWithCommand(std::span<const ValueChoice> choices, int command)
-{
-    const auto found =
-        std::find_if(choices.begin(), choices.end(), [command](const ValueChoice& c) { return c.command == command; });
-    return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
-}
-
 int refreshChoiceOf(int storedPeriod)
 {
     const int index = choiceWithValue(kRefreshChoices, storedPeriod);
@@ -109,6 +102,11 @@ void storeColumnOrder(map::IMappedData& settings, std::string_view path, std::sp
     settings.setAutoSave(autoSave);
     if (autoSave)
         settings.save();
+}
+
+std::string exclusionsPath(std::string_view windowPath)
+{
+    return std::string(windowPath) + "\\" + std::string(kViewGroup) + "\\" + std::string(kExclusionsGroup);
 }
 
 }  // namespace s::file::gui::dialogs::fileaccess

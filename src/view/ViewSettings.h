@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,16 @@ namespace s::file::gui::dialogs::fileaccess {
 
 inline constexpr std::string_view kViewGroup = "View";
 inline constexpr std::string_view kColumnOrderGroup = "ChangesColumnOrder";
+// Below the view's group: the stored exclusions (see session/ExclusionSettings.h).
+inline constexpr std::string_view kExclusionsGroup = "Exclusions";
 inline constexpr std::string_view kRefreshFrequencyKey = "RefreshFrequency";
 inline constexpr std::string_view kLogUpToKey = "LogUpTo";
 // The folder of the last saved log, under a path of its own (not the window's).
 inline constexpr std::string_view kLogSettingsPath = "View\\Log";
 inline constexpr std::string_view kLastSaveFolderKey = "LastSaveFolderPath";
+
+// The settings group of the stored exclusions of the window with that settings path.
+std::string exclusionsPath(std::string_view windowPath);
 
 // One item of a menu of values: its command, its caption and the value it stands for.
 struct ValueChoice {
@@ -63,14 +69,12 @@ inline constexpr std::array<ValueChoice, 13> kLogLimitChoices{{
     {678, lang::text::kLogLimit10000, 10000},
     {680, lang::text::kLogLimit20000, 20000},
 }};
-inline constexpr int kLogLimitFirstItem = 2;
 inline constexpr int kDefaultLogLimit = 2000;
 inline constexpr int kMinLogLimit = 100;
 inline constexpr int kMaxLogLimit = 20000;
 
-// The index of the choice with this value or command; -1 when there is none.
+// The index of the choice with this value; -1 when there is none.
 int choiceWithValue(std::span<const ValueChoice> choices, int value);
-int choiceWithCommand(std::span<const ValueChoice> choices, int command);
 
 // The refresh item a stored period checks: its own, or "1 Second" for a value the menu does not
 // offer (the view then refreshes every 1000 ms; the stored value stays until a choice replaces it).

@@ -29,6 +29,22 @@ struct HandlerScope {
     fa::Handler* handler;
 };
 
+// A change as the watcher's walk gives it.
+s::platform::ChangeValue changeOf(s::platform::ChangeAction action, std::string_view path,
+                                  std::string_view newPath = {},
+                                  s::platform::EntryKind entry = s::platform::EntryKind::Unknown, bool unseen = false)
+{
+    s::platform::ChangeValue change = stampedChange(action, path, newPath);
+    change.facts.entryKind = entry;
+    change.facts.contentUnseen = unseen;
+    return change;
+}
+
+s::platform::ChangeValue foundChange(std::string_view path, s::platform::EntryKind entry)
+{
+    return changeOf(s::platform::kChangeAdded, path, {}, entry, true);
+}
+
 std::vector<std::pair<K, std::string>> queued(fa::PendingChanges& pending)
 {
     std::vector<std::pair<K, std::string>> records;
@@ -74,7 +90,7 @@ TEST(Handler, WritesOfTheProgramsOwnFilesMakeNoRecords)
     handler.onModified(temporary);
     handler.onRenamed(temporary, settings);
     handler.onModified(settings);
-    handler.onEntryFound(settings, s::platform::EntryKind::NotDirectory);
+    handler.onChange(foundChange(settings, s::platform::EntryKind::NotDirectory));
     EXPECT_TRUE(queued(pending).empty());
 
     // The user renaming the file away, or a file of theirs over it, is theirs.
@@ -96,7 +112,7 @@ TEST(Handler, WhilePausedNothingIsMade)
     fa::Handler& handler = *scope.handler;
     pending.setPaused(true);
     handler.onCreated("/nowhere/a");
-    handler.onEntryFound("/nowhere/b", s::platform::EntryKind::NotDirectory);
+    handler.onChange(foundChange("/nowhere/b", s::platform::EntryKind::NotDirectory));
     handler.onRenamed("/nowhere/a", "/nowhere/c");
     EXPECT_TRUE(queued(pending).empty());
     fa::BatchCounts counts;
@@ -112,10 +128,10 @@ TEST(Handler, EntryKindOfACreationGivesTheDirectoryFlag)
     fa::PendingChanges pending;
     HandlerScope scope(pending);
     fa::Handler& handler = *scope.handler;
-    handler.onEntryCreated("/nowhere/d", E::Directory);
-    handler.onEntryCreated("/nowhere/f", E::NotDirectory);
+    handler.onChange(changeOf(s::platform::kChangeAdded, "/nowhere/d", {}, E::Directory));
+    handler.onChange(changeOf(s::platform::kChangeAdded, "/nowhere/f", {}, E::NotDirectory));
     handler.onCreated("/nowhere/g");
-    handler.onEntryRenamed("/nowhere/d", "/nowhere/e", E::Directory);
+    handler.onChange(changeOf(s::platform::kChangeRenamedOldName, "/nowhere/d", "/nowhere/e", E::Directory));
     const struct {
         K kind;
         const char* path;
@@ -147,9 +163,9 @@ TEST(Handler, AnEntryFoundByAScanIsCreatedAndWrittenWhenItHoldsData)
     fa::PendingChanges pending;
     HandlerScope scope(pending);
     using E = s::platform::EntryKind;
-    scope.handler->onEntryFound(dir.file("full"), E::NotDirectory);
-    scope.handler->onEntryFound(dir.file("empty"), E::NotDirectory);
-    scope.handler->onEntryFound(dir.file("sub"), E::Directory);
+    scope.handler->onChange(foundChange(dir.file("full"), E::NotDirectory));
+    scope.handler->onChange(foundChange(dir.file("empty"), E::NotDirectory));
+    scope.handler->onChange(foundChange(dir.file("sub"), E::Directory));
     pending.withLocked([&](const std::vector<fa::Change*>& queue) {
         ASSERT_EQ(queue.size(), 4u);
         EXPECT_EQ(queue[0]->getKind(), K::Created);
@@ -160,6 +176,29 @@ TEST(Handler, AnEntryFoundByAScanIsCreatedAndWrittenWhenItHoldsData)
         EXPECT_EQ(queue[2]->getFullPath(), dir.file("empty"));
         EXPECT_EQ(queue[3]->getKind(), K::Created);
         EXPECT_TRUE(queue[3]->isDirectory());
+    });
+}
+
+TEST(Handler, RecordsKeepTheTimeAndTheProgramTheirChangeCameWith)
+{
+    auto* program = new s::platform::ProcessInfo();
+    program->pid = 12;
+    program->name = "mv";
+    const s::platform::ProcessRef held = s::platform::ProcessRef::adopt(program);
+    fa::PendingChanges pending;
+    HandlerScope scope(pending);
+    s::platform::ChangeValue change = changeOf(s::platform::kChangeRenamedOldName, "/nowhere/a", "/nowhere/b");
+    change.facts.time = 1234567;
+    change.facts.tie = 3;
+    change.process = program;
+    scope.handler->onChange(change);
+    pending.withLocked([&](const std::vector<fa::Change*>& queue) {
+        ASSERT_EQ(queue.size(), 2u);
+        for (const fa::Change* record : queue) {
+            EXPECT_EQ(record->getTime(), 1234567);
+            EXPECT_EQ(record->getTie(), 3u);
+            EXPECT_EQ(record->getProcess().get(), program);
+        }
     });
 }
 
@@ -214,26 +253,30 @@ TEST(Handler, BurstOfAHundredThousandNoticesInOneCycleStaysBounded)
         const char* what;
         bool samePath;
         std::uint64_t logged;
+        // Older than the newest the log can keep: never looked at.
+        std::uint64_t dropped;
         std::uint64_t merged;
         std::size_t kept;
     };
     const Case cases[] = {
-        {"distinct paths", false, 100000, 0, 1999},
-        {"one path again and again", true, 1, 99999, 1},
+        {"distinct paths", false, 1999, 98001, 0, 1999},
+        {"one path again and again", true, 1, 0, 99999, 1},
     };
     for (const Case& c : cases) {
         fa::PendingChanges pending;
         fa::ChangeFilters filters({"/"});
         changelog_test::FakeList list;
-        fa::ChangeLog log(pending, filters, list);
+        fa::ChangeLog log(filters, list);
         {
             HandlerScope scope(pending);
             for (int i = 0; i < 100000; ++i)
                 scope.handler->onModified(c.samePath ? std::string("/nowhere/same") : "/nowhere/f" + std::to_string(i));
         }
-        log.runCycle();
+        fa::BatchCounts batches;
+        changelog_test::runCycle(pending, log, false, &batches);
         EXPECT_EQ(log.getCounts().logged, c.logged) << c.what;
-        EXPECT_EQ(log.getCounts().batches.merged, c.merged) << c.what;
+        EXPECT_EQ(log.getCounts().dropped, c.dropped) << c.what;
+        EXPECT_EQ(batches.merged, c.merged) << c.what;
         EXPECT_EQ(log.size(), c.kept) << c.what;
         EXPECT_EQ(list.listed.size(), c.kept) << c.what;
         EXPECT_EQ(static_cast<std::size_t>(list.rowsMade - list.rowsGivenBack), c.kept)

@@ -25,7 +25,8 @@ protected:
         app.reset(thread::take<app::win::AppBase>());
         app->setRegistry(&registry);
         const char* argv[] = {"ostrel"};
-        ASSERT_TRUE(app->initialize(skinner.get(), 1, argv, nullptr));
+        ASSERT_TRUE(app->initialize(gui::win::WindowServices{nullptr, desktop.get(), nullptr}, skinner.get(), 1, argv,
+                                    nullptr));
         appWindow.reset(thread::take<app::win::AppWindow>());
         appWindow->setup(app.get(), "MainWindow", app::win::AppWindow::Defaults{}, skinner.get());
     }

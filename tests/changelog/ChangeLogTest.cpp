@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,7 +21,7 @@ class ChangeLogCycle : public ::testing::Test {
 protected:
     explicit ChangeLogCycle(std::vector<std::string> roots = {"/", "/home"}) : m_filters(std::move(roots)) {}
 
-    void SetUp() override { m_log = std::make_unique<fa::ChangeLog>(m_pending, m_filters, m_list); }
+    void SetUp() override { m_log = std::make_unique<fa::ChangeLog>(m_filters, m_list); }
 
     void queue(K kind, const std::string& path)
     {
@@ -35,7 +36,7 @@ protected:
     Calls cycle()
     {
         m_list.calls.clear();
-        m_log->runCycle();
+        runCycle(m_pending, *m_log, std::exchange(m_clearNext, false), &m_batches);
         return m_list.takeCalls();
     }
 
@@ -52,6 +53,9 @@ protected:
     fa::ChangeFilters m_filters;
     FakeList m_list;
     std::unique_ptr<fa::ChangeLog> m_log;
+    // The next cycle clears, as after the session's clear.
+    bool m_clearNext = false;
+    fa::BatchCounts m_batches;
 };
 
 TEST_F(ChangeLogCycle, VisibleRecordsAreShownUnderOneHoldAndSortedOnce)
@@ -70,7 +74,7 @@ TEST_F(ChangeLogCycle, VisibleRecordsAreShownUnderOneHoldAndSortedOnce)
 TEST_F(ChangeLogCycle, HiddenRecordsAreLoggedWithoutRowsAndCountTowardsTheLimit)
 {
     m_filters.setKindFlags({true, true, false, true}, nullptr);
-    m_log = std::make_unique<fa::ChangeLog>(m_pending, m_filters, m_list);
+    m_log = std::make_unique<fa::ChangeLog>(m_filters, m_list);
     m_log->setLimit(100);
     for (int i = 0; i < 150; ++i)
         queue(K::Written, "/w/" + std::to_string(i));
@@ -118,13 +122,11 @@ TEST_F(ChangeLogCycle, ClearGivesBackTheLogAndWhatWasPendingAtThatMoment)
     queueCreated({"/c/1", "/c/2", "/c/3"});
     cycle();
     queueCreated({"/c/4", "/c/5"});
-    m_log->requestClear();
-    EXPECT_TRUE(m_log->hasRequests());
+    m_clearNext = true;
     cycle();
     EXPECT_EQ(m_log->size(), 0u);
     EXPECT_TRUE(m_list.listed.empty());
     EXPECT_EQ(m_list.rowsGivenBack, 5);
-    EXPECT_FALSE(m_log->isClearRequested());
 
     queueCreated({"/c/6"});
     cycle();
@@ -136,14 +138,14 @@ TEST_F(ChangeLogCycle, PausedDiscardsWhatArrivesAndResumingLogsAgain)
 {
     queueCreated({"/p/1"});
     cycle();
-    m_log->setPaused(true);
+    m_pending.setPaused(true);
     queueCreated({"/p/2", "/p/3"});
     EXPECT_EQ(cycle(), Calls{});
     EXPECT_EQ(logged(), Paths{"/p/1"});
-    EXPECT_EQ(m_log->getCounts().batches.discarded, 2u);
+    EXPECT_EQ(m_batches.discarded, 2u);
     EXPECT_TRUE(m_pending.withLocked([](const std::vector<fa::Change*>& queue) { return queue.empty(); }));
 
-    m_log->setPaused(false);
+    m_pending.setPaused(false);
     queueCreated({"/p/4"});
     cycle();
     EXPECT_EQ(logged(), (Paths{"/p/1", "/p/4"}));
@@ -158,7 +160,7 @@ TEST_F(ChangeLogCycle, DriveSwitchedOffAndOnRestoresExactlyItsRecordsStillInTheL
     ASSERT_EQ(m_list.listed.size(), 4u);
 
     m_filters.setDriveEnabled(1, false, nullptr);
-    EXPECT_TRUE(m_log->hasRequests());
+    EXPECT_TRUE(m_filters.hasChanges());
     EXPECT_EQ(cycle(), (Calls{"hold", "remove /home/u/b", "remove /home/u/d", "release"}))
         << "rows taken out travel together and sort nothing";
     EXPECT_EQ(m_list.listedPaths(), (Paths{"/etc/a", "/homework/c"}));
@@ -204,7 +206,7 @@ TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
     EXPECT_EQ(m_log->getCounts().inList, 4u);
 
     m_filters.setText("report");
-    EXPECT_TRUE(m_log->hasRequests());
+    EXPECT_TRUE(m_filters.hasChanges());
     EXPECT_EQ(cycle(), (Calls{"hold", "remove /a/notes.txt", "remove /home/u/x.tmp", "release"}));
     EXPECT_EQ(m_log->getCounts().inList, 2u);
     EXPECT_EQ(m_log->getCounts().inLog, 4u);
@@ -226,8 +228,8 @@ TEST_F(ChangeLogCycle, FilterTextNarrowsTheWholeLogAndRowsComeBackWhenItGoes)
     EXPECT_EQ(m_log->getCounts().inList, 2u);
 
     m_filters.setText("  ");
-    EXPECT_FALSE(m_log->hasRequests()) << "spaces alone change no rule";
-    m_log->requestClear();
+    EXPECT_FALSE(m_filters.hasChanges()) << "spaces alone change no rule";
+    m_clearNext = true;
     cycle();
     EXPECT_EQ(m_log->getCounts().inList, 0u);
     EXPECT_EQ(m_log->getCounts().inLog, 0u);
@@ -315,6 +317,50 @@ TEST_F(NestedDriveCycle, ARecordBelongsToTheLongestMountPointAboveIt)
     m_filters.setDriveEnabled(0, false, nullptr);
     EXPECT_EQ(cycle(), (Calls{"hold", "remove /etc/x", "remove /mnt/a bc/d", "release"}));
     EXPECT_EQ(m_list.listedPaths(), Paths{"/mnt/a b/c"});
+}
+
+}  // namespace
+
+namespace {
+
+// A queue kept for another subscriber that uses every record (a recorder) brings more than the
+// log can keep: the log looks at the newest it can keep, never splits a rename, and counts the rest.
+TEST(ChangeLogBatch, OfALargerBatchOnlyTheNewestTheLogCanKeepAreLookedAt)
+{
+    fa::PendingChanges pending;
+    fa::ChangeFilters filters{{"/"}};
+    FakeList list;
+    fa::ChangeLog log(filters, list);
+    log.setLimit(5);
+    EXPECT_EQ(log.recordsUsed(), 5u);
+    for (int i = 0; i < 10; ++i)
+        pending.withLocked([&](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/n/" + std::to_string(i))); });
+    // The fourth newest is the new name of a rename: it goes with its old name, never alone.
+    pending.withLocked([&](std::vector<fa::Change*>& queue) {
+        queue.push_back(recordOf(K::RenamedFrom, "/n/old"));
+        queue.push_back(recordOf(K::RenamedTo, "/n/new"));
+        for (int i = 0; i < 3; ++i)
+            queue.push_back(recordOf(K::Written, "/n/w" + std::to_string(i)));
+    });
+    runCycle(pending, log);
+    EXPECT_EQ(list.listedPaths(), (Paths{"/n/w0", "/n/w1", "/n/w2"}));
+    EXPECT_EQ(list.rowsMade, 3) << "no row for a record the log could not keep";
+    EXPECT_EQ(log.getCounts().dropped, 12u);
+    EXPECT_EQ(log.getCounts().logged, 3u);
+
+    // A log that takes every record (the console's) looks at all of them, whatever its limit.
+    fa::ChangeLog every(filters, list);
+    every.setLimit(5);
+    every.setTakesEveryRecord(true);
+    EXPECT_EQ(every.recordsUsed(), 0u);
+    EXPECT_EQ(every.floodRate(), 0u);
+    for (int i = 0; i < 10; ++i)
+        pending.withLocked([&](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Deleted, "/e/" + std::to_string(i))); });
+    list.calls.clear();
+    runCycle(pending, every);
+    EXPECT_EQ(std::count_if(list.calls.begin(), list.calls.end(), [](const std::string& call) { return call.rfind("add ", 0) == 0; }), 10);
+    EXPECT_EQ(every.getCounts().logged, 10u);
+    EXPECT_EQ(every.size(), 4u);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "changelog/Change.h"
+#include "changelog/ChangeLog.h"
+#include "changelog/CycleIntake.h"
 #include "changelog/IChangeListView.h"
+#include "changelog/MakeChange.h"
 #include "changelog/PathParts.h"
-#include "changelog/TimeStamp.h"
+#include "changelog/PendingChanges.h"
+#include "monitor/CDirectoryChangeHandler.h"
+#include "monitor/TimeStamp.h"
 #include "platform/SystemClock.h"
 
 #include <algorithm>
@@ -23,9 +28,25 @@ namespace fa = s::file::gui::dialogs::fileaccess;
 // burst of its own starts when the clock has caught up with those of the tests before it.
 inline void waitForStampsToCatchUp()
 {
-    const std::int64_t last = fa::takeTimeStamp().milliseconds;
+    const std::int64_t last = s::monitor::takeTimeStamp().milliseconds;
     while (s::platform::systemTimeMilliseconds() <= last)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A change of path as the watcher's walk gives it: stamped now, viewing path.
+inline s::platform::ChangeValue changeAt(std::string_view path,
+                                         s::platform::EntryKind entry = s::platform::EntryKind::Unknown)
+{
+    s::platform::ChangeValue change = stampedChange(s::platform::kChangeModified, path);
+    change.facts.entryKind = entry;
+    return change;
+}
+
+// The record makeChange makes of a change of path stamped now.
+inline fa::Change* madeChange(fa::ChangeKind kind, std::string_view path,
+                              s::platform::EntryKind entry = s::platform::EntryKind::Unknown)
+{
+    return fa::makeChange(kind, changeAt(path, entry), path);
 }
 
 inline fa::Change* recordOf(fa::ChangeKind kind, const std::string& path, bool directory = false)
@@ -111,6 +132,22 @@ private:
             listed.erase(found);
     }
 };
+
+// One refresh cycle as the change session runs it, for one log: what is pending is handed to it,
+// it clears when asked, and its cycle ends. What the batch gave back is added to counts.
+inline void runCycle(fa::PendingChanges& pending, fa::ChangeLog& log, bool clear = false,
+                     fa::BatchCounts* counts = nullptr)
+{
+    fa::BatchCounts taken;
+    fa::CycleIntake intake;
+    log.takeChanges(intake.take(pending, taken));
+    intake.release();
+    if (clear)
+        log.cleared();
+    log.cycleEnded();
+    if (counts != nullptr)
+        *counts += taken;
+}
 
 inline void FakeRow::recycle()
 {

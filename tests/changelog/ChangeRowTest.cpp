@@ -254,7 +254,7 @@ TEST(ChangeRow, HiddenCharactersOfANameShowAsTokensInItsCells)
         {"/srv/\xEF\xBB\xBF" "bom\u2060", "<U+FEFF>bom<U+2060>", "/srv", ""},
     };
     for (const auto& c : cases) {
-        fa::Change* change = fa::makeChange(fa::ChangeKind::Created, c.path, s::platform::EntryKind::NotDirectory);
+        fa::Change* change = changelog_test::madeChange(fa::ChangeKind::Created, c.path, s::platform::EntryKind::NotDirectory);
         lb::Record* row = fa::makeRow(*change, kCaptions);
         const auto text = [&](fa::ChangeColumn column) {
             return row->getCell(static_cast<std::size_t>(column))->getText();
@@ -364,7 +364,7 @@ TEST(ChangeRow, SortedByTimeABurstFollowsTheOrderOfTheChangesBothWays)
     for (int i = 0; i < kBurst; ++i) {
         char path[32];
         std::snprintf(path, sizeof path, "/burst/f%05d", kBurst - i);  // names run against the order
-        changes.push_back(fa::makeChange(fa::ChangeKind::Created, path, s::platform::EntryKind::NotDirectory));
+        changes.push_back(changelog_test::madeChange(fa::ChangeKind::Created, path, s::platform::EntryKind::NotDirectory));
     }
     std::size_t shared = 0;
     for (std::size_t i = 1; i < changes.size(); ++i)

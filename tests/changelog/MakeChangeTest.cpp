@@ -101,7 +101,8 @@ protected:
     PooledPtr<fa::Change> make(fa::ChangeKind kind, const std::string& name,
                                s::platform::EntryKind entryKind = s::platform::EntryKind::Unknown)
     {
-        return PooledPtr<fa::Change>(fa::makeChange(kind, m_dir.file(name), entryKind));
+        const std::string path = m_dir.file(name);
+        return PooledPtr<fa::Change>(changelog_test::madeChange(kind, path, entryKind));
     }
 
     s::testing::TempFolder m_dir;
@@ -199,7 +200,7 @@ TEST_F(MakeChange, PathPartsOfTheRecord)
 
 TEST(MakeChangeOfUnsplittablePath, KeepsThePathWithEmptyPartsAndUnknownSize)
 {
-    const PooledPtr<fa::Change> change(fa::makeChange(fa::ChangeKind::Written, "relative.txt"));
+    const PooledPtr<fa::Change> change(changelog_test::madeChange(fa::ChangeKind::Written, "relative.txt"));
     EXPECT_EQ(change->getFullPath(), "relative.txt");
     EXPECT_EQ(change->getName(), "");
     EXPECT_EQ(change->getFolder(), "");
@@ -208,15 +209,24 @@ TEST(MakeChangeOfUnsplittablePath, KeepsThePathWithEmptyPartsAndUnknownSize)
     EXPECT_FALSE(change->isDirectory());
 }
 
-TEST(MakeChangeStamps, RecordsMadeInABurstHaveIncreasingStamps)
+TEST(MakeChangeFacts, ARecordKeepsItsChangesTimeAndProgramAndSettlesItsOwnSizeAndKind)
 {
-    changelog_test::waitForStampsToCatchUp();
-    std::int64_t previous = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const PooledPtr<fa::Change> change(fa::makeChange(fa::ChangeKind::Deleted, "/gone/" + std::to_string(i)));
-        EXPECT_GT(change->getTime(), previous);
-        previous = change->getTime();
-    }
+    auto* program = new s::platform::ProcessInfo();
+    program->pid = 5;
+    program->name = "cp";
+    const s::platform::ProcessRef held = s::platform::ProcessRef::adopt(program);
+    s::platform::ChangeValue change = changelog_test::changeAt("/gone/x", s::platform::EntryKind::Directory);
+    change.facts.time = 99;
+    change.facts.tie = 4;
+    change.facts.size = 77;
+    change.process = program;
+    // A deleted record is no directory and has no size, whatever the change said of its entry.
+    const PooledPtr<fa::Change> record(fa::makeChange(fa::ChangeKind::Deleted, change, change.path));
+    EXPECT_EQ(record->getTime(), 99);
+    EXPECT_EQ(record->getTie(), 4u);
+    EXPECT_EQ(record->getProcessName(), "cp");
+    EXPECT_FALSE(record->isDirectory());
+    EXPECT_EQ(record->getSize(), -1);
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST(PendingChanges, LogBehindABoundedQueueKeepsWhatItWouldHaveKept)
     fa::PendingChanges bounded;
     bounded.setBound(100);
     {
-        fa::ChangeLog plain(unbounded, filters, unboundedList);
-        fa::ChangeLog trimmed(bounded, filters, boundedList);
+        fa::ChangeLog plain(filters, unboundedList);
+        fa::ChangeLog trimmed(filters, boundedList);
         plain.setLimit(100);
         trimmed.setLimit(100);
         for (int i = 0; i < 5000; ++i) {
@@ -145,8 +145,10 @@ TEST(PendingChanges, LogBehindABoundedQueueKeepsWhatItWouldHaveKept)
                 appendRename(bounded, numbered(i), numbered(i + 1));
             }
         }
-        plain.runCycle();
-        trimmed.runCycle();
+        fa::BatchCounts plainBatches;
+        fa::BatchCounts trimmedBatches;
+        runCycle(unbounded, plain, false, &plainBatches);
+        runCycle(bounded, trimmed, false, &trimmedBatches);
         ASSERT_EQ(trimmed.size(), 99u);
         ASSERT_EQ(plain.size(), 99u);
         for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -154,10 +156,12 @@ TEST(PendingChanges, LogBehindABoundedQueueKeepsWhatItWouldHaveKept)
             EXPECT_EQ(trimmed.at(i).getKind(), plain.at(i).getKind()) << i;
         }
         EXPECT_EQ(boundedList.listedPaths(), unboundedList.listedPaths());
-        EXPECT_LT(boundedList.rowsMade, unboundedList.rowsMade) << "rows are made only for what can be kept";
-        const fa::ChangeLog::Counts& counts = trimmed.getCounts();
-        EXPECT_EQ(counts.logged + counts.batches.merged + counts.batches.dropped,
-                  plain.getCounts().logged + plain.getCounts().batches.merged)
+        EXPECT_EQ(boundedList.rowsMade, 99) << "rows are made only for what can be kept";
+        EXPECT_EQ(unboundedList.rowsMade, 99) << "the log looks only at what it can keep";
+        const auto accounted = [](const fa::ChangeLog& log, const fa::BatchCounts& batches) {
+            return log.getCounts().logged + log.getCounts().dropped + batches.merged + batches.dropped;
+        };
+        EXPECT_EQ(accounted(trimmed, trimmedBatches), accounted(plain, plainBatches))
             << "every notice is accounted for";
     }
 }

@@ -1,13 +1,16 @@
 #include "monitor/ChangeBuffer.h"
 
 #include "MonitorTestSupport.h"
+#include "monitor/TimeStamp.h"
 #include "platform/ChangeProcess.h"
 #include "platform/ChangeRecords.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -281,25 +284,22 @@ TEST(ChangeRecordWriterTest, LinksRecordsAndRefusesWhatDoesNotFit)
 
 namespace {
 
-// Notes the process the walk set before each call: "name path", "- path" without one.
+// Notes the process each change came with: "name path", "- path" without one; and their stamps.
 class ProcessNotingHandler final : public CDirectoryChangeHandler {
 public:
-    void onEntryCreated(const std::string& path, EntryKind) override { note(path); }
-    void onModified(const std::string& path) override { note(path); }
-    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, EntryKind) override
+    void onChange(const ChangeValue& change) override
     {
-        note(oldPath + ">" + newPath);
+        std::string path(change.path);
+        if (change.facts.action == kChangeRenamedOldName)
+            path += ">" + std::string(change.newPath);
+        const ProcessInfo* process = change.process;
+        calls.push_back((process != nullptr ? process->name + "[" + std::to_string(process->pid) + "]" : std::string("-")) +
+                        " " + path);
+        stamps.push_back({change.facts.time, change.facts.tie});
     }
 
     std::vector<std::string> calls;
-
-private:
-    void note(const std::string& path)
-    {
-        const s::platform::ProcessRef& process = getChangeProcess();
-        calls.push_back((process ? process->name + "[" + std::to_string(process->pid) + "]" : std::string("-")) + " " +
-                        path);
-    }
+    std::vector<std::pair<std::int64_t, std::uint32_t>> stamps;
 };
 
 std::string processRecord(const char* name, int pid)
@@ -327,12 +327,19 @@ TEST(ChangeBufferProcesses, EachChangeGetsTheProcessOfTheRecordsBeforeItAndEachB
                                        {kChangeProcess, processRecord("mv", 9)},
                                        {kChangeRenamedOldName, "old"}});
     buffer.walk(filled, "/w", handler);
-    // The old name waits for its new name, with its process; the next buffer's own records start
-    // without one.
+    // The old name waits for its new name, with its process and the time it was read; the next
+    // buffer's own records start without a process.
+    const s::monitor::TimeStamp between = s::monitor::takeTimeStamp();
     filled = fill(buffer, {{kChangeRenamedNewName, "new"}, {kChangeModified, "d"}});
     buffer.walk(filled, "/w", handler);
     EXPECT_THAT(handler.calls, ElementsAre("- /w/before", "touch[7] /w/a", "touch[7] /w/a", "cp[8] /w/b", "- /w/c",
                                            "mv[9] /w/old>/w/new", "- /w/d"));
+    // Every change is stamped as it is read, in order; the rename with its old name's reading.
+    ASSERT_EQ(handler.stamps.size(), 7U);
+    EXPECT_TRUE(std::is_sorted(handler.stamps.begin(), handler.stamps.end()));
+    EXPECT_EQ(std::adjacent_find(handler.stamps.begin(), handler.stamps.end()), handler.stamps.end());
+    EXPECT_LT(handler.stamps[5], std::make_pair(between.milliseconds, between.tie));
+    EXPECT_GT(handler.stamps[6], std::make_pair(between.milliseconds, between.tie));
     noting->release();
 }
 

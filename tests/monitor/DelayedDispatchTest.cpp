@@ -50,8 +50,9 @@ TEST(DelayedDispatchTest, FilterTestFollowsTheFlags)
         bool passes;
         int handlerAsked;
     };
-    const int created = DelayedNotification::kCreated;
-    const int renamed = DelayedNotification::kRenamed;
+    // A change's type, with its action in the facts.
+    const int created = s::platform::kChangeAdded;
+    const int renamed = s::platform::kChangeRenamedOldName;
     const Case cases[] = {
         {"the handler decides", Flags::MatchFileNameOnly, {}, {}, created, "/w/a.txt", "", true, true, 1},
         {"the handler refuses", Flags::MatchFileNameOnly, {}, {}, created, "/w/a.txt", "", false, false, 1},
@@ -99,7 +100,10 @@ TEST(DelayedDispatchTest, FilterTestFollowsTheFlags)
         dispatcher->setRelativePathOffset(3);
         dispatcher->setPatterns(c.include, c.exclude);
         DelayedNotification record;
-        record.type = c.type;
+        const bool change = c.type == created || c.type == renamed;
+        record.type = change ? DelayedNotification::kChange : c.type;
+        if (change)
+            record.facts.action = static_cast<s::platform::ChangeAction>(c.type);
         record.path = c.path;
         record.newPath = c.newPath;
         record.relativePathOffset = 3;
@@ -141,12 +145,12 @@ TEST(DelayedDispatchTest, EntryKindsReachTheClientWithTheirNotifications)
         Dispatcher dispatcher(client.get(), Flags::MatchFileNameOnly);
         if (held)
             dispatcher->holdWakeUps();
-        dispatcher->onEntryCreated("/w/d", EntryKind::Directory);
-        dispatcher->onEntryCreated("/w/f", EntryKind::NotDirectory);
+        dispatcher->onChange(changeOf(s::platform::kChangeAdded, "/w/d", {}, EntryKind::Directory));
+        dispatcher->onChange(changeOf(s::platform::kChangeAdded, "/w/f", {}, EntryKind::NotDirectory));
         dispatcher->onModified("/w/f");
-        dispatcher->onEntryRenamed("/w/d", "/w/e", EntryKind::Directory);
+        dispatcher->onChange(changeOf(s::platform::kChangeRenamedOldName, "/w/d", "/w/e", EntryKind::Directory));
         dispatcher->onCreated("/w/g");
-        dispatcher->onEntryRenamed("/w/f", "/w/h", EntryKind::NotDirectory);
+        dispatcher->onChange(changeOf(s::platform::kChangeRenamedOldName, "/w/f", "/w/h", EntryKind::NotDirectory));
         dispatcher->onRenamed("/w/g", "/w/i");
         if (held)
             dispatcher->releaseWakeUps();
@@ -164,7 +168,51 @@ TEST(DelayedDispatchTest, EntryKindsReachTheClientWithTheirNotifications)
     }
 }
 
-// A client that knows only the operations without the entry kind.
+// Keeps what each change brought.
+class FactsHandler : public CDirectoryChangeHandler {
+public:
+    void onChange(const s::platform::ChangeValue& change) override
+    {
+        facts.push_back(change.facts);
+        programs.push_back(change.process != nullptr ? change.process->name : std::string("-"));
+    }
+    std::vector<s::platform::ChangeFacts> facts;
+    std::vector<std::string> programs;
+};
+
+TEST(DelayedDispatchTest, AChangeReachesTheClientWithEveryFactAndItsProgram)
+{
+    auto* program = new s::platform::ProcessInfo();
+    program->pid = 41;
+    program->name = "writer";
+    const s::platform::ProcessRef held = s::platform::ProcessRef::adopt(program);
+    s::platform::ChangeValue change;
+    change.facts = {1700000000123, 7, s::platform::kChangeModified, s::platform::EntryKind::NotDirectory, false, 42};
+    change.path = "/w/a";
+    change.process = program;
+    HandlerRef<FactsHandler> client;
+    {
+        Dispatcher dispatcher(client.get(), Flags::SkipPatternTest);
+        dispatcher->onChange(change);
+        change.facts.action = s::platform::kChangeAdded;
+        change.facts.contentUnseen = true;
+        change.process = nullptr;
+        dispatcher->onChange(change);
+    }
+    ASSERT_EQ(client->facts.size(), 2U);
+    const s::platform::ChangeFacts& first = client->facts[0];
+    EXPECT_EQ(first.time, 1700000000123);
+    EXPECT_EQ(first.tie, 7U);
+    EXPECT_EQ(first.action, s::platform::kChangeModified);
+    EXPECT_EQ(first.entryKind, s::platform::EntryKind::NotDirectory);
+    EXPECT_FALSE(first.contentUnseen);
+    EXPECT_EQ(first.size, 42);
+    EXPECT_EQ(client->facts[1].action, s::platform::kChangeAdded);
+    EXPECT_TRUE(client->facts[1].contentUnseen);
+    EXPECT_THAT(client->programs, ElementsAre("writer", "-"));
+}
+
+// A client that knows only the operations by path.
 class KindlessHandler : public CDirectoryChangeHandler {
 public:
     void onCreated(const std::string& path) override { calls.push_back("added " + path); }
@@ -180,12 +228,12 @@ public:
     void onModified(const std::string& path) override { calls.push_back("modified " + path); }
 };
 
-TEST(DelayedDispatchTest, ClientWithoutTheEntryKindOperationsStillGetsEveryNotification)
+TEST(DelayedDispatchTest, ClientWithoutTheChangeValueStillGetsEveryNotification)
 {
     HandlerRef<KindlessHandler> client;
     Dispatcher dispatcher(client.get(), Flags::MatchFileNameOnly);
-    dispatcher->onEntryCreated("/w/d", s::platform::EntryKind::Directory);
-    dispatcher->onEntryRenamed("/w/d", "/w/e", s::platform::EntryKind::Directory);
+    dispatcher->onChange(changeOf(s::platform::kChangeAdded, "/w/d", {}, s::platform::EntryKind::Directory));
+    dispatcher->onChange(changeOf(s::platform::kChangeRenamedOldName, "/w/d", "/w/e", s::platform::EntryKind::Directory));
     dispatcher->onCreated("/w/f");
     dispatcher->waitUntilDispatched();
     EXPECT_THAT(client->calls, ElementsAre("added /w/d", "renamed /w/d /w/e", "added /w/f"));
@@ -194,9 +242,14 @@ TEST(DelayedDispatchTest, ClientWithoutTheEntryKindOperationsStillGetsEveryNotif
 // A client that hears of entries found by a scan, and what its filter was asked.
 class FindingHandler : public KindlessHandler {
 public:
-    void onEntryFound(const std::string& path, s::platform::EntryKind kind) override
+    void onChange(const s::platform::ChangeValue& change) override
     {
-        calls.push_back("found " + path + (kind == s::platform::EntryKind::Directory ? " (directory)" : ""));
+        if (!change.facts.contentUnseen) {
+            KindlessHandler::onChange(change);
+            return;
+        }
+        calls.push_back("found " + std::string(change.path) +
+                        (change.facts.entryKind == s::platform::EntryKind::Directory ? " (directory)" : ""));
     }
     bool acceptChange(int action, const std::string& path, const std::string&) override
     {
@@ -220,8 +273,8 @@ TEST(DelayedDispatchTest, AnEntryFoundIsACreationThatMayHaveBeenWritten)
         HandlerRef<KindlessWriter> client;
         Dispatcher dispatcher(client.get(), Flags::SkipPatternTest);
         for (const std::string& path : {full, empty, gone})
-            dispatcher->onEntryFound(path, s::platform::EntryKind::NotDirectory);
-        dispatcher->onEntryFound(sub, s::platform::EntryKind::Directory);
+            dispatcher->onChange(foundChange(path, s::platform::EntryKind::NotDirectory));
+        dispatcher->onChange(foundChange(sub, s::platform::EntryKind::Directory));
         dispatcher->waitUntilDispatched();
         EXPECT_THAT(client->calls, ElementsAre("added " + full, "modified " + full, "added " + empty, "added " + gone,
                                                "added " + sub));
@@ -229,7 +282,7 @@ TEST(DelayedDispatchTest, AnEntryFoundIsACreationThatMayHaveBeenWritten)
     // A client of its own hears of it as found, and its filter takes it for a creation.
     HandlerRef<FindingHandler> client;
     Dispatcher dispatcher(client.get(), Flags::SkipPatternTest);
-    dispatcher->onEntryFound(sub, s::platform::EntryKind::Directory);
+    dispatcher->onChange(foundChange(sub, s::platform::EntryKind::Directory));
     dispatcher->waitUntilDispatched();
     EXPECT_THAT(client->calls, ElementsAre("asked 1 " + sub, "found " + sub + " (directory)"));
 }
@@ -260,9 +313,11 @@ TEST(DelayedDispatchTest, WatchStoppedReturnsOnlyAfterTheClientHasSeenIt)
 
 class ThrowingHandler : public RecordingHandler {
 public:
-    void onEntryCreated(const std::string&, s::platform::EntryKind) override
+    void onChange(const s::platform::ChangeValue& change) override
     {
-        throw std::runtime_error("client failure");
+        if (change.facts.action == s::platform::kChangeAdded)
+            throw std::runtime_error("client failure");
+        RecordingHandler::onChange(change);
     }
     void onWatchStopped(const std::string&) override { throw 42; }
 };

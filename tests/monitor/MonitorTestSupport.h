@@ -6,6 +6,7 @@
 #include "platform/ChangeRecords.h"
 #include "platform/ChangeSource.h"
 #include "platform/EventPort.h"
+#include "platform/FileStatus.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -74,21 +75,60 @@ inline std::ostream& operator<<(std::ostream& out, const Call& call)
     return out;
 }
 
+// A change as a watch would give it, viewing the texts given.
+inline s::platform::ChangeValue changeOf(s::platform::ChangeAction action, std::string_view path,
+                                         std::string_view newPath = {},
+                                         s::platform::EntryKind entry = s::platform::EntryKind::Unknown)
+{
+    s::platform::ChangeValue change = stampedChange(action, path, newPath);
+    change.facts.entryKind = entry;
+    return change;
+}
+
+// An addition found by reading a directory made before its watch was in place.
+inline s::platform::ChangeValue foundChange(std::string_view path, s::platform::EntryKind entry)
+{
+    s::platform::ChangeValue change = changeOf(s::platform::kChangeAdded, path, {}, entry);
+    change.facts.contentUnseen = true;
+    return change;
+}
+
 // Records every call and lets a test wait for the ones it expects.
 class RecordingHandler : public CDirectoryChangeHandler {
 public:
-    void onEntryCreated(const std::string& path, s::platform::EntryKind entry) override
+    // Additions and renames with what the system said of the entry; an addition nobody has looked
+    // at as the base class gives it (added, then modified when the file holds data).
+    void onChange(const s::platform::ChangeValue& change) override
     {
-        Call call{"added", path};
-        call.entry = entry;
-        add(call);
+        const std::string path(change.path);
+        switch (change.facts.action) {
+        case s::platform::kChangeAdded: {
+            Call call{"added", path};
+            call.entry = change.facts.entryKind;
+            add(call);
+            if (change.facts.contentUnseen && change.facts.entryKind != s::platform::EntryKind::Directory) {
+                const s::platform::LinkStatus status = s::platform::linkStatus(path);
+                if (status.result == s::platform::LinkStatus::Result::Found && status.isRegularFile && status.size > 0)
+                    onModified(path);
+            }
+            break;
+        }
+        case s::platform::kChangeRenamedOldName: {
+            Call call{"renamed", path, std::string(change.newPath)};
+            call.entry = change.facts.entryKind;
+            add(call);
+            break;
+        }
+        default:
+            CDirectoryChangeHandler::onChange(change);
+            break;
+        }
     }
+    void onCreated(const std::string& path) override { add({"added", path}); }
     void onDeleted(const std::string& path) override { add({"removed", path}); }
-    void onEntryRenamed(const std::string& oldPath, const std::string& newPath, s::platform::EntryKind entry) override
+    void onRenamed(const std::string& oldPath, const std::string& newPath) override
     {
-        Call call{"renamed", oldPath, newPath};
-        call.entry = entry;
-        add(call);
+        add({"renamed", oldPath, newPath});
     }
     void onModified(const std::string& path) override { add({"modified", path}); }
     void onReadError(int errorCode, const std::string& directory) override { add({"read-error", directory, {}, errorCode}); }

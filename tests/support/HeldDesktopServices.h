@@ -7,14 +7,15 @@
 namespace s::testing {
 
 // The program's desktop services as on a desktop without a session bus (the window system's
-// tray, autostart entries under XDG_CONFIG_HOME, the handler found on PATH), held for the code
-// under test while it lives.
+// tray, autostart entries under XDG_CONFIG_HOME, the handler found on PATH), for the windows of
+// the code under test.
 class HeldDesktopServices {
 public:
-    HeldDesktopServices() { platform::setDesktopServices(&m_services); }
-    ~HeldDesktopServices() { platform::setDesktopServices(nullptr); }
+    HeldDesktopServices() = default;
     HeldDesktopServices(const HeldDesktopServices&) = delete;
     HeldDesktopServices& operator=(const HeldDesktopServices&) = delete;
+
+    platform::DesktopServices* get() { return &m_services; }
 
 private:
     platform::FreedesktopServices m_services{nullptr, "ostrel"};

@@ -45,7 +45,7 @@ protected:
         root->add(box);
         window->add(root);
         view = std::make_unique<fa::ListChangeView>(*list, fa::KindCaptions("Create +", "Delete -", "Rename"));
-        log = std::make_unique<fa::ChangeLog>(pending, filters, *view);
+        log = std::make_unique<fa::ChangeLog>(filters, *view);
         pump();
     }
     void TearDown() override
@@ -61,9 +61,9 @@ protected:
         change->setTime(time);
         view_test::queueRecord(pending, change);
     }
-    void cycle()
+    void cycle(bool clear = false)
     {
-        log->runCycle();
+        changelog_test::runCycle(pending, *log, clear);
         pump();
     }
     std::vector<std::string> shownPaths()
@@ -205,8 +205,7 @@ TEST_F(ChangeList, TheSavedPageHoldsTheShownRowsInTheListsOrder)
     EXPECT_LT(third, second);
     EXPECT_LT(second, first);
 
-    log->requestClear();
-    cycle();
+    cycle(true);
     const std::string empty = fa::listPage(*list, "log", headers, nullptr);
     EXPECT_EQ(empty.find("<tr>", empty.find("Extension")), std::string::npos) << "only the header row";
 }

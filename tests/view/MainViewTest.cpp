@@ -1,8 +1,11 @@
 #include "ChangeLogTestSupport.h"
+#include "FitProbe.h"
 #include "ToolkitTesting.h"
 #include "ViewTesting.h"
-#include "FitProbe.h"
 #include "changelog/ChangeRow.h"
+#include "gui/command/CommandRegistry.h"
+#include "gui/component/Box.h"
+#include "gui/component/BoxLayout.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/list/Record.h"
 #include "gui/listbox/ListBox2.h"
@@ -11,29 +14,29 @@
 #include "gui/text/TextEngine.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextField.h"
+#include "gui/widgets/TextField.h"
+#include "gui/win/MessageBox.h"
 #include "lang/LangPack.h"
 #include "lang/LanguageSetting.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/ChangeProcess.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 #include "platform/SystemClock.h"
+#include "session/ChangeSession.h"
+#include "session/ExclusionSettings.h"
 #include "settings/RegMappedData.h"
 #include "settings/RegistryStore.h"
 #include "support/TempFolder.h"
-#include "gui/widgets/TextField.h"
-#include "gui/win/MessageBox.h"
-#include "view/ExclusionSettings.h"
 #include "view/ExclusionsWindow.h"
 #include "view/FileAccess.h"
 #include "view/FileAccessMenus.h"
-#include "view/LogFileName.h"
 #include "view/Locating.h"
-#include "view/RefreshTask.h"
+#include "view/LogFileName.h"
 #include "view/StatusLine.h"
-#include "gui/component/Box.h"
-#include "gui/component/BoxLayout.h"
-#include "gui/widgets/Label.h"
 #include "view/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,7 @@ namespace {
 
 namespace win = s::gui::win;
 namespace fa = s::file::gui::dialogs::fileaccess;
+namespace session = s::file::session;
 namespace text = s::lang::text;
 using K = fa::ChangeKind;
 using changelog_test::recordOf;
@@ -83,6 +87,7 @@ protected:
         store = std::make_unique<s::reg::win::RegistryStore>(folder.file("settings.xml"));
         settings = s::reg::MappedData::open(*store, kBase);
         localizer = view_test::programLocalizer();
+        registerShellCommands();
     }
     void TearDown() override
     {
@@ -93,10 +98,6 @@ protected:
     fa::ViewServices services()
     {
         fa::ViewServices s;
-        s.shellCommand = [this](int command) {
-            shell.commands.push_back(command);
-            return true;
-        };
         s.showItems = [this](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
             shell.shown.push_back(paths);
             shown(shell.fileManager);
@@ -125,6 +126,7 @@ protected:
                   bool watch = false)
     {
         window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
+        makeSession(std::move(roots));
         view = std::make_unique<fa::FileAccess>(services());
         fa::FileAccess::Setup setup;
         setup.window = window;
@@ -132,10 +134,49 @@ protected:
         setup.settings = settings.get();
         setup.skinner = skinner;
         setup.titleTextId = text::kProductName;
-        setup.roots = std::move(roots);
+        setup.session = changes.get();
+        setup.commands = &commands;
         view->build(setup);
-        view->start(watch);
+        changes->start(watch);
+        view->start();
         pump();
+    }
+    // The shell's commands, as the shell registers them: each one told to the shell's log.
+    void registerShellCommands()
+    {
+        const struct {
+            int id;
+            int textId;
+        } shellCommands[] = {{fa::kKeepOnTopCommand, text::kMenuKeepOnTop},
+                             {fa::kMiddleClickCommand, text::kMenuIconizeOnMiddleClick},
+                             {fa::kStartWithSessionCommand, text::kMenuStartOnBoot},
+                             {fa::kOpenWindowCommand, text::kMenuOpenWindow},
+                             {fa::kTrayExitCommand, text::kMenuExit},
+                             {fa::kExitCommand, text::kMenuExit},
+                             {fa::kAboutCommand, text::kMenuVersionInformation},
+                             {fa::kSoftwarePageCommand, text::kMenuSoftwarePage},
+                             {fa::kTellDevelopersCommand, text::kMenuTellDevelopers},
+                             {fa::kMoreSoftwareCommand, text::kMoreSoftwareLinkText},
+                             {fa::kCommercialUseCommand, text::kWorkplaceLinkText}};
+        for (const auto& [id, textId] : shellCommands) {
+            s::gui::Command command;
+            command.id = id;
+            command.textId = textId;
+            if (id == fa::kExitCommand)
+                command.keys = {{'Q', true, false, "Ctrl+Q"}};
+            command.run = [this, id = id] { shell.commands.push_back(id); };
+            commands.add(std::move(command));
+        }
+    }
+    // The session the view shows, with the window's stored exclusions.
+    void makeSession(std::vector<std::string> roots)
+    {
+        session::SessionSetup setup;
+        setup.roots = std::move(roots);
+        setup.settings = settings.get();
+        setup.exclusionsPath = fa::exclusionsPath("MainWindow");
+        setup.notices = stderr;
+        changes = std::make_unique<session::ChangeSession>(std::move(setup));
     }
     void stopView()
     {
@@ -151,6 +192,7 @@ protected:
             pump();
         stopper.join();
         view.reset();
+        changes.reset();
         pump();
     }
 
@@ -171,8 +213,8 @@ protected:
         fa::Change* change = recordOf(kind, path);
         if (time != 0)
             change->setTime(time);
-        view_test::queueRecord(view->pending(), change);
-        view->task().wake();
+        view_test::queueRecord(changes->pending(), change);
+        changes->requestCycle();
     }
     std::vector<std::string> shownPaths() const
     {
@@ -211,8 +253,11 @@ protected:
     s::thread::PooledPtr<s::reg::MappedData> settings;
     s::thread::PooledPtr<s::lang::Localizer> localizer;
     win::Window* window = nullptr;
+    // Before the view, which lets it go first.
+    std::unique_ptr<session::ChangeSession> changes;
     std::unique_ptr<fa::FileAccess> view;
     ShellLog shell;
+    s::gui::CommandRegistry commands;
     int markers = 0;
 };
 
@@ -231,9 +276,9 @@ TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
     settings->setS32(kView, fa::kLogUpToKey, 1234);
     makeView();
     EXPECT_EQ(view->refreshMenu()->markAt(2), Mark::Radio) << "750 checks 1 Second";
-    EXPECT_EQ(view->task().getPeriod(), 1000);
+    EXPECT_EQ(changes->getPeriod(), 1000);
     EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 750) << "kept until a choice replaces it";
-    EXPECT_EQ(view->task().getLimit(), 1234);
+    EXPECT_EQ(view->log().getLimit(), 1234);
     for (int i = 0; i < view->limitMenu()->getEntryCount(); ++i)
         EXPECT_NE(view->limitMenu()->markAt(i), Mark::Radio) << "no limit item for 1234, item " << i;
 
@@ -245,11 +290,12 @@ TEST_F(MainView, StoredPeriodAndLimitPickTheirItemsOrNone)
     // A choice replaces both, and keeps the log to the new limit at the next cycle.
     view->runCommand(605);
     view->runCommand(501);
-    EXPECT_EQ(view->limitMenu()->markAt(fa::kLogLimitFirstItem), Mark::Radio);
+    // After "Clear Log" and its separator.
+    EXPECT_EQ(view->limitMenu()->markAt(2), Mark::Radio);
     EXPECT_EQ(view->refreshMenu()->markAt(0), Mark::Radio);
     EXPECT_EQ(settings->getS32(kView, fa::kLogUpToKey, 0), 100);
     EXPECT_EQ(settings->getS32(kView, fa::kRefreshFrequencyKey, 0), 1);
-    EXPECT_EQ(view->task().getPeriod(), 1);
+    EXPECT_EQ(changes->getPeriod(), 1);
     queue(K::Created, "/a/last");
     EXPECT_TRUE(pumpUntil([&] { return view->list()->getRowCount() == 99; })) << view->list()->getRowCount();
 }
@@ -292,7 +338,7 @@ TEST_F(MainView, ClearEmptiesTheListAndWhatWasPendingWithoutWaitingForThePeriod)
     // From now on only a request ends a wait.
     view->runCommand(570);
     fa::Change* pending = recordOf(K::Created, "/a/pending");
-    view_test::queueRecord(view->pending(), pending);
+    view_test::queueRecord(changes->pending(), pending);
     view->requestClear();
     EXPECT_TRUE(showsExactly({}));
     waitForCycle();
@@ -304,10 +350,10 @@ TEST_F(MainView, StopDiscardsAndResumeShowsOnlyLaterChanges)
     makeView();
     view->runCommand(570);
     // Pending when Stop is pressed, and arriving (as a watch's handler appends) while stopped.
-    view_test::queueRecord(view->pending(), recordOf(K::Created, "/a/before"));
+    view_test::queueRecord(changes->pending(), recordOf(K::Created, "/a/before"));
     view->toggleStop();
     EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonResume));
-    view->pending().append(1, [](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/a/while")); });
+    changes->pending().append(1, [](std::vector<fa::Change*>& queue) { queue.push_back(recordOf(K::Created, "/a/while")); });
     view->toggleStop();
     EXPECT_EQ(view->stopButton()->getText(), localizer->getText(text::kButtonStop));
     queue(K::Created, "/a/after");
@@ -436,8 +482,8 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     view->runCommand(fa::kExcludeFolderCommand);
     const std::vector<fa::Exclusion> expected = {{fa::Exclusion::Kind::Name, "*.tmp"},
                                                  {fa::Exclusion::Kind::Folder, root + "/cache"}};
-    EXPECT_EQ(view->storedExclusions(), expected);
-    EXPECT_EQ(fa::readExclusions(*settings, std::string(kView) + "\\Exclusions"), expected) << "stored at once";
+    EXPECT_EQ(changes->storedExclusions(), expected);
+    EXPECT_EQ(session::readExclusions(*settings, std::string(kView) + "\\Exclusions"), expected) << "stored at once";
 
     // Later changes of both are left out before the log, and counted on the status bar.
     std::ofstream(root + "/other.tmp") << "x";
@@ -448,7 +494,7 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
         EXPECT_EQ(path.find("other.tmp"), std::string::npos);
         EXPECT_EQ(path.find("deeper"), std::string::npos);
     }
-    EXPECT_GE(view->exclusions().excludedCount(), 3u);
+    EXPECT_GE(changes->exclusions().excludedCount(), 3u);
     EXPECT_TRUE(pumpUntil([&] {
         advance(1000);
         return view->exclusionsLabel()->getText().ends_with(" excluded");
@@ -468,7 +514,7 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     list->list()->selectRow(first, first->getSerial());
     pump();
     click(*list->removeButton(), 5, 5);
-    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{expected[1]}));
+    EXPECT_EQ(changes->storedExclusions(), (std::vector<fa::Exclusion>{expected[1]}));
     EXPECT_EQ(list->list()->getRowCount(), 1);
     make("again.tmp");
     list->close();
@@ -487,10 +533,10 @@ TEST_F(MainView, ExclusionsFromTheListMenuAreStoredListedAndRemoved)
     EXPECT_EQ(view->listMenu()->isEnabledAt(4), !program.empty()) << "Exclude This Program for '" << program << "'";
     if (!program.empty()) {
         view->runCommand(fa::kExcludeProgramCommand);
-        EXPECT_EQ(view->storedExclusions().back(), (fa::Exclusion{fa::Exclusion::Kind::Program, program}));
-        const std::uint64_t before = view->exclusions().excludedCount();
+        EXPECT_EQ(changes->storedExclusions().back(), (fa::Exclusion{fa::Exclusion::Kind::Program, program}));
+        const std::uint64_t before = changes->exclusions().excludedCount();
         std::ofstream(root + "/by-this-program") << "x";
-        EXPECT_TRUE(pumpUntil([&] { return view->exclusions().excludedCount() > before; }));
+        EXPECT_TRUE(pumpUntil([&] { return changes->exclusions().excludedCount() > before; }));
         const auto paths = shownPaths();
         EXPECT_EQ(std::find(paths.begin(), paths.end(), root + "/by-this-program"), paths.end());
     }
@@ -506,8 +552,8 @@ TEST(ExclusionSettings, DamagedHugeAndTooManyStoredRulesAreBoundedAndReported)
     const std::vector<fa::Exclusion> rules = {{fa::Exclusion::Kind::Folder, "/home/u/tab\there"},
                                               {fa::Exclusion::Kind::Name, "*.\xFF"},
                                               {fa::Exclusion::Kind::Program, "updatedb"}};
-    fa::storeExclusions(*settings, path, rules);
-    EXPECT_EQ(fa::readExclusions(*settings, path), rules) << "any byte but '/' and NUL survives";
+    session::storeExclusions(*settings, path, rules);
+    EXPECT_EQ(session::readExclusions(*settings, path), rules) << "any byte but '/' and NUL survives";
 
     settings->setS32(path, "length", 100000);
     settings->setString(path, "_1", "name " + std::string(1 << 20, 'x'));
@@ -517,17 +563,17 @@ TEST(ExclusionSettings, DamagedHugeAndTooManyStoredRulesAreBoundedAndReported)
     settings->setString(path, "_5", "name *.tmp");
     settings->setString(path, "_6", "name *.tmp");
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<fa::Exclusion> read = fa::readExclusions(*settings, path);
+    const std::vector<fa::Exclusion> read = session::readExclusions(*settings, path);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "bounded work";
     EXPECT_EQ(read, (std::vector<fa::Exclusion>{rules[0], {fa::Exclusion::Kind::Name, "*.tmp"}}));
 
     fa::Exclusion rule;
-    EXPECT_TRUE(fa::folderExclusionOf("/x.txt", rule) == false) << "the root is never excluded";
-    EXPECT_TRUE(fa::extensionExclusionOf("/a/archive.tar.GZ", rule));
+    EXPECT_TRUE(session::folderExclusionOf("/x.txt", rule) == false) << "the root is never excluded";
+    EXPECT_TRUE(session::extensionExclusionOf("/a/archive.tar.GZ", rule));
     EXPECT_EQ(rule.text, "*.gz");
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/.bashrc", rule));
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/Makefile", rule));
-    EXPECT_FALSE(fa::extensionExclusionOf("/a/trailing.", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/.bashrc", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/Makefile", rule));
+    EXPECT_FALSE(session::extensionExclusionOf("/a/trailing.", rule));
 }
 
 TEST_F(MainView, SavedLogHoldsTheShownRowsInTheirOrderEscaped)
@@ -625,8 +671,8 @@ TEST_F(MainView, LanguageChoiceIsStoredAndRelabelsTheView)
     process->state = s::platform::ProcessState::Exited;
     process->pid = 4242;
     ended->setProcess(s::platform::ProcessRef::adopt(process));
-    view_test::queueRecord(view->pending(), ended);
-    view->task().wake();
+    view_test::queueRecord(changes->pending(), ended);
+    changes->requestCycle();
     ASSERT_TRUE(showsExactly({"/a/gone.txt", "/a/made.txt"}));
     const auto copied = [&] {
         shell.copied.clear();
@@ -745,21 +791,21 @@ TEST_F(MainView, ALostChangesLabelTooLongForTheBarEndsInAnEllipsis)
         folder.path() / "where-a-folder-to-watch-was-expected-this-file-stands-and-cannot-be-watched.txt";
     std::ofstream(notAFolder) << "x";
     localizer->selectLanguageByName("German");
+    // The boxes the window shows are recorded.
+    HeadlessDesk::services.messageBoxes = &recordBox;
     makeView(nullptr, {notAFolder.string()}, true);
     window->setSize(800, 600);
     win::Label* lost = view->lossLabel();
     ASSERT_TRUE(pumpUntil([&] { return !lost->getText().empty(); }));
     pump();
-    EXPECT_EQ(lost->getText(), fa::lossLabelText(view->losses(), *localizer));
+    EXPECT_EQ(lost->getText(), fa::lossLabelText(changes->losses(), *localizer));
     EXPECT_LT(lost->getWidth(), lost->getPreferredWidth()) << "narrower than its text";
     EXPECT_TRUE(lost->getFont().isEndEllipsis());
     EXPECT_EQ(s::gui::testing::hiddenControls(*window), std::vector<std::string>{});
     EXPECT_EQ(s::gui::testing::cutCaptions(*window), std::vector<std::string>{});
 
     boxesShown.clear();
-    win::setMessageBoxMaker(&recordBox);
     click(*lost, 5, lost->getHeight() / 2);
-    win::setMessageBoxMaker(nullptr);
     ASSERT_EQ(boxesShown.size(), 1u);
     EXPECT_EQ(boxesShown[0].rfind(lost->getText() + "\n\n", 0), 0u) << boxesShown[0];
     stopView();
@@ -774,14 +820,17 @@ TEST_F(MainView, LocatingShowsWhatIsThereAndOpensTheFolderOfWhatIsGone)
     // A root of the view's own, so that the rows are shown.
     stopView();
     window = nullptr;
+    makeSession({folder.path().string()});
     view = std::make_unique<fa::FileAccess>(services());
     fa::FileAccess::Setup setup;
     setup.window = openWindow(s::platform::Rect::fromSize(0, 0, 1000, 500));
     setup.localizer = localizer.get();
     setup.settings = settings.get();
-    setup.roots = {folder.path().string()};
+    setup.session = changes.get();
+    setup.commands = &commands;
     view->build(setup);
-    view->start(false);
+    changes->start(false);
+    view->start();
     queue(K::Created, kept, 2000);
     queue(K::Deleted, gone, 1000);
     ASSERT_TRUE(showsExactly({kept, gone}));
@@ -815,7 +864,7 @@ TEST(Locating, PlanKeepsEachPathAndFolderOnce)
     EXPECT_EQ(fa::foldersOf({"/d/a", "/d/b", "/e/c", "/"}), (std::vector<std::string>{"/d", "/e"}));
 }
 
-TEST_F(MainView, CommandsOfTheShellGoToTheShell)
+TEST_F(MainView, EachCommandRunsItsOwnersHandler)
 {
     makeView();
     for (int command : {100, 110, 140, 900, 990, 999, 10000, 10100, 10200, 10900, 10950})
@@ -826,6 +875,38 @@ TEST_F(MainView, CommandsOfTheShellGoToTheShell)
     view->runCommand(650);
     view->runCommand(600);
     EXPECT_TRUE(shell.commands.empty()) << "the view's own commands stay in the view";
+}
+
+// The keys beside the menus, the view's and the shell's alike, from the one registry.
+TEST_F(MainView, ControlLettersEnterAndEscapeGiveTheirCommands)
+{
+    makeView();
+    const struct {
+        int key;
+        bool control;
+        int command;
+        const char* text;
+    } cases[] = {
+        {'E', true, fa::kStopResumeCommand, "Ctrl+E"},
+        {'X', true, fa::kClearLogCommand, "Ctrl+X"},
+        {'S', true, fa::kSaveLogCommand, "Ctrl+S"},
+        {'J', true, fa::kLocateCommand, "Ctrl+J"},
+        {'A', true, fa::kSelectAllCommand, "Ctrl+A"},
+        {'C', true, fa::kCopyCommand, "Ctrl+C"},
+        {'Q', true, fa::kExitCommand, "Ctrl+Q"},
+        {'F', true, fa::kFilterCommand, "Ctrl+F"},
+        {s::platform::VK_RETURN, false, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_RETURN, true, fa::kLocateCommand, "Ctrl+J"},
+        {s::platform::VK_ESCAPE, false, fa::kClearFilterCommand, "Esc"},
+        {'E', false, 0, ""},
+        {'C', false, 0, ""},
+        {'Z', true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commands.commandForKey(c.key, c.control), c.command) << c.key << (c.control ? " with Ctrl" : "");
+        EXPECT_EQ(commands.shortcutText(c.command), c.text);
+    }
+    EXPECT_EQ(view->viewMenu()->shortcutAt(view->viewMenu()->getEntryCount() - 1), "Ctrl+Q") << "Exit";
 }
 
 }  // namespace
@@ -1059,7 +1140,6 @@ TEST_F(MainView, ColumnOrderIsStoredAtTheCloseAndTakenAtTheNextStart)
     view->onEvent(window, static_cast<int>(win::WindowEvent::Close));
     EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "length", 0), 7);
     EXPECT_EQ(settings->getS32("MainWindow\\ChangesColumnOrder", "_0", -1), 2);
-    EXPECT_TRUE(pumpUntil([&] { return !view->task().isRunning(); })) << "the close stops the task";
     stopView();
 
     makeView();
@@ -1075,8 +1155,8 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
 {
     const std::filesystem::path watched = folder.path() / "watched";
     std::filesystem::create_directories(watched);
-    // The refresh task reads the watch every cycle (the lost-changes label) from its start to
-    // its end, while the window's thread makes the watch and takes it down.
+    // The status line reads the watch (the lost-changes label) from the view's start to its end,
+    // while the session makes the watch and takes it down.
     makeView(nullptr, {watched.string()}, true);
     const std::string made = (watched / "made.txt").string();
     std::ofstream(made) << "x";
@@ -1084,8 +1164,8 @@ TEST_F(MainView, AWatchedFolderFeedsTheRowsUntilTheViewStops)
         const auto paths = shownPaths();
         return std::find(paths.begin(), paths.end(), made) != paths.end();
     }));
-    ASSERT_EQ(view->losses().size(), 1u);
-    EXPECT_EQ(view->losses()[0].watchError, 0);
+    ASSERT_EQ(changes->losses().size(), 1u);
+    EXPECT_EQ(changes->losses()[0].watchError, 0);
     stopView();
 }
 
@@ -1099,16 +1179,16 @@ namespace {
 // not put in force, and standard error says why.
 TEST_F(MainView, ExclusionsInForceAreToldFromTheStartAndWhatTheyLeaveOutAtTheNextRefresh)
 {
-    fa::storeExclusions(*settings, std::string(kView) + "\\Exclusions",
-                        {{fa::Exclusion::Kind::Name, "*.tmp"},
-                         {fa::Exclusion::Kind::Program, "updatedb"},
-                         {fa::Exclusion::Kind::Folder, "/a"}});
+    session::storeExclusions(*settings, std::string(kView) + "\\Exclusions",
+                             {{fa::Exclusion::Kind::Name, "*.tmp"},
+                              {fa::Exclusion::Kind::Program, "updatedb"},
+                              {fa::Exclusion::Kind::Folder, "/a"}});
     ::testing::internal::CaptureStderr();
     makeView();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("ostrel: an exclusion is not used: '/a' is a watched folder"), std::string::npos) << said;
-    EXPECT_EQ(view->exclusions().rules().size(), 2u);
-    EXPECT_EQ(view->storedExclusions().size(), 3u) << "kept stored, for a start that watches other folders";
+    EXPECT_EQ(changes->exclusions().rules().size(), 2u);
+    EXPECT_EQ(changes->storedExclusions().size(), 3u) << "kept stored, for a start that watches other folders";
 
     win::Label* label = view->exclusionsLabel();
     EXPECT_EQ(label->getText(), "Exclusions in force: 2");
@@ -1116,7 +1196,7 @@ TEST_F(MainView, ExclusionsInForceAreToldFromTheStartAndWhatTheyLeaveOutAtTheNex
     EXPECT_EQ(view->shownLabel()->getText(), "") << "no filter is on";
 
     // Changes left out where they arrive: no record, no cycle, no other change shown.
-    view->exclusions().countExcluded(3);
+    changes->exclusions().countExcluded(3);
     advance(1000);
     pump();
     EXPECT_EQ(label->getText(), "3 excluded");
@@ -1177,12 +1257,12 @@ TEST_F(MainView, ExcludingAWatchedFolderIsRefusedAndTheMenuNamesEachTarget)
         pump();
         const std::string box = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(box.find(c.refusal), std::string::npos) << c.path << ": " << box;
-        EXPECT_TRUE(view->storedExclusions().empty()) << c.path;
-        EXPECT_TRUE(view->exclusions().rules().empty()) << c.path;
+        EXPECT_TRUE(changes->storedExclusions().empty()) << c.path;
+        EXPECT_TRUE(changes->exclusions().rules().empty()) << c.path;
     }
     select("/a/sub/y.log");
     view->runCommand(fa::kExcludeFolderCommand);
-    EXPECT_EQ(view->storedExclusions(), (std::vector<fa::Exclusion>{{fa::Exclusion::Kind::Folder, "/a/sub"}}));
+    EXPECT_EQ(changes->storedExclusions(), (std::vector<fa::Exclusion>{{fa::Exclusion::Kind::Folder, "/a/sub"}}));
     EXPECT_EQ(view->exclusionsLabel()->getText(), "Exclusions in force: 1");
 }
 

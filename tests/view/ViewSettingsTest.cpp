@@ -69,9 +69,7 @@ TEST(ViewSettings, MenuTablesHaveDistinctCommands)
         EXPECT_TRUE(commands.insert(c.command).second) << c.command;
     for (const fa::ValueChoice& c : fa::kLogLimitChoices)
         EXPECT_TRUE(commands.insert(c.command).second) << c.command;
-    EXPECT_EQ(fa::choiceWithCommand(fa::kRefreshChoices, 505), 1);
-    EXPECT_EQ(fa::choiceWithCommand(fa::kLogLimitChoices, 680), 12);
-    EXPECT_EQ(fa::choiceWithCommand(fa::kLogLimitChoices, 600), -1) << "Clear Log is no value";
+    EXPECT_EQ(commands.count(600), 0u) << "Clear Log is no value";
 }
 
 TEST(ViewSettings, ColumnOrderIsTakenOnlyWhenItIsAPermutation)

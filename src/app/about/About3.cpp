@@ -112,7 +112,7 @@ void About3::show(win::Window& owner)
     m_content->setResizable(false);
     m_content->setClientEdge(false);
     m_content->setOwner(owner.getWindowId());
-    if (!m_content->create()) {
+    if (!m_content->create(owner.services())) {
         m_frame.reset();
         m_content = nullptr;
         return;
@@ -169,7 +169,8 @@ void About3::openPage(const std::string& address) const
     // Told over the About window (in its skin) when no browser could open the page.
     win::Window* teller = m_content != nullptr ? m_content : m_owner;
     if (teller == nullptr || m_localizer == nullptr) {
-        if (platform::DesktopServices* desktop = platform::desktopServices())
+        if (platform::DesktopServices* desktop =
+                m_application != nullptr ? m_application->getWindowServices().desktop : nullptr)
             desktop->openWebPage(address, {});
         return;
     }

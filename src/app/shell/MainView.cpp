@@ -2,18 +2,19 @@
 
 #include "app/IAppBase.h"
 #include "app/IAppWindow.h"
-#include "app/LossNotices.h"
 #include "app/win/AppFrame.h"
 #include "gui/component/DesktopOpening.h"
 #include "gui/component/Window.h"
+#include "gui/menu/MenuItem.h"
 #include "gui/menu/PopupMenu.h"
 #include "lang/Localizer.h"
 #include "lang/Placeholders.h"
 #include "lang/TextIds.h"
 #include "platform/DesktopServices.h"
+#include "view/FileAccessMenus.h"
+#include "view/ViewSettings.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace s::app::shell {
 
@@ -24,7 +25,12 @@ MainView::~MainView()
     // The view's menus go with it: the tray lets go of its menu first.
     if (m_frame != nullptr)
         m_frame->setTrayMenu(nullptr);
+    if (m_session)
+        m_session->stop();
     m_view.reset();
+    m_session.reset();
+    if (m_trayMenu != nullptr)
+        m_trayMenu->recycle();
     if (m_window != nullptr) {
         m_window->clearListeners();
         m_window->setMenuBar(nullptr);
@@ -36,10 +42,21 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
 {
     m_frame = std::make_unique<win::AppFrame>();
     m_window = &m_frame->window();
-    if (!m_window->create())
+    if (!m_window->create(application.getWindowServices()))
         return false;
     m_frame->attach(&mainWindow, false);
     m_watchFolders = std::move(options.watchFolders);
+
+    file::session::SessionSetup sessionSetup;
+    sessionSetup.roots = std::move(options.roots);
+    sessionSetup.ownFiles = std::move(options.ownFiles);
+    sessionSetup.runExclusions = std::move(options.exclusions);
+    sessionSetup.settings = application.getSettings();
+    sessionSetup.exclusionsPath = fa::exclusionsPath(mainWindow.getWindowName());
+    // As the console does: which folder is watched how, what is left out, and what the watches
+    // lost (folders this user cannot read, overflows, ...), besides the status line.
+    sessionSetup.notices = stderr;
+    m_session = std::make_unique<file::session::ChangeSession>(std::move(sessionSetup));
 
     m_view = std::make_unique<fa::FileAccess>(services(application));
     fa::FileAccess::Setup setup;
@@ -50,22 +67,30 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
     setup.windowPath = mainWindow.getWindowName();
     setup.titleTextId = application.getTextBase();
     setup.icon16 = application.getIcon16();
-    // Losses are told on standard error as the console tells them (folders this user cannot
-    // read, overflows, ...), besides the status line.
-    setup.reportLosses = [notices = std::make_shared<LossNotices>(options.roots, stderr)](
-                             const CDirectoryChangeWatcher& watcher) { notices->report(watcher); };
-    setup.roots = std::move(options.roots);
-    setup.ownFiles = std::move(options.ownFiles);
-    setup.exclusions = std::move(options.exclusions);
+    setup.session = m_session.get();
+    setup.commands = &m_commandRegistry;
+    // The shell's commands first: the view's menus hold some of them.
+    m_commands = std::make_unique<ShellCommands>(application, *m_frame, m_commandRegistry);
+    m_commands->setWatchFolders(m_watchFolders);
     // The window's thread already paints it: its content is made there, not beside it.
-    m_window->runOnThread([&] { m_view->build(setup); });
-    m_frame->setTrayMenu(m_view->trayMenu());
+    m_window->runOnThread([&] {
+        m_view->build(setup);
+        lang::Localizer* localizer = application.getLocalizer();
+        m_trayMenu = fa::makeCommandMenu(m_commandRegistry, -1, {fa::kOpenWindowCommand, fa::kSeparator}, localizer);
+        m_trayMenu->setTitle("Iconized Popup Menu");
+        m_trayMenu->addSubmenu(fa::makeAboutMenu(m_commandRegistry, localizer));
+        m_trayMenu->addItem(gui::menuitem::makeSeparator());
+        m_trayMenu->addItem(m_commandRegistry.makeItem(fa::kTrayExitCommand, localizer));
+        m_commandRegistry.takeCommandsOf(*m_trayMenu);
+    });
+    m_frame->setTrayMenu(m_trayMenu);
 
     m_frame->setShowInTaskbar(true);
     m_frame->setCloseToTray(true);
     m_frame->setKeepTrayIcon(true);
     m_window->moveOntoScreen();
-    // The task is ready before the first change can come.
+    // Every subscriber is there before the first change can come.
+    m_session->start();
     m_view->start();
     if (startedAtBoot) {
         m_frame->show(true, false);
@@ -79,12 +104,6 @@ bool MainView::build(IAppBase& application, IAppWindow& mainWindow, bool started
 fa::ViewServices MainView::services(IAppBase& application)
 {
     fa::ViewServices services;
-    services.shellCommand = [this](int command) { return m_commands && m_commands->carryOut(command); };
-    services.viewMenuMade = [this, &application](gui::win::PopupMenu& viewMenu) {
-        m_commands = std::make_unique<ShellCommands>(application, *m_frame, &viewMenu);
-        m_commands->setWatchFolders(m_watchFolders);
-        m_commands->updateMarks();
-    };
     services.frameAction = [this](fa::ViewServices::FrameAction action) {
         switch (action) {
         case fa::ViewServices::FrameAction::Iconize:
@@ -103,8 +122,8 @@ fa::ViewServices MainView::services(IAppBase& application)
     };
     services.isMaximized = [this] { return m_window->isMaximized(); };
     services.isIconizedToTray = [this] { return m_frame->isIconizedToTray(); };
-    services.showItems = [](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
-        platform::DesktopServices* desktop = platform::desktopServices();
+    platform::DesktopServices* desktop = application.getWindowServices().desktop;
+    services.showItems = [desktop](const std::vector<std::string>& paths, std::function<void(bool)> shown) {
         if (desktop == nullptr) {
             shown(false);
             return;
@@ -120,7 +139,7 @@ fa::ViewServices MainView::services(IAppBase& application)
         gui::win::openForWindow(*m_window, address, true,
                                 lang::fillIn(application.getLocalizer()->getText(lang::text::kOpenWebPageFailed), {address}));
     };
-    services.askSaveFile = [this](const fa::ViewServices::SaveQuestion& question,
+    services.askSaveFile = [this, desktop](const fa::ViewServices::SaveQuestion& question,
                                   std::function<void(fa::ViewServices::SaveAnswer)> answered) {
         platform::SaveFileRequest request;
         // Owned by the main window: the dialog opens over it, also while it is kept on top.
@@ -145,15 +164,13 @@ fa::ViewServices MainView::services(IAppBase& application)
             }
             answered(std::move(given));
         };
-        platform::DesktopServices* desktop = platform::desktopServices();
         if (desktop == nullptr) {
             done({});
             return;
         }
         desktop->askSaveFile(request, done);
     };
-    services.documentsFolder = [] {
-        platform::DesktopServices* desktop = platform::desktopServices();
+    services.documentsFolder = [desktop] {
         return desktop != nullptr ? desktop->documentsFolder() : std::string();
     };
     services.copyText = [this](const std::string& text) { return m_window->offerClipboardText(text); };

@@ -2,6 +2,8 @@
 
 #include "app/shell/ShellCommands.h"
 #include "changelog/Exclusions.h"
+#include "gui/command/CommandRegistry.h"
+#include "session/ChangeSession.h"
 #include "view/FileAccess.h"
 
 #include <memory>
@@ -9,8 +11,9 @@
 #include <vector>
 
 namespace s::gui::win {
+class PopupMenu;
 class Window;
-}
+}  // namespace s::gui::win
 
 namespace s::app {
 class IAppBase;
@@ -22,10 +25,11 @@ class AppFrame;
 
 namespace s::app::shell {
 
-// The main window with the main view in it: the window is made in its application frame, which
-// is given the main window's object here, the view builds its content and runs in it, and the shell carries out the
-// commands that are its own (keep on top, the session, the tray, Exit, About, the pages) and
-// lends the view the desktop (the file manager, the save dialog, the clipboard).
+// The main window with the main view in it, and the change session the view shows: the window
+// is made in its application frame, which is given the main window's object here, the view builds
+// its content and runs in it as one of the session's subscribers, and the shell carries out the
+// commands that are its own (keep on top, the session's start, the tray, Exit, About, the pages)
+// and lends the view the desktop (the file manager, the save dialog, the clipboard).
 class MainView {
 public:
     struct Options {
@@ -40,7 +44,7 @@ public:
     };
 
     MainView() = default;
-    // The view ends first (its task and watches), then the window goes back.
+    // The session ends first (its watches and cycles), then the view, then the window goes back.
     ~MainView();
     MainView(const MainView&) = delete;
     MainView& operator=(const MainView&) = delete;
@@ -51,6 +55,7 @@ public:
     gui::win::Window* window() const { return m_window; }
     win::AppFrame* frame() const { return m_frame.get(); }
     file::gui::dialogs::fileaccess::FileAccess* view() const { return m_view.get(); }
+    file::session::ChangeSession* session() const { return m_session.get(); }
     ShellCommands* commands() const { return m_commands.get(); }
 
 private:
@@ -58,8 +63,12 @@ private:
 
     std::unique_ptr<win::AppFrame> m_frame;
     gui::win::Window* m_window = nullptr;
+    // The window's commands, the shell's and the view's; the tray's menu is made of them.
+    gui::CommandRegistry m_commandRegistry;
     std::unique_ptr<ShellCommands> m_commands;
+    gui::win::PopupMenu* m_trayMenu = nullptr;
     std::vector<std::string> m_watchFolders;
+    std::unique_ptr<file::session::ChangeSession> m_session;
     std::unique_ptr<file::gui::dialogs::fileaccess::FileAccess> m_view;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "gui/command/Command.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace s::gui::win {
-class PopupMenu;
-}  // namespace s::gui::win
+namespace s::gui {
+class CommandRegistry;
+}  // namespace s::gui
 namespace s::lang {
 class Localizer;
 }
@@ -20,35 +22,15 @@ class AppFrame;
 
 namespace s::app::shell {
 
-// The menu commands that reach the application shell: keep on top, the middle click, starting
-// with the session, the tray's Open Window, Exit, the About window and the product's pages. The
-// main view hands them over; the marks of its View menu follow.
+// The commands of the application shell: keep on top, the middle click, starting with the
+// session (marked as the window and the session have them), the tray's Open Window, Exit (Ctrl+Q),
+// the About window and the product's pages. Registered in the window's command registry when made,
+// under the main window's ids (view/CommandIds.h), for the view's menus and the tray's.
 class ShellCommands {
 public:
-    enum Command : int {
-        kKeepOnTop = 100,
-        kIconizeOnMiddleClick = 110,
-        kStartWithSession = 140,
-        kOpenWindow = 900,
-        kTrayExit = 990,
-        kExit = 999,
-        kAbout = 10000,
-        kSoftwarePage = 10100,
-        kTellDevelopers = 10200,
-        kMoreSoftware = 10900,
-        kCommercialUse = 10950,
-    };
     using PageOpener = std::function<bool(const std::string& address)>;
 
-    ShellCommands(IAppBase& application, win::AppFrame& frame, gui::win::PopupMenu* viewMenu)
-        : m_application(application), m_frame(frame), m_viewMenu(viewMenu)
-    {
-    }
-
-    // Carries out the command; false when it is not one of the shell's.
-    bool carryOut(int command);
-    // Marks the View menu's items as the window and the session have them now.
-    void updateMarks();
+    ShellCommands(IAppBase& application, win::AppFrame& frame, gui::CommandRegistry& commands);
 
     // The autostart entry's name: the product's English name, a space, the version in the
     // current language ("Quillon Ostrel 1.11").
@@ -67,9 +49,11 @@ public:
 private:
     void openText(int textId) const;
 
+    void add(int id, int textId, std::function<void()> run, std::vector<gui::KeyChord> keys = {});
+
     IAppBase& m_application;
     win::AppFrame& m_frame;
-    gui::win::PopupMenu* m_viewMenu;
+    gui::CommandRegistry& m_commands;
     PageOpener m_openPage;
     std::vector<std::string> m_watchFolders;
 };

@@ -46,31 +46,20 @@ std::string alreadyRunningText(lang::Localizer& localizer, const std::vector<std
 
 }  // namespace
 
-int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line)
+int runWindowFrontEnd(platform::IWindowSystem& system, int argc, const char* const* argv, const CommandLine& line)
 {
     // Before any thread starts: the stop signals are taken here (every thread blocks them), and
     // the launcher's start-up id is kept from the programs this one starts.
     platform::StopSignals signals;
     const std::string startupId = platform::takeStartupId();
-    // Every box the windows show is the toolkit's dialog, in their skin and language.
-    gui::dialog::installMessageBoxes();
-
-    thread::PooledPtr<gui::drawer::Skinner> skinner(gui::drawer::skin::makeSkinner());
-    thread::PooledPtr<win::AppBase> application(thread::take<win::AppBase>());
-    std::string error;
-    if (!application->initialize(skinner.get(), argc, argv, &error)) {
-        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
-        return 1;
-    }
-    thread::PooledPtr<win::AppWindow> mainWindow(thread::take<win::AppWindow>());
-    mainWindow->setup(application.get(), "MainWindow", win::AppWindow::Defaults{}, skinner.get());
 
     // One running copy per display: a second start hands over to the first and ends. The first
     // keeps what it watches; when the second asked for other folders, the first says what it
     // watches and how to watch others.
+    std::string error;
     const std::vector<std::string> asked = line.watch.empty() ? std::vector<std::string>() : watchListOf(line.watch, nullptr);
     win::RunningCopy runningCopy;
-    switch (runningCopy.claimOrHandOver(*platform::windowSystem(), platform::startupIdTime(startupId),
+    switch (runningCopy.claimOrHandOver(system, platform::startupIdTime(startupId),
                                         win::RunningCopy::requestDigest(asked), &error)) {
     case win::RunningCopy::Outcome::HandedOver:
         runningCopy.display()->completeStartup(startupId);
@@ -85,12 +74,23 @@ int runWindowFrontEnd(int argc, const char* const* argv, const CommandLine& line
         break;
     }
 
-    // The desktop's services for the run (an installer's first start opens the product page).
+    // The desktop's services for the run; every window is made with them, and every box the
+    // windows show is the toolkit's dialog, in their skin and language.
     const std::unique_ptr<platform::DesktopServices> desktop = platform::openDesktopServices("ostrel");
-    platform::setDesktopServices(desktop.get());
-    struct Unset {
-        ~Unset() { platform::setDesktopServices(nullptr); }
-    } unsetAtEnd;
+    gui::win::WindowServices services;
+    services.windowSystem = &system;
+    services.desktop = desktop.get();
+    services.messageBoxes = &gui::dialog::runMessageBox;
+
+    thread::PooledPtr<gui::drawer::Skinner> skinner(gui::drawer::skin::makeSkinner());
+    thread::PooledPtr<win::AppBase> application(thread::take<win::AppBase>());
+    // An installer's first start opens the product page.
+    if (!application->initialize(services, skinner.get(), argc, argv, &error)) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return 1;
+    }
+    thread::PooledPtr<win::AppWindow> mainWindow(thread::take<win::AppWindow>());
+    mainWindow->setup(application.get(), "MainWindow", win::AppWindow::Defaults{}, skinner.get());
 
     bool startedAtBoot = false;
     if (application->getCommandLine().getCount() > 0)

@@ -30,8 +30,10 @@ void release(T*& object)
 
 }  // namespace
 
-bool AppBase::initialize(gui::drawer::Skinner* skinner, int argc, const char* const* argv, std::string* error)
+bool AppBase::initialize(const gui::win::WindowServices& services, gui::drawer::Skinner* skinner, int argc,
+                         const char* const* argv, std::string* error)
 {
+    m_services = services;
     m_softwareType = kSoftwareType;
     m_textBase = lang::text::kProductTextBase;
     m_commandLine.parse(argc, argv);
@@ -98,8 +100,8 @@ void AppBase::handleSilentInstallMark()
     const std::string page = m_localizer->getText(m_textBase + lang::text::kProductPageOffset);
     if (m_openPage)
         m_openPage(page);
-    else if (platform::DesktopServices* desktop = platform::desktopServices())
-        desktop->openWithDesktop(page, {});
+    else if (m_services.desktop != nullptr)
+        m_services.desktop->openWithDesktop(page, {});
 }
 
 const image::Image* AppBase::getResourceImage(int id) const
@@ -169,6 +171,7 @@ void AppBase::reset()
     m_defaultSkinName.clear();
     m_registry = nullptr;
     m_openPage = nullptr;
+    m_services = {};
 }
 
 }  // namespace s::app::win

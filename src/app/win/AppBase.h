@@ -40,17 +40,20 @@ public:
     // How web pages are opened: the desktop's handler unless set.
     void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
 
-    // The start-up of the application object, in order: the command line, the executable's path
+    // The start-up of the application object with the services its windows are made with, in
+    // order: the command line, the executable's path
     // and resources, the language pack (the system's language), the skinner and the textures, the
     // settings store with the program's identity written to it, the stored language, then the
     // stored skin. False with a one-line reason when the program cannot run (its language pack
     // is missing or unreadable); missing images only leave their getters null.
-    bool initialize(gui::drawer::Skinner* skinner, int argc, const char* const* argv, std::string* error);
+    bool initialize(const gui::win::WindowServices& services, gui::drawer::Skinner* skinner, int argc,
+                    const char* const* argv, std::string* error);
 
     // The first-run mark "Silent" (in the product's own key, beside the settings): when it is
     // set, it is cleared first and then the product page is opened, so the page opens once.
     void handleSilentInstallMark();
 
+    const gui::win::WindowServices& getWindowServices() const override { return m_services; }
     const std::string& getSoftwareType() const override { return m_softwareType; }
     const std::string& getExecutablePath() const override { return m_executablePath; }
     const std::string& getExecutableFolder() const override { return m_executableFolder; }
@@ -103,6 +106,7 @@ private:
     std::string m_defaultSkinName;
     reg::win::RegistryStore* m_registry = nullptr;
     PageOpener m_openPage;
+    gui::win::WindowServices m_services;
 };
 
 }  // namespace s::app::win

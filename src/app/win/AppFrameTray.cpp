@@ -37,7 +37,7 @@ void AppFrame::showTrayIcon(bool on)
             return;
         m_state->trayIconShown = on;
         if (on && m_state->trayIcon == nullptr) {
-            if (platform::DesktopServices* desktop = platform::desktopServices())
+            if (platform::DesktopServices* desktop = m_window->services().desktop)
                 m_state->trayIcon = desktop->createTrayIcon(*native, msg::kTrayIcon);
             updateTray();
         }

@@ -1,8 +1,8 @@
 #include "gui/component/DesktopOpening.h"
 
 #include "gui/component/Window.h"
-#include "platform/Display.h"
 #include "platform/DesktopServices.h"
+#include "platform/Display.h"
 
 namespace s::gui::win {
 
@@ -15,7 +15,7 @@ void openForWindow(Window& window, const std::string& target, bool webPage, std:
         if (!opened)
             platform::invokeLater(id, [owner, text] { owner->showError(text); });
     };
-    platform::DesktopServices* desktop = platform::desktopServices();
+    platform::DesktopServices* desktop = window.services().desktop;
     if (desktop == nullptr)
         tell(false);
     else if (webPage)

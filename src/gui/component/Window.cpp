@@ -51,12 +51,15 @@ Window::~Window()
     reset();
 }
 
-bool Window::create(platform::IWindowSystem* system)
+bool Window::create(const WindowServices& services)
 {
     if (getWindowId() != 0)
         return true;
+    if (services.windowSystem == nullptr)
+        return false;
+    m_services = services;
     m_thread = std::make_unique<UIThread>();
-    if (!m_thread->start(system))
+    if (!m_thread->start(*services.windowSystem))
         return false;
     m_thread->setWindow(this);
     if (!m_thread->waitUntilRunning()) {
@@ -67,9 +70,12 @@ bool Window::create(platform::IWindowSystem* system)
     return true;
 }
 
-bool Window::createIn(platform::Display& display)
+bool Window::createIn(platform::Display& display, const WindowServices& services)
 {
-    return getWindowId() != 0 || createNativeWindows(display);
+    if (getWindowId() != 0)
+        return true;
+    m_services = services;
+    return createNativeWindows(display);
 }
 
 bool Window::createNativeWindows(platform::Display& display)
@@ -95,6 +101,7 @@ bool Window::createNativeWindows(platform::Display& display)
     if (native == nullptr) {
         MessageBoxStyle style;
         style.title = "Error!";
+        style.maker = m_services.messageBoxes;
         showMessageBox(display, 0, "Window Creation Failed!", MessageBoxKind::Warning, style);
         return false;
     }
@@ -617,6 +624,7 @@ void Window::reset()
     m_popupOpen = false;
     m_popupListeners.clear();
     m_frameHook = nullptr;
+    m_services = {};
     m_modalDepth = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "gui/component/WindowListeners.h"
 #include "gui/drawer/DrawerSlot.h"
 #include "gui/win/UIThread.h"
+#include "gui/win/WindowServices.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -87,11 +88,15 @@ public:
     bool isPopupOpen() const { return m_popupOpen; }
     void addPopupCloseListener(events::IEventListener* listener) { m_popupListeners.add(listener); }
 
-    // Starts the window's user-interface thread and makes the frame there, hidden. False (after
-    // telling the user when a display was there) when it could not be made.
-    bool create(platform::IWindowSystem* system = nullptr);
-    // Makes the frame on the calling thread's display.
-    bool createIn(platform::Display& display);
+    // Starts the window's user-interface thread on the services' window system and makes the
+    // frame there, hidden. False (after telling the user when a display was there) when it could
+    // not be made.
+    bool create(const WindowServices& services);
+    // Makes the frame on the calling thread's display, with the services of the window it belongs
+    // to (none: no desktop, boxes on standard error).
+    bool createIn(platform::Display& display, const WindowServices& services = {});
+    // What the window was made with.
+    const WindowServices& services() const { return m_services; }
     // Null until the frame exists (and on other threads than the window's).
     platform::NativeWindow* getNativeWindow() const { return m_native; }
     platform::WindowId getWindowId() const { return m_windowId.load(); }
@@ -343,6 +348,7 @@ private:
 
     ComponentRouter m_router;
     std::unique_ptr<UIThread> m_thread;
+    WindowServices m_services;
     platform::NativeWindow* m_native = nullptr;
     std::atomic<platform::WindowId> m_windowId{0};
     std::thread::id m_threadId;

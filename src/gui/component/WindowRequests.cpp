@@ -32,6 +32,7 @@ MessageBoxStyle messageBoxLookOf(const Window& window)
     MessageBoxStyle style;
     style.skinner = window.getSkinner();
     style.localizer = window.getLocalizer();
+    style.maker = window.services().messageBoxes;
     return style;
 }
 

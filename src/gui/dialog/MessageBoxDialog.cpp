@@ -165,9 +165,4 @@ bool runMessageBox(platform::Display& display, platform::WindowId owner, const s
     return dialog.run(text, style);
 }
 
-void installMessageBoxes()
-{
-    setMessageBoxMaker(&runMessageBox);
-}
-
 }  // namespace s::gui::dialog

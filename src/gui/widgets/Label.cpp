@@ -289,7 +289,10 @@ LResult Label::handleMessage(unsigned code, WParam wParam, LParam lParam)
 
 void Label::follow()
 {
-    if (platform::DesktopServices* desktop = platform::desktopServices(); desktop != nullptr && !m_linkTarget.empty())
+    // The desktop of the window the label is in.
+    const Window* window = getWindow();
+    if (platform::DesktopServices* desktop = window != nullptr ? window->services().desktop : nullptr;
+        desktop != nullptr && !m_linkTarget.empty())
         desktop->openWithDesktop(m_linkTarget, {});
     m_clickListeners.fire(this, kClicked);
 }

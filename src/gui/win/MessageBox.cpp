@@ -1,13 +1,10 @@
 #include "gui/win/MessageBox.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace s::gui::win {
 
 namespace {
-
-std::atomic<MessageBoxMaker> g_maker{nullptr};
 
 const char* kindName(MessageBoxKind kind)
 {
@@ -22,16 +19,11 @@ const char* kindName(MessageBoxKind kind)
 
 }  // namespace
 
-void setMessageBoxMaker(MessageBoxMaker maker)
-{
-    g_maker.store(maker);
-}
-
 bool showMessageBox(platform::Display& display, platform::WindowId owner, const std::string& text,
                     MessageBoxKind kind, const MessageBoxStyle& style)
 {
-    if (const MessageBoxMaker maker = g_maker.load())
-        return maker(display, owner, text, kind, style);
+    if (style.maker != nullptr)
+        return style.maker(display, owner, text, kind, style);
     // Nothing a box would have said is lost.
     std::fprintf(stderr, "ostrel: %s (%s): %s\n", style.title.c_str(), kindName(kind), text.c_str());
     return false;

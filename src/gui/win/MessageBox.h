@@ -16,13 +16,23 @@ namespace s::gui::win {
 // The mark beside the text: an information, error or warning mark, or a question mark.
 enum class MessageBoxKind { Information, Error, Warning, Question };
 
+struct MessageBoxStyle;
+
+// The box is a toolkit window of label and buttons, made by the dialog layer above the
+// toolkit's windows and widgets (which need this layer): the program hands it to its windows
+// (WindowServices), which put it in the style of the boxes they show. Without one a box is
+// written to standard error as one line and answers false.
+using MessageBoxMaker = bool (*)(platform::Display& display, platform::WindowId owner, const std::string& text,
+                                 MessageBoxKind kind, const MessageBoxStyle& style);
+
 // What a box is shown in: the current skin of a skinner (the toolkit's default look without
 // one), the button texts of a localizer's language (English without one), and a title. A box
-// over a window takes the window's skinner and localizer.
+// over a window takes the window's skinner, localizer and maker.
 struct MessageBoxStyle {
     drawer::Skinner* skinner = nullptr;
     lang::Localizer* localizer = nullptr;
     std::string title = "Ostrel";
+    MessageBoxMaker maker = nullptr;
 };
 
 // Shows a box, modal to its owner, and returns when it is closed: true for OK and Yes, false for
@@ -36,12 +46,5 @@ bool showMessageBox(platform::WindowId owner, const std::string& text, MessageBo
 bool showMessageBox(platform::Display& display, platform::WindowId owner, const std::string& text,
                     MessageBoxKind kind, const MessageBoxStyle& style = {});
 
-// The box is a toolkit window of label and buttons, made by the dialog layer above the
-// toolkit's windows and widgets (which need this layer); the program installs it once at start
-// (gui/dialog/MessageBoxDialog.h). Until then a box is written to standard error as one line
-// and answers false.
-using MessageBoxMaker = bool (*)(platform::Display& display, platform::WindowId owner, const std::string& text,
-                                 MessageBoxKind kind, const MessageBoxStyle& style);
-void setMessageBoxMaker(MessageBoxMaker maker);
 
 }  // namespace s::gui::win

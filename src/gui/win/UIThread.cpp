@@ -72,9 +72,9 @@ void threadMain(const std::shared_ptr<UIThread::State>& state, platform::IWindow
 {
     state->threadId = platform::currentThreadId();
     std::string error;
-    std::unique_ptr<platform::Display> display = system != nullptr ? system->openDisplay(&error) : nullptr;
+    std::unique_ptr<platform::Display> display = system->openDisplay(&error);
     if (!display) {
-        state->fail(system == nullptr ? "no window system has been chosen" : error);
+        state->fail(error);
         state->finish();
         return;
     }
@@ -117,14 +117,12 @@ UIThread::~UIThread()
     shutdown();
 }
 
-bool UIThread::start(platform::IWindowSystem* system)
+bool UIThread::start(platform::IWindowSystem& system)
 {
     if (m_thread.joinable())
         return false;
-    if (system == nullptr)
-        system = platform::windowSystem();
     try {
-        m_thread = std::thread(threadMain, m_state, system);
+        m_thread = std::thread(threadMain, m_state, &system);
     } catch (const std::system_error& e) {
         m_state->fail(std::string("no thread could be started: ") + e.what());
         return false;

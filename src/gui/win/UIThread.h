@@ -32,9 +32,8 @@ public:
     UIThread(const UIThread&) = delete;
     UIThread& operator=(const UIThread&) = delete;
 
-    // Starts the thread on the given window system (the process's one when null). False when
-    // no thread could be made.
-    bool start(platform::IWindowSystem* system = nullptr);
+    // Starts the thread on the given window system. False when no thread could be made.
+    bool start(platform::IWindowSystem& system);
     // The window this thread serves; the thread waits for it (10 ms polls) before creating.
     void setWindow(IUiWindow* window);
     // Set from the end of a successful start-up until the loop has ended.

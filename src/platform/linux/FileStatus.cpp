@@ -1,15 +1,22 @@
 #include "platform/FileStatus.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
 
 namespace s::platform {
 
-LinkStatus linkStatus(const std::string& path)
+LinkStatus linkStatus(std::string_view path)
 {
     LinkStatus status;
+    if (path.find('\0') != std::string_view::npos)
+        return status;
+    // The system wants a terminated text: a copy kept per thread, so that a change's path costs
+    // no allocation once the longest path has been seen.
+    thread_local std::string terminated;
+    terminated.assign(path);
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (::lstat(terminated.c_str(), &info) != 0) {
         status.result = (errno == ENOENT || errno == ENOTDIR) ? LinkStatus::Result::Missing : LinkStatus::Result::Failed;
         return status;
     }

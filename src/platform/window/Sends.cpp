@@ -12,8 +12,6 @@ namespace s::platform {
 
 namespace {
 
-std::atomic<IWindowSystem*> g_windowSystem{nullptr};
-
 struct AcceptedCodes {
     std::mutex lock;
     std::vector<unsigned> codes;
@@ -50,16 +48,6 @@ LResult deliver(const std::shared_ptr<ThreadQueue>& target, const std::shared_pt
 }
 
 }  // namespace
-
-IWindowSystem* windowSystem()
-{
-    return g_windowSystem.load();
-}
-
-void setWindowSystem(IWindowSystem* system)
-{
-    g_windowSystem.store(system);
-}
 
 LResult sendMessage(WindowId window, unsigned code, WParam wParam, LParam lParam)
 {

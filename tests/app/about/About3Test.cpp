@@ -36,11 +36,11 @@ protected:
     void SetUp() override
     {
         ApplicationFixture::SetUp();
-        setWindowSystem(&system);
         display = system.openDisplay(nullptr);
         ownerFrame = std::make_unique<s::app::win::AppFrame>();
         owner = &ownerFrame->window();
-        ASSERT_TRUE(owner->createIn(*display));
+        // The About window is made with its owner's services, on their window system.
+        ASSERT_TRUE(owner->createIn(*display, {&system, desktop.get(), nullptr}));
         ownerFrame->attach(appWindow.get(), false);
         ownerFrame->show(true, true);
         hl::pump(*display);
@@ -51,7 +51,6 @@ protected:
         owner->clearListeners();
         ownerFrame.reset();
         display.reset();
-        setWindowSystem(nullptr);
     }
 
     About3& open()

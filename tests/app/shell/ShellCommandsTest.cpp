@@ -5,6 +5,7 @@
 #include "app/win/AppBase.h"
 #include "app/win/AppFrame.h"
 #include "app/win/AppWindow.h"
+#include "gui/command/CommandRegistry.h"
 #include "gui/component/Window.h"
 #include "gui/drawer/Skinner.h"
 #include "gui/menu/MenuItem.h"
@@ -17,6 +18,7 @@
 #include "settings/RegistryStore.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "view/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ namespace {
 
 using s::app::MiddleClickAction;
 using s::app::shell::ShellCommands;
+namespace fa = s::file::gui::dialogs::fileaccess;
 using s::gui::win::PopupMenu;
 
 class ShellCommandsTest : public s::testing::ApplicationFixture {
@@ -37,16 +40,19 @@ protected:
         s::testing::ScopedEnvironment::set("XDG_CONFIG_HOME", (folder.path() / "config").c_str());
         display = system.openDisplay(nullptr);
         frame = std::make_unique<s::app::win::AppFrame>();
-        ASSERT_TRUE(frame->window().createIn(*display));
+        ASSERT_TRUE(frame->window().createIn(*display, app->getWindowServices()));
         frame->attach(appWindow.get(), false);
+        shell = std::make_unique<ShellCommands>(*app, *frame, commands);
+        // The View menu's items of the shell, marked from the commands.
         viewMenu = s::gui::win::makePopupMenu("View", nullptr);
-        for (int command : {ShellCommands::kKeepOnTop, ShellCommands::kIconizeOnMiddleClick, ShellCommands::kStartWithSession})
-            viewMenu->addItem(s::gui::menuitem::makeMenuItem("item", command));
-        commands = std::make_unique<ShellCommands>(*app, *frame, viewMenu);
+        for (int command : {fa::kKeepOnTopCommand, fa::kMiddleClickCommand, fa::kStartWithSessionCommand})
+            viewMenu->addItem(commands.makeItem(command, app->getLocalizer()));
+        commands.follow(*viewMenu);
     }
     void TearDown() override
     {
-        commands.reset();
+        commands.unfollow(*viewMenu);
+        shell.reset();
         viewMenu->recycle();
         frame.reset();
         display.reset();
@@ -61,7 +67,8 @@ protected:
     std::unique_ptr<s::platform::Display> display;
     std::unique_ptr<s::app::win::AppFrame> frame;
     PopupMenu* viewMenu = nullptr;
-    std::unique_ptr<ShellCommands> commands;
+    s::gui::CommandRegistry commands;
+    std::unique_ptr<ShellCommands> shell;
 };
 
 TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEnglishName)
@@ -69,8 +76,8 @@ TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEn
     // The product's name stays English whatever the language; the version part follows it.
     app->getLocalizer()->selectLanguageByName("German");
     EXPECT_EQ(ShellCommands::autostartName(*app->getLocalizer()), "Quillon Ostrel 1.11");
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
-    EXPECT_TRUE(viewMenu->isChecked(ShellCommands::kStartWithSession));
+    ASSERT_TRUE(commands.run(fa::kStartWithSessionCommand));
+    EXPECT_TRUE(viewMenu->isChecked(fa::kStartWithSessionCommand));
     std::ifstream in(entryPath());
     std::stringstream text;
     text << in.rdbuf();
@@ -79,9 +86,9 @@ TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEn
     EXPECT_NE(text.str().find("\nExec=" + executable + " -startup\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\nPath=" + s::platform::executableFolder() + "\n"), std::string::npos);
 
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    ASSERT_TRUE(commands.run(fa::kStartWithSessionCommand));
     EXPECT_FALSE(std::filesystem::exists(entryPath()));
-    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kStartWithSession));
+    EXPECT_FALSE(viewMenu->isChecked(fa::kStartWithSessionCommand));
 }
 
 // Started with --watch, the session starts it watching the same folders, each quoted as the
@@ -89,8 +96,8 @@ TEST_F(ShellCommandsTest, StartingWithTheSessionWritesTheEntryUnderTheProductsEn
 // escaped, '%' doubled, then the backslashes doubled again for the string value).
 TEST_F(ShellCommandsTest, TheSessionsStartKeepsTheWatchedFoldersQuoted)
 {
-    commands->setWatchFolders({"/home/u/My Files", "/srv/$HOME \"q\" `x` 100%", "/plain"});
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
+    shell->setWatchFolders({"/home/u/My Files", "/srv/$HOME \"q\" `x` 100%", "/plain"});
+    ASSERT_TRUE(commands.run(fa::kStartWithSessionCommand));
     std::ifstream in(entryPath());
     std::stringstream text;
     text << in.rdbuf();
@@ -106,35 +113,35 @@ TEST_F(ShellCommandsTest, AnEntryThatCannotBeWrittenLeavesTheMarkOff)
 {
     std::filesystem::create_directories(folder.path() / "config");
     std::ofstream(folder.path() / "config" / "autostart") << "a file where the folder should be";
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kStartWithSession));
-    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kStartWithSession));
-    EXPECT_FALSE(commands->isStartingWithSession());
+    ASSERT_TRUE(commands.run(fa::kStartWithSessionCommand));
+    EXPECT_FALSE(viewMenu->isChecked(fa::kStartWithSessionCommand));
+    EXPECT_FALSE(shell->isStartingWithSession());
 }
 
 TEST_F(ShellCommandsTest, TheViewMenusTogglesChangeTheWindowAndItsSettings)
 {
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kKeepOnTop));
+    ASSERT_TRUE(commands.run(fa::kKeepOnTopCommand));
     EXPECT_TRUE(frame->isKeepOnTop());
-    EXPECT_TRUE(viewMenu->isChecked(ShellCommands::kKeepOnTop));
+    EXPECT_TRUE(viewMenu->isChecked(fa::kKeepOnTopCommand));
     EXPECT_TRUE(appWindow->getKeepOnTop());
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kIconizeOnMiddleClick));
+    ASSERT_TRUE(commands.run(fa::kMiddleClickCommand));
     EXPECT_EQ(appWindow->getMiddleClickAction(), MiddleClickAction::DoNothing);
-    EXPECT_FALSE(viewMenu->isChecked(ShellCommands::kIconizeOnMiddleClick));
-    ASSERT_TRUE(commands->carryOut(ShellCommands::kIconizeOnMiddleClick));
+    EXPECT_FALSE(viewMenu->isChecked(fa::kMiddleClickCommand));
+    ASSERT_TRUE(commands.run(fa::kMiddleClickCommand));
     EXPECT_EQ(appWindow->getMiddleClickAction(), MiddleClickAction::Iconize);
-    EXPECT_FALSE(commands->carryOut(501)) << "not a command of the shell";
+    EXPECT_FALSE(commands.run(501)) << "not a command of the shell";
 }
 
 TEST_F(ShellCommandsTest, TheProductsPagesOpenFromTheLanguagePack)
 {
     std::vector<std::string> opened;
-    commands->setPageOpener([&](const std::string& page) {
+    shell->setPageOpener([&](const std::string& page) {
         opened.push_back(page);
         return true;
     });
-    for (int command : {ShellCommands::kSoftwarePage, ShellCommands::kTellDevelopers, ShellCommands::kMoreSoftware,
-                        ShellCommands::kCommercialUse})
-        EXPECT_TRUE(commands->carryOut(command));
+    for (int command : {fa::kSoftwarePageCommand, fa::kTellDevelopersCommand, fa::kMoreSoftwareCommand,
+                        fa::kCommercialUseCommand})
+        EXPECT_TRUE(commands.run(command));
     s::lang::Localizer& texts = *app->getLocalizer();
     namespace text = s::lang::text;
     EXPECT_EQ(opened, (std::vector<std::string>{texts.getText(text::kProductPageAddress),

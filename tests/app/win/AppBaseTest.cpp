@@ -41,7 +41,7 @@ protected:
             return true;
         });
         std::string error;
-        EXPECT_TRUE(app->initialize(skinner.get(), static_cast<int>(arguments.size()), arguments.data(), &error))
+        EXPECT_TRUE(app->initialize({}, skinner.get(), static_cast<int>(arguments.size()), arguments.data(), &error))
             << error;
         return app;
     }

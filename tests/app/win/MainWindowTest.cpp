@@ -103,7 +103,7 @@ protected:
     {
         main = std::make_unique<AppFrame>();
         window = &main->window();
-        EXPECT_TRUE(window->createIn(*display));
+        EXPECT_TRUE(window->createIn(*display, app->getWindowServices()));
         window->setResizable(true);
         window->setClientEdge(false);
         main->attach(appWindow.get(), false);

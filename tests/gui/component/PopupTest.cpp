@@ -186,11 +186,11 @@ TEST(OwnedFrameTest, AWindowWhoseOwnerIsDestroyedOnAnotherThreadClosesWithIt)
 {
     hl::HeadlessWindowSystem system;
     Window* owner = s::thread::take<Window>();
-    ASSERT_TRUE(owner->create(&system));
+    ASSERT_TRUE(owner->create({&system, nullptr, nullptr}));
     Window* tool = s::thread::take<Window>();
     tool->setFrameKind(WindowKind::Tool);
     tool->setOwner(owner->getWindowId());
-    ASSERT_TRUE(tool->create(&system));
+    ASSERT_TRUE(tool->create({&system, nullptr, nullptr}));
     tool->show(SW_SHOW);
     const WindowId toolFrame = tool->getWindowId();
     ASSERT_NE(toolFrame, 0u);

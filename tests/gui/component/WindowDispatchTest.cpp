@@ -469,10 +469,10 @@ TEST_F(WindowDispatchTest, TheFrameHookHearsWhatTheWindowLeavesToIt)
 // result; other processes may send only the hand-over messages.
 TEST(WindowRequestsTest, EventsAndMessageBoxesFromAnotherThread)
 {
-    s::gui::dialog::installMessageBoxes();
     hl::HeadlessWindowSystem system;
     Window* window = s::thread::take<Window>();
-    ASSERT_TRUE(window->create(&system));
+    // The boxes it shows are the toolkit's dialog.
+    ASSERT_TRUE(window->create({&system, nullptr, &s::gui::dialog::runMessageBox}));
     std::thread::id listenerThread;
     std::string seen;
     struct Reader final : s::gui::events::IEventListener {

@@ -290,7 +290,7 @@ TEST_F(WindowTest, ASkinChosenOnAnotherThreadIsTakenOnTheWindowsThread)
     Window* window = s::thread::take<Window>();
     window->setBounds(0, 0, 200, 100);
     window->setSkinner(skinner.get());
-    ASSERT_TRUE(window->create(&system));
+    ASSERT_TRUE(window->create({&system, nullptr, nullptr}));
     window->show(s::platform::SW_SHOW);
     skinner->selectSkin("Ivory");
     Colour background = 0;
@@ -348,7 +348,7 @@ TEST_F(WindowTest, TheStatusBarLeavesWithTheFrameAndComesBackWithTheNext)
     Label* label = makeLabel("ready", false, 0);
     bar->add(label);
     window->setStatusBar(bar);
-    ASSERT_TRUE(window->create(&system));
+    ASSERT_TRUE(window->create({&system, nullptr, nullptr}));
     EXPECT_NE(label->getWindow(), nullptr);
 
     s::platform::sendMessage(window->getWindowId(), msg::kDefaultClose);
@@ -357,7 +357,7 @@ TEST_F(WindowTest, TheStatusBarLeavesWithTheFrameAndComesBackWithTheNext)
     EXPECT_EQ(label->getWindow(), nullptr);
     EXPECT_EQ(bar->getParent(), window) << "still the window's bar";
 
-    ASSERT_TRUE(window->create(&system));
+    ASSERT_TRUE(window->create({&system, nullptr, nullptr}));
     EXPECT_TRUE(label->setText("again", true)) << "carried to the new frame's thread";
     std::string shown;
     Window* labelWindow = nullptr;
@@ -381,7 +381,7 @@ TEST_F(WindowTest, WorkForAFrameWhoseLoopEndedIsNeverDoneBesideItsThread)
     };
     Window* window = s::thread::take<Window>();
     window->setBounds(0, 0, 200, 100);
-    ASSERT_TRUE(window->create(&system));
+    ASSERT_TRUE(window->create({&system, nullptr, nullptr}));
     std::thread::id frameThread;
     // The loop ends as when the display goes away; the thread then closes the display and the
     // frames with it.

@@ -84,7 +84,6 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(OSTREL_SCREENSHOTS_DIR);
-        s::gui::dialog::installMessageBoxes();
         std::ifstream pack(OSTREL_LANGUAGE_PACK, std::ios::binary);
         std::stringstream text;
         text << pack.rdbuf();
@@ -100,7 +99,7 @@ protected:
         owner->setTitle("Quillon Ostrel");
         owner->setSkinner(skinner.get());
         owner->bindLocalizer(localizer.get());
-        ASSERT_TRUE(owner->create(&s::platform::x11::windowSystem()));
+        ASSERT_TRUE(owner->create({&s::platform::x11::windowSystem(), nullptr, &s::gui::dialog::runMessageBox}));
         owner->show(s::platform::SW_SHOW);
         runCommand("xdotool sleep 0.5");
     }
@@ -145,6 +144,7 @@ TEST_P(MessageBoxE2ETest, AQuestionInTheWindowsLanguageAndSkinAnswersByKeyboard)
     MessageBoxStyle style;
     style.skinner = skinner.get();
     style.localizer = localizer.get();
+    style.maker = &s::gui::dialog::runMessageBox;
     const s::platform::WindowId ownerId = owner->getWindowId();
     auto answer = std::async(std::launch::async, [&] { return showMessageBox(ownerId, question, MessageBoxKind::Question, style); });
 

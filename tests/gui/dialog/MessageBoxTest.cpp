@@ -47,15 +47,22 @@ public:
     std::atomic<WindowId> id{0};
 };
 
+// The boxes the program's windows show: the toolkit's dialog.
+MessageBoxStyle dialogBoxes()
+{
+    MessageBoxStyle style;
+    style.maker = &dialog::runMessageBox;
+    return style;
+}
+
 // A real box over an owner on a user-interface thread of a headless desktop, asked from the
 // test's thread.
 class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dialog::installMessageBoxes();
         system.desktop().dpi = dpi();
-        thread.start(&system);
+        thread.start(system);
         thread.setWindow(&owner);
         ASSERT_TRUE(thread.waitUntilRunning());
     }
@@ -110,7 +117,7 @@ class MessageBoxKeyTest : public MessageBoxTest, public ::testing::WithParamInte
 TEST_P(MessageBoxKeyTest, AnswersByKeyFromAnotherThread)
 {
     const KeyCase& c = GetParam();
-    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "Save the log?", c.kind); });
+    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "Save the log?", c.kind, dialogBoxes()); });
     waitForBox();
     for (int key : c.keys)
         hl::pressKey(*thread.display(), key);
@@ -135,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MessageBoxTest, IsModalToItsOwnerAndAnswersNoByItsButton)
 {
     auto shown = std::async(std::launch::async, [&] {
-        return showMessageBox(owner.id, "Delete every row?", MessageBoxKind::Question);
+        return showMessageBox(owner.id, "Delete every row?", MessageBoxKind::Question, dialogBoxes());
     });
     const Rect box = waitForBox();
     // Centred over the owner.
@@ -164,7 +171,7 @@ TEST_F(MessageBoxTest, IsModalToItsOwnerAndAnswersNoByItsButton)
 TEST_F(MessageBoxTest, TheDesktopsCloseEndsAnInformationBox)
 {
     auto shown = std::async(std::launch::async, [&] {
-        return showMessageBox(owner.id, "The log was saved.", MessageBoxKind::Information);
+        return showMessageBox(owner.id, "The log was saved.", MessageBoxKind::Information, dialogBoxes());
     });
     waitForBox();
     invoke(owner.id, [&] { currentDisplay()->activeWindow()->send(WM_CLOSE); });
@@ -185,7 +192,7 @@ TEST_P(MessageBoxMarkTest, DrawsItsTextButtonsAndMark)
     const MarkCase& c = GetParam();
     const std::uint32_t markColour = dialog::messageMarkColour(c.kind);
     auto shown = std::async(std::launch::async, [&] {
-        return showMessageBox(owner.id, "Window Creation Failed!", c.kind);
+        return showMessageBox(owner.id, "Window Creation Failed!", c.kind, dialogBoxes());
     });
     waitForBox();
     int dark = 0;
@@ -238,7 +245,7 @@ TEST_F(MessageBoxTest, IsDrawnInTheSkinItIsGiven)
         ASSERT_NE(colours, skin::skinTable().end()) << name;
         const std::uint32_t background = colours->rrggbb[0];
         skinner->selectSkin(name);
-        MessageBoxStyle style;
+        MessageBoxStyle style = dialogBoxes();
         style.skinner = skinner.get();
         auto shown = std::async(std::launch::async, [&] {
             return showMessageBox(owner.id, "Clear the log?", MessageBoxKind::Question, style);
@@ -259,7 +266,7 @@ TEST_F(MessageBoxTest, IsDrawnInTheSkinItIsGiven)
 TEST_F(MessageBoxTest, IsKeptOnTopOverAnOwnerKeptOnTop)
 {
     invoke(owner.id, [&] { currentDisplay()->findWindow(owner.id)->setKeepOnTop(true); });
-    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "Saved.", MessageBoxKind::Information); });
+    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "Saved.", MessageBoxKind::Information, dialogBoxes()); });
     waitForBox();
     bool onTop = false;
     invoke(owner.id, [&] { onTop = currentDisplay()->activeWindow()->isKeepOnTop(); });
@@ -270,7 +277,7 @@ TEST_F(MessageBoxTest, IsKeptOnTopOverAnOwnerKeptOnTop)
 
 TEST_F(MessageBoxTest, AnOwnerThatIsGoneAnswersAtOnce)
 {
-    EXPECT_FALSE(showMessageBox(WindowId{987654}, "nobody", MessageBoxKind::Information));
+    EXPECT_FALSE(showMessageBox(WindowId{987654}, "nobody", MessageBoxKind::Information, dialogBoxes()));
 }
 
 // The box takes the display's scale: at 192 DPI every measure doubles.
@@ -281,7 +288,7 @@ protected:
 
 TEST_F(MessageBoxAtTwiceTheScaleTest, DoublesItsMeasures)
 {
-    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "OK?", MessageBoxKind::Information); });
+    auto shown = std::async(std::launch::async, [&] { return showMessageBox(owner.id, "OK?", MessageBoxKind::Information, dialogBoxes()); });
     const Rect box = waitForBox();
     EXPECT_GE(box.width(), 2 * MessageBoxMeasures::kMinWidth);
     EXPECT_GE(box.height(), 2 * (MessageBoxMeasures::kCaption + 3 * MessageBoxMeasures::kPadding +

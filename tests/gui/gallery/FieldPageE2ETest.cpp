@@ -32,7 +32,7 @@ protected:
         window->setBounds(40, 40, 520, 160);
         window->setTitle("Ostrel field gallery");
         window->setSkinner(skinner.get());
-        ASSERT_TRUE(window->create(&s::platform::x11::windowSystem()));
+        ASSERT_TRUE(window->create({&s::platform::x11::windowSystem(), nullptr, nullptr}));
         page.buildInto(*window);
         window->show(s::platform::SW_SHOW);
         settle();

@@ -43,7 +43,7 @@ protected:
         window->setBounds(40, 40, 720, 480);
         window->setTitle("Ostrel toolkit gallery");
         window->setSkinner(skinner.get());
-        ASSERT_TRUE(window->create(&s::platform::x11::windowSystem()));
+        ASSERT_TRUE(window->create({&s::platform::x11::windowSystem(), nullptr, nullptr}));
         gallery = std::make_unique<Gallery>(*skinner);
         gallery->buildInto(*window);
         window->show(s::platform::SW_SHOW);

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     window->setBounds(100, 80, listPage ? 800 : 720, listPage ? 600 : 480);
     window->setTitle(listPage ? "Ostrel list gallery" : "Ostrel toolkit gallery");
     window->setSkinner(skinner.get());
-    if (!window->create(&system))
+    if (!window->create({&system, nullptr, nullptr}))
         return 1;
     s::gui::gallery::Gallery gallery(*skinner);
     std::unique_ptr<s::gui::gallery::ListPage> list;

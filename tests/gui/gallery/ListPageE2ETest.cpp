@@ -35,7 +35,7 @@ protected:
         window->setBounds(40, 40, 800, 600);
         window->setTitle("Ostrel list gallery");
         window->setSkinner(skinner.get());
-        ASSERT_TRUE(window->create(&s::platform::x11::windowSystem()));
+        ASSERT_TRUE(window->create({&s::platform::x11::windowSystem(), nullptr, nullptr}));
         page = std::make_unique<ListPage>();
         page->buildInto(*window);
         window->show(s::platform::SW_SHOW);

@@ -140,7 +140,7 @@ TEST(CounterThreadsTest, FeedingWhileTheWindowClosesTouchesNothingFreed)
     for (int round = 0; round < 5; ++round) {
         Window* window = s::thread::take<Window>();
         window->setBounds(0, 0, 300, 80);
-        ASSERT_TRUE(window->create(&system));
+        ASSERT_TRUE(window->create({&system, nullptr, nullptr}));
         Counter* graph = makeCounter(100, 100);
         graph->getFirstSeries()->setCapacity(100);
         graph->getFirstSeries()->setAutoScale(true);

@@ -8,6 +8,7 @@
 #include "gui/drawer/IBackgroundDrawer.h"
 #include "lang/Localizer.h"
 #include "platform/Messages.h"
+#include "gui/win/WindowServices.h"
 #include "platform/headless/HeadlessWindowSystem.h"
 
 #include <cairo.h>
@@ -142,7 +143,7 @@ protected:
     {
         win::Window* window = thread::take<win::Window>();
         window->setBounds(bounds.left, bounds.top, bounds.width(), bounds.height());
-        EXPECT_TRUE(window->createIn(*display));
+        EXPECT_TRUE(window->createIn(*display, services));
         window->show(platform::SW_SHOW);
         pump();
         m_windows.push_back(window);
@@ -216,6 +217,8 @@ protected:
 
     hl::HeadlessWindowSystem system;
     std::unique_ptr<platform::Display> display;
+    // What the windows openWindow makes are given (a test may add a desktop or message boxes).
+    win::WindowServices services{&system, nullptr, nullptr};
 
 private:
     std::vector<win::Window*> m_windows;

@@ -158,7 +158,8 @@ TEST_F(LabelTest, ALinkOpensItsTargetWithTheDesktop)
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
 
-    const s::testing::HeldDesktopServices desktop;
+    s::testing::HeldDesktopServices desktop;
+    services.desktop = desktop.get();
     Label* label = place(makeLabel("page", false, 0));
     label->setLink(true);
     label->setLinkTarget("https://example.org/a b");
@@ -174,7 +175,7 @@ TEST_F(LabelTest, TextCanBeSetFromAnotherThread)
 {
     Window* window = s::thread::take<Window>();
     window->setBounds(0, 0, 200, 80);
-    ASSERT_TRUE(window->create(&system));
+    ASSERT_TRUE(window->create(services));
     Box* root = makeBox(100, 100, 0, 0, -1, -1, -1, -1, layout::kVertical);
     Label* label = makeLabel("before", false, 0);
     root->add(label);

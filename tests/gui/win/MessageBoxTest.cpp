@@ -9,15 +9,14 @@ namespace {
 
 using namespace s::gui::win;
 
-// Before the program installs its box, what a box would say goes to standard error and the
-// answer is No: nothing is lost, nothing is agreed to.
+// Without a maker of boxes, what a box would say goes to standard error and the answer is No:
+// nothing is lost, nothing is agreed to.
 TEST(MessageBoxWithoutMaker, WritesTheTextToStandardErrorAndAnswersNo)
 {
     s::platform::headless::HeadlessWindowSystem system;
     std::string error;
     auto display = system.openDisplay(&error);
     ASSERT_NE(display, nullptr) << error;
-    setMessageBoxMaker(nullptr);
     MessageBoxStyle style;
     style.title = "Error!";
     ::testing::internal::CaptureStderr();

@@ -55,7 +55,7 @@ TEST(UIThreadTest, RunsTheWindowsLoopOnItsOwnThreadUntilShutDown)
         return std::nullopt;
     };
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     EXPECT_FALSE(thread.isRunning());  // waits for its window
     thread.setWindow(&window);
     ASSERT_TRUE(thread.waitUntilRunning());
@@ -77,7 +77,7 @@ TEST(UIThreadTest, AFailedStartUpIsReportedToTheWaiter)
     headless::HeadlessWindowSystem system;
     TestWindow window(false);
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     thread.setWindow(&window);
     EXPECT_FALSE(thread.waitUntilRunning());
     EXPECT_TRUE(thread.hasFailed());
@@ -89,7 +89,7 @@ TEST(UIThreadTest, NoDisplayIsAFailedStartUpWithItsReason)
     headless::HeadlessWindowSystem system;
     system.desktop().monitors.clear();
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     EXPECT_FALSE(thread.waitUntilRunning());
     EXPECT_EQ(thread.startError(), "headless desktop has no monitor");
 }
@@ -98,7 +98,7 @@ TEST(UIThreadTest, ShutdownOfAThreadStillWaitingForItsWindowEndsIt)
 {
     headless::HeadlessWindowSystem system;
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     EXPECT_TRUE(thread.shutdown());
     EXPECT_TRUE(thread.hasEnded());
     EXPECT_FALSE(thread.isRunning());
@@ -120,7 +120,7 @@ TEST(UIThreadTest, ShutdownWhileTheWindowIsBeingMadeKeepsTheLoopFromStarting)
         released.wait();
     };
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     thread.setWindow(&window);
     entered.get_future().wait();
     // The window is let go only once the shutdown below has begun: no loop may start then.
@@ -145,7 +145,7 @@ TEST(UIThreadTest, ShutdownOfAThreadWhoseLoopHasEndedTakesItsExitCode)
         return 0;
     };
     UIThread thread;
-    ASSERT_TRUE(thread.start(&system));
+    ASSERT_TRUE(thread.start(system));
     thread.setWindow(&window);
     ASSERT_TRUE(thread.waitUntilRunning());
     postMessage(window.id, kAsk);
@@ -165,10 +165,10 @@ TEST(UIThreadTest, AUserInterfaceThreadShuttingDownAnotherServesItsSendsMeanwhil
     TestWindow second;
     UIThread firstThread;
     UIThread secondThread;
-    ASSERT_TRUE(firstThread.start(&system));
+    ASSERT_TRUE(firstThread.start(system));
     firstThread.setWindow(&first);
     ASSERT_TRUE(firstThread.waitUntilRunning());
-    ASSERT_TRUE(secondThread.start(&system));
+    ASSERT_TRUE(secondThread.start(system));
     secondThread.setWindow(&second);
     ASSERT_TRUE(secondThread.waitUntilRunning());
 
@@ -200,7 +200,7 @@ TEST(UIThreadTest, AHandshakeWaitedForOnTheThreadKeepsItsMessagesFlowing)
     headless::HeadlessWindowSystem system;
     TestWindow window;
     UIThread thread;
-    thread.start(&system);
+    thread.start(system);
     thread.setWindow(&window);
     ASSERT_TRUE(thread.waitUntilRunning());
 

@@ -9,12 +9,13 @@ namespace s::map {
 class IMappedData;
 }
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::file::session {
 
-// The exclusions kept in the settings group "<window>\View\Exclusions": "length" and "_0", "_1"
-// ... each "folder ", "name " or "program " followed by the rule's text, escaped as the
-// program's output lines are (a file name may hold any byte but '/' and NUL).
-inline constexpr std::string_view kExclusionsGroup = "Exclusions";
+using file::gui::dialogs::fileaccess::Exclusion;
+
+// The exclusions kept in a settings group (the window's is "<window>\View\Exclusions"): "length"
+// and "_0", "_1" ... each "folder ", "name " or "program " followed by the rule's text, escaped as
+// the program's output lines are (a file name may hold any byte but '/' and NUL).
 
 // At most kMaxExclusions rules, each checked as the command line checks it: a stored rule that
 // cannot be used (damaged, too long, not canonical) is left out, and what was left out is
@@ -30,4 +31,4 @@ bool extensionExclusionOf(std::string_view path, Exclusion& rule);
 // Adds the rule unless it is there already or the list is full; whether it was added.
 bool addExclusion(std::vector<Exclusion>& rules, Exclusion rule);
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::file::session

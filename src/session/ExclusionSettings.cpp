@@ -1,4 +1,4 @@
-#include "view/ExclusionSettings.h"
+#include "session/ExclusionSettings.h"
 
 #include "changelog/FoldedText.h"
 #include "changelog/LineText.h"
@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::file::session {
+
+// The rules, their checks and the texts they are kept as are the change log's.
+using namespace file::gui::dialogs::fileaccess;
 
 namespace {
 
@@ -117,4 +120,4 @@ bool addExclusion(std::vector<Exclusion>& rules, Exclusion rule)
     return true;
 }
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::file::session

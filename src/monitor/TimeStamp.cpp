@@ -1,11 +1,11 @@
-#include "changelog/TimeStamp.h"
+#include "monitor/TimeStamp.h"
 
 #include "platform/SystemClock.h"
 
 #include <limits>
 #include <mutex>
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::monitor {
 
 namespace {
 
@@ -42,4 +42,4 @@ TimeStamp takeTimeStamp()
     return {stamp, g_stampState.lastTie};
 }
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::monitor

@@ -1,10 +1,12 @@
-#include "app/LossNotices.h"
+#include "session/LossNotices.h"
 
 #include "access/WatchSetup.h"
-#include "app/ConsoleText.h"
+#include "changelog/LineText.h"
 #include "platform/ChangeSource.h"
 
-namespace s::app {
+namespace s::file::session {
+
+using file::gui::dialogs::fileaccess::escaped;
 
 namespace {
 
@@ -55,10 +57,11 @@ std::string LossNotices::unreadableLine(const std::string& root, std::uint64_t c
     return line;
 }
 
-void LossNotices::report(const CDirectoryChangeWatcher& watcher)
+void LossNotices::report(const std::vector<DriveLosses>& drives)
 {
-    for (std::size_t i = 0; i < m_roots.size(); ++i) {
-        const CDirectoryChangeWatcher::LossCounts now = watcher.getLossCounts(m_roots[i]);
+    for (std::size_t i = 0; i < m_roots.size() && i < drives.size(); ++i) {
+        const DriveLosses& drive = drives[i];
+        const WatchLossCounts& now = drive.counts;
         Told& told = m_told[i];
         const std::string root = escaped(m_roots[i]);
         if (now.overflows > told.counts.overflows) {
@@ -91,7 +94,7 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
         if (now.unreadableDirectories > told.counts.unreadableDirectories)
             std::fprintf(m_out, "%s\n",
                          unreadableLine(m_roots[i], now.unreadableDirectories, told.counts.unreadableDirectories,
-                                        watcher.getUnreadableDirectories(m_roots[i]))
+                                        drive.firstUnreadable)
                              .c_str());
         if (now.namesTooLong > told.counts.namesTooLong)
             std::fprintf(m_out, "ostrel: %s: %llu changes of names too long to be reported were left out\n",
@@ -102,11 +105,9 @@ void LossNotices::report(const CDirectoryChangeWatcher& watcher)
                          "far)\n",
                          root.c_str(), number(dropped), number(now.droppedByHelper));
         if (now.backendChanges > told.counts.backendChanges)
-            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(),
-                         escaped(file::gui::dialogs::fileaccess::watchNoteText(watcher.getWatchBackendNote(m_roots[i])))
-                             .c_str());
+            std::fprintf(m_out, "ostrel: %s: %s\n", root.c_str(), escaped(file::gui::dialogs::fileaccess::watchNoteText(drive.backendNote)).c_str());
         told.counts = now;
     }
 }
 
-}  // namespace s::app
+}  // namespace s::file::session

@@ -1,16 +1,17 @@
-#include "ChangeLogTestSupport.h"
-#include "changelog/TimeStamp.h"
+#include "monitor/TimeStamp.h"
+#include "platform/SystemClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 namespace {
 
-namespace fa = s::file::gui::dialogs::fileaccess;
+namespace fa = s::monitor;
 
 TEST(TimeStamp, RuleAgainstTheLastStampAndReading)
 {
@@ -107,7 +108,11 @@ TEST(TimeStamp, ALongBurstRunsAtMostASecondAheadAndNeverBack)
 // clock.
 TEST(TimeStamp, StampsOfThreadsTakingThemAtOnceAreAllDifferent)
 {
-    changelog_test::waitForStampsToCatchUp();
+    // Stamps taken in a burst run ahead of the clock: start when the clock has caught up with those
+    // of the tests before.
+    const std::int64_t last = fa::takeTimeStamp().milliseconds;
+    while (s::platform::systemTimeMilliseconds() <= last)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     constexpr int kThreads = 4;
     constexpr int kEach = 200;
     std::vector<std::vector<std::int64_t>> taken(kThreads);

@@ -1,4 +1,4 @@
-#include "app/LossNotices.h"
+#include "session/LossNotices.h"
 
 #include "monitor/MonitorTestSupport.h"
 #include "platform/ErrorCodes.h"
@@ -50,18 +50,18 @@ TEST(LossNotices, EachLossIsToldWithItsTreeAndBlindDirectoriesOnce)
     ASSERT_EQ(watcher.addWatch(dir.string(), handler.get()), 0);
     ASSERT_TRUE(handler->waitFor(Call{"started", dir.string()}));
     Collected out;
-    s::app::LossNotices notices({dir.string()}, out.file());
+    s::file::session::LossNotices notices({dir.string()}, out.file());
     const auto push = [&](std::vector<ChangeNotice> list) {
         FakeFill fill;
         fill.notices = std::move(list);
         const std::size_t before = handler->calls().size();
         sources.control(dir.string())->push(fill);
         ASSERT_TRUE(handler->waitForCount(before + fill.notices.size()));
-        notices.report(watcher);
+        notices.report({s::file::session::lossesOf(watcher, dir.string(), 0)});
     };
     const std::string root = "ostrel: " + dir.string() + ": ";
 
-    notices.report(watcher);
+    notices.report({s::file::session::lossesOf(watcher, dir.string(), 0)});
     EXPECT_EQ(out.take(), "");
     push({ChangeNotice{kErrorChangesLost, true, {}, 0, true}});
     EXPECT_EQ(out.take(), root +
@@ -103,11 +103,11 @@ TEST(LossNotices, EachLossIsToldWithItsTreeAndBlindDirectoriesOnce)
 
 TEST(LossNotices, TheBlindLineNamesTheSettingAndALimitThatWouldDo)
 {
-    const std::string line = s::app::LossNotices::blindLine("/data", 813, 8192);
+    const std::string line = s::file::session::LossNotices::blindLine("/data", 813, 8192);
     EXPECT_NE(line.find("813 directories cannot be watched"), std::string::npos) << line;
     EXPECT_NE(line.find("(fs.inotify.max_user_watches = 8192)"), std::string::npos) << line;
     EXPECT_NE(line.find("'sudo sysctl fs.inotify.max_user_watches=16384'"), std::string::npos) << line;
-    EXPECT_NE(s::app::LossNotices::blindLine("/data", 1, 0).find("1 directory cannot be watched"), std::string::npos);
+    EXPECT_NE(s::file::session::LossNotices::blindLine("/data", 1, 0).find("1 directory cannot be watched"), std::string::npos);
 }
 
 }  // namespace

@@ -1,25 +1,26 @@
 #pragma once
 
-#include "monitor/CDirectoryChangeWatcher.h"
+#include "session/DriveLosses.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace s::app {
+namespace s::file::session {
 
-// Tells the console's user, on standard error, when and where changes were lost: the kernel's
-// queue overflowed (and whether the tree is read again), directories cannot be watched for the
-// watch limit (once, with the setting that raises it, and again when all are watched), and
-// directories went before they could be read, and directories this user cannot read (the first
-// ones named, and how to see them); the helper serving a watch dropped changes this process did not
-// read in time, or ended and inotify took over.
+// Tells the user, on standard error (in the window as in the console), when and where changes
+// were lost: the kernel's queue overflowed (and whether the tree is read again), directories
+// cannot be watched for the watch limit (once, with the setting that raises it, and again when
+// all are watched), directories went before they could be read, directories this user cannot
+// read (the first ones named, and how to see them); the helper serving a watch dropped changes
+// this process did not read in time, or ended and inotify took over.
 class LossNotices {
 public:
     LossNotices(std::vector<std::string> roots, std::FILE* out);
 
-    // Tells what changed since the last call.
-    void report(const CDirectoryChangeWatcher& watcher);
+    // Tells what changed since the last call, from what each root's watch lost (in the roots'
+    // order).
+    void report(const std::vector<DriveLosses>& drives);
 
     // The line for n directories of root left unwatched by the limit.
     static std::string blindLine(const std::string& root, std::uint64_t count, std::uint64_t limit);
@@ -30,7 +31,7 @@ public:
 
 private:
     struct Told {
-        CDirectoryChangeWatcher::LossCounts counts;
+        WatchLossCounts counts;
         bool blind = false;
     };
 
@@ -39,4 +40,4 @@ private:
     std::FILE* m_out;
 };
 
-}  // namespace s::app
+}  // namespace s::file::session

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace s::file::gui::dialogs::fileaccess {
+namespace s::monitor {
 
 // What the next stamp is decided from: the last stamp given and the clock reading it was
 // given at.
@@ -37,4 +37,4 @@ std::int64_t nextTimeStamp(std::int64_t now, StampState& state);
 // tie. Safe to call from several threads: stamps and ties follow the order of the calls.
 TimeStamp takeTimeStamp();
 
-}  // namespace s::file::gui::dialogs::fileaccess
+}  // namespace s::monitor
